@@ -13,6 +13,10 @@ function(trivanta_add_library target)
     file(GLOB_RECURSE ARG_SOURCES CONFIGURE_DEPENDS
       "${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp")
   endif()
+  if(NOT ARG_SOURCES)
+    message(STATUS "${target}: no sources yet, skipped")
+    return()
+  endif()
   add_library(${target} SHARED ${ARG_SOURCES})
   generate_export_header(${target}
     BASE_NAME ${upper}

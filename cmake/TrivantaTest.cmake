@@ -12,6 +12,10 @@ function(trivanta_add_test name)
     file(GLOB_RECURSE ARG_SOURCES CONFIGURE_DEPENDS
       "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
   endif()
+  if(NOT ARG_SOURCES)
+    message(STATUS "${name}: no test sources yet, skipped")
+    return()
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
