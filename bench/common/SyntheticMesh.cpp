@@ -1,0 +1,183 @@
+#include "SyntheticMesh.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <numbers>
+#include <random>
+
+namespace bench {
+namespace {
+
+int sideForTriangles(std::size_t triangleCount) {
+    const double side = std::sqrt(static_cast<double>(triangleCount) / 2.0);
+    return std::max(1, static_cast<int>(std::lround(side)));
+}
+
+void appendGridFaces(SyntheticMesh& mesh, std::int32_t base, int nx, int ny) {
+    const std::int32_t row = nx + 1;
+    for (int j = 0; j < ny; ++j) {
+        for (int i = 0; i < nx; ++i) {
+            const std::int32_t a = base + j * row + i;
+            const std::int32_t b = a + 1;
+            const std::int32_t c = a + row;
+            const std::int32_t d = c + 1;
+            mesh.triangles.push_back({a, b, d});
+            mesh.triangles.push_back({a, d, c});
+        }
+    }
+}
+
+// Latitude/longitude sphere with `rings` bands and `segments` around.
+void appendSphere(SyntheticMesh& mesh, int rings, int segments, double radius,
+                  const std::array<double, 3>& centre) {
+    const auto base = static_cast<std::int32_t>(mesh.points.size());
+    mesh.points.push_back({centre[0], centre[1], centre[2] + radius});
+    for (int r = 1; r < rings; ++r) {
+        const double theta = std::numbers::pi * r / rings;
+        for (int s = 0; s < segments; ++s) {
+            const double phi = 2.0 * std::numbers::pi * s / segments;
+            mesh.points.push_back({centre[0] + radius * std::sin(theta) * std::cos(phi),
+                                   centre[1] + radius * std::sin(theta) * std::sin(phi),
+                                   centre[2] + radius * std::cos(theta)});
+        }
+    }
+    mesh.points.push_back({centre[0], centre[1], centre[2] - radius});
+    const std::int32_t south = static_cast<std::int32_t>(mesh.points.size()) - 1;
+    auto ringVertex = [&](int r, int s) { return base + 1 + (r - 1) * segments + (s % segments); };
+    for (int s = 0; s < segments; ++s) mesh.triangles.push_back({base, ringVertex(1, s), ringVertex(1, s + 1)});
+    for (int r = 1; r < rings - 1; ++r) {
+        for (int s = 0; s < segments; ++s) {
+            const std::int32_t a = ringVertex(r, s), b = ringVertex(r, s + 1);
+            const std::int32_t c = ringVertex(r + 1, s), d = ringVertex(r + 1, s + 1);
+            mesh.triangles.push_back({a, c, d});
+            mesh.triangles.push_back({a, d, b});
+        }
+    }
+    for (int s = 0; s < segments; ++s)
+        mesh.triangles.push_back({south, ringVertex(rings - 1, s + 1), ringVertex(rings - 1, s)});
+}
+
+void sphereResolution(std::size_t triangleCount, int& rings, int& segments) {
+    // 2 * segments * (rings - 1) triangles with segments = 2 * rings.
+    rings = std::max(3, static_cast<int>(std::lround(std::sqrt(static_cast<double>(triangleCount) / 4.0))));
+    segments = 2 * rings;
+}
+
+}  // namespace
+
+SyntheticMesh makeGrid(int nx, int ny) {
+    SyntheticMesh mesh;
+    mesh.points.reserve(static_cast<std::size_t>(nx + 1) * (ny + 1));
+    mesh.triangles.reserve(static_cast<std::size_t>(2) * nx * ny);
+    for (int j = 0; j <= ny; ++j)
+        for (int i = 0; i <= nx; ++i) mesh.points.push_back({double(i), double(j), 0.0});
+    appendGridFaces(mesh, 0, nx, ny);
+    return mesh;
+}
+
+SyntheticMesh makeGridWithFaces(std::size_t triangleCount) {
+    const int side = sideForTriangles(triangleCount);
+    return makeGrid(side, side);
+}
+
+SyntheticMesh makeSphere(std::size_t triangleCount, double radius) {
+    int rings = 0, segments = 0;
+    sphereResolution(triangleCount, rings, segments);
+    SyntheticMesh mesh;
+    mesh.points.reserve(static_cast<std::size_t>(rings - 1) * segments + 2);
+    mesh.triangles.reserve(static_cast<std::size_t>(2) * segments * (rings - 1));
+    appendSphere(mesh, rings, segments, radius, {0.0, 0.0, 0.0});
+    return mesh;
+}
+
+SyntheticMesh makeNoisyHeightField(std::size_t triangleCount, double amplitude, std::uint64_t seed) {
+    const int side = sideForTriangles(triangleCount);
+    SyntheticMesh mesh = makeGrid(side, side);
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> noise(-amplitude, amplitude);
+    const double scale = 1.0 / side;
+    for (auto& p : mesh.points) {
+        p[0] *= scale;
+        p[1] *= scale;
+        p[2] = 0.1 * std::sin(6.0 * p[0]) * std::cos(4.0 * p[1]) + noise(rng);
+    }
+    return mesh;
+}
+
+SyntheticMesh makeRandomSoup(std::size_t triangleCount, std::uint64_t seed) {
+    SyntheticMesh mesh;
+    mesh.points.reserve(3 * triangleCount);
+    mesh.triangles.reserve(triangleCount);
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::uniform_real_distribution<double> offset(-0.01, 0.01);
+    for (std::size_t t = 0; t < triangleCount; ++t) {
+        const std::array<double, 3> c{unit(rng), unit(rng), unit(rng)};
+        const auto base = static_cast<std::int32_t>(mesh.points.size());
+        for (int k = 0; k < 3; ++k) mesh.points.push_back({c[0] + offset(rng), c[1] + offset(rng), c[2] + offset(rng)});
+        mesh.triangles.push_back({base, base + 1, base + 2});
+    }
+    return mesh;
+}
+
+SyntheticMesh makeClustered(std::size_t triangleCount, int clusters, std::uint64_t seed) {
+    clusters = std::max(1, clusters);
+    // Each cluster holds many tiny spheres around one centre.
+    const int spheresPerCluster = 64;
+    const std::size_t perSphere = std::max<std::size_t>(16, triangleCount / (static_cast<std::size_t>(clusters) * spheresPerCluster));
+    int rings = 0, segments = 0;
+    sphereResolution(perSphere, rings, segments);
+    SyntheticMesh mesh;
+    std::mt19937_64 rng(seed);
+    std::normal_distribution<double> spread(0.0, 0.05);
+    for (int c = 0; c < clusters; ++c) {
+        const std::array<double, 3> centre{100.0 * c, 37.0 * (c % 3), -55.0 * (c % 2)};
+        for (int s = 0; s < spheresPerCluster; ++s) {
+            appendSphere(mesh, rings, segments, 0.01,
+                         {centre[0] + spread(rng), centre[1] + spread(rng), centre[2] + spread(rng)});
+        }
+    }
+    return mesh;
+}
+
+bool writeBinaryStl(const SyntheticMesh& mesh, const std::filesystem::path& path) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+    if (!file) return false;
+    char header[80] = {};
+    std::memcpy(header, "synthetic benchmark mesh", 24);
+    const auto count = static_cast<std::uint32_t>(mesh.triangles.size());
+    bool ok = std::fwrite(header, 1, 80, file.get()) == 80 && std::fwrite(&count, 4, 1, file.get()) == 1;
+    std::vector<char> buffer;
+    buffer.reserve(50 * 4096);
+    auto flush = [&] {
+        ok = ok && std::fwrite(buffer.data(), 1, buffer.size(), file.get()) == buffer.size();
+        buffer.clear();
+    };
+    for (const auto& t : mesh.triangles) {
+        const auto& a = mesh.points[t[0]];
+        const auto& b = mesh.points[t[1]];
+        const auto& c = mesh.points[t[2]];
+        const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        const double v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        float record[12];
+        for (int k = 0; k < 3; ++k) {
+            record[k] = len > 0 ? static_cast<float>(n[k] / len) : 0.0f;
+            record[3 + k] = static_cast<float>(a[k]);
+            record[6 + k] = static_cast<float>(b[k]);
+            record[9 + k] = static_cast<float>(c[k]);
+        }
+        const char* bytes = reinterpret_cast<const char*>(record);
+        buffer.insert(buffer.end(), bytes, bytes + sizeof(record));
+        buffer.push_back(0);
+        buffer.push_back(0);
+        if (buffer.size() >= 50 * 4000) flush();
+    }
+    flush();
+    return ok && std::fflush(file.get()) == 0;
+}
+
+}  // namespace bench
