@@ -1,0 +1,3 @@
+#include <numerix/RealValuedFunctionI.h>
+
+Numerix::RealValuedFunctionI::~RealValuedFunctionI() = default;
