@@ -2,14 +2,15 @@
 
 namespace Numerix {
 
-// Status of the closed-form routines: 0 success, negative failure.
+// Status of the closed-form routines: 0 success, negative failure. A routine
+// may also answer a positive value where it says so (a negative answer that is
+// no failure, such as "the triangle holds no nearer point").
 enum EMathReturn : int {
     eMathSuccess = 0,
-    eMathFailure = -1,           // generic failure
-    eMathInvalidArgument = -2,   // null pointer, bad dimension or size
-    eMathDegenerate = -3,        // zero-length direction, degenerate triangle or polygon
-    eMathParallel = -4,          // lines or planes are parallel
-    eMathNoIntersection = -5,    // the objects do not meet
+    eMathNoSolution = -1,        // the objects do not meet, the segments do not cross
+    eMathInvalidArgument = -2,   // null pointer, bad dimension, size or tolerance
+    eMathDegenerate = -3,        // zero-length direction, degenerate triangle, basis or point set
+    eMathParallel = -4,          // lines, or a line and a plane, are parallel
     eMathSingular = -6,          // a matrix cannot be inverted
     eMathNotConverged = -7,      // an iteration did not reach its tolerance
     eMathOutOfMemory = -9        // allocation failed
