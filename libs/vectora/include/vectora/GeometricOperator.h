@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <numerix/AABBT.h>
+#include <numerix/EDirection.h>
+#include <numerix/PointT.h>
+#include <numerix/RangeT.h>
+#include <vectora/EPointType.h>
+#include <vectora/VectoraExport.h>
+
+class SandBox;
+
+namespace Vectora {
+
+class GeoCurveFunctionI;
+class GeoSurfaceFunctionI;
+
+// Static geometric operations on curves, surfaces and plain values. Results
+// are EGeoReturn statuses. Iterative operations take a distance tolerance (the
+// movement threshold is tolerance / 100), an iteration limit and optional
+// parameter limits.
+class VECTORA_EXPORT GeometricOperator {
+public:
+    GeometricOperator() = delete;
+    GeometricOperator& operator=(const GeometricOperator&) { return *this; }
+    GeometricOperator& operator=(GeometricOperator&&) noexcept { return *this; }
+
+    // ---- Nearest points -------------------------------------------------
+
+    // Nearest point of `point` on a surface from the start (u, v). Point type
+    // 0 writes the 3D point, 1 and 2 the (u, v).
+    static int getNearestPnt(const double* point, const GeoSurfaceFunctionI& surface, const double* startUV,
+                             double tolerance, EPointType pointType, double* out, std::uint64_t maxIterations,
+                             const Numerix::AABBT<double, 2>* uvBox = nullptr, double* squaredDistance = nullptr);
+    // Nearest point of `point` on a 2D or 3D curve. Point type 0 the 3D point,
+    // 1 x and y of the curve point, 2 the parameter.
+    static int getNearestPnt(const double* point, const GeoCurveFunctionI& curve, double t0, double tolerance,
+                             EPointType pointType, double* out, std::uint64_t maxIterations,
+                             const Numerix::RangeT<double>* range = nullptr, double* squaredDistance = nullptr);
+    // Point of a curve nearest to the infinite line P + s D.
+    static int getNearestPnt(const double* linePoint, const double* lineDirection, const GeoCurveFunctionI& curve,
+                             double t0, double tolerance, EPointType pointType, double* out,
+                             std::uint64_t maxIterations, const Numerix::RangeT<double>* range = nullptr,
+                             double* squaredDistance = nullptr);
+    // Nearest point of `point` on the curve that a uv curve traces on a surface.
+    static int getNearestPnt(const double* point, const GeoCurveFunctionI& uvCurve, double t0,
+                             const GeoSurfaceFunctionI& surface, double tolerance, EPointType pointType, double* out,
+                             std::uint64_t maxIterations, const Numerix::RangeT<double>* range = nullptr,
+                             double* squaredDistance = nullptr);
+    // Point of the curve that a uv curve traces on a surface nearest to a line.
+    static int getNearestPnt(const double* linePoint, const double* lineDirection, const GeoCurveFunctionI& uvCurve,
+                             double t0, const GeoSurfaceFunctionI& surface, double tolerance, EPointType pointType,
+                             double* out, std::uint64_t maxIterations,
+                             const Numerix::RangeT<double>* range = nullptr, double* squaredDistance = nullptr);
+
+    // ---- Curvature ------------------------------------------------------
+
+    // Curvature of a curve from its first and second derivatives (signed in
+    // 2D); the principal normal when `normal` is not null.
+    static int getCurvature(int dimension, const double* d1, const double* d2, double& curvature, double* normal);
+    static int getCurvature(int dimension, const Numerix::PointT<double, 3>& d1, const Numerix::PointT<double, 3>& d2,
+                            double& curvature, Numerix::PointT<double, 3>* normal);
+    static int getCurvature(const Numerix::PointT<double, 2>& d1, const Numerix::PointT<double, 2>& d2,
+                            double& curvature, Numerix::PointT<double, 2>* normal);
+    // Principal curvatures k1 >= k2 of a surface and, when the pointers are
+    // not null, their unit directions.
+    static int getCurvature(const double* su, const double* sv, const double* suu, const double* suv,
+                            const double* svv, double& k1, double& k2, double* direction1, double* direction2);
+    static int getCurvature(const Numerix::PointT<double, 3>& su, const Numerix::PointT<double, 3>& sv,
+                            const Numerix::PointT<double, 3>& suu, const Numerix::PointT<double, 3>& suv,
+                            const Numerix::PointT<double, 3>& svv, double& k1, double& k2,
+                            Numerix::PointT<double, 3>* direction1, Numerix::PointT<double, 3>* direction2);
+
+    // ---- Intersections --------------------------------------------------
+
+    // Intersection of a planar cubic (two rows of four power-basis
+    // coefficients, x then y) with the line P + s D, by tangent-line steps
+    // from t0. Point type 1 writes (x, y), 2 the parameter.
+    static int get2DIntersectionPointOfCubicCurveAndLine(const double* linePoint, const double* lineDirection,
+                                                         const double (*coefficients)[4], double t0,
+                                                         double tolerance, EPointType pointType, double* out,
+                                                         std::uint64_t maxSteps,
+                                                         const Numerix::RangeT<double>* range = nullptr);
+
+    // ---- Sampling -------------------------------------------------------
+
+    // n + 2 evenly spaced samples of a curve over the range.
+    static int getPointsByUniformSubdivision(const GeoCurveFunctionI& curve, const Numerix::RangeT<double>& range,
+                                             int n, std::vector<Numerix::PointT<double, 3>>& points, bool append);
+    // A (counts[0] + 2) x (counts[1] + 2) grid of a surface, v outer, u inner;
+    // the outputs are replaced.
+    static int getPointsByUniformSubdivision(const GeoSurfaceFunctionI& surface,
+                                             const Numerix::AABBT<double, 2>& uvBox, const int counts[2],
+                                             std::vector<Numerix::PointT<double, 2>>& uvPoints,
+                                             std::vector<Numerix::PointT<double, 3>>& points);
+    // Samples of a curve by midpoint refinement until every chord is within
+    // the tolerance; points per point type (0 and 1 the curve points, 2 the
+    // parameters as (t, 0, 0)), reversed when the direction is not 0.
+    static int getPointsByMidpointSubdivision(const GeoCurveFunctionI& curve, const Numerix::RangeT<double>& range,
+                                              Numerix::EDirection direction, double tolerance,
+                                              EPointType pointType, std::vector<Numerix::PointT<double, 3>>& points,
+                                              bool append, SandBox* sandbox, std::uint64_t maxPasses,
+                                              std::uint64_t maxCount);
+    // The same with the 3D points and their parameters, always in increasing
+    // parameter order.
+    static int getPointsByMidpointSubdivision(const GeoCurveFunctionI& curve, const Numerix::RangeT<double>& range,
+                                              Numerix::EDirection direction, double tolerance,
+                                              std::vector<Numerix::PointT<double, 3>>& points,
+                                              std::vector<double>& parameters, bool append, SandBox* sandbox,
+                                              std::uint64_t maxPasses, std::uint64_t maxCount);
+};
+
+} // namespace Vectora

@@ -1,0 +1,7 @@
+#include <vectora/GeoBSplineCurveI.h>
+
+namespace Vectora {
+
+GeoBSplineCurveI::~GeoBSplineCurveI() = default;
+
+} // namespace Vectora

@@ -1,0 +1,7 @@
+#include <vectora/GeoBSplineSurfaceI.h>
+
+namespace Vectora {
+
+GeoBSplineSurfaceI::~GeoBSplineSurfaceI() = default;
+
+} // namespace Vectora

@@ -1,0 +1,7 @@
+#include <vectora/GeoCurveI.h>
+
+namespace Vectora {
+
+GeoCurveI::~GeoCurveI() = default;
+
+} // namespace Vectora

@@ -1,0 +1,7 @@
+#include <vectora/GeoPointI.h>
+
+namespace Vectora {
+
+GeoPointI::~GeoPointI() = default;
+
+} // namespace Vectora

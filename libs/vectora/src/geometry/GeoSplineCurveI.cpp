@@ -1,0 +1,7 @@
+#include <vectora/GeoSplineCurveI.h>
+
+namespace Vectora {
+
+GeoSplineCurveI::~GeoSplineCurveI() = default;
+
+} // namespace Vectora

@@ -1,0 +1,7 @@
+#include <vectora/GeoSplineSurfaceI.h>
+
+namespace Vectora {
+
+GeoSplineSurfaceI::~GeoSplineSurfaceI() = default;
+
+} // namespace Vectora

@@ -1,0 +1,7 @@
+#include <vectora/GeoSurfaceI.h>
+
+namespace Vectora {
+
+GeoSurfaceI::~GeoSurfaceI() = default;
+
+} // namespace Vectora

@@ -1,0 +1,7 @@
+#include <vectora/GeometricI.h>
+
+namespace Vectora {
+
+GeometricI::~GeometricI() = default;
+
+} // namespace Vectora

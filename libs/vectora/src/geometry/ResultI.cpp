@@ -1,0 +1,3 @@
+#include <vectora/ResultI.h>
+
+ResultI::~ResultI() = default;
