@@ -1,5 +1,7 @@
 #include <numerix/Matrix3.h>
 
+#include <numerix/LoggerI.h>
+
 #include <Eigen/Dense>
 
 #include <cmath>
@@ -29,6 +31,13 @@ Matrix3::Matrix3(const double* rowMajor) {
 }
 
 Matrix3::~Matrix3() = default;
+
+void Matrix3::log(LoggerI& logger, ELogLevel level) const {
+    const int lv = static_cast<int>(level);
+    logger.printLine(lv, L"--- begin snapout Matrix3 ---");
+    for (int r = 0; r < 3; ++r) logger.printLine(lv, L"\t%.4f, %.4f, %.4f", m_values[r][0], m_values[r][1], m_values[r][2]);
+    logger.printLine(lv, L"--- end snapout Matrix3 ---");
+}
 
 void Matrix3::identity() {
     for (int r = 0; r < 3; ++r)

@@ -1,5 +1,7 @@
 #include <numerix/Matrix4.h>
 
+#include <numerix/LoggerI.h>
+
 #include <Eigen/Dense>
 
 #include <cmath>
@@ -35,6 +37,13 @@ Matrix4::Matrix4(const Matrix3& linear, const PointT<double, 3>& translation) {
 }
 
 Matrix4::~Matrix4() = default;
+
+void Matrix4::log(LoggerI& logger, ELogLevel level) const {
+    const int lv = static_cast<int>(level);
+    logger.printLine(lv, L"--- begin snapout Matrix4 ---");
+    for (int r = 0; r < 4; ++r) logger.printLine(lv, L"\t%.4f, %.4f, %.4f, %.4f", m_values[r][0], m_values[r][1], m_values[r][2], m_values[r][3]);
+    logger.printLine(lv, L"--- end snapout Matrix4 ---");
+}
 
 void Matrix4::identity() {
     for (int r = 0; r < 4; ++r)

@@ -118,3 +118,22 @@ TEST(Matrix3, OuterProduct) {
     b *= ~a;
     EXPECT_EQ(b, a * ~a);
 }
+
+#include <numerix/LogCapture.h>
+#include <numerix/LoggerI.h>
+
+TEST(Matrix4, DumpsItsRows) {
+    Numerix::LogCapture capture(nullptr, 0);
+    Matrix4 m;
+    m.setTranslation(PointT<double, 3>(1.5, -2, 0.25));
+    m.log(GetLogger(), eLogLevelInfo);
+    const std::vector<std::wstring> expected{
+        L"--- begin snapout Matrix4 ---",
+        L"\t1.0000, 0.0000, 0.0000, 1.5000",
+        L"\t0.0000, 1.0000, 0.0000, -2.0000",
+        L"\t0.0000, 0.0000, 1.0000, 0.2500",
+        L"\t0.0000, 0.0000, 0.0000, 1.0000",
+        L"--- end snapout Matrix4 ---",
+    };
+    EXPECT_EQ(capture.texts(), expected);
+}

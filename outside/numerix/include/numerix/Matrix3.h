@@ -1,5 +1,6 @@
 #pragma once
 
+#include <numerix/LoggableI.h>
 #include <numerix/NumerixExport.h>
 #include <numerix/PointT.h>
 
@@ -8,7 +9,7 @@ namespace Numerix {
 // 3x3 matrix of doubles by (row, column); constructed as the identity. Points
 // are column vectors. Holds a 3D linear map or a 2D homogeneous transform whose
 // translation lies in column 2.
-class NUMERIX_EXPORT Matrix3 {
+class NUMERIX_EXPORT Matrix3 : public LoggableI {
 public:
     Matrix3();
     // Nine values row by row.
@@ -20,6 +21,9 @@ public:
     Matrix3(const Matrix3&) = default;
     Matrix3& operator=(const Matrix3&) = default;
     virtual ~Matrix3();
+
+    // Dumps the rows between "--- begin snapout Matrix3 ---" and the end line.
+    void log(LoggerI& logger, ELogLevel level) const override;
 
     void identity();
     void setZero();

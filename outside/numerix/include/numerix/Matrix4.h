@@ -1,6 +1,7 @@
 #pragma once
 
 #include <numerix/Matrix3.h>
+#include <numerix/LoggableI.h>
 #include <numerix/NumerixExport.h>
 #include <numerix/PointT.h>
 
@@ -8,7 +9,7 @@ namespace Numerix {
 
 // 4x4 matrix of doubles by (row, column); constructed as the identity. Points
 // are column vectors; a transform keeps its translation in column 3.
-class NUMERIX_EXPORT Matrix4 {
+class NUMERIX_EXPORT Matrix4 : public LoggableI {
 public:
     Matrix4();
     // Sixteen values row by row.
@@ -23,6 +24,9 @@ public:
     Matrix4(const Matrix4&) = default;
     Matrix4& operator=(const Matrix4&) = default;
     virtual ~Matrix4();
+
+    // Dumps the rows between "--- begin snapout Matrix4 ---" and the end line.
+    void log(LoggerI& logger, ELogLevel level) const override;
 
     void identity();
     void setZero();
