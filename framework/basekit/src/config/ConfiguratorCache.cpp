@@ -1,0 +1,23 @@
+#include "config/ConfiguratorCache.h"
+
+ConfiguratorCache& ConfiguratorCache::instance()
+{
+    static ConfiguratorCache cache;
+    return cache;
+}
+
+bool ConfiguratorCache::copy(const std::wstring& name, commonConfiguratorBase::ValueMap& out)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = entries_.find(name);
+    if (it == entries_.end())
+        return false;
+    out = it->second;
+    return true;
+}
+
+void ConfiguratorCache::exchange(const std::wstring& name, commonConfiguratorBase::ValueMap& values)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    entries_[name].swap(values);
+}
