@@ -94,6 +94,11 @@ public:
 
     void clear() { m_size = 0; }
 
+    // Makes sure the next push_back does not allocate (grows geometrically).
+    void prepareAppend() {
+        if (m_size == m_capacity) grow(m_capacity * 2);
+    }
+
     void reserve(std::size_t n) {
         if (n > static_cast<std::size_t>(m_capacity)) grow(static_cast<std::int32_t>(n));
     }

@@ -1,0 +1,7 @@
+#include <facetta/PointCloudI.h>
+
+namespace Facetta {
+
+PointCloudI::~PointCloudI() = default;
+
+} // namespace Facetta

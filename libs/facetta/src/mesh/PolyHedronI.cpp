@@ -1,0 +1,7 @@
+#include <facetta/PolyHedronI.h>
+
+namespace Facetta {
+
+PolyHedronI::~PolyHedronI() = default;
+
+} // namespace Facetta
