@@ -214,6 +214,14 @@ TEST_F(ConfiguratorTest, ConcurrentConfiguratorsOfOneNameKeepTheCacheWhole)
     EXPECT_EQ(c->get(L"Writer").size(), 1u);
 }
 
+TEST_F(ConfiguratorTest, EmptyNamesReadTheInstallationFile)
+{
+    writeInstallation(R"({"Message":{"Execution":{"Exception":"failed"}}})");
+    const Configurator c(getCommonConfigurator(wide(lang), L"", L""));
+    EXPECT_EQ(c->get(L"Message.Execution.Exception"), L"failed");
+    EXPECT_EQ(c->getAll().size(), 1u);
+}
+
 TEST_F(ConfiguratorTest, ReturnZeroDoesNothing)
 {
     const Configurator c = make();

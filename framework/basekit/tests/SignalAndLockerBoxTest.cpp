@@ -12,13 +12,14 @@
 
 namespace {
 
-// The first test of the program to take box ids (and each test runs in a
-// process of its own under CTest), so the counter is still at its start.
+// Taken while the program starts, before any test can take ids.
+const std::uint64_t firstIds[2] = {getNewLockerBox(), getNewLockerBox()};
+
 TEST(LockerBoxCounterTest, StartsAt1048576AndCountsUp)
 {
-    const std::uint64_t first = getNewLockerBox();
-    EXPECT_EQ(first, 1048576u);
-    EXPECT_EQ(getNewLockerBox(), first + 1);
+    EXPECT_EQ(firstIds[0], 1048576u);
+    EXPECT_EQ(firstIds[1], 1048577u);
+    EXPECT_GT(getNewLockerBox(), firstIds[1]);
 }
 
 TEST(LockerBoxTest, IdsAreUniqueAcrossThreads)

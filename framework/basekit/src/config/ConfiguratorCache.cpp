@@ -2,8 +2,10 @@
 
 ConfiguratorCache& ConfiguratorCache::instance()
 {
-    static ConfiguratorCache cache;
-    return cache;
+    // Never destroyed: configurators held by static objects of other
+    // libraries may still be released while the process exits.
+    static ConfiguratorCache* cache = new ConfiguratorCache;
+    return *cache;
 }
 
 bool ConfiguratorCache::copy(const std::wstring& name, commonConfiguratorBase::ValueMap& out)

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 
 struct SingleEvent::Cell {
     std::mutex mutex;
@@ -18,9 +19,11 @@ int SingleEvent::post()
 {
     if (!cell_)
         return 0;
-    {
+    try {
         std::lock_guard<std::mutex> lock(cell_->mutex);
         cell_->signalled = true;
+    } catch (const std::system_error&) {
+        return 0;
     }
     cell_->changed.notify_all();
     return 1;
@@ -30,12 +33,16 @@ int SingleEvent::wait(std::uint32_t milliseconds)
 {
     if (!cell_)
         return kFailed;
-    std::unique_lock<std::mutex> lock(cell_->mutex);
-    cell_->signalled = false;
-    const auto isSet = [this] { return cell_->signalled; };
-    if (milliseconds == 0) {
-        cell_->changed.wait(lock, isSet);
-        return kSignalled;
+    try {
+        std::unique_lock<std::mutex> lock(cell_->mutex);
+        cell_->signalled = false;
+        const auto isSet = [this] { return cell_->signalled; };
+        if (milliseconds == 0) {
+            cell_->changed.wait(lock, isSet);
+            return kSignalled;
+        }
+        return cell_->changed.wait_for(lock, std::chrono::milliseconds(milliseconds), isSet) ? kSignalled : kTimeout;
+    } catch (const std::system_error&) {
+        return kFailed;
     }
-    return cell_->changed.wait_for(lock, std::chrono::milliseconds(milliseconds), isSet) ? kSignalled : kTimeout;
 }
