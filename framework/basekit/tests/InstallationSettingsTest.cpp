@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         SettingCase{kFull, ConfigAppName, 0, "Trivanta"}, SettingCase{kFull, ConfigCompanyName, 0, "Keldane"},
         SettingCase{kFull, ConfigLanguage, 0, "ja"}, SettingCase{kFull, 3, -1, "<unchanged>"},
         SettingCase{kFull, -1, -1, "<unchanged>"},
-        // Windows line ends, blanks around key and value, other case, quotes.
+        // CR LF line ends, blanks around key and value, other case, quotes.
         SettingCase{"\xEF\xBB\xBF; comment\r\n[ panelhost ]\r\n  AppName =  \"My App\"  \r\n", ConfigAppName, 0,
                     "My App"},
         SettingCase{"[Panelhost]\nlang=\n", ConfigLanguage, -1, "<unchanged>"},

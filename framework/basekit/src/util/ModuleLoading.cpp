@@ -12,8 +12,8 @@ void* dlopen(const char* path)
 {
     if (path == nullptr || *path == '\0')
         return nullptr;
-    // Like the loader of the original platform, a bare name is found beside
-    // the program before any search path is tried.
+    // A bare name is found beside the program before any search path is
+    // tried, so the program always loads its own copy.
     if (std::strchr(path, '/') == nullptr) {
         const std::filesystem::path besideProgram = Platform::programFolder() / path;
         std::error_code ec;
