@@ -1,0 +1,6 @@
+#include <actionhub/Actionhub.h>
+
+const std::string& Actionhub::getName()
+{
+    return name;
+}
