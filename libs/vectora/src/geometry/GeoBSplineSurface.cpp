@@ -11,6 +11,7 @@
 #include <vectora/EGeometricType.h>
 
 #include "bspline/BSplineBasisList.h"
+#include "geometry/DegenerateBoundaryFinder.h"
 #include "geometry/GeoBSplineCurve.h"
 #include "geometry/GeoSnapout.h"
 
@@ -40,8 +41,6 @@ void setKnots(KnotVectorS& kv, int degree, bool periodic, const std::vector<doub
 }
 
 inline int entryIndex(int a, int b) { return (a + b) * (a + b + 1) / 2 + b; }
-
-double sumAbs(const double* v) { return std::fabs(v[0]) + std::fabs(v[1]) + std::fabs(v[2]); }
 
 } // namespace
 
@@ -149,28 +148,7 @@ int GeoBSplineSurface::getMaxDerivativeOrder() const { return 3; }
 
 bool GeoBSplineSurface::getDegenerateRanges(std::vector<DegenerateUVRangeS>& ranges, double tolerance) const
 {
-    ranges.clear();
-    const double u0 = m_u.start, u1 = m_u.end, v0 = m_v.start, v1 = m_v.end;
-    // Corners (umin, vmin), (umin, vmax), (umax, vmin), (umax, vmax).
-    const double corners[4][2] = {{u0, v0}, {u0, v1}, {u1, v0}, {u1, v1}};
-    double su[4][3];
-    double sv[4][3];
-    for (int c = 0; c < 4; ++c) {
-        double p[3];
-        if (evalDeriv1(corners[c][0], corners[c][1], p, su[c], sv[c], -1, -1) < 0) return false;
-    }
-    using P2 = Numerix::PointT<double, 2>;
-    const double uMid = (u0 + u1) * 0.5;
-    const double vMid = (v0 + v1) * 0.5;
-    if (tolerance > sumAbs(sv[0]) || tolerance > sumAbs(sv[1]))
-        ranges.push_back(DegenerateUVRangeS{2, P2(u0, vMid), P2(0.0, 1.0)});
-    if (tolerance > sumAbs(su[2]) || tolerance > sumAbs(su[0]))
-        ranges.push_back(DegenerateUVRangeS{2, P2(uMid, v0), P2(1.0, 0.0)});
-    if (tolerance > sumAbs(sv[2]) || tolerance > sumAbs(sv[3]))
-        ranges.push_back(DegenerateUVRangeS{2, P2(u1, vMid), P2(0.0, 1.0)});
-    if (tolerance > sumAbs(su[3]) || tolerance > sumAbs(su[1]))
-        ranges.push_back(DegenerateUVRangeS{2, P2(uMid, v1), P2(1.0, 0.0)});
-    return true;
+    return DegenerateBoundaryFinder::find(*this, m_u.start, m_v.start, m_u.end, m_v.end, tolerance, ranges);
 }
 
 bool GeoBSplineSurface::getPeriodicity(ESurfaceParameter direction, int* kind,

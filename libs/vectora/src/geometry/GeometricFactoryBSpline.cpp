@@ -3,9 +3,13 @@
 
 #include <vectora/GeoBSplineCurveI.h>
 #include <vectora/GeoBSplineSurfaceI.h>
+#include <vectora/GeoSplineCurveI.h>
+#include <vectora/GeoSplineSurfaceI.h>
 
 #include "geometry/GeoBSplineCurve.h"
 #include "geometry/GeoBSplineSurface.h"
+#include "geometry/GeoSplineCurve.h"
+#include "geometry/GeoSplineSurface.h"
 
 namespace Vectora {
 
@@ -114,6 +118,28 @@ std::unique_ptr<GeoBSplineSurfaceI> GeometricFactory::createGeoBSplineSurface(co
         return std::make_unique<GeoBSplineSurface>(uKnotVector.degree, vKnotVector.degree, uKnotVector.periodic,
                                                    vKnotVector.periodic, uKnotVector.knots, vKnotVector.knots,
                                                    controlPoints, weights, false);
+    });
+}
+
+} // namespace Vectora
+
+namespace Vectora {
+
+std::unique_ptr<GeoSplineCurveI> GeometricFactory::createGeoSplineCurve(int dimension, int degree,
+                                                                      const std::vector<double>& breakPoints,
+                                                                      const std::vector<double>& coefficients)
+{
+    return guarded<GeoSplineCurveI>(
+        [&] { return std::make_unique<GeoSplineCurve>(dimension, degree, breakPoints, coefficients); });
+}
+
+std::unique_ptr<GeoSplineSurfaceI> GeometricFactory::createGeoSplineSurface(int uDegree, int vDegree,
+                                                                          const std::vector<double>& uBreakPoints,
+                                                                          const std::vector<double>& vBreakPoints,
+                                                                          const std::vector<double>& coefficients)
+{
+    return guarded<GeoSplineSurfaceI>([&] {
+        return std::make_unique<GeoSplineSurface>(uDegree, vDegree, uBreakPoints, vBreakPoints, coefficients);
     });
 }
 
