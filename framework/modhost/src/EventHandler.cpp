@@ -120,6 +120,13 @@ void EventHandler::wakePosters()
 {
     if (waitingPosters_.load(std::memory_order_seq_cst) == 0)
         return;
+    // Waiting posters are woken in batches, once a quarter of the ring is
+    // free (or it ran empty), rather than fighting for every single slot.
+    const std::int32_t waiting =
+        (writeIndex_.load(std::memory_order_acquire) - readIndex_.load(std::memory_order_relaxed) + kCapacity) %
+        kCapacity;
+    if (waiting != 0 && kCapacity - 1 - waiting < kCapacity / 4)
+        return;
     {
         // Taking the mutex orders this wake-up after the poster's wait began.
         std::lock_guard<std::mutex> lock(postMutex());
