@@ -55,7 +55,11 @@ bool BSplineBasisList::evaluateSpan(const KnotVectorS& knotVector, int n, double
     if (s - p < 0 || s > n - 1 || s + p > m) return false;
 
     const double* t = knots.data();
+    // ndu holds the basis triangle (upper part) and the knot differences
+    // (lower part); inv the reciprocals of the differences, so that the
+    // derivative pass multiplies instead of dividing.
     double ndu[kMaxFastDegree + 1][kMaxFastDegree + 1];
+    double inv[kMaxFastDegree + 1][kMaxFastDegree + 1];
     double left[kMaxFastDegree + 1];
     double right[kMaxFastDegree + 1];
     ndu[0][0] = 1.0;
@@ -65,55 +69,52 @@ bool BSplineBasisList::evaluateSpan(const KnotVectorS& knotVector, int n, double
         double saved = 0.0;
         for (int r = 0; r < j; ++r) {
             ndu[j][r] = right[r + 1] + left[j - r];
-            const double temp = ndu[r][j - 1] / ndu[j][r];
+            inv[j][r] = 1.0 / ndu[j][r];
+            const double temp = ndu[r][j - 1] * inv[j][r];
             ndu[r][j] = saved + right[r + 1] * temp;
             saved = left[j - r] * temp;
         }
         ndu[j][j] = saved;
     }
 
-    double ders[kValues][kMaxFastDegree + 1];
-    for (int k = 0; k < kValues; ++k)
-        for (int j = 0; j <= p; ++j) ders[k][j] = 0.0;
-    for (int j = 0; j <= p; ++j) ders[0][j] = ndu[j][p];
-
+    m_count = p + 1;
+    const int first = s - p;
+    for (int j = 0; j <= p; ++j) {
+        m_index[j] = first + j;
+        m_values[j][0] = ndu[j][p];
+        m_values[j][1] = m_values[j][2] = m_values[j][3] = 0.0;
+    }
     const int top = std::min(order, p);
+    if (top == 0) return true;
+
     double a[2][kMaxFastDegree + 1];
     for (int r = 0; r <= p; ++r) {
         int s1 = 0;
         int s2 = 1;
         a[0][0] = 1.0;
+        double factor = p;
         for (int k = 1; k <= top; ++k) {
             double d = 0.0;
             const int rk = r - k;
             const int pk = p - k;
             if (r >= k) {
-                a[s2][0] = a[s1][0] / ndu[pk + 1][rk];
+                a[s2][0] = a[s1][0] * inv[pk + 1][rk];
                 d = a[s2][0] * ndu[rk][pk];
             }
             const int j1 = rk >= -1 ? 1 : -rk;
             const int j2 = (r - 1 <= pk) ? k - 1 : p - r;
             for (int j = j1; j <= j2; ++j) {
-                a[s2][j] = (a[s1][j] - a[s1][j - 1]) / ndu[pk + 1][rk + j];
+                a[s2][j] = (a[s1][j] - a[s1][j - 1]) * inv[pk + 1][rk + j];
                 d += a[s2][j] * ndu[rk + j][pk];
             }
             if (r <= pk) {
-                a[s2][k] = -a[s1][k - 1] / ndu[pk + 1][r];
+                a[s2][k] = -a[s1][k - 1] * inv[pk + 1][r];
                 d += a[s2][k] * ndu[r][pk];
             }
-            ders[k][r] = d;
+            m_values[r][k] = d * factor;
+            factor *= (p - k);
             std::swap(s1, s2);
         }
-    }
-    double factor = p;
-    for (int k = 1; k <= top; ++k) {
-        for (int j = 0; j <= p; ++j) ders[k][j] *= factor;
-        factor *= (p - k);
-    }
-
-    for (int j = 0; j <= p; ++j) {
-        const double v[kValues] = {ders[0][j], ders[1][j], ders[2][j], ders[3][j]};
-        add(s - p + j, v, order);
     }
     return true;
 }
