@@ -49,8 +49,8 @@ int postAndSignalEvent2(EventHandler* handler, const wchar_t* sender, const wcha
 {
     if (handler == nullptr)
         return -1;
-    handler->postAndSignal(orEmpty(sender), orEmpty(target), orEmpty(command), orEmpty(argument));
-    return 0;
+    // -1 when the event had to be dropped (see EventHandler::postEvent).
+    return handler->postAndSignal(orEmpty(sender), orEmpty(target), orEmpty(command), orEmpty(argument));
 }
 
 int postAndSignalEvent1(EventHandler* handler, const char* target, const char* command, const char* argument)

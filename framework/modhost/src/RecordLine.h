@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,7 +11,9 @@
 // are, so hand-written lines with plain paths read back unchanged.
 class RecordLine {
 public:
-    static constexpr std::size_t kMaxLineBytes = 4095;
+    // Lines are read whole up to this length (parameter sets of command pages
+    // can be long); longer ones are passed over rather than cut into pieces.
+    static constexpr std::size_t kMaxLineBytes = std::size_t(1) << 20;
 
     static std::wstring escapeField(const std::wstring& field);
     static std::wstring unescapeField(const std::wstring& field);

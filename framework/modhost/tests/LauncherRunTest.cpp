@@ -265,6 +265,7 @@ TEST_F(LauncherRunTest, ReplayPassesOverBadLinesAndEndsWithItsMessages)
                               replayLine("Debug", "Console.1", "whole sender", "Panelhost") +
                               "#L#\tPanelhost.test\tDebug\tConsole.1\tno trailing tab\r\n" +
                               replayLine("Debug", "Console.1", std::string(5000, 'x')) +
+                              replayLine("Debug", "Console.1", std::string((1 << 20) + 1, 'y')) +
                               replayLine("Meshbench", "getupLater", "") +
                               replayLine("EventHandler", "EventHandler", "play_sleep") +
                               replayLine("Debug", "Console.1", "after getup");
@@ -272,7 +273,9 @@ TEST_F(LauncherRunTest, ReplayPassesOverBadLinesAndEndsWithItsMessages)
     EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
     // While paused no line is read, so the event posted from another thread
     // comes first.
-    const Lines expected{"CON: whole sender", "CON: no trailing tab", "CON: woke", "CON: after getup",
+    // Long lines are read whole, overlong ones passed over.
+    const Lines expected{"CON: whole sender", "CON: no trailing tab", "CON: " + std::string(5000, 'x'),
+                         "CON: woke", "CON: after getup",
                          "stub:Panelhost.OutputMessageCmd(再生終了。)", "stub:Panelhost.OutputMessageCmd(@)"};
     EXPECT_EQ(linesWith(run, {"CON:", "stub:Panelhost.OutputMessageCmd(再", "stub:Panelhost.OutputMessageCmd(@)"}),
               expected)
