@@ -1,3 +1,4 @@
+#include <facetta/PointCloud.h>
 #include <facetta/PointCloudI.h>
 #include <facetta/PolyHedron.h>
 #include <facetta/PolyHedronFactory.h>
@@ -240,6 +241,31 @@ TEST(PolyHedronStorage, RandomEditsKeepTheStorageConsistent) {
         }
         ASSERT_TRUE(storageIsConsistent(*mesh)) << "step " << step;
     }
+}
+
+// A cloud that refuses to delete points.
+class StubbornCloud : public Facetta::PointCloud {
+public:
+    explicit StubbornCloud(std::vector<Point3>& points) : Facetta::PointCloud(points, 3, nullptr) {}
+    int deletePoint(std::int32_t, bool) override { return -9; }
+};
+
+TEST(PolyHedronStorage, FailedVertexDeletionLeavesTheFacesDeleted) {
+    std::vector<Point3> points{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 2, 0}};
+    Facetta::PointCloudI* cloud = new StubbornCloud(points);
+    std::vector<PolygonFaceS> faces{PolygonFaceS(0, 1, 2), PolygonFaceS(1, 3, 2), PolygonFaceS(2, 3, 4)};
+    MeshPtr mesh(Facetta::PolyHedronFactory::createPolyHedron(cloud, faces, nullptr));
+    ASSERT_TRUE(mesh);
+    IdVector out;
+    EXPECT_EQ(mesh->deleteFace(0, true, &out, true), -9);
+    EXPECT_FALSE(mesh->isEffectiveFace(0));
+    EXPECT_TRUE(storageIsConsistent(*mesh));
+    EXPECT_EQ(mesh->deleteFaces({1, 2}, true, &out, true), -9);
+    EXPECT_EQ(mesh->getNumberOfFaces(), 0);
+    EXPECT_TRUE(storageIsConsistent(*mesh));
+    std::int32_t id = -1;
+    ASSERT_EQ(mesh->createFace({0, 1, 2}, id, -1), 0); // the vertices are still there
+    EXPECT_EQ(id, 0);
 }
 
 TEST(PolyHedronStorage, CapacityConstructorChecksTheDimension) {

@@ -131,6 +131,7 @@ int PointCloud::getNumberOfEffectivePoints() const {
 
 int PointCloud::getNextPoint(std::int32_t& position) const {
     const std::int32_t n = getNumberOfPoints();
+    if (position >= n) return 1;
     // A position below -1 restarts from the first slot rather than naming a
     // negative id as effective.
     do {
