@@ -254,3 +254,31 @@ TEST(Greville, Parameters)
         for (std::size_t i = 0; i < g.size(); ++i) EXPECT_NEAR(g[i], c.expected[i], 1e-15);
     }
 }
+
+TEST(KnotVector, CombinedAndSingleTablesAgree)
+{
+    // Degree 10: the wide range (22 functions) no longer fits one combined
+    // table, so evalBasis takes the per-function path; both must agree.
+    for (int degree : {3, 6, 10}) {
+        std::vector<double> knots(degree + 1, 0.0);
+        for (int i = 1; i <= 12; ++i) knots.push_back(i / 13.0 + (i % 3) * 0.01);
+        knots.insert(knots.end(), degree + 1, 1.0);
+        const KnotVectorS kv = makeKnots(degree, knots);
+        const int n = kv.getControlPointCount();
+        for (double x : {0.0, 0.21, 0.5, 0.77, 1.0}) {
+            double clamped = x;
+            const auto range = kv.findSpan(clamped);
+            const int first = std::max(range.first, 0);
+            const int last = std::min(range.second, n);
+            std::vector<double> combined((last - first) * 4);
+            kv.evalBasis(clamped, first, last, 3, combined.data());
+            for (int i = first; i < last; ++i) {
+                double single[4];
+                kv.evalSingleBasis(clamped, i, 3, single);
+                for (int k = 0; k < 4; ++k)
+                    EXPECT_NEAR(single[k], combined[(i - first) * 4 + k], 1e-9 * (1 + std::fabs(single[k])))
+                        << degree << " " << x << " " << i << " " << k;
+            }
+        }
+    }
+}

@@ -125,7 +125,15 @@ void BSplineBasisList::evaluateGeneral(const KnotVectorS& knotVector, int n, dou
                                        bool wrapPeriodic)
 {
     double clamped = x;
-    auto [first, last] = knotVector.findSpan(clamped);
+    const auto range = knotVector.findSpan(clamped);
+    evaluateRange(knotVector, n, clamped, order, range.first, range.second, wrapPeriodic);
+}
+
+void BSplineBasisList::evaluateRange(const KnotVectorS& knotVector, int n, double clamped, int order, int first,
+                                     int last, bool wrapPeriodic)
+{
+    clear();
+    order = std::clamp(order, 0, kMaxOrder);
     if (last > n) last = n;
     double values[KnotVectorS::kTableRows];
     KnotVectorS::BasisTable table;

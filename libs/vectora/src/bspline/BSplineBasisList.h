@@ -25,6 +25,12 @@ public:
     // are skipped otherwise. Functions at or after n are skipped.
     void evaluate(const KnotVectorS& knotVector, int n, double x, int order, bool wrapPeriodic);
 
+    // The functions [first, last) that a span search gave for x (x already
+    // clamped into the knot range), clipped to [0, n), with the periodic wrap
+    // of negative indices as above.
+    void evaluateRange(const KnotVectorS& knotVector, int n, double x, int order, int first, int last,
+                       bool wrapPeriodic);
+
     int size() const { return m_count; }
     int index(int j) const { return j < kInline ? m_index[j] : m_extraIndex[j - kInline]; }
     // kValues values; entries above the evaluated order are 0.

@@ -162,10 +162,28 @@ int GeoBSplineCurve::evaluate(double t, int order, Point3* rows) const
     if (order > 3) return eGeoSuccess;
 
     if (m_knotVector.periodic) t = wrapPeriodicParameter(t, m_knotVector.start, m_knotVector.end);
-    const int n = static_cast<int>(m_controlPoints.size());
     BSplineBasisList basis;
-    basis.evaluate(m_knotVector, n, t, order, true);
+    basis.evaluate(m_knotVector, static_cast<int>(m_controlPoints.size()), t, order, true);
+    accumulate(basis, order, rows);
+    return eGeoSuccess;
+}
 
+bool GeoBSplineCurve::evalPointInSpan(Point3* rows, double t, int order, int first, int last) const
+{
+    if (order < 0 || order >= kOrderLimit || (m_rational && order > 3)) return false;
+    const int dim = std::clamp(m_dimension, 0, 3);
+    for (int k = 0; k <= order; ++k)
+        for (int c = 0; c < dim; ++c) rows[k][c] = 0.0;
+    if (order > 3) return true;
+    BSplineBasisList basis;
+    basis.evaluateRange(m_knotVector, static_cast<int>(m_controlPoints.size()), t, order, first, last, true);
+    accumulate(basis, order, rows);
+    return true;
+}
+
+void GeoBSplineCurve::accumulate(const BSplineBasisList& basis, int order, Point3* rows) const
+{
+    const int dim = std::clamp(m_dimension, 0, 3);
     if (!m_rational) {
         for (int j = 0; j < basis.size(); ++j) {
             const double* values = basis.values(j);
@@ -173,7 +191,7 @@ int GeoBSplineCurve::evaluate(double t, int order, Point3* rows) const
             for (int k = 0; k <= order; ++k)
                 for (int c = 0; c < dim; ++c) rows[k][c] += values[k] * cp[c];
         }
-        return eGeoSuccess;
+        return;
     }
 
     double weightSums[4] = {0.0, 0.0, 0.0, 0.0};
@@ -198,7 +216,6 @@ int GeoBSplineCurve::evaluate(double t, int order, Point3* rows) const
             rows[j][c] = value / w0;
         }
     }
-    return eGeoSuccess;
 }
 
 int GeoBSplineCurve::evalSingle(double t, int order, double* out) const

@@ -9,6 +9,8 @@
 
 namespace Vectora {
 
+class BSplineBasisList;
+
 // Planar or spatial B-spline curve. Periodic curves store n control points
 // and n + p + 1 knots; the functions before control point 0 are those of the
 // last control points one period further on.
@@ -72,10 +74,16 @@ public:
     bool getGrevilleParameters(std::vector<double>& parameters) const override;
     bool setKnotVectorAndControlPoints(const KnotVectorS& knotVector, const std::vector<Point3>& points) override;
 
+    // Rows 0..order at t from the functions [first, last) of the span that
+    // KnotVectorS::findSpan gave for t (t already wrapped and clamped); false
+    // for an order of 64 or more, or above 3 for a rational curve.
+    bool evalPointInSpan(Point3* rows, double t, int order, int first, int last) const;
+
 private:
     // Rows 0..order of the curve at t; -50 beyond the order limits.
     int evaluate(double t, int order, Point3* rows) const;
     int evalSingle(double t, int order, double* out) const;
+    void accumulate(const BSplineBasisList& basis, int order, Point3* rows) const;
 
     int m_dimension;
     KnotVectorS m_knotVector;
