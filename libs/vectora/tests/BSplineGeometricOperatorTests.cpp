@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include <numerix/LogCapture.h>
 #include <numerix/SandBox.h>
 #include <vectora/EGeoReturn.h>
 #include <vectora/GeoBSplineCurveI.h>
@@ -253,4 +254,26 @@ TEST(BSplineGeometricOperator, CubicAndLineIntersection)
     EXPECT_EQ(GeometricOperator::get2DIntersectionPointOfCubicCurveAndLine(offLine, horizontal, flat, 0.5, 0.001,
                                                                            Vectora::eParameter, &t, 16),
               Vectora::eGeoFailed);
+}
+
+TEST(BSplineGeometricOperator, MidpointSubdivisionTraceFrame)
+{
+    auto line = segment();
+    std::vector<Point3> points;
+    std::vector<double> params;
+    const std::wstring begin = L"--- begin Vectora::GeometricOperator::getPointsByMidpointSubdivision ---";
+    const std::wstring end = L"--- end Vectora::GeometricOperator::getPointsByMidpointSubdivision ---";
+    {
+        Numerix::LogCapture capture("Vectora::GeometricOperator::*", 0);
+        GeometricOperator::getPointsByMidpointSubdivision(*line, Numerix::RangeT<double>(0, 1), Numerix::eForward,
+                                                          1e-3, points, params, false, nullptr, 0, 10);
+        EXPECT_TRUE(capture.contains(begin));
+        EXPECT_TRUE(capture.contains(end));
+    }
+    {
+        Numerix::LogCapture capture("Facetta::*", 0);
+        GeometricOperator::getPointsByMidpointSubdivision(*line, Numerix::RangeT<double>(0, 1), Numerix::eForward,
+                                                          1e-3, points, params, false, nullptr, 16, 10);
+        EXPECT_FALSE(capture.contains(begin));
+    }
 }
