@@ -1,5 +1,6 @@
 #include "SyntheticMesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -140,6 +141,27 @@ SyntheticMesh makeClustered(std::size_t triangleCount, int clusters, std::uint64
         }
     }
     return mesh;
+}
+
+SyntheticMesh extractTriangles(const SyntheticMesh& mesh, std::size_t first, std::size_t last) {
+    last = std::min(last, mesh.triangles.size());
+    first = std::min(first, last);
+    SyntheticMesh part;
+    std::vector<std::int32_t> newId(mesh.points.size(), -1);
+    part.triangles.reserve(last - first);
+    for (std::size_t t = first; t < last; ++t) {
+        std::array<std::int32_t, 3> tri{};
+        for (int k = 0; k < 3; ++k) {
+            std::int32_t& id = newId[static_cast<std::size_t>(mesh.triangles[t][k])];
+            if (id < 0) {
+                id = static_cast<std::int32_t>(part.points.size());
+                part.points.push_back(mesh.points[static_cast<std::size_t>(mesh.triangles[t][k])]);
+            }
+            tri[k] = id;
+        }
+        part.triangles.push_back(tri);
+    }
+    return part;
 }
 
 bool writeBinaryStl(const SyntheticMesh& mesh, const std::filesystem::path& path) {

@@ -38,6 +38,11 @@ SyntheticMesh makeRandomSoup(std::size_t triangleCount, std::uint64_t seed = 1);
 // split heuristics of spatial trees.
 SyntheticMesh makeClustered(std::size_t triangleCount, int clusters = 8, std::uint64_t seed = 1);
 
+// The triangles [first, last) of a mesh as a mesh of their own; vertices are
+// renumbered densely in the order of first use. Two adjacent ranges share the
+// coordinates of their seam vertices exactly, so they weld back together.
+SyntheticMesh extractTriangles(const SyntheticMesh& mesh, std::size_t first, std::size_t last);
+
 // Binary STL of the mesh (facet normals from the triangle); false on a write error.
 bool writeBinaryStl(const SyntheticMesh& mesh, const std::filesystem::path& path);
 
