@@ -184,6 +184,9 @@ TEST(BSplineCurve, ConstructionAndDropFlag)
     poles.pop_back();
     EXPECT_FALSE(GeometricFactory::createGeoBSplineCurve(3, 2, false, knots, poles, false));
     EXPECT_FALSE(GeometricFactory::createGeoBSplineCurve(3, 3, false, kBezierKnots, kFourPoles, {1, 1}, false));
+    // Knots out of order or not finite.
+    EXPECT_FALSE(GeometricFactory::createGeoBSplineCurve(3, 3, false, {0, 0, 0, 1, 0, 1, 1, 1}, kFourPoles, false));
+    EXPECT_FALSE(GeometricFactory::createGeoBSplineCurve(3, 3, false, {0, 0, 0, 0, NAN, 1, 1, 1}, kFourPoles, false));
     auto empty = GeometricFactory::createGeoBSplineCurve(2);
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->getDegree(), 3);

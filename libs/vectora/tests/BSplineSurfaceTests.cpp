@@ -135,6 +135,8 @@ TEST(BSplineSurface, QueriesAndContinuity)
     EXPECT_FALSE(surface->getWeights(w));
     // A count mismatch gives no surface.
     EXPECT_FALSE(GeometricFactory::createGeoBSplineSurface(3, 3, false, false, u, v, grid(5, 5), false));
+    const std::vector<double> unordered = {0, 0, 0, 0, 0.5, 0.4, 1, 1, 1, 1};
+    EXPECT_FALSE(GeometricFactory::createGeoBSplineSurface(3, 3, false, false, u, unordered, grid(5, 6), false));
 }
 
 TEST(BSplineSurface, DropFlagInPeriodicDirection)

@@ -35,6 +35,15 @@ int bsplineContinuityClass(const KnotVectorS& knotVector)
     return std::min(d, 3);
 }
 
+bool knotsUsable(const std::vector<double>& knots)
+{
+    for (std::size_t i = 0; i < knots.size(); ++i) {
+        if (!std::isfinite(knots[i])) return false;
+        if (i > 0 && knots[i] < knots[i - 1]) return false;
+    }
+    return true;
+}
+
 GeoBSplineCurve::GeoBSplineCurve(int dimension) : m_dimension(dimension)
 {
     m_knotVector.degree = 3;
@@ -57,7 +66,7 @@ GeoBSplineCurve::GeoBSplineCurve(int dimension, int degree, const std::vector<do
     : m_dimension(dimension)
 {
     const long count = static_cast<long>(knots.size()) - degree - 1;
-    if (degree < 0 || count < 0) throw std::bad_exception();
+    if (degree < 0 || count < 0 || !knotsUsable(knots)) throw std::bad_exception();
     m_knotVector.degree = degree;
     m_knotVector.knots = knots;
     m_knotVector.update();
@@ -68,7 +77,9 @@ GeoBSplineCurve::GeoBSplineCurve(int dimension, int degree, bool periodic, const
                                  const std::vector<Point3>& controlPoints, bool dropRepeated)
     : m_dimension(dimension)
 {
-    if (degree < 0 || knots.size() != controlPoints.size() + static_cast<std::size_t>(degree) + 1)
+    // Unordered knots would make every span search meaningless: refused like a count mismatch.
+    if (degree < 0 || knots.size() != controlPoints.size() + static_cast<std::size_t>(degree) + 1 ||
+        !knotsUsable(knots))
         throw std::bad_exception();
     m_knotVector.degree = degree;
     m_knotVector.periodic = periodic;
@@ -379,7 +390,8 @@ bool GeoBSplineCurve::getGrevilleParameters(std::vector<double>& parameters) con
 bool GeoBSplineCurve::setKnotVectorAndControlPoints(const KnotVectorS& knotVector, const std::vector<Point3>& points)
 {
     if (knotVector.degree < 0 ||
-        knotVector.knots.size() != points.size() + static_cast<std::size_t>(knotVector.degree) + 1)
+        knotVector.knots.size() != points.size() + static_cast<std::size_t>(knotVector.degree) + 1 ||
+        !knotsUsable(knotVector.knots))
         return false;
     KnotVectorS copy = knotVector;
     copy.update();

@@ -95,4 +95,7 @@ private:
 // Continuity class 0..3 of a knot vector as the B-spline classes report it.
 int bsplineContinuityClass(const KnotVectorS& knotVector);
 
+// Knot values that evaluation can use: finite and non-decreasing.
+bool knotsUsable(const std::vector<double>& knots);
+
 } // namespace Vectora

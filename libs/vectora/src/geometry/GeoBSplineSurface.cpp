@@ -33,7 +33,8 @@ void setQuinticPatch(KnotVectorS& kv, double a, double b)
 
 void setKnots(KnotVectorS& kv, int degree, bool periodic, const std::vector<double>& knots)
 {
-    if (degree < 0 || knots.size() < static_cast<std::size_t>(degree) + 1) throw std::bad_exception();
+    if (degree < 0 || knots.size() < static_cast<std::size_t>(degree) + 1 || !knotsUsable(knots))
+        throw std::bad_exception();
     kv.degree = degree;
     kv.periodic = periodic;
     kv.knots = knots;
