@@ -99,7 +99,9 @@ PIPluginManager* PIPluginManager::createAndInitialize(EventHandler* handler, con
     // The first event of every run; it waits until the loop starts.
     postAndSignalEvent1(handler, "Panelhost", "doAction", "L");
 
-    if (manager->loadPlugins(handler, fileName, module) < 0 || manager->started_ == 0) {
+    // A failure part-way keeps the plug-ins already started.
+    manager->loadPlugins(handler, fileName, module);
+    if (manager->started_ == 0) {
         // Nothing could ever post "quit" without a plug-in: end the run.
         std::printf("no plug-in started; the run ends.\n");
         postAndSignalEvent1(handler, "EventHandler", "EventHandler", "quit");

@@ -61,7 +61,8 @@ TEST_F(LauncherRunTest, StartsPluginsInListingOrderAndDeliversTheStartEventFirst
     const LauncherResult run = play(quit());
     EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
     const Lines expected{"configured company name = Keldane", "configured app name = Trivanta", "current ",
-                         "module ", "search ", "loading plugin :Helper", "loading plugin :Meshbench",
+                         "module ", "search ", "loading plugin :Broken", "### plugin load error. ###",
+                         "loading plugin :Helper", "loading plugin :Meshbench",
                          "stub:Meshbench started", "loading plugin :Panelhost", "stub:Panelhost started",
                          "stub:Panelhost.doAction(L)", "stub:Panelhost.OutputMessageCmd(@再生中)"};
     EXPECT_EQ(matchedPrefixes(run, expected), expected) << run.output;

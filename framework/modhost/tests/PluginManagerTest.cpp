@@ -63,6 +63,8 @@ TEST_F(PluginManagerTest, LooksUpOwnExportsOnly)
         // In a bin folder but without createAndInitialize: unloaded again.
         {"Helper", "helperFunction", false},
         {"Nobody", "PolygonTest01", false},
+        // Failed to load.
+        {"Broken", "createAndInitialize", false},
         {"meshbench", "PolygonTest01", false},
     };
     for (const Case& c : cases)

@@ -9,6 +9,7 @@
 //   createAndInitialize  PluginCreateFunction        required
 //   createCommandObject  CommandFactoryFunction      for command objects
 //   recordLog            RecordLogFunction           for the recording plug-in
+//                        (lines written with writeRecordLine, modport/Modport.h)
 //   playLog              PlayLogFunction             for the replaying plug-in
 //   any event function   EventFunction (actionhub/CommandExec.h)
 // Narrow strings are UTF-8, wide strings hold one code point per wchar_t;
@@ -20,7 +21,9 @@ class Actionhub;
 class EventHandler;
 
 // What a plug-in's createAndInitialize returns; the core keeps it and never
-// calls through it.
+// calls through it. It is deleted when the core is unloaded at the end of the
+// run, after the loop has ended, the last plug-in started first; the plug-in
+// libraries stay loaded.
 class PluginInterface {
 public:
     virtual ~PluginInterface() = default;
