@@ -30,6 +30,12 @@ protected:
     {
         scratch_ = scratchFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
+    // Kept after a failure for a look at the run's files.
+    void TearDown() override
+    {
+        if (!HasFailure())
+            std::filesystem::remove_all(scratch_.parent_path());
+    }
 
     // Runs the staged launcher replaying the given lines.
     LauncherResult play(const std::string& lines, const std::map<std::string, std::string>& env = {})

@@ -73,6 +73,7 @@ TEST(RecordLineTest, ReadsLinesWithoutTheirEndsAndRejectsOverlongOnes)
     EXPECT_EQ(line, "last");
     EXPECT_EQ(RecordLine::readLine(stream, line), RecordLine::ReadResult::EndOfFile);
     std::fclose(stream);
+    std::filesystem::remove_all(file.parent_path().parent_path());
 }
 
 } // namespace
