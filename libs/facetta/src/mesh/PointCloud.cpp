@@ -141,16 +141,20 @@ int PointCloud::getNextPoint(std::int32_t& position) const {
 }
 
 int PointCloud::getAllIdOfPoint(std::vector<std::int32_t>& ids) const {
-    ids.clear();
-    ids.reserve(static_cast<std::size_t>(getNumberOfEffectivePoints()));
-    const std::int32_t n = getNumberOfPoints();
-    if (m_deletedPoints.empty()) {
-        for (std::int32_t i = 0; i < n; ++i) ids.push_back(i);
-    } else {
-        for (std::int32_t i = 0; i < n; ++i)
-            if (!m_deletedPoints.contains(i)) ids.push_back(i);
+    try {
+        ids.clear();
+        ids.reserve(static_cast<std::size_t>(getNumberOfEffectivePoints()));
+        const std::int32_t n = getNumberOfPoints();
+        if (m_deletedPoints.empty()) {
+            for (std::int32_t i = 0; i < n; ++i) ids.push_back(i);
+        } else {
+            for (std::int32_t i = 0; i < n; ++i)
+                if (!m_deletedPoints.contains(i)) ids.push_back(i);
+        }
+        return 0;
+    } catch (const std::bad_alloc&) {
+        return -9;
     }
-    return 0;
 }
 
 const std::vector<PointCloud::Point3>& PointCloud::getPointArray() const { return m_points; }
@@ -178,15 +182,19 @@ int PointCloud::setCoordinatesOfPoint(std::int32_t pointId, const Point3& point,
 }
 
 int PointCloud::getAllPoints(std::vector<Point3>& points, bool effectiveOnly) const {
-    if (effectiveOnly && !m_deletedPoints.empty()) {
-        points.clear();
-        points.reserve(static_cast<std::size_t>(getNumberOfEffectivePoints()));
-        for (std::size_t i = 0; i < m_points.size(); ++i)
-            if (!m_deletedPoints.contains(static_cast<std::int32_t>(i))) points.push_back(m_points[i]);
-    } else if (&points != &m_points) {
-        points = m_points;
+    try {
+        if (effectiveOnly && !m_deletedPoints.empty()) {
+            points.clear();
+            points.reserve(static_cast<std::size_t>(getNumberOfEffectivePoints()));
+            for (std::size_t i = 0; i < m_points.size(); ++i)
+                if (!m_deletedPoints.contains(static_cast<std::int32_t>(i))) points.push_back(m_points[i]);
+        } else if (&points != &m_points) {
+            points = m_points;
+        }
+        return 0;
+    } catch (const std::bad_alloc&) {
+        return -9;
     }
-    return 0;
 }
 
 void PointCloud::appendAttributeValues(std::int32_t templateId) {
@@ -382,16 +390,20 @@ int PointCloud::attributeIndex(std::int32_t attributeId) const {
 
 int PointCloud::searchPointsByAttribute(std::int32_t attributeId, const PointAttributeU& reference,
                                         PointAttributePredicate predicate, std::vector<std::int32_t>& pointIds) const {
-    pointIds.clear();
-    const int a = attributeIndex(attributeId);
-    if (a < 0 || !predicate) return -1;
-    const std::vector<PointAttributeU>& table = m_attributeValues[static_cast<std::size_t>(a)];
-    const std::size_t n = m_points.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (m_deletedPoints.contains(static_cast<std::int32_t>(i))) continue;
-        if (predicate(table[i], reference)) pointIds.push_back(static_cast<std::int32_t>(i));
+    try {
+        pointIds.clear();
+        const int a = attributeIndex(attributeId);
+        if (a < 0 || !predicate) return -1;
+        const std::vector<PointAttributeU>& table = m_attributeValues[static_cast<std::size_t>(a)];
+        const std::size_t n = m_points.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (m_deletedPoints.contains(static_cast<std::int32_t>(i))) continue;
+            if (predicate(table[i], reference)) pointIds.push_back(static_cast<std::int32_t>(i));
+        }
+        return 0;
+    } catch (const std::bad_alloc&) {
+        return -9;
     }
-    return 0;
 }
 
 int PointCloud::getNumberOfPointSlots() const { return static_cast<int>(m_points.size()); }
@@ -522,25 +534,29 @@ void PointCloud::clear() {
 }
 
 void PointCloud::logData(LoggerI& logger, ELogLevel level, bool withPoints, bool withAttributes) const {
-    logger.printLine(level, L"--- begin log PointCloud datas ---");
-    logger.printLine(level, L"\tnumber of efective point: %d", getNumberOfEffectivePoints());
-    const std::size_t n = m_points.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (m_deletedPoints.contains(static_cast<std::int32_t>(i))) continue;
-        logger.printLine(level, L"\tpoint id : %d", static_cast<int>(i));
-        if (withPoints) {
-            const Point3& p = m_points[i];
-            logger.printLine(level, L"\tpoint : %.4f, %.4f, %.4f", p[0], p[1], p[2]);
-        }
-        if (withAttributes) {
-            for (std::size_t a = 0; a < m_attributeIds.size(); ++a) {
-                const PointAttributeU& v = m_attributeValues[a][i];
-                logger.printLine(level, L"\tattribute id : %d, value = %d or %.4f", m_attributeIds[a], v.iValue,
-                                 v.dValue);
+    try {
+        logger.printLine(level, L"--- begin log PointCloud datas ---");
+        logger.printLine(level, L"\tnumber of efective point: %d", getNumberOfEffectivePoints());
+        const std::size_t n = m_points.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (m_deletedPoints.contains(static_cast<std::int32_t>(i))) continue;
+            logger.printLine(level, L"\tpoint id : %d", static_cast<int>(i));
+            if (withPoints) {
+                const Point3& p = m_points[i];
+                logger.printLine(level, L"\tpoint : %.4f, %.4f, %.4f", p[0], p[1], p[2]);
+            }
+            if (withAttributes) {
+                for (std::size_t a = 0; a < m_attributeIds.size(); ++a) {
+                    const PointAttributeU& v = m_attributeValues[a][i];
+                    logger.printLine(level, L"\tattribute id : %d, value = %d or %.4f", m_attributeIds[a], v.iValue,
+                                     v.dValue);
+                }
             }
         }
+        logger.printLine(level, L"--- end log PointCloud datas ---");
+    } catch (...) {
+        // A dump is best effort: running out of memory ends it early.
     }
-    logger.printLine(level, L"--- end log PointCloud datas ---");
 }
 
 void PointCloud::copyPoints(std::vector<Point3>& points, FifoIdSet& deletedPoints) const {

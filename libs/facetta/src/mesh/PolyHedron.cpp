@@ -351,11 +351,15 @@ bool PolyHedron::hasIsolatedVertex() const {
 }
 
 int PolyHedron::getNonIsolatedVertices(std::vector<std::int32_t>& vertexIds) const {
-    vertexIds.clear();
-    const std::int32_t n = m_pointCloud->getNumberOfPoints();
-    for (std::int32_t v = 0; v < n; ++v)
-        if (!facesOfVertex(v).empty() && m_pointCloud->isEffectivePoint(v)) vertexIds.push_back(v);
-    return 0;
+    try {
+        vertexIds.clear();
+        const std::int32_t n = m_pointCloud->getNumberOfPoints();
+        for (std::int32_t v = 0; v < n; ++v)
+            if (!facesOfVertex(v).empty() && m_pointCloud->isEffectivePoint(v)) vertexIds.push_back(v);
+        return 0;
+    } catch (const std::bad_alloc&) {
+        return -9;
+    }
 }
 
 int PolyHedron::createVertex(const double* coordinates, std::int32_t& vertexId, std::int32_t attributeTemplate) {

@@ -24,16 +24,20 @@ bool repeatsEarlier(const PolygonFaceS& f, int i) {
 bool PolyHedron::isEffectiveFace(std::int32_t faceId) const { return isEffectiveFaceSlot(faceId); }
 
 int PolyHedron::getAllIdOfFace(std::vector<std::int32_t>& faceIds) const {
-    faceIds.clear();
-    const std::int32_t n = static_cast<std::int32_t>(m_faceTable.size());
-    faceIds.reserve(static_cast<std::size_t>(n) - m_deletedFaces.size());
-    if (m_deletedFaces.empty()) {
-        for (std::int32_t f = 0; f < n; ++f) faceIds.push_back(f);
-    } else {
-        for (std::int32_t f = 0; f < n; ++f)
-            if (!m_deletedFaces.contains(f)) faceIds.push_back(f);
+    try {
+        faceIds.clear();
+        const std::int32_t n = static_cast<std::int32_t>(m_faceTable.size());
+        faceIds.reserve(static_cast<std::size_t>(n) - m_deletedFaces.size());
+        if (m_deletedFaces.empty()) {
+            for (std::int32_t f = 0; f < n; ++f) faceIds.push_back(f);
+        } else {
+            for (std::int32_t f = 0; f < n; ++f)
+                if (!m_deletedFaces.contains(f)) faceIds.push_back(f);
+        }
+        return 0;
+    } catch (const std::bad_alloc&) {
+        return -9;
     }
-    return 0;
 }
 
 int PolyHedron::getNumberOfFaces() const { return static_cast<int>(m_faceTable.size() - m_deletedFaces.size()); }
@@ -49,11 +53,15 @@ int PolyHedron::getNextFace(std::int32_t& position) const {
 }
 
 int PolyHedron::getVerticesOfFace(std::int32_t faceId, std::vector<std::int32_t>& vertexIds, bool check) const {
-    vertexIds.resize(4);
-    int count = 0;
-    const int status = getVerticesOfFace(faceId, count, vertexIds.data(), check);
-    if (status == 0) vertexIds.resize(static_cast<std::size_t>(count));
-    return status;
+    try {
+        vertexIds.resize(4);
+        int count = 0;
+        const int status = getVerticesOfFace(faceId, count, vertexIds.data(), check);
+        if (status == 0) vertexIds.resize(static_cast<std::size_t>(count));
+        return status;
+    } catch (const std::bad_alloc&) {
+        return -9;
+    }
 }
 
 int PolyHedron::getVerticesOfFace(std::int32_t faceId, int& count, std::int32_t* vertexIds, bool check) const {
@@ -78,16 +86,20 @@ int PolyHedron::getPolygonFace(std::int32_t faceId, PolygonFaceS& face) const {
 }
 
 int PolyHedron::getAllPolygonFace(std::vector<PolygonFaceS>& faces, bool effectiveOnly) const {
-    if (effectiveOnly && !m_deletedFaces.empty()) {
-        faces.clear();
-        faces.reserve(m_faceTable.size() - m_deletedFaces.size());
-        const std::int32_t n = static_cast<std::int32_t>(m_faceTable.size());
-        for (std::int32_t f = 0; f < n; ++f)
-            if (!m_deletedFaces.contains(f)) faces.push_back(m_faceTable[static_cast<std::size_t>(f)]);
-    } else if (&faces != &m_faceTable) {
-        faces = m_faceTable;
+    try {
+        if (effectiveOnly && !m_deletedFaces.empty()) {
+            faces.clear();
+            faces.reserve(m_faceTable.size() - m_deletedFaces.size());
+            const std::int32_t n = static_cast<std::int32_t>(m_faceTable.size());
+            for (std::int32_t f = 0; f < n; ++f)
+                if (!m_deletedFaces.contains(f)) faces.push_back(m_faceTable[static_cast<std::size_t>(f)]);
+        } else if (&faces != &m_faceTable) {
+            faces = m_faceTable;
+        }
+        return 0;
+    } catch (const std::bad_alloc&) {
+        return -9;
     }
-    return 0;
 }
 
 int PolyHedron::replaceVertexOfFace(std::int32_t faceId, std::int32_t oldVertexId, std::int32_t newVertexId) {
