@@ -3,7 +3,10 @@
 #include <memory>
 #include <vector>
 
+#include <numerix/EAngleMeasure.h>
+#include <numerix/EDirection.h>
 #include <numerix/PointT.h>
+#include <numerix/RangeT.h>
 #include <vectora/KnotVectorS.h>
 #include <vectora/VectoraExport.h>
 
@@ -24,6 +27,17 @@ class GeoBSplineCurveI;
 class GeoBSplineSurfaceI;
 class GeoSplineCurveI;
 class GeoSplineSurfaceI;
+class GeoSurfaceI;
+class GeoPlaneI;
+class GeoCylinderI;
+class GeoConeI;
+class GeoSphereI;
+class GeoTorusI;
+class GeoTabulatedCylinderI;
+class GeoSurfaceOfRevolutionI;
+class GeoRuledSurfaceI;
+class GeoOffsetSurfaceI;
+class GeoDraftSurfaceFunctionI;
 
 // Static creation functions of every geometry class. Each returns an owned
 // object through the concrete interface and never throws: any exception of
@@ -59,6 +73,56 @@ public:
     static std::unique_ptr<GeoOffsetCurveOnSurfaceI> createOffsetCurveOnSurface(GeoSurfaceFunctionI& surface,
                                                                                 GeoCurveFunctionI& uvCurve,
                                                                                 double offset);
+
+    // Planes, cylinders, cones, spheres and tori. Point arguments are copied;
+    // array arguments hold three values.
+    static std::unique_ptr<GeoPlaneI> createGeoPlane(int dimension);
+    static std::unique_ptr<GeoPlaneI> createGeoPlane(int dimension, const Numerix::PointT<double, 3>& origin,
+                                                     const Numerix::PointT<double, 3>& normal);
+    static std::unique_ptr<GeoPlaneI> createGeoPlane(const double* origin, const double* normal,
+                                                     const double* uDirection);
+    static std::unique_ptr<GeoCylinderI> createGeoCylinder();
+    static std::unique_ptr<GeoCylinderI> createGeoCylinder(const Numerix::PointT<double, 3>& origin,
+                                                           const Numerix::PointT<double, 3>& axis, double radius);
+    static std::unique_ptr<GeoCylinderI> createGeoCylinder(const double* origin, const double* axis,
+                                                           const double* referenceDirection, double radius);
+    static std::unique_ptr<GeoCylinderI> createGeoCylinder(const GeoCylinderI& source);
+    static std::unique_ptr<GeoConeI> createGeoCone();
+    static std::unique_ptr<GeoConeI> createGeoCone(const GeoConeI& source);
+    static std::unique_ptr<GeoConeI> createGeoCone(const double* origin, const double* axis,
+                                                   const double* referenceDirection, double radius, double semiAngle,
+                                                   Numerix::EAngleMeasure unit);
+    static std::unique_ptr<GeoSphereI> createGeoSphere();
+    static std::unique_ptr<GeoSphereI> createGeoSphere(const Numerix::PointT<double, 3>& center, double radius);
+    static std::unique_ptr<GeoSphereI> createGeoSphere(const double* center, const double* axis,
+                                                       const double* referenceDirection, double radius);
+    static std::unique_ptr<GeoTorusI> createGeoTorus();
+    static std::unique_ptr<GeoTorusI> createGeoTorus(const Numerix::PointT<double, 3>& center,
+                                                     const Numerix::PointT<double, 3>& axis, double majorRadius,
+                                                     double minorRadius);
+    static std::unique_ptr<GeoTorusI> createGeoTorus(const double* center, const double* axis,
+                                                     const double* referenceDirection, double majorRadius,
+                                                     double minorRadius);
+
+    // Swept, ruled, offset and draft surfaces. Curves and surfaces handed in
+    // as unique pointers are owned by the new surface.
+    static std::unique_ptr<GeoTabulatedCylinderI> createGeoTabulatedCylinder(
+        std::unique_ptr<GeoCurveI>&& directrix, const Numerix::PointT<double, 3>& direction);
+    // Takes ownership of the curve; the caller's pointer is left as it was.
+    static std::unique_ptr<GeoTabulatedCylinderI> createGeoTabulatedCylinder(
+        GeoCurveI*& directrix, const Numerix::PointT<double, 3>& direction);
+    // The generatrix stays with the caller when the axis direction is refused.
+    static std::unique_ptr<GeoSurfaceOfRevolutionI> createGeoSurfaceOfRevolution(
+        const double* axisPoint, const double* axisDirection, std::unique_ptr<GeoCurveI>& generatrix);
+    static std::unique_ptr<GeoRuledSurfaceI> createGeoRuledSurface(std::unique_ptr<GeoCurveI>&& curve1,
+                                                                   const Numerix::RangeT<double>& range1,
+                                                                   std::unique_ptr<GeoCurveI>&& curve2,
+                                                                   const Numerix::RangeT<double>& range2,
+                                                                   Numerix::EDirection direction);
+    static std::unique_ptr<GeoOffsetSurfaceI> createGeoOffsetSurface(std::unique_ptr<GeoSurfaceI>&& surface,
+                                                                     double distance);
+    // The directrix is not owned and must outlive the function.
+    static std::unique_ptr<GeoDraftSurfaceFunctionI> createDraftSurfaceFunction(const GeoCurveFunctionI& directrix);
 
     // B-spline curves. The knot vector forms take degree, periodic flag and
     // knot values from the record and rebuild its range and index list.

@@ -1,0 +1,7 @@
+#include <vectora/GeoCircleI.h>
+
+namespace Vectora {
+
+GeoCircleI::~GeoCircleI() = default;
+
+} // namespace Vectora

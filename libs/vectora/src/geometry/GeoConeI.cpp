@@ -1,0 +1,7 @@
+#include <vectora/GeoConeI.h>
+
+namespace Vectora {
+
+GeoConeI::~GeoConeI() = default;
+
+} // namespace Vectora

@@ -1,0 +1,7 @@
+#include <vectora/GeoConicSectionCurveI.h>
+
+namespace Vectora {
+
+GeoConicSectionCurveI::~GeoConicSectionCurveI() = default;
+
+} // namespace Vectora

@@ -1,0 +1,7 @@
+#include <vectora/GeoCylinderI.h>
+
+namespace Vectora {
+
+GeoCylinderI::~GeoCylinderI() = default;
+
+} // namespace Vectora

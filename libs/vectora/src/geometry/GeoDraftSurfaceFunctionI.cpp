@@ -1,0 +1,7 @@
+#include <vectora/GeoDraftSurfaceFunctionI.h>
+
+namespace Vectora {
+
+GeoDraftSurfaceFunctionI::~GeoDraftSurfaceFunctionI() = default;
+
+} // namespace Vectora

@@ -1,0 +1,7 @@
+#include <vectora/GeoEllipseI.h>
+
+namespace Vectora {
+
+GeoEllipseI::~GeoEllipseI() = default;
+
+} // namespace Vectora

@@ -1,0 +1,7 @@
+#include <vectora/GeoLineI.h>
+
+namespace Vectora {
+
+GeoLineI::~GeoLineI() = default;
+
+} // namespace Vectora

@@ -1,0 +1,7 @@
+#include <vectora/GeoOffsetSurfaceI.h>
+
+namespace Vectora {
+
+GeoOffsetSurfaceI::~GeoOffsetSurfaceI() = default;
+
+} // namespace Vectora

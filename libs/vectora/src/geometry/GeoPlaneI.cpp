@@ -1,0 +1,7 @@
+#include <vectora/GeoPlaneI.h>
+
+namespace Vectora {
+
+GeoPlaneI::~GeoPlaneI() = default;
+
+} // namespace Vectora

@@ -1,0 +1,7 @@
+#include <vectora/GeoRuledSurfaceI.h>
+
+namespace Vectora {
+
+GeoRuledSurfaceI::~GeoRuledSurfaceI() = default;
+
+} // namespace Vectora

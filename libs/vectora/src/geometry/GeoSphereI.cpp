@@ -1,0 +1,7 @@
+#include <vectora/GeoSphereI.h>
+
+namespace Vectora {
+
+GeoSphereI::~GeoSphereI() = default;
+
+} // namespace Vectora

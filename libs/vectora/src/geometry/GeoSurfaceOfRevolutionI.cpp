@@ -1,0 +1,7 @@
+#include <vectora/GeoSurfaceOfRevolutionI.h>
+
+namespace Vectora {
+
+GeoSurfaceOfRevolutionI::~GeoSurfaceOfRevolutionI() = default;
+
+} // namespace Vectora

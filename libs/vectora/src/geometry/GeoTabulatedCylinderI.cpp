@@ -1,0 +1,7 @@
+#include <vectora/GeoTabulatedCylinderI.h>
+
+namespace Vectora {
+
+GeoTabulatedCylinderI::~GeoTabulatedCylinderI() = default;
+
+} // namespace Vectora

@@ -1,0 +1,7 @@
+#include <vectora/GeoTorusI.h>
+
+namespace Vectora {
+
+GeoTorusI::~GeoTorusI() = default;
+
+} // namespace Vectora
