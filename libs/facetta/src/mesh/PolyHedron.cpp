@@ -1,5 +1,6 @@
 #include <facetta/PolyHedron.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -189,7 +190,9 @@ PolyHedron::PolyHedron(const PolyHedronI& source, bool dense, IdMap* vertexMap, 
     if (source.getAllIdOfFace(oldFaces) != 0) throw std::runtime_error("face list of the source cannot be read");
     VertexRenumbering renumbering(static_cast<std::size_t>(sourceCloud->getNumberOfPoints()));
     m_faceTable.reserve(oldFaces.size());
-    m_vertexFaces.reserve(oldFaces.size() / 2 + 16);
+    // At most every source vertex, at most four per face.
+    m_vertexFaces.reserve(std::min(static_cast<std::size_t>(sourceCloud->getNumberOfEffectivePoints()),
+                                   4 * oldFaces.size()));
     for (std::int32_t oldFace : oldFaces) {
         const PolygonFaceS* f = source.getPointerOfFace(oldFace);
         if (!f) throw std::runtime_error("face of the source cannot be read");
