@@ -49,18 +49,23 @@ void expectDenseCopyOf(const Facetta::PolyHedronI& source, const Facetta::PolyHe
     source.getAllIdOfFace(live);
     ASSERT_EQ(copy.getNumberOfFaceSlots(), static_cast<int>(live.size()));
     EXPECT_FALSE(copy.hasDeletedFace());
-    EXPECT_EQ(copy.getPointCloudI()->getNumberOfPointSlots(), static_cast<int>(map.size()));
-    for (std::size_t i = 0; i < live.size(); ++i) {
+    ASSERT_EQ(copy.getPointCloudI()->getNumberOfPointSlots(), static_cast<int>(map.size()));
+    // The map as a table from old to new ids, for a plain comparison loop.
+    std::vector<std::int32_t> newOf(static_cast<std::size_t>(source.getPointCloudI()->getNumberOfPointSlots()), -1);
+    for (const auto& [from, to] : map) {
+        ASSERT_GE(from, 0);
+        ASSERT_LT(static_cast<std::size_t>(from), newOf.size());
+        newOf[static_cast<std::size_t>(from)] = to;
+        ASSERT_EQ(Point3(source.getPointerOfPoint(from)), Point3(copy.getPointerOfPoint(to)));
+    }
+    std::int32_t firstMismatch = -1;
+    for (std::size_t i = 0; i < live.size() && firstMismatch < 0; ++i) {
         const PolygonFaceS& from = *source.getPointerOfFace(live[i]);
         const PolygonFaceS& to = *copy.getPointerOfFace(static_cast<std::int32_t>(i));
-        for (int k = 0; k < 4; ++k) {
-            const auto it = map.find(from.mVtxId[k]);
-            ASSERT_NE(it, map.end());
-            ASSERT_EQ(to.mVtxId[k], it->second) << "face " << i;
-        }
+        for (int k = 0; k < 4; ++k)
+            if (newOf[static_cast<std::size_t>(from.mVtxId[k])] != to.mVtxId[k]) firstMismatch = static_cast<std::int32_t>(i);
     }
-    for (const auto& [from, to] : map)
-        ASSERT_EQ(Point3(source.getPointerOfPoint(from)), Point3(copy.getPointerOfPoint(to)));
+    EXPECT_EQ(firstMismatch, -1);
 }
 
 TEST(MeshFactory, DenseCopyOfALargeMeshMatchesFaceByFace) {
