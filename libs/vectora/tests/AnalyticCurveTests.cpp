@@ -250,10 +250,47 @@ TEST(AnalyticEllipse, PlanarAxesAndEvaluation) {
     Point3 normal;
     EXPECT_FALSE(ellipse->getNormal(normal));
     expectNear(normal, Point3(0, 0, 1));
-    Numerix::AABBT<double, 3> box;
-    EXPECT_FALSE(ellipse->getBoundaryBox(Numerix::RangeT<double>(0, 1), 0.0, box));
     const double tiny[2] = {1e-15, 0};
     EXPECT_FALSE(GeometricFactory::createGeoEllipse(2, c, tiny, minor, 1.0, 1.0));
+}
+
+// Box of the ellipse x = 3 cos t, y = 1 + 2 sin t over ranges that start
+// anywhere, wrap, or cover several turns, and of a tilted arc against samples.
+TEST(AnalyticEllipse, BoundaryBoxOverAnyRange) {
+    const double c[2] = {0, 1}, major[2] = {1, 0}, minor[2] = {0, 1};
+    auto ellipse = GeometricFactory::createGeoEllipse(2, c, major, minor, 3.0, 2.0);
+    struct Case {
+        double t0, t1;
+        double xmin, ymin, xmax, ymax;
+    } cases[] = {
+        {-kPi / 2, kPi / 2, 0, -1, 3, 3},
+        {2 * kPi, 4 * kPi, -3, -1, 3, 3},
+        {0, kPi / 2, 0, 1, 3, 3},
+        {kPi, 1.5 * kPi, -3, -1, 0, 1},
+        {-5 * kPi, -4.5 * kPi, -3, -1, 0, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.t0) + " .. " + std::to_string(k.t1));
+        Numerix::AABBT<double, 3> box;
+        ASSERT_TRUE(ellipse->getBoundaryBox(Numerix::RangeT<double>(k.t0, k.t1), 0.0, box));
+        expectNear(box.getMin(), Point3(k.xmin, k.ymin, 0), 1e-12);
+        expectNear(box.getMax(), Point3(k.xmax, k.ymax, 0), 1e-12);
+    }
+    const double c3[3] = {1, -2, 3}, major3[3] = {1, 2, 2}, minor3[3] = {2, -1, 0.5};
+    auto tilted = GeometricFactory::createGeoEllipse(3, c3, major3, minor3, 4.0, 1.5);
+    for (double t0 : {-7.0, 0.3, 11.0}) {
+        const double t1 = t0 + 2.2;
+        Numerix::AABBT<double, 3> box;
+        ASSERT_TRUE(tilted->getBoundaryBox(Numerix::RangeT<double>(t0, t1), 0.0, box));
+        Numerix::AABBT<double, 3> sampled = Numerix::AABBT<double, 3>::emptyBox();
+        for (int i = 0; i <= 20000; ++i) {
+            Point3 p;
+            tilted->evalPoint(t0 + (t1 - t0) * i / 20000.0, p);
+            sampled.add(p);
+        }
+        expectNear(box.getMin(), sampled.getMin(), 1e-7);
+        expectNear(box.getMax(), sampled.getMax(), 1e-7);
+    }
 }
 
 TEST(AnalyticEllipse, RadiusSetters) {

@@ -1,6 +1,8 @@
 #include "geometry/GeoEllipse.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <exception>
 
 #include <numerix/MathematicalOperator.h>
@@ -132,8 +134,37 @@ int GeoEllipse::transform(const Numerix::Matrix4& matrix) {
     return eGeoSuccess;
 }
 
-bool GeoEllipse::getBoundaryBox(const Numerix::RangeT<double>&, double, Numerix::AABBT<double, 3>&) const {
-    return false;
+// The box holds the end points and, for each coordinate, the two angles
+// t* and t* + pi where it is extreme, tried at every turn that falls inside
+// the range.
+bool GeoEllipse::getBoundaryBox(const Numerix::RangeT<double>& range, double, Numerix::AABBT<double, 3>& box) const {
+    box.reset();
+    const double lo = std::min(range[0], range[1]);
+    const double hi = std::max(range[0], range[1]);
+    auto grow = [&](double t) {
+        Point3 p(0, 0, 0);
+        evalPoint(t, p.data());
+        box.add(p);
+    };
+    auto growAtEveryTurn = [&](double angle) {
+        if (hi - lo >= AnalyticFrame::kTwoPi) {
+            grow(angle);
+            return;
+        }
+        const double t = angle + std::ceil((lo - angle) / AnalyticFrame::kTwoPi) * AnalyticFrame::kTwoPi;
+        if (t <= hi) grow(t);
+    };
+    for (int axis = 0; axis < componentCount(); ++axis) {
+        // d/dt of the coordinate: -a sin t M_i + b cos t m_i.
+        const double cm = m_majorRadius * m_major[axis], cn = m_minorRadius * m_minor[axis];
+        if (cm == 0.0 && cn == 0.0) continue;
+        const double extreme = std::atan2(cn, cm);
+        growAtEveryTurn(extreme);
+        growAtEveryTurn(extreme + std::numbers::pi);
+    }
+    grow(lo);
+    grow(hi);
+    return true;
 }
 
 std::unique_ptr<GeoCurveI> GeoEllipse::clone() const {
