@@ -48,6 +48,27 @@ private:
     std::vector<std::int32_t> m_oldOfNew;
 };
 
+// Tells effective vertex slots apart without a virtual call per id when the
+// cloud is the library's own (or has no deleted point at all).
+class SlotFilter {
+public:
+    explicit SlotFilter(const PointCloudI& cloud)
+        : m_cloud(cloud), m_all(cloud.getNumberOfEffectivePoints() == cloud.getNumberOfPoints()) {
+        if (!m_all)
+            if (const auto* own = dynamic_cast<const PointCloud*>(&cloud)) m_deleted = &own->getDeletedPoints();
+    }
+    // For ids in [0, number of slots).
+    bool effective(std::int32_t v) const {
+        if (m_all) return true;
+        return m_deleted ? !m_deleted->contains(v) : m_cloud.isEffectivePoint(v);
+    }
+
+private:
+    const PointCloudI& m_cloud;
+    bool m_all;
+    const FifoIdSet* m_deleted = nullptr;
+};
+
 // Capacity for at least the given count, growing geometrically so that a
 // run of single appends stays amortised constant.
 template <typename V>
@@ -147,13 +168,13 @@ PolyHedron::PolyHedron(PointCloudI*& cloud, std::vector<PolygonFaceS>& faces,
     }
     // Every record must name vertex slots; live faces must name live vertices.
     const std::int32_t np = cloud->getNumberOfPoints();
-    const bool allEffective = cloud->getNumberOfEffectivePoints() == np;
+    const SlotFilter filter(*cloud);
     for (std::int32_t i = 0; i < nf; ++i) {
         const PolygonFaceS& f = faces[static_cast<std::size_t>(i)];
         const bool live = deleted.empty() || !deleted.contains(i);
         for (std::int32_t v : f.mVtxId) {
             if (v < 0 || v >= np) throw std::out_of_range("face refers to a missing vertex");
-            if (live && !allEffective && !cloud->isEffectivePoint(v))
+            if (live && !filter.effective(v))
                 throw std::invalid_argument("face refers to a deleted vertex");
         }
     }
@@ -340,16 +361,18 @@ bool PolyHedron::isIsolatedVertex(std::int32_t vertexId) const {
 
 int PolyHedron::getNumberOfIsolatedVertices() const {
     const std::int32_t n = m_pointCloud->getNumberOfPoints();
+    const SlotFilter filter(*m_pointCloud);
     int count = 0;
     for (std::int32_t v = 0; v < n; ++v)
-        if (facesOfVertex(v).empty() && m_pointCloud->isEffectivePoint(v)) ++count;
+        if (facesOfVertex(v).empty() && filter.effective(v)) ++count;
     return count;
 }
 
 bool PolyHedron::hasIsolatedVertex() const {
     const std::int32_t n = m_pointCloud->getNumberOfPoints();
+    const SlotFilter filter(*m_pointCloud);
     for (std::int32_t v = 0; v < n; ++v)
-        if (facesOfVertex(v).empty() && m_pointCloud->isEffectivePoint(v)) return true;
+        if (facesOfVertex(v).empty() && filter.effective(v)) return true;
     return false;
 }
 
@@ -357,8 +380,9 @@ int PolyHedron::getNonIsolatedVertices(std::vector<std::int32_t>& vertexIds) con
     try {
         vertexIds.clear();
         const std::int32_t n = m_pointCloud->getNumberOfPoints();
+        const SlotFilter filter(*m_pointCloud);
         for (std::int32_t v = 0; v < n; ++v)
-            if (!facesOfVertex(v).empty() && m_pointCloud->isEffectivePoint(v)) vertexIds.push_back(v);
+            if (!facesOfVertex(v).empty() && filter.effective(v)) vertexIds.push_back(v);
         return 0;
     } catch (const std::bad_alloc&) {
         return -9;
