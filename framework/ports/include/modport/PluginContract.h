@@ -49,8 +49,8 @@ using PlayLogFunction = bool (*)(EventHandler* handler, const wchar_t* tag, cons
 // runs on a second one. A window plug-in registers a runner during its
 // createAndInitialize; the launcher then calls run(context) on the main
 // thread, and calls stop(context) from the loop thread once the loop has
-// ended (stop must therefore be safe to call from another thread, and run
-// must return soon after it). Without a runner the main thread just waits
-// for the loop.
+// ended (stop must therefore be safe to call from another thread, may come
+// before run has got going, and run must return soon after it). Without a
+// runner the main thread just waits for the loop.
 using MainThreadRunFunction = int (*)(void* context);
 using MainThreadStopFunction = void (*)(void* context);
