@@ -277,3 +277,30 @@ TEST(BSplineGeometricOperator, MidpointSubdivisionTraceFrame)
         EXPECT_FALSE(capture.contains(begin));
     }
 }
+
+TEST(BSplineGeometricOperator, OrientationAndDistributionPattern)
+{
+    auto line = segment();
+    auto reversed = GeometricFactory::createGeoBSplineCurve(3, 1, false, {0, 0, 1, 1},
+                                                            {Point3(4, 2, 0), Point3(0, 0, 0)}, false);
+    const Numerix::RangeT<double> unit(0.0, 1.0);
+    Numerix::EDirection direction = Numerix::eBackward;
+    ASSERT_EQ(GeometricOperator::getOrientation(*line, unit, *line, unit, direction), 0);
+    EXPECT_EQ(direction, Numerix::eForward);
+    ASSERT_EQ(GeometricOperator::getOrientation(*line, unit, *reversed, unit, direction), 0);
+    EXPECT_EQ(direction, Numerix::eBackward);
+
+    Numerix::EDistributionPattern pattern = Numerix::ePatternSpatial;
+    Point3 p1, p2, d(9, 9, 9);
+    ASSERT_EQ(GeometricOperator::getDistributionPatternOfCurve(*line, unit, 1e-6, pattern, p1, p2, &d, 8), 0);
+    EXPECT_EQ(pattern, Numerix::ePatternLine);
+    EXPECT_NEAR(d[0], 2.0 / std::sqrt(5.0), 1e-14);
+    EXPECT_NEAR(d[1], 1.0 / std::sqrt(5.0), 1e-14);
+    auto round = circle(3);
+    ASSERT_EQ(GeometricOperator::getDistributionPatternOfCurve(*round, Numerix::RangeT<double>(0, 4), 1e-6, pattern,
+                                                               p1, p2, nullptr, 12),
+              0);
+    EXPECT_EQ(pattern, Numerix::ePatternCircle);
+    EXPECT_EQ(GeometricOperator::getDistributionPatternOfCurve(*line, unit, 1e-6, pattern, p1, p2, nullptr, 1),
+              Vectora::eGeoOutOfRange);
+}

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <numerix/AABBT.h>
+#include <numerix/EDistributionPattern.h>
 #include <numerix/EDirection.h>
 #include <numerix/PointT.h>
 #include <numerix/RangeT.h>
@@ -72,6 +73,19 @@ public:
                             const Numerix::PointT<double, 3>& suu, const Numerix::PointT<double, 3>& suv,
                             const Numerix::PointT<double, 3>& svv, double& k1, double& k2,
                             Numerix::PointT<double, 3>* direction1, Numerix::PointT<double, 3>* direction2);
+
+    // Whether the second curve over its range runs the same way as the first
+    // (0) or the opposite way (1), from 31 paired samples.
+    static int getOrientation(const GeoCurveFunctionI& curve1, const Numerix::RangeT<double>& range1,
+                              const GeoCurveFunctionI& curve2, const Numerix::RangeT<double>& range2,
+                              Numerix::EDirection& direction);
+    // Shape that sampleCount samples of the curve follow within the
+    // tolerance; for a line, the unit tangent at the middle of the range when
+    // a direction is asked for.
+    static int getDistributionPatternOfCurve(const GeoCurveFunctionI& curve, const Numerix::RangeT<double>& range,
+                                             double tolerance, Numerix::EDistributionPattern& pattern,
+                                             Numerix::PointT<double, 3>& point1, Numerix::PointT<double, 3>& point2,
+                                             Numerix::PointT<double, 3>* direction, int sampleCount);
 
     // ---- Intersections --------------------------------------------------
 

@@ -1,8 +1,12 @@
-// Curvature of curves and principal curvatures of surfaces.
+// Curvature of curves and surfaces, relative orientation and point distribution of curves.
 #include <vectora/GeometricOperator.h>
 
 #include <cmath>
 #include <limits>
+#include <vector>
+
+#include <numerix/MathematicalOperator.h>
+#include <vectora/GeoCurveFunctionI.h>
 
 #include <vectora/EGeoReturn.h>
 
@@ -157,6 +161,63 @@ int GeometricOperator::getCurvature(const Numerix::PointT<double, 3>& su, const 
 {
     return getCurvature(su.data(), sv.data(), suu.data(), suv.data(), svv.data(), k1, k2,
                         direction1 ? direction1->data() : nullptr, direction2 ? direction2->data() : nullptr);
+}
+
+int GeometricOperator::getOrientation(const GeoCurveFunctionI& curve1, const Numerix::RangeT<double>& range1,
+                                      const GeoCurveFunctionI& curve2, const Numerix::RangeT<double>& range2,
+                                      Numerix::EDirection& direction)
+{
+    constexpr int kSteps = 30;
+    const double w1 = std::fabs(range1.getUpper() - range1.getLower()) / kSteps;
+    const double w2 = std::fabs(range2.getUpper() - range2.getLower()) / kSteps;
+    double forward = 0.0;
+    double reverse = 0.0;
+    int status = eGeoSuccess;
+    for (int i = 0; i <= kSteps; ++i) {
+        Numerix::PointT<double, 3> a, b, c;
+        status = curve1.evalPoint(range1.getLower() + i * w1, a);
+        if (status < 0) return status;
+        status = curve2.evalPoint(range2.getLower() + i * w2, b);
+        if (status < 0) return status;
+        status = curve2.evalPoint(range2.getUpper() - i * w2, c);
+        if (status < 0) return status;
+        forward += a.distance(b);
+        reverse += a.distance(c);
+    }
+    direction = forward > reverse ? Numerix::eBackward : Numerix::eForward;
+    return status;
+}
+
+int GeometricOperator::getDistributionPatternOfCurve(const GeoCurveFunctionI& curve,
+                                                     const Numerix::RangeT<double>& range, double tolerance,
+                                                     Numerix::EDistributionPattern& pattern,
+                                                     Numerix::PointT<double, 3>& point1,
+                                                     Numerix::PointT<double, 3>& point2,
+                                                     Numerix::PointT<double, 3>* direction, int sampleCount)
+{
+    if (sampleCount < 2) return eGeoOutOfRange;
+    const double lo = range.getLower();
+    const double hi = range.getUpper();
+    const double step = std::fabs(hi - lo) / (sampleCount - 1);
+    std::vector<Numerix::PointT<double, 3>> samples(static_cast<std::size_t>(sampleCount));
+    for (int i = 0; i < sampleCount; ++i) {
+        const double t = i == sampleCount - 1 ? hi : lo + i * step;
+        samples[i].setZero();
+        const int status = curve.evalPoint(t, samples[i]);
+        if (status < 0) return status;
+    }
+    if (Numerix::MathematicalOperator::getDistributionPatternByLSM(samples, tolerance, pattern, point1, point2) < 0)
+        return eGeoFailed;
+    if (pattern == Numerix::ePatternLine && direction) {
+        Numerix::PointT<double, 3> d;
+        if (curve.evalDeriv1((lo + hi) * 0.5, d, -1) < 0) {
+            direction->setZero();
+        } else {
+            d.normalize();
+            *direction = d;
+        }
+    }
+    return eGeoSuccess;
 }
 
 } // namespace Vectora
