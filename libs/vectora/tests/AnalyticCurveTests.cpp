@@ -323,6 +323,7 @@ TEST(AnalyticConic, CanonicalCases) {
         {{-0.25, 0, 1.0 / 9, 0, 0, -1}, 1, 0, 0, 3},
         {{1, 0, 0, 0, -1, 0}, 2, 1.5, 1.5, 2.25},
         {{0, 0, 2, -1, 0, 0}, 2, 1.0, 2, 1},
+        {{1, 0, 1e-13, 0, 0, -1}, 0, kPi / 2, 0, std::sqrt(1e13)},
     };
     for (const Case& c : cases) {
         auto conic = GeometricFactory::createGeoConicSectionCurve(2, c.k, nullptr);

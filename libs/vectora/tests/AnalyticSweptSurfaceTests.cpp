@@ -29,6 +29,7 @@
 using Numerix::PointT;
 using Vectora::GeometricFactory;
 using Point3 = PointT<double, 3>;
+using Point2 = PointT<double, 2>;
 
 namespace {
 
@@ -88,6 +89,86 @@ TEST(AnalyticTabulatedCylinder, DirectionLengthIsTheUnitOfV) {
     EXPECT_EQ(1, kind);
     EXPECT_TRUE(surface->getPeriodicity(Vectora::eParameterV, &kind, nullptr));
     EXPECT_EQ(2, kind);
+}
+
+// A straight curve that reports fixed degenerate ranges.
+class DegenerateCurve final : public Vectora::GeoCurveI {
+public:
+    explicit DegenerateCurve(std::vector<Vectora::DegenerateRangeS> ranges) : m_ranges(std::move(ranges)) {}
+    void log(LoggerI&, ELogLevel) const override {}
+    int getGeometricType() const override { return 26; }
+    int getDimension() const override { return 3; }
+    int getMaxDerivativeOrder() const override { return 3; }
+    bool getDegenerateRanges(std::vector<Vectora::DegenerateRangeS>& r, double) const override {
+        r = m_ranges;
+        return true;
+    }
+    bool getPeriodicity(int* kind, Numerix::RangeT<double>*) const override {
+        if (kind) *kind = 2;
+        return true;
+    }
+    using Vectora::GeoCurveFunctionI::evalPoint;
+    using Vectora::GeoCurveFunctionI::evalDeriv1;
+    using Vectora::GeoCurveFunctionI::evalDeriv2;
+    using Vectora::GeoCurveFunctionI::evalDeriv3;
+    int evalPoint(double t, double* p) const override {
+        p[0] = t;
+        p[1] = p[2] = 0;
+        return 0;
+    }
+    int evalDeriv1(double, double* d, int) const override {
+        d[0] = 1;
+        d[1] = d[2] = 0;
+        return 0;
+    }
+    int evalDeriv2(double, double* d, int) const override {
+        d[0] = d[1] = d[2] = 0;
+        return 0;
+    }
+    int evalDeriv3(double, double* d, int) const override {
+        d[0] = d[1] = d[2] = 0;
+        return 0;
+    }
+    int evalDerivatives(Point3* rows, double t, int order, int) const override {
+        for (int k = 0; k <= order; ++k) rows[k] = Point3(k == 0 ? t : k == 1 ? 1 : 0, 0, 0);
+        return 0;
+    }
+    bool getParameterRange(Numerix::RangeT<double>& r) const override {
+        r.set(0, 1);
+        return true;
+    }
+    int translate(const double*) override { return 0; }
+    int translate(const Point3&) override { return 0; }
+    int transform(const Numerix::Matrix3&) override { return -100; }
+    int transform(const Numerix::Matrix4&) override { return 0; }
+    bool getBoundaryBox(const Numerix::RangeT<double>&, double, Numerix::AABBT<double, 3>&) const override {
+        return false;
+    }
+    std::unique_ptr<Vectora::GeoCurveI> clone() const override { return std::make_unique<DegenerateCurve>(*this); }
+
+private:
+    std::vector<Vectora::DegenerateRangeS> m_ranges;
+};
+
+TEST(AnalyticTabulatedCylinder, DegenerateRangesFollowTheDirectrix) {
+    auto surface = GeometricFactory::createGeoTabulatedCylinder(
+        std::make_unique<DegenerateCurve>(std::vector<Vectora::DegenerateRangeS>{{1, 0.25, 0.25}, {2, 0.5, 0.75}, {7, 1, 1}}),
+        Point3(0, 0, 1));
+    std::vector<Vectora::DegenerateUVRangeS> ranges;
+    ASSERT_TRUE(surface->getDegenerateRanges(ranges, 1e-6));
+    ASSERT_EQ(3u, ranges.size());
+    EXPECT_EQ(2, ranges[0].kind);
+    EXPECT_EQ(Point2(0.25, 0), ranges[0].first);
+    EXPECT_EQ(Point2(0, 1), ranges[0].second);
+    EXPECT_EQ(3, ranges[1].kind);
+    EXPECT_EQ(Point2(0.5, -1e14), ranges[1].first);
+    EXPECT_EQ(Point2(0.75, 1e14), ranges[1].second);
+    EXPECT_EQ(0, ranges[2].kind);
+    EXPECT_EQ(Point2(0, 0), ranges[2].first);
+    Numerix::AABBT<double, 2> box;
+    ASSERT_TRUE(surface->getParameterBox(box));
+    EXPECT_EQ(Point2(0, -1e14), box.getMin());
+    EXPECT_EQ(Point2(1, 1e14), box.getMax());
 }
 
 TEST(AnalyticTabulatedCylinder, WithoutDirectrix) {

@@ -43,7 +43,9 @@ bool ConicClassifier::classify(const double* k, ConicCanonicalForm& out) {
     const double scale = std::max({std::abs(A), std::abs(B), std::abs(C)});
     if (scale == 0.0) return false; // not a conic
     const double q = A * C - B * B / 4.0;
-    const bool parabolic = std::abs(q) <= 1e-12 * scale * scale;
+    // An axis-aligned equation is classified by the exact sign; a mixed term
+    // brings rounding into q, so a parabola is then recognised up to it.
+    const bool parabolic = B == 0.0 ? q == 0.0 : std::abs(q) <= 1e-12 * scale * scale;
 
     // Principal axes; an axis-aligned conic is not turned.
     double cs = 1.0, sn = 0.0;
