@@ -64,7 +64,7 @@ public:
 
 private:
     int componentCount() const { return m_dimension == 2 ? 2 : 3; }
-    // Writes the point a cos t X + b sin t Y style combination of X and Y.
+    // Writes r (cx X + cy Y) with as many components as the dimension.
     void write(double cx, double cy, double* out) const;
 
     Point3 m_center;
