@@ -9,8 +9,6 @@
 #include <map>
 #include <thread>
 
-#include <omp.h>
-
 namespace Facetta {
 
 namespace {
@@ -41,9 +39,6 @@ inline void faceNormal(const PolyHedron& mesh, const PolygonFaceS& rec, Point3& 
         else normal = n / l;
     }
 }
-
-// Number of threads of the runtime's parallel loops (at least one).
-int loopThreads() { return std::max(1, omp_get_max_threads()); }
 
 } // namespace
 
@@ -128,68 +123,46 @@ int PolyHedron::getShells(std::vector<PolyShellI*>& shells, std::int32_t attribu
     std::vector<char> boundary(slots, 0);
     for (std::int32_t f : m_deletedFaces) label[static_cast<std::size_t>(f)] = -1;
 
-    // Neighbours of one frontier face that may join the shell. Labels are only
-    // read here; the calling thread writes them between passes, so the result
-    // does not depend on the thread count.
-    auto visit = [&](std::int32_t f, std::vector<std::int32_t>& found) {
-        const PolygonFaceS& rec = m_faceTable[static_cast<std::size_t>(f)];
-        const int n = rec.getNumberOfVertex();
-        auto consider = [&](std::int32_t g) {
-            if (label[static_cast<std::size_t>(g)] != 0) return;
-            if (values && !predicate((*values)[static_cast<std::size_t>(f)], (*values)[static_cast<std::size_t>(g)]))
-                return;
-            found.push_back(g);
-        };
-        for (int j = 0; j < n; ++j) {
-            const FaceIdList& around = facesOfVertex(rec[j]);
-            if (vertexConnected) {
-                for (std::int32_t g : around) consider(g);
-                continue;
-            }
-            const FaceIdList& other = facesOfVertex(rec[(j + 1) % n]);
-            int count = 0;
-            for (std::int32_t g : around) {
-                if (!other.contains(g)) continue;
-                ++count;
-                consider(g);
-            }
-            if (count == 1) boundary[static_cast<std::size_t>(f)] = 1;
-        }
-    };
-
-    const int threads = loopThreads();
-    std::vector<std::vector<std::int32_t>> perThread(static_cast<std::size_t>(threads));
-    std::vector<std::int32_t> frontier, next;
+    // Breadth-first growth over the flat face table: a face joins the shell
+    // of a neighbour that reaches it (edge- or vertex-connected, and with an
+    // attribute only when the predicate of the neighbour's value and its own
+    // holds). One queue and no shared writes: the result depends on nothing
+    // but the mesh.
+    std::vector<std::int32_t> queue;
+    queue.reserve(std::min<std::size_t>(slots, 1u << 20));
     std::int32_t shellCount = 0;
-    constexpr std::size_t kParallelFrontier = 1024;
     for (std::size_t seed = 0; seed < slots; ++seed) {
         if (label[seed] != 0) continue;
         const std::int32_t k = ++shellCount;
         label[seed] = k;
-        frontier.assign(1, static_cast<std::int32_t>(seed));
-        while (!frontier.empty()) {
-            const auto size = static_cast<std::int64_t>(frontier.size());
-            if (frontier.size() >= kParallelFrontier && threads > 1) {
-#pragma omp parallel num_threads(threads)
-                {
-                    auto& found = perThread[static_cast<std::size_t>(omp_get_thread_num())];
-                    found.clear();
-#pragma omp for schedule(static)
-                    for (std::int64_t i = 0; i < size; ++i) visit(frontier[static_cast<std::size_t>(i)], found);
+        queue.assign(1, static_cast<std::int32_t>(seed));
+        for (std::size_t head = 0; head < queue.size(); ++head) {
+            const std::int32_t f = queue[head];
+            const PolygonFaceS& rec = m_faceTable[static_cast<std::size_t>(f)];
+            const int n = rec.getNumberOfVertex();
+            auto consider = [&](std::int32_t g) {
+                if (label[static_cast<std::size_t>(g)] != 0) return;
+                if (values &&
+                    !predicate((*values)[static_cast<std::size_t>(f)], (*values)[static_cast<std::size_t>(g)]))
+                    return;
+                label[static_cast<std::size_t>(g)] = k;
+                queue.push_back(g);
+            };
+            for (int j = 0; j < n; ++j) {
+                const FaceIdList& around = facesOfVertex(rec[j]);
+                if (vertexConnected) {
+                    for (std::int32_t g : around) consider(g);
+                    continue;
                 }
-            } else {
-                perThread[0].clear();
-                for (std::int64_t i = 0; i < size; ++i) visit(frontier[static_cast<std::size_t>(i)], perThread[0]);
-                for (std::size_t t = 1; t < perThread.size(); ++t) perThread[t].clear();
+                const FaceIdList& other = facesOfVertex(rec[(j + 1) % n]);
+                int count = 0;
+                for (std::int32_t g : around) {
+                    if (!other.contains(g)) continue;
+                    ++count;
+                    consider(g);
+                }
+                if (count == 1) boundary[static_cast<std::size_t>(f)] = 1;
             }
-            next.clear();
-            for (const auto& found : perThread)
-                for (std::int32_t g : found)
-                    if (label[static_cast<std::size_t>(g)] == 0) {
-                        label[static_cast<std::size_t>(g)] = k;
-                        next.push_back(g);
-                    }
-            frontier.swap(next);
         }
     }
 

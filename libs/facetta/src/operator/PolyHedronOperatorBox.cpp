@@ -18,16 +18,21 @@ using Box = Numerix::AABBT<double, 3>;
 
 // Used vertices of the effective faces, ascending, each once.
 std::vector<std::int32_t> usedVertices(const PolyHedronI& mesh) {
-    std::vector<std::int32_t> ids;
-    ids.reserve(static_cast<std::size_t>(mesh.getNumberOfFaceSlots()) * 3);
+    std::vector<char> used;
     std::int32_t position = -1;
     while (mesh.getNextFace(position) == 0) {
         const PolygonFaceS* rec = mesh.getPointerOfFace(position);
         const int n = (*rec)[3] == (*rec)[2] ? 3 : 4;
-        for (int k = 0; k < n; ++k) ids.push_back((*rec)[k]);
+        for (int k = 0; k < n; ++k) {
+            const std::int32_t v = (*rec)[k];
+            if (v < 0) continue;
+            if (static_cast<std::size_t>(v) >= used.size()) used.resize(static_cast<std::size_t>(v) + 1, 0);
+            used[static_cast<std::size_t>(v)] = 1;
+        }
     }
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    std::vector<std::int32_t> ids;
+    for (std::size_t v = 0; v < used.size(); ++v)
+        if (used[v]) ids.push_back(static_cast<std::int32_t>(v));
     return ids;
 }
 
