@@ -34,6 +34,10 @@ EventHandler::~EventHandler()
     if (replayFile_ != nullptr)
         std::fclose(replayFile_);
     replayFile_ = nullptr;
+    // A poster whose event ended the loop (typically "quit") may still be
+    // posting the signal.
+    while (postersInside_.load(std::memory_order_seq_cst) != 0)
+        std::this_thread::yield();
     delete signal_;
     signal_ = nullptr;
     if (current_ != nullptr)
@@ -110,9 +114,11 @@ int EventHandler::postEvent(Event event)
 int EventHandler::postAndSignal(const std::wstring& sender, const std::wstring& target, const std::wstring& command,
                                 const std::wstring& argument)
 {
+    postersInside_.fetch_add(1, std::memory_order_seq_cst);
     const int status = postEvent(Event{target, command, argument, sender});
     if (status == 0)
         signal_->post();
+    postersInside_.fetch_sub(1, std::memory_order_seq_cst);
     return status;
 }
 

@@ -107,6 +107,8 @@ private:
     // Posters waiting for room in a full ring (they wait under the post mutex).
     std::condition_variable spaceFreed_;
     std::atomic<int> waitingPosters_{0};
+    // Posters between taking their slot and posting the signal.
+    std::atomic<int> postersInside_{0};
     std::atomic<bool> consumerBound_{false};
     std::thread::id consumerThread_;
 };
