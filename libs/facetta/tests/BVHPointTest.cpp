@@ -6,12 +6,15 @@
 #include <facetta/BVHSphereTracerI.h>
 #include <facetta/PointCloudFactory.h>
 #include <facetta/PointCloudI.h>
+#include <facetta/PolyHedronFactory.h>
+#include <facetta/PolyHedronI.h>
 #include <facetta/SubCloudS.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <cmath>
 #include <random>
 
 namespace {
@@ -271,6 +274,73 @@ TEST(SphereTracer, EdgesReportWhetherBothEndsAreInside) {
     sphere->setTarget(cloud.get());
     sphere->judge({0, 2, 1}, passed);
     EXPECT_EQ(passed, (std::vector<bool>{true, false, true}));
+}
+
+} // namespace
+
+namespace {
+
+using namespace Facetta;
+
+TEST(NearestTracer, FaceAndEdgeItemsReportWhereTheNearestPointLies) {
+    using Point3 = Numerix::PointT<double, 3>;
+    std::unique_ptr<PolyHedronI> mesh(PolyHedronFactory::createPolyHedron(3, 4));
+    const double pts[4][3] = {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {2, 2, 0}};
+    std::int32_t ids[4];
+    for (int i = 0; i < 4; ++i) mesh->createVertex(pts[i], ids[i], -1);
+    std::int32_t f0, f1;
+    mesh->createFace(std::vector<std::int32_t>{0, 1, 2}, f0, -1);
+    mesh->createFace(std::vector<std::int32_t>{1, 3, 2}, f1, -1);
+
+    std::unique_ptr<BVHNearestTracerI> tracer(BVHFactory::createBVHNearestTracer());
+    std::vector<NearestResultS> found;
+    tracer->setResultContainer(&found);
+    tracer->setMaxDistanceEnabled(true);
+    tracer->setMaxDistance(10.0);
+    tracer->setNormalRequired(true);
+    BVHFaceTracerI* faces = tracer.get();
+
+    struct Case {
+        Point3 query;
+        std::int32_t kind, id1, id2;
+        double distance;
+    };
+    const Case cases[] = {{Point3(-1, -1, 0), 0, 0, -1, std::sqrt(2.0)},
+                          {Point3(0.5, 0.5, 3), 2, 0, -1, 3.0},
+                          {Point3(1, -1, 0), 1, 0, 1, 1.0},
+                          {Point3(1.5, 1.5, -2), 2, 1, -1, 2.0}};
+    for (const Case& c : cases) {
+        found.clear();
+        tracer->setQueryPoint(c.query);
+        ASSERT_EQ(faces->initTrace(mesh.get(), mesh->getPointCloudI(), 0), 0);
+        ASSERT_EQ(faces->traceItems({0, 1}, nullptr), 0);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].kind, c.kind);
+        EXPECT_EQ(found[0].id1, c.id1);
+        if (c.kind == 1) {
+            EXPECT_EQ(std::min(found[0].id1, found[0].id2), std::min(c.id1, c.id2));
+            EXPECT_EQ(std::max(found[0].id1, found[0].id2), std::max(c.id1, c.id2));
+        }
+        EXPECT_NEAR(found[0].distance, c.distance, 1e-12);
+        EXPECT_TRUE(found[0].hasNormal);
+        EXPECT_NEAR(found[0].normal[2], 1.0, 1e-12);
+    }
+
+    const std::vector<PolyEdgeS> edges{PolyEdgeS(0, 1), PolyEdgeS(2, 3)};
+    BVHEdgeTracerI* edgeTracer = tracer.get();
+    const Case edgeCases[] = {{Point3(5, 0, 0), 3, 0, -1, 3.0},    // beyond vertex 1, the edge's first end
+                              {Point3(1, 3, 0), 1, 1, -1, 1.0},
+                              {Point3(-1, 2, 0), 4, 1, -1, 1.0}};  // beyond vertex 2, the second end
+    for (const Case& c : edgeCases) {
+        found.clear();
+        tracer->setQueryPoint(c.query);
+        ASSERT_EQ(edgeTracer->initTrace(&edges, mesh->getPointCloudI(), 0), 0);
+        ASSERT_EQ(edgeTracer->traceItems({0, 1}), 0);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].kind, c.kind);
+        EXPECT_EQ(found[0].id1, c.id1);
+        EXPECT_NEAR(found[0].distance, c.distance, 1e-12);
+    }
 }
 
 } // namespace

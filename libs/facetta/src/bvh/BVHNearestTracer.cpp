@@ -1,10 +1,10 @@
 #include "bvh/BVHNearestTracer.h"
 
-#include "bvh/NearestGeometry.h"
-
 #include <facetta/PointCloudI.h>
 #include <facetta/PolyHedronI.h>
 #include <facetta/PolygonFaceS.h>
+
+#include <numerix/MathematicalOperator.h>
 
 #include <cmath>
 #include <stdexcept>
@@ -120,10 +120,13 @@ int BVHNearestTracer::initTrace(const std::vector<PolyEdgeS>* edges, PointCloudI
     status = cloud->getCoordinatesOfPoint(e.mVtxIdA[1], b, true);
     if (status != 0) return status;
     double d = 0.0;
-    const int where = NearestGeometry::nearestOnSegment(a, b, m_queryPoint, p, d);
+    Numerix::ENearPntStat where = Numerix::eNearInside;
+    if (Numerix::MathematicalOperator::getNearestPntOfLineSegment(a, b, m_queryPoint, p, d, nullptr,
+                                                                  m_positionMode == 2 ? &where : nullptr) < 0)
+        return -9;
     if (m_positionMode == 0) record(p, d, 5, -1, -1);
-    else if (m_positionMode == 1 || where == 0) record(p, d, 1, seedIndex, -1);
-    else record(p, d, 0, e.mVtxIdA[where - 1], -1);
+    else if (m_positionMode == 1 || where == Numerix::eNearInside) record(p, d, 1, seedIndex, -1);
+    else record(p, d, 0, e.mVtxIdA[where == Numerix::eNearStart ? 0 : 1], -1);
     setRadius(d);
     return 0;
 }
@@ -160,15 +163,16 @@ int BVHNearestTracer::traceFaces(const std::vector<std::int32_t>& ids, void* use
             status = m_cloud->getCoordinatesOfPoint(vids[k], v[k], false);
             if (status != 0) return status;
         }
-        double p[3];
-        int position = 2, corner = -1, corner2 = -1;
-        const double d2 =
-            NearestGeometry::nearestOnTriangle(v[0], v[1], v[2], m_queryPoint, p, position, corner, corner2);
-        if (!(d2 < best2)) continue;
-        best2 = d2;
+        const double* hint = normals ? normal.data() : (haveNormal ? normal.data() : nullptr);
+        Numerix::EPosInfo position = Numerix::ePosInside;
+        int corners[2] = {-1, -1};
+        const bool exact = m_positionMode == 2;
+        if (Numerix::MathematicalOperator::updateNearestPointOnTriangle(m_queryPoint, v[0], v[1], v[2], bestPoint, best2,
+                                                                        exact ? &position : nullptr,
+                                                                        exact ? corners : nullptr, hint) != 0)
+            continue;
         found = true;
         hitFace = fid;
-        for (int i = 0; i < 3; ++i) bestPoint[i] = p[i];
         if (m_positionMode == 0) {
             kind = 5;
             id1 = id2 = -1;
@@ -176,14 +180,14 @@ int BVHNearestTracer::traceFaces(const std::vector<std::int32_t>& ids, void* use
             kind = 2;
             id1 = fid;
             id2 = -1;
-        } else if (position == 0) {
+        } else if (position == Numerix::ePosCorner) {
             kind = 0;
-            id1 = vids[corner];
+            id1 = vids[corners[0]];
             id2 = -1;
-        } else if (position == 1) {
+        } else if (position == Numerix::ePosEdge) {
             kind = 1;
-            id1 = vids[corner];
-            id2 = vids[corner2];
+            id1 = vids[corners[0]];
+            id2 = vids[corners[1]];
         } else {
             kind = 2;
             id1 = fid;
@@ -229,11 +233,14 @@ int BVHNearestTracer::traceEdges(const std::vector<std::int32_t>& ids) {
         status = m_cloud->getCoordinatesOfPoint(e.mVtxIdA[1], b, false);
         if (status != 0) return status;
         double d = 0.0;
-        const int where = NearestGeometry::nearestOnSegment(a, b, m_queryPoint, p, d);
+        Numerix::ENearPntStat where = Numerix::eNearInside;
+        if (Numerix::MathematicalOperator::getNearestPntOfLineSegment(a, b, m_queryPoint, p, d, nullptr,
+                                                                      m_positionMode == 2 ? &where : nullptr) < 0)
+            continue;
         if (!(d < m_radius)) continue;
         if (m_positionMode == 0) record(p, d, 5, -1, -1);
-        else if (m_positionMode == 1 || where == 0) record(p, d, 1, index, -1);
-        else record(p, d, where == 1 ? 3 : 4, index, -1);
+        else if (m_positionMode == 1 || where == Numerix::eNearInside) record(p, d, 1, index, -1);
+        else record(p, d, where == Numerix::eNearStart ? 3 : 4, index, -1);
         setRadius(d);
     }
     return 0;
