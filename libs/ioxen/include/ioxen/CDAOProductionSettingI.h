@@ -21,7 +21,8 @@ struct ProductionSettingS {
 // never changes while the object lives. Not locked: one thread at a time.
 class IOXEN_EXPORT CDAOProductionSettingI {
 public:
-    // Drops every change and reads the file again: 0, 4 no file, -104 no reader.
+    // Drops every change and reads the file again: 0, 4 no file, -104 no
+    // reader, -105 a broken document (the settings before the fault are kept).
     virtual int Reload() = 0;
     // Writes the file, protecting the one it replaces: 0, -104 file
     // problems, -94 a broken child index.

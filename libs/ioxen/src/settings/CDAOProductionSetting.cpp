@@ -93,9 +93,8 @@ int CDAOProductionSetting::read() {
     case XmlPullReader::OpenResult::Opened: break;
     }
     std::size_t parent = 0;
-    // A document broken part-way keeps the entries read before the error.
-    for (auto node = reader.next(); node != XmlPullReader::Node::End && node != XmlPullReader::Node::Error;
-         node = reader.next()) {
+    auto node = reader.next();
+    for (; node != XmlPullReader::Node::End && node != XmlPullReader::Node::Error; node = reader.next()) {
         if (node == XmlPullReader::Node::Element && reader.name() == L"setting") {
             // A setting without name is kept under the empty name.
             const std::wstring name = reader.attribute("name").value_or(std::wstring());
@@ -106,7 +105,8 @@ int CDAOProductionSetting::read() {
             parent = m_entries[parent].parent;
         }
     }
-    return eIoxenSuccess;
+    // A broken document keeps the settings read before the fault but says so.
+    return node == XmlPullReader::Node::Error ? eIoxenNotRecognised : eIoxenSuccess;
 }
 
 std::size_t CDAOProductionSetting::append(const wchar_t* name, const wchar_t* value, std::size_t parent) {
