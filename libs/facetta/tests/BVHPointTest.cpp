@@ -9,6 +9,7 @@
 #include <facetta/PolyHedronFactory.h>
 #include <facetta/PolyHedronI.h>
 #include <facetta/SubCloudS.h>
+#include <facetta/ValueMaskerIT.h>
 
 #include <gtest/gtest.h>
 
@@ -341,6 +342,26 @@ TEST(NearestTracer, FaceAndEdgeItemsReportWhereTheNearestPointLies) {
         EXPECT_EQ(found[0].id1, c.id1);
         EXPECT_NEAR(found[0].distance, c.distance, 1e-12);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(Maskers, RangesAndPinnedIndices) {
+    struct Case {
+        int value;
+        std::vector<int> masked, free;
+    };
+    for (const Case& c : {Case{3, {0, 1, 2, 3}, {-1, 4}}, Case{-2, {-2, -1, 0}, {-3, 1}}}) {
+        const Numerix::RangeIndexMaskerT<int> range(c.value);
+        for (int i : c.masked) EXPECT_TRUE(range.isMasked(i)) << c.value << " " << i;
+        for (int i : c.free) EXPECT_FALSE(range.isMasked(i)) << c.value << " " << i;
+    }
+    Numerix::PinpointIndexMaskerT<int> pin;
+    pin.pinned = 4;
+    EXPECT_TRUE(pin.isMasked(4));
+    EXPECT_FALSE(pin.isMasked(3));
 }
 
 } // namespace
