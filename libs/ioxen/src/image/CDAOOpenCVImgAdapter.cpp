@@ -49,12 +49,16 @@ private:
 
 int readPicture(cv::Mat& image, const wchar_t* path) {
     if (!path || !*path) return eIoxenFileAccess;
-    std::ifstream in(Platform::pathFromWide(path), std::ios::binary);
+    const std::filesystem::path file = Platform::pathFromWide(path);
+    // A folder opens as a stream on Linux but has no length to read.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) return eIoxenFileAccess;
+    std::ifstream in(file, std::ios::binary);
     if (!in.is_open()) return eIoxenFileAccess;
     in.seekg(0, std::ios::end);
     const std::streamoff length = in.tellg();
     in.seekg(0, std::ios::beg);
-    if (length < 0) return eIoxenFileAccess;
+    if (length < 0 || !in) return eIoxenFileAccess;
     if (length == 0) return eIoxenNotRecognised;
     try {
         std::vector<unsigned char> bytes(static_cast<std::size_t>(length));
