@@ -118,6 +118,7 @@ TEST(TextUtilities, Utf8Conversion) {
     }
     for (const char* bad : {"a\xff", "\xc0\xaf", "\xed\xa0\x80", "\xe6\x9c", "\xf4\x90\x80\x80"})
         EXPECT_EQ(Ioxen::convertStringToWString(bad), L"") << bad;
+    EXPECT_EQ(Ioxen::convertStringToWString(CharBuffer{'\xc3', '\xa9', '\0', 'x'}), L"\u00e9");
     EXPECT_EQ(Ioxen::convertWStringToString(std::wstring(L"a") + wchar_t(0xD800)), "");
     EXPECT_EQ(Ioxen::convertWStringToString(std::wstring(L"a") + wchar_t(0x110000)), "");
 }

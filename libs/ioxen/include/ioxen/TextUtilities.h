@@ -41,6 +41,8 @@ IOXEN_EXPORT int toLowerCase(char* text);
 
 // UTF-8 to wide text; an ill-formed sequence gives an empty string.
 IOXEN_EXPORT std::wstring convertStringToWString(const std::string& text);
+// The same for the NUL-terminated content of a token.
+IOXEN_EXPORT std::wstring convertStringToWString(const CharBuffer& token);
 // Wide text to UTF-8; a character without an encoding (a surrogate, a value
 // above U+10FFFF) gives an empty string.
 IOXEN_EXPORT std::string convertWStringToString(const std::wstring& text);

@@ -205,6 +205,10 @@ std::wstring convertStringToWString(const std::string& text) {
     return Platform::fromUtf8(text);
 }
 
+std::wstring convertStringToWString(const CharBuffer& token) {
+    return convertStringToWString(std::string(token.begin(), std::find(token.begin(), token.end(), '\0')));
+}
+
 std::string convertWStringToString(const std::wstring& text) {
     if (!std::all_of(text.begin(), text.end(), hasEncoding)) return {};
     return Platform::toUtf8(text);
