@@ -207,7 +207,7 @@ namespace {
 
 // Rings of faces and vertices around a start set of vertices.
 void growRings(const PolyHedron& mesh, const std::vector<std::int32_t>& startVertices, int rings,
-               std::vector<std::int32_t>& faceIds, std::vector<std::int32_t>* vertexIds) {
+               std::vector<std::int32_t>& faceIds, std::vector<std::int32_t>* vertexIds, LoggerI* trace = nullptr) {
     std::vector<std::int32_t> ringVertices = startVertices;
     std::vector<std::int32_t> allVertices = startVertices;
     sortUnique(allVertices);
@@ -220,6 +220,9 @@ void growRings(const PolyHedron& mesh, const std::vector<std::int32_t>& startVer
     std::vector<std::int32_t> allFaces = ringFaces;
     faceIds = ringFaces;
     if (vertexIds) *vertexIds = ringVertices;
+    if (trace)
+        trace->printLine(3, L"%d_th neighbor: %d vertices, %d faces", 0, static_cast<int>(ringVertices.size()),
+                         static_cast<int>(ringFaces.size()));
 
     for (int i = 1; i < rings; ++i) {
         std::vector<std::int32_t> candidates;
@@ -244,6 +247,9 @@ void growRings(const PolyHedron& mesh, const std::vector<std::int32_t>& startVer
         if (ringFaces.empty()) break;
         mergeInto(allFaces, ringFaces);
         faceIds.insert(faceIds.end(), ringFaces.begin(), ringFaces.end());
+        if (trace)
+            trace->printLine(3, L"%d_th neighbor: %d vertices, %d faces", i, static_cast<int>(ringVertices.size()),
+                             static_cast<int>(ringFaces.size()));
     }
 }
 
@@ -271,7 +277,7 @@ int PolyHedron::getNthAdjacentFacesOfVertices(const std::vector<std::int32_t>& v
     if (trace)
         logger.printLine(4, L"enter PolyHedron::getNthAdjacentFacesOfVertices. %d vertices, %d neighbor",
                          static_cast<int>(vertexIds.size()), rings);
-    growRings(*this, vertexIds, rings, faceIds, ringVertexIds);
+    growRings(*this, vertexIds, rings, faceIds, ringVertexIds, trace ? &logger : nullptr);
     if (trace) {
         if (ringVertexIds)
             logger.printLine(4, L"exit PolyHedron::getNthAdjacentFacesOfVertices. %d adjFaces, %d adjVertices",
