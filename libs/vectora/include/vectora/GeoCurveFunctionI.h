@@ -10,6 +10,8 @@
 
 namespace Vectora {
 
+class GeoSurfaceFunctionI;
+
 // An evaluable parametric curve. Every evaluation returns an EGeoReturn
 // status, 0 on success. Array forms write getDimension() coordinates; the
 // PointT forms behave like the array forms on the point's storage unless the
@@ -42,6 +44,13 @@ public:
     // Writes entries 0..order (point, first, second, third derivative) of an
     // array of at least order + 1 points.
     virtual int evalDerivatives(Numerix::PointT<double, 3>* rows, double t, int order, int side) const = 0;
+
+    // This 2D curve's (u, v) carried onto the surface: point, first and second
+    // derivative of S(u(t), v(t)) up to the order (at most 2, else -100), the
+    // side passed to the curve and as both surface sides. Returns a negative
+    // status of either evaluation unchanged, else the surface's status.
+    int evalDerivativesOnSurface(const GeoSurfaceFunctionI& surface, Numerix::PointT<double, 3>* out, double t,
+                                 int order, int side) const;
 };
 
 } // namespace Vectora

@@ -38,6 +38,7 @@ class GeoSurfaceOfRevolutionI;
 class GeoRuledSurfaceI;
 class GeoOffsetSurfaceI;
 class GeoDraftSurfaceFunctionI;
+class GeoDeformedSurfaceFunctionI;
 
 // Static creation functions of every geometry class. Each returns an owned
 // object through the concrete interface and never throws: any exception of
@@ -123,6 +124,8 @@ public:
                                                                      double distance);
     // The directrix is not owned and must outlive the function.
     static std::unique_ptr<GeoDraftSurfaceFunctionI> createDraftSurfaceFunction(const GeoCurveFunctionI& directrix);
+    // Neither a base nor a field set.
+    static std::unique_ptr<GeoDeformedSurfaceFunctionI> createDeformedSurfaceFunction();
 
     // B-spline curves. The knot vector forms take degree, periodic flag and
     // knot values from the record and rebuild its range and index list.

@@ -1,0 +1,7 @@
+#include <vectora/GeoDeformedCurveFunctionI.h>
+
+namespace Vectora {
+
+GeoDeformedCurveFunctionI::~GeoDeformedCurveFunctionI() = default;
+
+} // namespace Vectora

@@ -1,0 +1,7 @@
+#include <vectora/GeoDeformedSurfaceFunctionI.h>
+
+namespace Vectora {
+
+GeoDeformedSurfaceFunctionI::~GeoDeformedSurfaceFunctionI() = default;
+
+} // namespace Vectora

@@ -1,0 +1,7 @@
+#include <vectora/GeoOffsetCurveOnSurfaceI.h>
+
+namespace Vectora {
+
+GeoOffsetCurveOnSurfaceI::~GeoOffsetCurveOnSurfaceI() = default;
+
+} // namespace Vectora

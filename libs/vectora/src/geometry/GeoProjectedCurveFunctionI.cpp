@@ -1,0 +1,7 @@
+#include <vectora/GeoProjectedCurveFunctionI.h>
+
+namespace Vectora {
+
+GeoProjectedCurveFunctionI::~GeoProjectedCurveFunctionI() = default;
+
+} // namespace Vectora
