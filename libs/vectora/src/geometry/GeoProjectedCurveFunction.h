@@ -10,8 +10,9 @@ namespace Vectora {
 
 // Projection of a 3D curve onto a plane (mode 0) or to the nearest point of a
 // surface (mode 1). Mode 1 starts each Newton projection from the nearest
-// sample of a grid over the uv box, found through a point tree.
-class GeoProjectedCurveFunction final : public GeoProjectedCurveFunctionI {
+// sample of a grid over the uv box, found through a point tree. Exported so
+// that the tests can read the samples.
+class VECTORA_EXPORT GeoProjectedCurveFunction final : public GeoProjectedCurveFunctionI {
 public:
     using Point3 = Numerix::PointT<double, 3>;
     using Point2 = Numerix::PointT<double, 2>;
