@@ -2,6 +2,8 @@
 
 #include <facetta/FacettaExport.h>
 
+#include <facetta/FaceAttributeU.h>
+
 #include <numerix/AABBT.h>
 #include <numerix/PointT.h>
 
@@ -46,6 +48,23 @@ public:
     static int computeSpikeScores(const PolyHedronI& mesh, double threshold,
                                   std::vector<Numerix::PointT<double, 3>> coordinates,
                                   std::multimap<double, std::int32_t>& scores);
+
+    // Faces grouped by the first 32 bits of a face attribute (only the material
+    // attribute 10002 is accepted); groups in the order their first face is met,
+    // values (when asked) the whole value of each group's first face.
+    // 0, -1 attribute not enabled, -13 another attribute, or a failed read's status.
+    static int groupFaces(const std::vector<std::int32_t>& faceIds, const PolyHedronI& mesh,
+                          EFaceAttributeID attributeId, std::vector<std::vector<std::int32_t>>& groups,
+                          std::vector<FaceAttributeU>* values);
+    // The same over the effective faces in ascending id order.
+    static int groupFaces(const PolyHedronI& mesh, EFaceAttributeID attributeId,
+                          std::vector<std::vector<std::int32_t>>& groups, std::vector<FaceAttributeU>* values);
+
+    // Fills the hole bounded by loop (its ids taken on mesh) with new faces;
+    // reverse flips the loop first. 0 filled, 2 filled with incomplete attribute
+    // transfer, 256 aborted, -9 the filler failed, -10 no filler.
+    static int fillHole(PolyHedronI* mesh, const PolyLoopI* loop, bool reverse, bool remesh, bool fair,
+                        std::vector<std::int32_t>* newFaces, double targetLength);
 };
 
 } // namespace Facetta
