@@ -15,6 +15,7 @@
 namespace Facetta {
 
 struct SubPolyS;
+class ParameterizedPolyHedron;
 
 // The polygon mesh. Storage: the owned vertex cloud, the face table (face id =
 // index), one incidence list per vertex slot (live faces using the vertex, in
@@ -245,6 +246,9 @@ public:
     }
 
 protected:
+    // The UV-parameterised mesh edits the records of its two meshes in place.
+    friend class ParameterizedPolyHedron;
+
     // Grows the incidence lists, with empty lists, to the cloud's slot count.
     void growVertexLists();
     // Appends a face to the incidence lists of its vertices.

@@ -14,6 +14,7 @@ PolyHedronI* PolyHedronFactory::createPolyHedron(int dimension, int capacity) {
 }
 
 PolyHedronI* PolyHedronFactory::createPolyHedron(const PolyHedronI& source, bool copyAttributes) {
+    if (source.isParameterized()) return copyParameterized(source, true, nullptr, copyAttributes);
     try {
         return new PolyHedron(source, false, nullptr, copyAttributes);
     } catch (...) {
@@ -61,6 +62,7 @@ PolyHedronI* PolyHedronFactory::createPolyHedron(PointCloudI*& cloud, std::vecto
 
 PolyHedronI* PolyHedronFactory::createNonHomeomorphicPolyHedron(const PolyHedronI& source, IdMap* vertexMap,
                                                                 bool copyAttributes) {
+    if (source.isParameterized()) return copyParameterized(source, false, vertexMap, copyAttributes);
     try {
         return new PolyHedron(source, true, vertexMap, copyAttributes);
     } catch (...) {
@@ -70,6 +72,7 @@ PolyHedronI* PolyHedronFactory::createNonHomeomorphicPolyHedron(const PolyHedron
 
 PolyHedronI* PolyHedronFactory::createPolyHedron(const SubPolyS& subPoly, IdMap* vertexMap, bool copyAttributes) {
     if (!subPoly.mMasterSP) return nullptr;
+    if (subPoly.mMasterSP->isParameterized()) return copyParameterized(subPoly, vertexMap, copyAttributes);
     try {
         return new PolyHedron(subPoly, vertexMap, copyAttributes);
     } catch (...) {
