@@ -397,29 +397,62 @@ TEST(AnalyticConic, GeneralPositionLiesOnTheEquation) {
     }
 }
 
-TEST(AnalyticConic, StoredTransformActsNewestFirst) {
-    const double k[6] = {0.25, 0, 1.0 / 9, 0, 0, -1};
+// Each translate or transform moves the curve as it stands: the result must
+// equal the sampled points of the untransformed curve moved by the same steps.
+TEST(AnalyticConic, TransformsMoveThePlacedCurve) {
+    const double k[6] = {0.25, 0.1, 1.0 / 9, 0.3, -0.2, -1};
     const double z = 5;
+    const double c = std::cos(0.7), s = std::sin(0.7);
+    // Turn about an oblique axis with a shift, and a quarter turn about z.
+    const Numerix::Matrix4 a(c, -s, 0, 1, s * 0.6, c * 0.6, -0.8, -2, s * 0.8, c * 0.8, 0.6, 0.5, 0, 0, 0, 1);
+    const Numerix::Matrix4 b(0, -1, 0, 3, 1, 0, 0, 0, 0, 0, 1, -1, 0, 0, 0, 1);
+    auto apply = [](const Numerix::Matrix4& m, const Point3& p, double w) {
+        Point3 r;
+        for (int i = 0; i < 3; ++i) r[i] = m(i, 0) * p[0] + m(i, 1) * p[1] + m(i, 2) * p[2] + m(i, 3) * w;
+        return r;
+    };
     auto conic = GeometricFactory::createGeoConicSectionCurve(3, k, &z);
-    Point3 p;
-    conic->evalPoint(0.0, p);
-    expectNear(p, Point3(2, 0, 5));
+    ASSERT_TRUE(conic);
+    std::vector<Point3> points, tangents;
+    const std::vector<double> ts = {-2.5, -1.0, 0.0, 0.8, 2.0};
+    for (double t : ts) {
+        Point3 p, d;
+        conic->evalPoint(t, p);
+        conic->evalDeriv1(t, d, -1);
+        points.push_back(p);
+        tangents.push_back(d);
+    }
     ASSERT_EQ(0, conic->translate(Point3(1, 0, 0)));
-    // Quarter turn about z.
-    const Numerix::Matrix4 turn(0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
-    ASSERT_EQ(0, conic->transform(turn));
-    conic->evalPoint(0.0, p);
-    expectNear(p, Point3(1, 2, 5)); // turned (0, 2, 5), then moved by (1, 0, 0)
-    Point3 d;
-    conic->evalDeriv1(0.0, d, -1);
-    expectNear(d, Point3(-3, 0, 0));
+    ASSERT_EQ(0, conic->transform(a));
+    ASSERT_EQ(0, conic->transform(b));
+    ASSERT_EQ(0, conic->translate(Point3(0, -4, 2)));
+    for (std::size_t i = 0; i < ts.size(); ++i) {
+        const Point3 expected = apply(b, apply(a, points[i] + Point3(1, 0, 0), 1), 1) + Point3(0, -4, 2);
+        const Point3 tangent = apply(b, apply(a, tangents[i], 0), 0);
+        Point3 p, d;
+        ASSERT_EQ(0, conic->evalPoint(ts[i], p));
+        ASSERT_EQ(0, conic->evalDeriv1(ts[i], d, -1));
+        expectNear(p, expected);
+        expectNear(d, tangent);
+    }
 
-    auto flat = GeometricFactory::createGeoConicSectionCurve(3, k, nullptr);
-    flat->evalPoint(kPi / 2, p);
-    expectNear(p, Point3(0, 3, 0));
-    EXPECT_EQ(Vectora::eGeoNotSupported, flat->transform(Numerix::Matrix3()));
-    const double offset[2] = {1, 1};
-    EXPECT_EQ(Vectora::eGeoNotSupported, flat->translate(offset));
+    // The same in the plane with 3x3 matrices.
+    auto flat = GeometricFactory::createGeoConicSectionCurve(2, k, nullptr);
+    const Numerix::Matrix3 turn(c, -s, 2, s, c, -1, 0, 0, 1);
+    double p0[2];
+    ASSERT_EQ(0, flat->evalPoint(0.5, p0));
+    const double offset[2] = {-1, 3};
+    ASSERT_EQ(0, flat->translate(offset));
+    ASSERT_EQ(0, flat->transform(turn));
+    double p1[2];
+    ASSERT_EQ(0, flat->evalPoint(0.5, p1));
+    const double x = p0[0] - 1, y = p0[1] + 3;
+    EXPECT_NEAR(c * x - s * y + 2, p1[0], 1e-12);
+    EXPECT_NEAR(s * x + c * y - 1, p1[1], 1e-12);
+
+    EXPECT_EQ(Vectora::eGeoNotSupported, flat->transform(Numerix::Matrix4()));
+    EXPECT_EQ(Vectora::eGeoNotSupported, conic->transform(Numerix::Matrix3()));
+    EXPECT_EQ(Vectora::eGeoNotSupported, conic->translate(offset));
 }
 
 TEST(AnalyticConic, OnlyPointsAndFirstDerivatives) {

@@ -150,7 +150,10 @@ bool GeoConicSectionCurve::getParameterRange(Numerix::RangeT<double>& range) con
     return true;
 }
 
-// The stored S becomes S x T: the newest matrix acts on the curve first.
+// The new matrix moves the curve as it is already placed, so the stored M
+// becomes A x M (A acts last). Composing M x A instead would apply A in the
+// conic's own frame: a translation followed by a rotation R would move the
+// curve by R d, unlike every other curve.
 void GeoConicSectionCurve::compose(const double* matrix) {
     const int n = m_dimension == 3 ? 4 : 3;
     if (!m_hasTransform) {
@@ -162,7 +165,7 @@ void GeoConicSectionCurve::compose(const double* matrix) {
     for (int r = 0; r < n; ++r)
         for (int c = 0; c < n; ++c) {
             double s = 0.0;
-            for (int k = 0; k < n; ++k) s += m_transform[n * r + k] * matrix[n * k + c];
+            for (int k = 0; k < n; ++k) s += matrix[n * r + k] * m_transform[n * k + c];
             product[n * r + c] = s;
         }
     for (int i = 0; i < n * n; ++i) m_transform[i] = product[i];
