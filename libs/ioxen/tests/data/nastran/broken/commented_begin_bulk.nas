@@ -1,0 +1,2 @@
+$BEGIN BULK
+GRID           1              0.      0.      0.

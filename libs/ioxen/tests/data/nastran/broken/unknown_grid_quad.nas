@@ -1,0 +1,3 @@
+BEGIN BULK
+GRID           1              0.      0.      0.
+CQUAD4         1       1       1       1       1
