@@ -9,6 +9,7 @@
 #include <numerix/PointT.h>
 #include <numerix/RangeT.h>
 #include <vectora/EPointType.h>
+#include <vectora/ESurfaceParameter.h>
 #include <vectora/VectoraExport.h>
 
 class SandBox;
@@ -124,6 +125,30 @@ public:
                                               std::vector<Numerix::PointT<double, 3>>& points,
                                               std::vector<double>& parameters, bool append, SandBox* sandbox,
                                               std::uint64_t maxPasses, std::uint64_t maxCount);
+    // Samples of a 2D uv curve on a surface, refined on the surface points;
+    // point type 0 the surface points, 1 the uv points, 2 the parameters as
+    // (t, 0, 0). -101 when the whole curve maps to one surface point.
+    static int getPointsByMidpointSubdivision(const GeoCurveFunctionI& uvCurve, const Numerix::RangeT<double>& range,
+                                              Numerix::EDirection direction, const GeoSurfaceFunctionI& surface,
+                                              double tolerance, EPointType pointType,
+                                              std::vector<Numerix::PointT<double, 3>>& points, bool append,
+                                              SandBox* sandbox, std::uint64_t maxPasses, std::uint64_t maxCount);
+    // Samples of the iso-parameter curve S(t, iso) (selector u) or S(iso, t)
+    // (selector v); point type 1 writes the (u, v, 0) of each sample.
+    static int getPointsByMidpointSubdivision(ESurfaceParameter selector, double isoValue,
+                                              const Numerix::RangeT<double>& range, Numerix::EDirection direction,
+                                              const GeoSurfaceFunctionI& surface, double tolerance,
+                                              EPointType pointType, std::vector<Numerix::PointT<double, 3>>& points,
+                                              bool append, SandBox* sandbox, std::uint64_t maxPasses,
+                                              std::uint64_t maxCount);
+    // A grid over the uv box whose columns and rows are the samples of the
+    // two middle iso-parameter curves; node (i, j) of row v_i and column u_j
+    // at i * nu + j after what the outputs held.
+    static int getPointsByMidpointSubdivision(const GeoSurfaceFunctionI& surface,
+                                              const Numerix::AABBT<double, 2>& uvBox, double tolerance,
+                                              std::vector<Numerix::PointT<double, 3>>& points,
+                                              std::vector<Numerix::PointT<double, 2>>& uvPoints, bool append,
+                                              SandBox* sandbox, std::uint64_t maxPasses, std::uint64_t maxCount);
 };
 
 } // namespace Vectora

@@ -1,0 +1,187 @@
+// Midpoint sampling of uv curves, iso-parameter curves and surface grids.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include <numerix/MathematicalOperator.h>
+#include <vectora/EGeoReturn.h>
+#include <vectora/GeoCylinderI.h>
+#include <vectora/GeoLineI.h>
+#include <vectora/GeoSphereI.h>
+#include <vectora/GeometricFactory.h>
+#include <vectora/GeometricOperator.h>
+
+namespace {
+
+using Vectora::GeometricFactory;
+using Vectora::GeometricOperator;
+using Point3 = Numerix::PointT<double, 3>;
+using Point2 = Numerix::PointT<double, 2>;
+constexpr double kPi = std::numbers::pi;
+
+std::unique_ptr<Vectora::GeoCylinderI> cylinder() {
+    const double o[3] = {1, 2, 0}, axis[3] = {0, 0, 1}, ref[3] = {1, 0, 0};
+    return GeometricFactory::createGeoCylinder(o, axis, ref, 3.0);
+}
+
+double chordDistance(const Point3& a, const Point3& b, const Point3& p) {
+    Point3 nearest;
+    double d = 0.0;
+    Numerix::MathematicalOperator::getNearestPntOfLineSegment(a, b, p, nearest, d);
+    return d;
+}
+
+// Every span's midpoint lies within the tolerance of its chord.
+template <class Eval>
+void expectWithinTolerance(const std::vector<Point3>& params, const std::vector<Point3>& points, Eval eval,
+                           double tolerance) {
+    ASSERT_EQ(params.size(), points.size());
+    for (std::size_t k = 0; k + 1 < params.size(); ++k) {
+        EXPECT_LT(params[k][0], params[k + 1][0]);
+        const Point3 mid = eval(0.5 * (params[k][0] + params[k + 1][0]));
+        EXPECT_LE(chordDistance(points[k], points[k + 1], mid), tolerance);
+    }
+}
+
+TEST(SurfaceSampling, IsoCurvesOfACylinder) {
+    auto c = cylinder();
+    const Numerix::RangeT<double> angles(0.0, 1.5 * kPi);
+    const double tol = 0.01;
+    std::vector<Point3> params, points, uvs, backward;
+    ASSERT_EQ(0, GeometricOperator::getPointsByMidpointSubdivision(Vectora::eParameterU, 0.5, angles,
+                                                                   Numerix::eForward, *c, tol, Vectora::eParameter,
+                                                                   params, false, nullptr, 30, 1000000));
+    ASSERT_EQ(0, GeometricOperator::getPointsByMidpointSubdivision(Vectora::eParameterU, 0.5, angles,
+                                                                   Numerix::eForward, *c, tol, Vectora::eSpacePoint,
+                                                                   points, false, nullptr, 30, 1000000));
+    ASSERT_EQ(0, GeometricOperator::getPointsByMidpointSubdivision(Vectora::eParameterU, 0.5, angles,
+                                                                   Numerix::eForward, *c, tol, Vectora::ePlanePoint,
+                                                                   uvs, false, nullptr, 30, 1000000));
+    ASSERT_EQ(0, GeometricOperator::getPointsByMidpointSubdivision(Vectora::eParameterU, 0.5, angles,
+                                                                   Numerix::EDirection(1), *c, tol,
+                                                                   Vectora::eSpacePoint, backward, false, nullptr, 30,
+                                                                   1000000));
+    ASSERT_GT(points.size(), 10u);
+    EXPECT_DOUBLE_EQ(0.0, params.front()[0]);
+    EXPECT_DOUBLE_EQ(1.5 * kPi, params.back()[0]);
+    expectWithinTolerance(params, points, [&](double t) {
+        Point3 p;
+        c->evalPoint(t, 0.5, p);
+        return p;
+    }, tol);
+    ASSERT_EQ(points.size(), uvs.size());
+    ASSERT_EQ(points.size(), backward.size());
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        EXPECT_EQ(Point3(params[k][0], 0.5, 0), uvs[k]);
+        EXPECT_EQ(points[k], backward[points.size() - 1 - k]);
+    }
+    // Along the axis the cylinder is straight: the two ends suffice.
+    std::vector<Point3> straight;
+    ASSERT_EQ(0, GeometricOperator::getPointsByMidpointSubdivision(Vectora::eParameterV, 1.0,
+                                                                   Numerix::RangeT<double>(-2, 5), Numerix::eForward,
+                                                                   *c, tol, Vectora::ePlanePoint, straight, false,
+                                                                   nullptr, 30, 1000000));
+    EXPECT_EQ((std::vector<Point3>{Point3(1.0, -2, 0), Point3(1.0, 5, 0)}), straight);
+    // One pass allowed: the samples of that pass, reported as not converged.
+    std::vector<Point3> rough;
+    EXPECT_EQ(Vectora::eGeoNotConverged,
+              GeometricOperator::getPointsByMidpointSubdivision(Vectora::eParameterU, 0.5, angles, Numerix::eForward,
+                                                                *c, tol, Vectora::eSpacePoint, rough, false, nullptr,
+                                                                1, 1000000));
+    EXPECT_EQ(3u, rough.size());
+    EXPECT_EQ(Vectora::eGeoOutOfRange,
+              GeometricOperator::getPointsByMidpointSubdivision(Vectora::eParameterU, 0.5, angles, Numerix::eForward,
+                                                                *c, tol, Vectora::eSpacePoint, rough, false, nullptr,
+                                                                0, 1000000));
+}
+
+TEST(SurfaceSampling, UvCurveOnACylinder) {
+    auto c = cylinder();
+    const double o[2] = {0.2, -1}, d[2] = {1, 0.5};
+    auto uvLine = GeometricFactory::createGeoLine(2, o, d);
+    const Numerix::RangeT<double> range(0.0, 4.0);
+    const double tol = 0.005;
+    std::vector<Point3> params, points, uvs;
+    for (auto [type, out] : {std::pair{Vectora::eParameter, &params}, std::pair{Vectora::eSpacePoint, &points},
+                             std::pair{Vectora::ePlanePoint, &uvs}})
+        ASSERT_EQ(0, GeometricOperator::getPointsByMidpointSubdivision(*uvLine, range, Numerix::eForward, *c, tol,
+                                                                       type, *out, false, nullptr, 30, 1000000));
+    auto onSurface = [&](double t) {
+        double uv[2];
+        uvLine->evalPoint(t, uv);
+        Point3 p;
+        c->evalPoint(uv[0], uv[1], p);
+        return p;
+    };
+    expectWithinTolerance(params, points, onSurface, tol);
+    for (std::size_t k = 0; k < params.size(); ++k) {
+        EXPECT_EQ(onSurface(params[k][0]), points[k]);
+        double uv[2];
+        uvLine->evalPoint(params[k][0], uv);
+        EXPECT_EQ(Point3(uv[0], uv[1], 0), uvs[k]);
+    }
+    // Appending keeps what the output held.
+    std::vector<Point3> more = {Point3(9, 9, 9)};
+    ASSERT_EQ(0, GeometricOperator::getPointsByMidpointSubdivision(*uvLine, range, Numerix::eForward, *c, tol,
+                                                                   Vectora::eSpacePoint, more, true, nullptr, 30,
+                                                                   1000000));
+    EXPECT_EQ(points.size() + 1, more.size());
+
+    auto spatial = GeometricFactory::createGeoLine(3, Point3(0, 0, 0).data(), Point3(1, 0, 0).data());
+    EXPECT_EQ(Vectora::eGeoOutOfRange,
+              GeometricOperator::getPointsByMidpointSubdivision(*spatial, range, Numerix::eForward, *c, tol,
+                                                                Vectora::eSpacePoint, more, false, nullptr, 30,
+                                                                1000000));
+    EXPECT_EQ(Vectora::eGeoNotSupported,
+              GeometricOperator::getPointsByMidpointSubdivision(*uvLine, range, Numerix::eForward, *c, tol,
+                                                                Vectora::EPointType(7), more, false, nullptr, 30,
+                                                                1000000));
+}
+
+TEST(SurfaceSampling, UvCurveCollapsingToAPole) {
+    const double centre[3] = {0, 0, 0}, axis[3] = {0, 0, 1}, ref[3] = {1, 0, 0};
+    auto sphere = GeometricFactory::createGeoSphere(centre, axis, ref, 2.0);
+    ASSERT_TRUE(sphere);
+    // Latitude fixed at the north pole while the longitude runs.
+    const double o[2] = {0, kPi / 2}, d[2] = {1, 0};
+    auto pole = GeometricFactory::createGeoLine(2, o, d);
+    std::vector<Point3> points;
+    EXPECT_EQ(Vectora::eGeoDegenerate,
+              GeometricOperator::getPointsByMidpointSubdivision(*pole, Numerix::RangeT<double>(0, 2 * kPi),
+                                                                Numerix::eForward, *sphere, 0.01,
+                                                                Vectora::eSpacePoint, points, false, nullptr, 30,
+                                                                1000000));
+}
+
+TEST(SurfaceSampling, GridOfACylinder) {
+    auto c = cylinder();
+    Numerix::AABBT<double, 2> box(Point2(0.0, -1.0), Point2(kPi, 2.0));
+    std::vector<Point3> points = {Point3(7, 7, 7)};
+    std::vector<Point2> uvs = {Point2(7, 7)};
+    ASSERT_EQ(0, GeometricOperator::getPointsByMidpointSubdivision(*c, box, 0.01, points, uvs, true, nullptr, 30,
+                                                                   1000000));
+    std::vector<Point3> us;
+    ASSERT_EQ(0, GeometricOperator::getPointsByMidpointSubdivision(Vectora::eParameterU, 0.5,
+                                                                   Numerix::RangeT<double>(0.0, kPi),
+                                                                   Numerix::eForward, *c, 0.01, Vectora::eParameter,
+                                                                   us, false, nullptr, 30, 1000000));
+    // Two rows (the cylinder is straight along v), one column per u sample.
+    const std::size_t nu = us.size();
+    ASSERT_EQ(1 + 2 * nu, points.size());
+    ASSERT_EQ(1 + 2 * nu, uvs.size());
+    for (std::size_t i = 0; i < 2; ++i)
+        for (std::size_t j = 0; j < nu; ++j) {
+            const Point2 uv = uvs[1 + i * nu + j];
+            EXPECT_DOUBLE_EQ(us[j][0], uv[0]);
+            EXPECT_DOUBLE_EQ(i == 0 ? -1.0 : 2.0, uv[1]);
+            Point3 p;
+            c->evalPoint(uv[0], uv[1], p);
+            EXPECT_EQ(p, points[1 + i * nu + j]);
+        }
+    EXPECT_EQ(Vectora::eGeoOutOfRange,
+              GeometricOperator::getPointsByMidpointSubdivision(*c, box, 0.01, points, uvs, false, nullptr, 0, 10));
+}
+
+} // namespace
