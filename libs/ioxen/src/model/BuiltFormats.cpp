@@ -1,0 +1,27 @@
+// Dispatch entry points of the formats whose adapters are built.
+#include "model/FormatEntryPoints.h"
+
+#include "formats/off/CDAOOffAdapter.h"
+#include "formats/stl/CDAOStlAdapter.h"
+
+namespace Ioxen {
+
+int importStl(Facetta::PolyHedronI*& mesh, const MeshImportRequest& request) {
+    return CDAOStlAdapter::ImportFile(mesh, request.path, request.options, request.progress, request.isBinary);
+}
+
+int exportStl(const Facetta::PolyHedronI& mesh, const wchar_t* path, const wchar_t* options,
+              Chromat::MaterialManagerI* /*materials*/) {
+    return CDAOStlAdapter::ExportFile(mesh, path, options);
+}
+
+int importOff(Facetta::PolyHedronI*& mesh, const MeshImportRequest& request) {
+    return CDAOOffAdapter::ImportFile(mesh, request.path, request.progress);
+}
+
+int exportOff(const Facetta::PolyHedronI& mesh, const wchar_t* path, const wchar_t* /*options*/,
+              Chromat::MaterialManagerI* /*materials*/) {
+    return CDAOOffAdapter::ExportFile(mesh, path);
+}
+
+} // namespace Ioxen

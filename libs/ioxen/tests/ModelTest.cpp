@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <facetta/BVHPointI.h>
+#include <facetta/PointCloudI.h>
+#include <facetta/PolyHedronI.h>
+#include <facetta/SubPolyS.h>
+#include <ioxen/CDAOPolyHedron.h>
+#include <ioxen/CDAOPolyHedronI.h>
+#include <ioxen/EIoxenReturn.h>
+#include <platform/TextConversion.h>
+
+#include "ModelTestMeshes.h"
+#include "TestFolder.h"
+
+using namespace ModelTest;
+using namespace Ioxen;
+
+namespace {
+
+std::wstring wide(const std::filesystem::path& p) { return Platform::wideFromPath(p); }
+
+const std::string kTextTriangle = "solid t\n" + textFacet("0 0 0", "1 0 0", "0 1 0") + "endsolid t\n";
+
+std::unique_ptr<CDAOPolyHedronI> modelOf(std::unique_ptr<Facetta::PolyHedronI> mesh) {
+    return std::unique_ptr<CDAOPolyHedronI>(CreateDAOPolyHedron(std::move(mesh)));
+}
+
+} // namespace
+
+TEST(ModelImport, ChoosesTheReaderByTheExtension) {
+    TestFolder folder;
+    for (const char* name : {"MESH.STL", "mesh.Stl", "plain.stl"}) TestFolder::write(folder / name, kTextTriangle);
+    TestFolder::write(folder / "tri.OFF", "OFF 3 1 0 0 0 0 1 0 0 0 1 0 3 0 1 2\n");
+    std::filesystem::create_directory(folder / "scan.old");
+    const struct {
+        std::wstring path;
+        int status;
+    } cases[] = {
+        {L"", eIoxenEmptyPath},
+        {wide(folder / "scan.old" / "mesh"), eIoxenNoExtension},
+        {wide(folder / "mesh."), eIoxenNoExtension},
+        {wide(folder / "mesh.xyz"), eIoxenUnsupportedExtension},
+        {wide(folder / "MESH.STL"), eIoxenSuccess},
+        {wide(folder / "mesh.Stl"), eIoxenSuccess},
+        {wide(folder / "tri.OFF"), eIoxenSuccess},
+        {wide(folder / "missing.stl"), eIoxenFileAccess},
+        {wide(folder / "scan.old.stl"), eIoxenFileAccess},
+    };
+    std::filesystem::create_directory(folder / "scan.old.stl");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Platform::toUtf8(c.path));
+        CDAOPolyHedronI* model = nullptr;
+        EXPECT_EQ(ImportFileDAOPolyHedron(model, c.path.c_str(), L"merge_multi_solid", nullptr, nullptr, nullptr),
+                  c.status);
+        EXPECT_EQ(model != nullptr, c.status == eIoxenSuccess);
+        if (model) {
+            EXPECT_EQ(std::wstring(model->GetFilePath()), c.path);
+            ASSERT_NE(model->GetPolyHedron(), nullptr);
+            EXPECT_EQ(model->GetPolyHedron()->getNumberOfFaces(), 1);
+        }
+        DeleteDAOPolyHedron(model);
+        EXPECT_EQ(model, nullptr);
+    }
+}
+
+TEST(ModelImport, ReportsTheBinaryForm) {
+    TestFolder folder;
+    TestFolder::write(folder / "b.stl", binaryStl("part", 1, {{0, 0, 0, 1, 0, 0, 0, 1, 0}}));
+    TestFolder::write(folder / "t.stl", kTextTriangle);
+    TestFolder::write(folder / "t.off", "OFF 3 1 0 0 0 0 1 0 0 0 1 0 3 0 1 2\n");
+    const struct {
+        const char* file;
+        bool binary;
+    } cases[] = {{"b.stl", true}, {"t.stl", false}, {"t.off", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::unique_ptr<CDAOPolyHedronI> model;
+        bool binary = !c.binary;
+        ASSERT_EQ(ImportFileDAOPolyHedron(model, wide(folder / c.file).c_str(), nullptr, nullptr, nullptr, &binary),
+                  0);
+        EXPECT_EQ(binary, c.binary);
+    }
+}
+
+// Vertices that no face uses are deleted; every other id stays.
+TEST(ModelImport, DeletesVerticesWithoutFaces) {
+    TestFolder folder;
+    TestFolder::write(folder / "m.stl", binaryStl("part", 3,
+                                                  {{0, 0, 0, 1, 0, 0, 0, 1, 0},
+                                                   {5, 5, 5, 5, 5, 5, 0, 0, 0},  // dropped: two equal corners
+                                                   {1, 0, 0, 1, 1, 0, 0, 1, 0}}));
+    std::unique_ptr<CDAOPolyHedronI> model;
+    ASSERT_EQ(ImportFileDAOPolyHedron(model, wide(folder / "m.stl").c_str(), nullptr, nullptr, nullptr, nullptr), 0);
+    const Facetta::PolyHedronI& mesh = *model->GetPolyHedron();
+    const Facetta::PointCloudI& cloud = *mesh.getPointCloudI();
+    EXPECT_EQ(cloud.getNumberOfPointSlots(), 5);
+    EXPECT_FALSE(cloud.isEffectivePoint(3));
+    EXPECT_EQ(cloud.getNumberOfEffectivePoints(), 4);
+    EXPECT_EQ(mesh.getPointerOfPoint(4)[1], 1.0);
+    EXPECT_EQ(mesh.getNumberOfFaces(), 2);
+}
+
+TEST(ModelImport, CancelledImportHandsOutNothing) {
+    TestFolder folder;
+    std::vector<std::array<float, 9>> triangles;
+    for (int i = 0; i < 200; ++i) triangles.push_back({float(i), 0, 0, float(i), 1, 0, float(i), 0, 1});
+    TestFolder::write(folder / "m.stl", binaryStl("part", 200, triangles));
+    StopAtOnce stop;
+    std::unique_ptr<CDAOPolyHedronI> model = modelOf(makeBox(0, 0, 0, 1, 1, 1));
+    EXPECT_EQ(ImportFileDAOPolyHedron(model, wide(folder / "m.stl").c_str(), nullptr, nullptr, &stop, nullptr),
+              eIoxenCancelled);
+    EXPECT_FALSE(model);
+}
+
+TEST(ModelExport, ChoosesTheWriterByTheExtension) {
+    TestFolder folder;
+    auto model = modelOf(makeBox(0, 0, 0, 1, 1, 1));
+    const struct {
+        std::wstring path;
+        int status;
+    } cases[] = {
+        {L"", eIoxenEmptyPath},
+        {wide(folder / "box"), eIoxenNoExtension},
+        {wide(folder / "box.dat"), eIoxenUnsupportedExtension},
+        {wide(folder / "box.pat"), eIoxenUnsupportedExtension},
+        {wide(folder / "box.xyz"), eIoxenUnsupportedExtension},
+        {wide(folder / "box.STL"), eIoxenSuccess},
+        {wide(folder / "box.off"), eIoxenSuccess},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Platform::toUtf8(c.path));
+        EXPECT_EQ(model->ExportFile(c.path.c_str(), L"binary"), c.status);
+    }
+    // A model that was never imported has no path of its own.
+    EXPECT_EQ(model->ExportFile(L""), eIoxenEmptyPath);
+    EXPECT_EQ(std::filesystem::file_size(folder / "box.STL"), 84u + 50u * 12u);
+
+    // Import, then write back to the recorded path.
+    std::unique_ptr<CDAOPolyHedronI> imported;
+    ASSERT_EQ(ImportFileDAOPolyHedron(imported, wide(folder / "box.off").c_str(), nullptr, nullptr, nullptr, nullptr),
+              0);
+    EXPECT_EQ(imported->ExportFile(nullptr), 0);
+
+    auto empty = modelOf(nullptr);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->GetPolyHedron(), nullptr);
+    EXPECT_EQ(empty->ExportFile(wide(folder / "e.stl").c_str(), nullptr), eIoxenMissingInput);
+    EXPECT_EQ(empty->GetBVHFace(), nullptr);
+    EXPECT_EQ(empty->GetBVHPoint(), nullptr);
+    EXPECT_FALSE(empty->HasTexture());
+}
+
+TEST(Model, IdentityAndTrees) {
+    auto model = modelOf(makeBox(0, 0, 0, 1, 1, 1));
+    IDENT id;
+    EXPECT_FALSE(model->GetIdent(id));
+    EXPECT_EQ(model->CheckIdent(), eIoxenMissingInput);
+    for (int i = 0; i < 16; ++i) id.bytes[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    EXPECT_EQ(model->SetIdent(id), 0);
+    EXPECT_EQ(model->CheckIdent(), 0);
+    IDENT back;
+    ASSERT_TRUE(model->GetIdent(back));
+    EXPECT_EQ(std::memcmp(back.bytes, id.bytes, 16), 0);
+    EXPECT_EQ(SelectDAOPolyHedron(id, nullptr), nullptr);
+
+    Facetta::BVHPointI* tree = model->GetBVHPoint();
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(model->GetBVHPoint(), tree);
+    EXPECT_EQ(tree->overlapsBox(Numerix::AABBT<double, 3>(Point3(0.9, 0.9, 0.9), Point3(2, 2, 2))), 1);
+
+    // The four accessors reach one mesh.
+    Facetta::PolyHedronI* a = nullptr;
+    const Facetta::PolyHedronI* b = nullptr;
+    const CDAOPolyHedronI& constModel = *model;
+    EXPECT_EQ(model->GetPolyHedron(a), model->GetPolyHedron());
+    EXPECT_EQ(constModel.GetPolyHedron(b), constModel.GetPolyHedron());
+    EXPECT_EQ(a, b);
+}
+
+TEST(Model, CopiesAndCreators) {
+    auto source = modelOf(makeBox(0, 0, 0, 1, 2, 3));
+    source->SetIdent(IDENT{});
+    std::unique_ptr<CDAOPolyHedronI> copy(CreateDAOPolyHedron(*source));
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy->GetPolyHedron(), source->GetPolyHedron());
+    EXPECT_EQ(copy->CheckIdent(), eIoxenMissingInput);
+    EXPECT_EQ(std::wstring(copy->GetFilePath()), L"");
+    EXPECT_NEAR(volumeOf(*copy->GetPolyHedron()), 6.0, 1e-12);
+    // Editing the copy leaves the source alone.
+    copy->GetPolyHedron()->reverseAllFaces();
+    EXPECT_NEAR(volumeOf(*source->GetPolyHedron()), 6.0, 1e-12);
+
+    Facetta::PolyHedronI* none = nullptr;
+    EXPECT_EQ(CreateDAOPolyHedron(none), nullptr);
+    Facetta::PolyHedronI* raw = makeBox(0, 0, 0, 1, 1, 1).release();
+    std::unique_ptr<CDAOPolyHedronI> owner(CreateDAOPolyHedron(raw));
+    EXPECT_EQ(raw, nullptr);
+    ASSERT_TRUE(owner);
+
+    Facetta::SubPolyS part;
+    part.mMasterSP = source->GetPolyHedron();
+    part.mFaceIds = {0, 1};
+    std::unique_ptr<CDAOPolyHedronI> sub(CreateDAOPolyHedron(part));
+    ASSERT_TRUE(sub);
+    EXPECT_EQ(sub->GetPolyHedron()->getNumberOfFaces(), 2);
+
+    std::unique_ptr<CDAOPolyHedronI> dense(CreateNonHomeomorphicDAOPolyHedron(*source));
+    ASSERT_TRUE(dense);
+    EXPECT_EQ(dense->GetPolyHedron()->getNumberOfFaces(), 12);
+}
