@@ -94,6 +94,17 @@ int PolyLine::coincideWithId(const double* coordinates, std::int32_t id) const {
     return coincide(given, stored);
 }
 
+bool PolyLine::meets(const Point3& a, const Point3& b) const {
+    const int c = coincide(a, b);
+    if (c != 0) return c == 1;
+    // Ends at exactly one place meet whatever the tolerance: with a zero
+    // tolerance nothing would coincide and pieces cut from one line could
+    // never be joined again.
+    for (int k = 0; k < m_dimension; ++k)
+        if (a[k] != b[k]) return false;
+    return true;
+}
+
 bool PolyLine::isEndPointsCoincident() const {
     if (m_ids.size() < 2 || (m_dimension != 2 && m_dimension != 3)) return false;
     Point3 a, b;
@@ -236,10 +247,10 @@ int PolyLine::join(const PolyLineI& other, bool copyAttributes) {
     if ((status = other.getCoordinatesOfPoint(0, b0, false)) != 0) return status;
     if ((status = other.getCoordinatesOfPoint(static_cast<int>(otherIds.size()) - 1, b1, false)) != 0) return status;
     int mode = 0;
-    if (coincide(a1, b0) == 1) mode = 1;
-    else if (coincide(a1, b1) == 1) mode = 2;
-    else if (coincide(a0, b0) == 1) mode = 3;
-    else if (coincide(a0, b1) == 1) mode = 4;
+    if (meets(a1, b0)) mode = 1;
+    else if (meets(a1, b1)) mode = 2;
+    else if (meets(a0, b0)) mode = 3;
+    else if (meets(a0, b1)) mode = 4;
     else return -1;
     std::vector<std::int32_t> copied;
     if (mode == 1 || mode == 3) copied.assign(otherIds.begin() + 1, otherIds.end());
@@ -255,7 +266,10 @@ int PolyLine::join(const PolyLineI& other, bool copyAttributes) {
     case 3: m_ids.insert(m_ids.begin(), newIds.rbegin(), newIds.rend()); break;
     default: m_ids.insert(m_ids.begin(), newIds.begin(), newIds.end()); break;
     }
-    if (isEndPointsCoincident() && m_cloud->deletePoint(m_ids.back(), true) == 0) m_ids.back() = m_ids.front();
+    Point3 first, last;
+    if (m_ids.size() >= 2 && read(m_ids.front(), first, true) == 0 && read(m_ids.back(), last, true) == 0 &&
+        meets(first, last) && m_cloud->deletePoint(m_ids.back(), true) == 0)
+        m_ids.back() = m_ids.front();
     return 0;
 }
 
@@ -502,6 +516,11 @@ PointCloudI* PolyLine::getPointCloudI() { return m_cloud; }
 void PolyLine::logData(LoggerI& logger, ELogLevel level, bool withCoordinates, bool withAttributes) const {
     const int l = static_cast<int>(level);
     logger.printLine(l, L"--- begin log PolyLine datas ---");
+    logBody(logger, l, withCoordinates, withAttributes);
+    logger.printLine(l, L"--- end log PolyLine datas ---");
+}
+
+void PolyLine::logBody(LoggerI& logger, int l, bool withCoordinates, bool withAttributes) const {
     logger.printLine(l, L"\tnumber of vertex: %d", static_cast<int>(m_ids.size()));
     if (isClosed()) logger.printLine(l, L"\tclosed polyline.");
     std::vector<std::int32_t> attributes;
@@ -526,7 +545,6 @@ void PolyLine::logData(LoggerI& logger, ELogLevel level, bool withCoordinates, b
         }
     }
     logger.printLine(l, L"\t--- end log vertex coordinates ---");
-    logger.printLine(l, L"--- end log PolyLine datas ---");
 }
 
 } // namespace Facetta

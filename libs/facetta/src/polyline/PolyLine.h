@@ -58,12 +58,17 @@ public:
     PointCloudI* getPointCloudI() override;
     void logData(LoggerI& logger, ELogLevel level, bool withCoordinates, bool withAttributes) const override;
 
+    // The lines of logData between its first and last line.
+    void logBody(LoggerI& logger, int level, bool withCoordinates, bool withAttributes) const;
+
 private:
     int read(std::int32_t id, Numerix::PointT<double, 3>& point, bool check) const;
     // 1 coincide, 0 not, negative: a failed read or an unusable dimension.
     int coincide(const Numerix::PointT<double, 3>& a, const Numerix::PointT<double, 3>& b) const;
     int coincideWithId(const double* coordinates, std::int32_t id) const;
     bool isEndPointsCoincident() const;
+    // Join test: coincident under the tolerance, or exactly at one place.
+    bool meets(const Numerix::PointT<double, 3>& a, const Numerix::PointT<double, 3>& b) const;
     int createPoint(const double* coordinates, std::int32_t& id);
     int sumLengths(double& length) const;
     // A new polyline owning copies of the listed points.
