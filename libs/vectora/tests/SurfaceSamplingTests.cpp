@@ -185,3 +185,49 @@ TEST(SurfaceSampling, GridOfACylinder) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SurfaceSampling, TrianglesOfAGridSkipCollapsedCorners) {
+    auto c = cylinder();
+    Numerix::AABBT<double, 2> box(Point2(0.0, -1.0), Point2(kPi, 2.0));
+    std::vector<Numerix::PolygonT<int, 3>> triangles;
+    std::vector<Point3> points;
+    std::vector<Point2> uvs;
+    ASSERT_EQ(0, GeometricOperator::getTrianglesByMidpointSubdivision(*c, box, 0.01, triangles, points, uvs, false,
+                                                                      nullptr, 30));
+    // Two rows of nu samples: 2 (nu - 1) triangles, each turning the same way.
+    const std::size_t nu = points.size() / 2;
+    ASSERT_EQ(2 * (nu - 1), triangles.size());
+    for (const auto& t : triangles) {
+        const Point3 a = points[t[0]], b = points[t[1]], d = points[t[2]];
+        const Point3 e1 = b - a, e2 = d - a;
+        const Point3 n(e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]);
+        Point3 normal;
+        c->evalNormal(uvs[t[0]][0], uvs[t[0]][1], normal);
+        EXPECT_GT(n.dot(normal), 0.0);
+    }
+
+    // At a sphere's pole the top row collapses to one point: those cells give
+    // one triangle each instead of two.
+    const double centre[3] = {0, 0, 0}, axis[3] = {0, 0, 1}, ref[3] = {1, 0, 0};
+    auto sphere = GeometricFactory::createGeoSphere(centre, axis, ref, 1.0);
+    Numerix::AABBT<double, 2> cap(Point2(0.0, 1.0), Point2(kPi, kPi / 2));
+    ASSERT_EQ(0, GeometricOperator::getTrianglesByMidpointSubdivision(*sphere, cap, 0.01, triangles, points, uvs,
+                                                                      false, nullptr, 30));
+    for (const auto& t : triangles)
+        for (int i = 0; i < 3; ++i)
+            for (int j = i + 1; j < 3; ++j) EXPECT_GT(points[t[i]].distance(points[t[j]]), 1e-12);
+    std::size_t columns = 0;
+    while (columns < uvs.size() && uvs[columns][1] == uvs[0][1]) ++columns;
+    const std::size_t rows = points.size() / columns;
+    ASSERT_GT(rows, 2u);
+    EXPECT_EQ(2 * (columns - 1) * (rows - 1) - (columns - 1), triangles.size());
+
+    // A box without extent gives no triangle.
+    Numerix::AABBT<double, 2> flat(Point2(0.5, 0.5), Point2(0.5, 0.5));
+    EXPECT_EQ(Vectora::eGeoFailed, GeometricOperator::getTrianglesByMidpointSubdivision(
+                                       *c, flat, 0.01, triangles, points, uvs, false, nullptr, 30));
+}
+
+} // namespace

@@ -7,6 +7,7 @@
 #include <numerix/EDistributionPattern.h>
 #include <numerix/EDirection.h>
 #include <numerix/PointT.h>
+#include <numerix/PolygonT.h>
 #include <numerix/RangeT.h>
 #include <vectora/EPointType.h>
 #include <vectora/ESurfaceParameter.h>
@@ -149,6 +150,15 @@ public:
                                               std::vector<Numerix::PointT<double, 3>>& points,
                                               std::vector<Numerix::PointT<double, 2>>& uvPoints, bool append,
                                               SandBox* sandbox, std::uint64_t maxPasses, std::uint64_t maxCount);
+    // Two triangles per cell of that grid (point indices into the point
+    // output), leaving out triangles with coinciding corners; -1 when the
+    // triangle output ends up empty.
+    static int getTrianglesByMidpointSubdivision(const GeoSurfaceFunctionI& surface,
+                                                 const Numerix::AABBT<double, 2>& uvBox, double tolerance,
+                                                 std::vector<Numerix::PolygonT<int, 3>>& triangles,
+                                                 std::vector<Numerix::PointT<double, 3>>& points,
+                                                 std::vector<Numerix::PointT<double, 2>>& uvPoints, bool append,
+                                                 SandBox* sandbox, std::uint64_t maxPasses);
 };
 
 } // namespace Vectora

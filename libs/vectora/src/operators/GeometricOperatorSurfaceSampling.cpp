@@ -224,12 +224,14 @@ int GeometricOperator::getPointsByMidpointSubdivision(ESurfaceParameter selector
                      false, true);
 }
 
-int GeometricOperator::getPointsByMidpointSubdivision(const GeoSurfaceFunctionI& surface,
-                                                      const Numerix::AABBT<double, 2>& uvBox, double tolerance,
-                                                      std::vector<Point3>& points, std::vector<Point2>& uvPoints,
-                                                      bool append, SandBox* sandbox, std::uint64_t maxPasses,
-                                                      std::uint64_t maxCount)
+namespace {
+
+// The grid of the two middle iso-curves; nu and nv its row length and count.
+int sampleGrid(const GeoSurfaceFunctionI& surface, const Numerix::AABBT<double, 2>& uvBox, double tolerance,
+               std::vector<Point3>& points, std::vector<Point2>& uvPoints, bool append, SandBox* sandbox,
+               std::uint64_t maxPasses, std::uint64_t maxCount, std::size_t& nu, std::size_t& nv)
 {
+    nu = nv = 0;
     if (maxPasses == 0) return eGeoOutOfRange;
     Numerix::SandBoxScope scope(sandbox);
     Numerix::SandBoxLease<SandBox::Point3Container> iso(scope.get());
@@ -245,9 +247,9 @@ int GeometricOperator::getPointsByMidpointSubdivision(const GeoSurfaceFunctionI&
     auto run = [&](ESurfaceParameter selector, double isoValue, double a, double b, std::vector<double>& out) {
         Numerix::RangeT<double> r;
         r.set(a, b);
-        const int status = getPointsByMidpointSubdivision(selector, isoValue, r, Numerix::eForward, surface,
-                                                          tolerance, eParameter, *iso, false, &scope.get(), maxPasses,
-                                                          maxCount);
+        const int status = GeometricOperator::getPointsByMidpointSubdivision(
+            selector, isoValue, r, Numerix::eForward, surface, tolerance, eParameter, *iso, false, &scope.get(),
+            maxPasses, maxCount);
         out.clear();
         if (status >= 0)
             for (const Point3& q : *iso) out.push_back(q[0]);
@@ -256,7 +258,8 @@ int GeometricOperator::getPointsByMidpointSubdivision(const GeoSurfaceFunctionI&
     int status = run(eParameterU, (vmin + vmax) * 0.5, umin, umax, *us);
     if (status >= 0) status = run(eParameterV, (umin + umax) * 0.5, vmin, vmax, *vs);
     if (status >= 0) {
-        const std::size_t nu = us->size(), nv = vs->size();
+        nu = us->size();
+        nv = vs->size();
         const std::size_t base = points.size(), uvBase = uvPoints.size();
         points.resize(base + nu * nv);
         uvPoints.resize(uvBase + nu * nv);
@@ -272,6 +275,55 @@ int GeometricOperator::getPointsByMidpointSubdivision(const GeoSurfaceFunctionI&
     fine = us.release() && fine;
     fine = vs.release() && fine;
     return fine ? status : static_cast<int>(eGeoNoScratch);
+}
+
+} // namespace
+
+int GeometricOperator::getPointsByMidpointSubdivision(const GeoSurfaceFunctionI& surface,
+                                                      const Numerix::AABBT<double, 2>& uvBox, double tolerance,
+                                                      std::vector<Point3>& points, std::vector<Point2>& uvPoints,
+                                                      bool append, SandBox* sandbox, std::uint64_t maxPasses,
+                                                      std::uint64_t maxCount)
+{
+    std::size_t nu = 0, nv = 0;
+    return sampleGrid(surface, uvBox, tolerance, points, uvPoints, append, sandbox, maxPasses, maxCount, nu, nv);
+}
+
+namespace {
+
+bool samePoint(const Point3& a, const Point3& b)
+{
+    for (int i = 0; i < 3; ++i)
+        if (std::fabs(a[i] - b[i]) > 1e-12) return false;
+    return true;
+}
+
+} // namespace
+
+int GeometricOperator::getTrianglesByMidpointSubdivision(const GeoSurfaceFunctionI& surface,
+                                                         const Numerix::AABBT<double, 2>& uvBox, double tolerance,
+                                                         std::vector<Numerix::PolygonT<int, 3>>& triangles,
+                                                         std::vector<Point3>& points, std::vector<Point2>& uvPoints,
+                                                         bool append, SandBox* sandbox, std::uint64_t maxPasses)
+{
+    if (!append) triangles.clear();
+    const std::size_t base = append ? points.size() : 0;
+    std::size_t nu = 0, nv = 0;
+    const int status = sampleGrid(surface, uvBox, tolerance, points, uvPoints, append, sandbox, maxPasses, 1000000,
+                                  nu, nv);
+    if (status < 0) return status;
+    auto emit = [&](std::size_t a, std::size_t b, std::size_t c) {
+        if (samePoint(points[a], points[b]) || samePoint(points[b], points[c]) || samePoint(points[a], points[c]))
+            return;
+        triangles.emplace_back(static_cast<int>(a), static_cast<int>(b), static_cast<int>(c));
+    };
+    for (std::size_t r = 0; r + 1 < nv; ++r)
+        for (std::size_t k = 0; k + 1 < nu; ++k) {
+            const std::size_t a = base + r * nu + k, c = a + nu;
+            emit(a, a + 1, c);
+            emit(a + 1, c + 1, c);
+        }
+    return triangles.empty() ? static_cast<int>(eGeoFailed) : status;
 }
 
 } // namespace Vectora
