@@ -1,12 +1,14 @@
 // Midpoint sampling of uv curves, iso-parameter curves and surface grids.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
 
 #include <numerix/MathematicalOperator.h>
 #include <vectora/EGeoReturn.h>
+#include <vectora/GeoBSplineCurveI.h>
 #include <vectora/GeoCylinderI.h>
 #include <vectora/GeoLineI.h>
 #include <vectora/GeoSphereI.h>
@@ -228,6 +230,69 @@ TEST(SurfaceSampling, TrianglesOfAGridSkipCollapsedCorners) {
     Numerix::AABBT<double, 2> flat(Point2(0.5, 0.5), Point2(0.5, 0.5));
     EXPECT_EQ(Vectora::eGeoFailed, GeometricOperator::getTrianglesByMidpointSubdivision(
                                        *c, flat, 0.01, triangles, points, uvs, false, nullptr, 30));
+}
+
+} // namespace
+
+namespace {
+
+// A polyline in the uv plane with a corner at its middle interior knot: the
+// knot seeding samples the corner exactly, and the result meets both
+// tolerances on every span.
+TEST(SurfaceSampling, TwoToleranceUvCurveWithKnotSeeding) {
+    auto c = cylinder();
+    const std::vector<double> knots = {0, 0, 0.1, 0.3, 0.45, 1, 1};
+    const std::vector<Point3> poles = {Point3(0, 0, 0), Point3(0.1, 0.1, 0), Point3(0.3, 0.3, 0),
+                                       Point3(0.45, 0.15, 0), Point3(1, -0.4, 0)};
+    auto uvCurve = GeometricFactory::createGeoBSplineCurve(2, 1, false, knots, poles, false);
+    ASSERT_TRUE(uvCurve);
+    const double tol3D = 0.002, tolUV = 0.01;
+    std::vector<Point3> points;
+    std::vector<Point2> uvs;
+    std::vector<double> params;
+    ASSERT_EQ(0, GeometricOperator::getPointsByMidpointSubdivision(*uvCurve, Numerix::RangeT<double>(0, 1),
+                                                                   Numerix::eForward, *c, tol3D, tolUV, points, uvs,
+                                                                   params, false, nullptr, 30, 1000000));
+    ASSERT_EQ(points.size(), uvs.size());
+    ASSERT_EQ(points.size(), params.size());
+    EXPECT_NE(std::find(params.begin(), params.end(), 0.3), params.end());
+    for (std::size_t k = 0; k < params.size(); ++k) {
+        double uv[2];
+        uvCurve->evalPoint(params[k], uv);
+        EXPECT_EQ(Point2(uv[0], uv[1]), uvs[k]);
+        Point3 p;
+        c->evalPoint(uv[0], uv[1], p);
+        EXPECT_EQ(p, points[k]);
+        if (k + 1 == params.size()) break;
+        EXPECT_LT(params[k], params[k + 1]);
+        const double t = 0.5 * (params[k] + params[k + 1]);
+        double m[2];
+        uvCurve->evalPoint(t, m);
+        Point2 nearest;
+        double d = 0.0;
+        Numerix::MathematicalOperator::getNearestPntOf2DLineSegment(uvs[k], uvs[k + 1], Point2(m[0], m[1]), nearest,
+                                                                   d);
+        EXPECT_LE(d, tolUV);
+        Point3 q;
+        c->evalPoint(m[0], m[1], q);
+        EXPECT_LE(chordDistance(points[k], points[k + 1], q), tol3D);
+    }
+
+    // Backward, appended after what the outputs held.
+    std::vector<Point3> back = {Point3()};
+    std::vector<Point2> backUV;
+    std::vector<double> backParams;
+    ASSERT_EQ(0, GeometricOperator::getPointsByMidpointSubdivision(*uvCurve, Numerix::RangeT<double>(0, 1),
+                                                                   Numerix::EDirection(1), *c, tol3D, tolUV, back,
+                                                                   backUV, backParams, true, nullptr, 30, 1000000));
+    ASSERT_EQ(points.size() + 1, back.size());
+    ASSERT_EQ(back.size(), backParams.size());
+    for (std::size_t k = 0; k < params.size(); ++k) EXPECT_EQ(params[k], backParams[back.size() - 1 - k]);
+
+    EXPECT_EQ(Vectora::eGeoNotConverged,
+              GeometricOperator::getPointsByMidpointSubdivision(*uvCurve, Numerix::RangeT<double>(0, 1),
+                                                                Numerix::eForward, *c, tol3D, tolUV, points, uvs,
+                                                                params, false, nullptr, 1, 1000000));
 }
 
 } // namespace

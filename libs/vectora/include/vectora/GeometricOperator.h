@@ -134,6 +134,17 @@ public:
                                               double tolerance, EPointType pointType,
                                               std::vector<Numerix::PointT<double, 3>>& points, bool append,
                                               SandBox* sandbox, std::uint64_t maxPasses, std::uint64_t maxCount);
+    // The same with two tolerances: a sample goes in when it lies farther
+    // than tolUV from the uv chord or, failing that, farther than tol3D from
+    // the 3D chord. B-spline and spline curves start from their interior
+    // knots. All three outputs grow by the samples.
+    static int getPointsByMidpointSubdivision(const GeoCurveFunctionI& uvCurve, const Numerix::RangeT<double>& range,
+                                              Numerix::EDirection direction, const GeoSurfaceFunctionI& surface,
+                                              double tol3D, double tolUV,
+                                              std::vector<Numerix::PointT<double, 3>>& points,
+                                              std::vector<Numerix::PointT<double, 2>>& uvPoints,
+                                              std::vector<double>& parameters, bool append, SandBox* sandbox,
+                                              std::uint64_t maxPasses, std::uint64_t maxCount);
     // Samples of the iso-parameter curve S(t, iso) (selector u) or S(iso, t)
     // (selector v); point type 1 writes the (u, v, 0) of each sample.
     static int getPointsByMidpointSubdivision(ESurfaceParameter selector, double isoValue,
