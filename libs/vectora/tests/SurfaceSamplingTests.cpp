@@ -296,3 +296,45 @@ TEST(SurfaceSampling, TwoToleranceUvCurveWithKnotSeeding) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SurfaceSampling, SampleChecks) {
+    const std::vector<Point2> square = {Point2(0, 0), Point2(1, 0), Point2(1, 1), Point2(0, 1)};
+    const std::vector<Point2> clockwise(square.rbegin(), square.rend());
+    EXPECT_EQ(Numerix::eCounterClockwise, GeometricOperator::getRotationType(square));
+    EXPECT_EQ(Numerix::eClockwise, GeometricOperator::getRotationType(clockwise));
+    EXPECT_EQ(Numerix::eRotationUndefined, GeometricOperator::getRotationType({Point2(3, 4)}));
+
+    const double o[3] = {1, 2, 3}, d[3] = {1, 0, 0};
+    auto line = GeometricFactory::createGeoLine(3, o, d);
+    EXPECT_EQ(0, GeometricOperator::checkDegenerate(*line, Numerix::RangeT<double>(0, 1), 0.01));
+    EXPECT_EQ(Vectora::eGeoDegenerate,
+              GeometricOperator::checkDegenerate(*line, Numerix::RangeT<double>(0, 0.001), 0.01));
+
+    // The cylinder's seam: closed in the angle over a full turn, open over a
+    // half turn and along the axis.
+    auto c = cylinder();
+    const struct {
+        Vectora::ESurfaceParameter direction;
+        double uMax;
+        bool closed;
+    } cases[] = {{Vectora::eParameterU, 2 * kPi, true},
+                 {Vectora::eParameterU, kPi, false},
+                 {Vectora::eParameterV, 2 * kPi, false}};
+    for (const auto& k : cases) {
+        bool closed = !k.closed;
+        Numerix::AABBT<double, 2> box(Point2(0.0, -1.0), Point2(k.uMax, 2.0));
+        EXPECT_EQ(0, GeometricOperator::isPossiblyClosed(*c, 1e-6, k.direction, box, closed, nullptr));
+        EXPECT_EQ(k.closed, closed);
+    }
+    // Excluding most iso lines leaves too few to call it closed.
+    bool closed = true;
+    const std::vector<Numerix::AABBT<double, 2>> hidden = {
+        Numerix::AABBT<double, 2>(Point2(-1, -1.0), Point2(1, 1.0))};
+    Numerix::AABBT<double, 2> box(Point2(0.0, -1.0), Point2(2 * kPi, 2.0));
+    EXPECT_EQ(0, GeometricOperator::isPossiblyClosed(*c, 1e-6, Vectora::eParameterU, box, closed, &hidden));
+    EXPECT_FALSE(closed);
+}
+
+} // namespace

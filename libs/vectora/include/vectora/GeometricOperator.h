@@ -8,6 +8,7 @@
 #include <numerix/EDirection.h>
 #include <numerix/PointT.h>
 #include <numerix/PolygonT.h>
+#include <numerix/ERotationType.h>
 #include <numerix/RangeT.h>
 #include <vectora/EPointType.h>
 #include <vectora/ESurfaceParameter.h>
@@ -161,6 +162,19 @@ public:
                                               std::vector<Numerix::PointT<double, 3>>& points,
                                               std::vector<Numerix::PointT<double, 2>>& uvPoints, bool append,
                                               SandBox* sandbox, std::uint64_t maxPasses, std::uint64_t maxCount);
+    // Orientation of a closed polygon in (x, y): counter-clockwise (also a
+    // zero area), clockwise, or undefined for fewer than two points.
+    static Numerix::ERotationType getRotationType(const std::vector<Numerix::PointT<double, 2>>& points);
+    // -101 when six samples over the range all lie within the tolerance of
+    // one point.
+    static int checkDegenerate(const GeoCurveFunctionI& curve, const Numerix::RangeT<double>& range,
+                               double tolerance);
+    // Whether the surface looks closed in the direction over the uv box,
+    // judged on up to fifteen iso lines; lines with an end in one of the
+    // excluded boxes (may be null) are skipped.
+    static int isPossiblyClosed(const GeoSurfaceFunctionI& surface, double tolerance, ESurfaceParameter direction,
+                                const Numerix::AABBT<double, 2>& uvBox, bool& closed,
+                                const std::vector<Numerix::AABBT<double, 2>>* excluded);
     // Two triangles per cell of that grid (point indices into the point
     // output), leaving out triangles with coinciding corners; -1 when the
     // triangle output ends up empty.
