@@ -14,8 +14,10 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 namespace Facetta {
 
@@ -48,9 +50,29 @@ bool averageNormal(const PolyHedronI& mesh, std::int32_t f, std::int32_t g, Poin
     return normal.normalize();
 }
 
-// Exact position order for welding without tolerance.
-struct PositionLess {
-    bool operator()(const Point3& a, const Point3& b) const { return a.lessThan(b); }
+// Exact position key for welding without tolerance: the bit patterns of the
+// coordinates, with -0.0 taken as 0.0 since the two compare equal.
+struct PositionKey {
+    std::uint64_t bits[3];
+
+    explicit PositionKey(const double* p) {
+        for (int i = 0; i < 3; ++i) {
+            const double c = p[i] == 0.0 ? 0.0 : p[i];
+            std::memcpy(&bits[i], &c, sizeof c);
+        }
+    }
+    friend bool operator==(const PositionKey& a, const PositionKey& b) {
+        return a.bits[0] == b.bits[0] && a.bits[1] == b.bits[1] && a.bits[2] == b.bits[2];
+    }
+};
+
+struct PositionKeyHash {
+    std::size_t operator()(const PositionKey& k) const noexcept {
+        std::uint64_t h = k.bits[0] * 0x9e3779b97f4a7c15ull;
+        h = (h ^ (h >> 29) ^ k.bits[1]) * 0xbf58476d1ce4e5b9ull;
+        h = (h ^ (h >> 31) ^ k.bits[2]) * 0x94d049bb133111ebull;
+        return static_cast<std::size_t>(h ^ (h >> 32));
+    }
 };
 
 // The geometric part of the collapse test for the faces rewired from the
@@ -399,7 +421,7 @@ int PolyHedron::mergePolyHedron(const PolyHedronI* other, bool weld, const std::
     // Weld targets: vertices that exist before anything is added.
     std::unique_ptr<BVHPointI> tree;
     std::unique_ptr<BVHSphereTracerI> tracer;
-    std::map<Point3, std::int32_t, PositionLess> exact;
+    std::unordered_map<PositionKey, std::int32_t, PositionKeyHash> exact;
     if (weld && tolerance != 0.0) {
         if (weldTargets) {
             SubCloudS targets;
@@ -424,12 +446,15 @@ int PolyHedron::mergePolyHedron(const PolyHedronI* other, bool weld, const std::
         if (!tracer) return -10;
         tracer->setRadius(tolerance);
     } else if (weld) {
+        // A position that occurs twice keeps the id inserted first.
         auto add = [&](std::int32_t v) {
-            if (m_pointCloud->isEffectivePoint(v)) exact.emplace(Point3(m_pointCloud->getPointerOfPoint(v)), v);
+            if (m_pointCloud->isEffectivePoint(v)) exact.emplace(PositionKey(m_pointCloud->getPointerOfPoint(v)), v);
         };
         if (weldTargets) {
+            exact.reserve(weldTargets->size());
             for (std::int32_t v : *weldTargets) add(v);
         } else {
+            exact.reserve(static_cast<std::size_t>(std::max(m_pointCloud->getNumberOfPointSlots(), 0)));
             for (std::int32_t v = 0; v < m_pointCloud->getNumberOfPointSlots(); ++v) add(v);
         }
     }
@@ -456,7 +481,7 @@ int PolyHedron::mergePolyHedron(const PolyHedronI* other, bool weld, const std::
         if (other->getCoordinatesOfPoint(v, position) != 0) return -9;
         std::int32_t target = -1;
         if (weld && tolerance == 0.0) {
-            auto it = exact.find(position);
+            auto it = exact.find(PositionKey(position.data()));
             if (it != exact.end()) target = it->second;
         } else if (weld) {
             hits.clear();
