@@ -9,6 +9,7 @@
 #include <numerix/LoggerI.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 
 namespace Facetta {
@@ -38,6 +39,130 @@ std::uint64_t edgeKey(std::int32_t a, std::int32_t b) {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(e[0])) << 32) | static_cast<std::uint32_t>(e[1]);
 }
 
+// One use of an edge inside its group of uses that share the larger vertex:
+// the smaller vertex and where the use comes from (entry * 4 + edge position).
+struct EdgeUse {
+    std::int32_t second;
+    std::uint32_t use;
+};
+
+// Groups the edge uses of a sequence of face records by key in ascending
+// (first, second) order without a comparison sort of the whole: a counting
+// sort on the larger vertex, then a sort of each small group by the smaller.
+// forEachEntry(fn) must call fn(entry, record) for entries 0, 1, 2, ... in
+// order; group(first, second, uses, count) is called once per distinct key, in
+// key order, with the uses of the key. False (nothing called) when the ids do
+// not suit a table of counts (negative ids, or a table far larger than the
+// number of uses); the caller then sorts keys instead.
+template <typename ForEachEntry, typename Group>
+bool groupEdgeUses(std::size_t entries, ForEachEntry forEachEntry, Group group) {
+    if (entries > (std::numeric_limits<std::uint32_t>::max() >> 2)) return false;
+    std::int32_t lowest = 0, highest = -1;
+    std::size_t uses = 0;
+    forEachEntry([&](std::uint32_t, const PolygonFaceS& rec) {
+        const int n = rec.getNumberOfVertex();
+        for (int k = 0; k < n; ++k) {
+            lowest = std::min(lowest, rec[k]);
+            highest = std::max(highest, rec[k]);
+        }
+        uses += static_cast<std::size_t>(n);
+    });
+    if (lowest < 0) return false;
+    const std::size_t buckets = static_cast<std::size_t>(highest) + 1;
+    if (buckets > 4 * uses + 4096) return false;
+
+    std::vector<std::uint32_t> start(buckets + 1, 0);
+    forEachEntry([&](std::uint32_t, const PolygonFaceS& rec) {
+        const int n = rec.getNumberOfVertex();
+        for (int k = 0; k < n; ++k) ++start[static_cast<std::size_t>(std::max(rec[k], rec[(k + 1) % n])) + 1];
+    });
+    for (std::size_t b = 1; b <= buckets; ++b) start[b] += start[b - 1];
+    std::vector<EdgeUse> sorted(uses);
+    {
+        std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+        forEachEntry([&](std::uint32_t entry, const PolygonFaceS& rec) {
+            const int n = rec.getNumberOfVertex();
+            for (int k = 0; k < n; ++k) {
+                const std::int32_t a = rec[k], b = rec[(k + 1) % n];
+                const std::size_t first = static_cast<std::size_t>(std::max(a, b));
+                sorted[fill[first]++] = EdgeUse{std::min(a, b), entry * 4u + static_cast<std::uint32_t>(k)};
+            }
+        });
+    }
+    auto bySecond = [](const EdgeUse& x, const EdgeUse& y) { return x.second < y.second; };
+    for (std::size_t b = 0; b < buckets; ++b) {
+        EdgeUse* first = sorted.data() + start[b];
+        EdgeUse* last = sorted.data() + start[b + 1];
+        if (last - first > 1) {
+            if (last - first <= 16) {
+                for (EdgeUse* i = first + 1; i < last; ++i) {
+                    const EdgeUse x = *i;
+                    EdgeUse* j = i;
+                    for (; j > first && x.second < (j - 1)->second; --j) *j = *(j - 1);
+                    *j = x;
+                }
+            } else {
+                std::sort(first, last, bySecond);
+            }
+        }
+        while (first < last) {
+            EdgeUse* end = first + 1;
+            while (end < last && end->second == first->second) ++end;
+            group(static_cast<std::int32_t>(b), first->second, first, static_cast<std::size_t>(end - first));
+            first = end;
+        }
+    }
+    return true;
+}
+
+// Calls fn(entry, record) for the effective face slots in id order (entry =
+// face id) or for the listed faces in list order (entry = list position).
+struct FaceEntries {
+    const PolyHedron& mesh;
+    const std::vector<std::int32_t>* list;
+
+    std::size_t size() const { return list ? list->size() : mesh.faceTable().size(); }
+    std::int32_t faceOf(std::uint32_t entry) const {
+        return list ? (*list)[entry] : static_cast<std::int32_t>(entry);
+    }
+    template <typename Fn> void operator()(Fn&& fn) const {
+        const auto& table = mesh.faceTable();
+        if (list) {
+            for (std::size_t i = 0; i < list->size(); ++i)
+                fn(static_cast<std::uint32_t>(i), table[static_cast<std::size_t>((*list)[i])]);
+            return;
+        }
+        const FifoIdSet& deleted = mesh.deletedFaces();
+        const bool anyDeleted = !deleted.empty();
+        for (std::size_t f = 0; f < table.size(); ++f) {
+            if (anyDeleted && deleted.contains(static_cast<std::int32_t>(f))) continue;
+            fn(static_cast<std::uint32_t>(f), table[f]);
+        }
+    }
+};
+
+// The distinct edge keys of the faces with the number of uses of each, in
+// ascending key order.
+template <typename Fn>
+void forEachEdgeKey(const FaceEntries& entries, Fn&& fn) {
+    const bool grouped = groupEdgeUses(entries.size(), entries,
+                                       [&](std::int32_t first, std::int32_t second, const EdgeUse*, std::size_t count) {
+                                           fn(first, second, count);
+                                       });
+    if (grouped) return;
+    std::vector<std::uint64_t> keys;
+    entries([&](std::uint32_t, const PolygonFaceS& rec) {
+        forEachEdge(rec, [&](std::int32_t a, std::int32_t b) { keys.push_back(edgeKey(a, b)); });
+    });
+    std::sort(keys.begin(), keys.end());
+    for (std::size_t i = 0; i < keys.size();) {
+        std::size_t j = i + 1;
+        while (j < keys.size() && keys[j] == keys[i]) ++j;
+        fn(static_cast<std::int32_t>(keys[i] >> 32), static_cast<std::int32_t>(keys[i] & 0xffffffffu), j - i);
+        i = j;
+    }
+}
+
 // Boundary half-edges of a list of faces (every effective face when null),
 // chained into loops and open boundaries.
 int outLoops(const PolyHedron& mesh, const std::vector<std::int32_t>* faceIds, std::vector<PolyLoopI*>& loops,
@@ -45,28 +170,41 @@ int outLoops(const PolyHedron& mesh, const std::vector<std::int32_t>* faceIds, s
     loops.clear();
     if (openBoundaries) openBoundaries->clear();
     if (openBoundaryCount) *openBoundaryCount = 0;
-    std::vector<PolyEdgeAligner::edgef> records;
-    auto addFace = [&](std::int32_t f, const PolygonFaceS& rec) {
-        forEachEdge(rec, [&](std::int32_t a, std::int32_t b) { records.emplace_back(a, b, f); });
-    };
-    if (faceIds) {
+    if (faceIds)
         for (std::int32_t f : *faceIds)
             if (!mesh.isFaceSlot(f)) return -1;
-        records.reserve(faceIds->size() * 3);
-        for (std::int32_t f : *faceIds) addFace(f, mesh.faceRecord(f));
-    } else {
-        records.reserve(static_cast<std::size_t>(mesh.getNumberOfFaces()) * 3);
-        forEachEffectiveFace(mesh, addFace);
+    const FaceEntries entries{mesh, faceIds};
+
+    // Keys used once, in key order; the candidate table is filled in that order.
+    std::vector<PolyEdgeAligner::edgef> boundary;
+    const bool grouped = groupEdgeUses(
+        entries.size(), entries, [&](std::int32_t, std::int32_t, const EdgeUse* use, std::size_t count) {
+            if (count != 1) return;
+            const std::int32_t f = entries.faceOf(use->use >> 2);
+            const PolygonFaceS& rec = mesh.faceRecord(f);
+            const int n = rec.getNumberOfVertex();
+            const int k = static_cast<int>(use->use & 3u);
+            boundary.emplace_back(rec[k], rec[(k + 1) % n], f);
+        });
+    if (!grouped) {
+        std::vector<PolyEdgeAligner::edgef> records;
+        records.reserve(entries.size() * 3);
+        entries([&](std::uint32_t entry, const PolygonFaceS& rec) {
+            const std::int32_t f = entries.faceOf(entry);
+            forEachEdge(rec, [&](std::int32_t a, std::int32_t b) { records.emplace_back(a, b, f); });
+        });
+        std::stable_sort(records.begin(), records.end());
+        for (std::size_t i = 0; i < records.size();) {
+            std::size_t j = i + 1;
+            while (j < records.size() && records[j].key == records[i].key) ++j;
+            if (j - i == 1) boundary.push_back(records[i]);
+            i = j;
+        }
     }
-    std::stable_sort(records.begin(), records.end());
 
     PolyEdgeAligner::CandidateTable table;
-    for (std::size_t i = 0; i < records.size();) {
-        std::size_t j = i + 1;
-        while (j < records.size() && records[j].key == records[i].key) ++j;
-        if (j - i == 1) table.emplace(records[i].from, &records[i]);
-        i = j;
-    }
+    table.reserve(boundary.size());
+    for (const PolyEdgeAligner::edgef& e : boundary) table.emplace(e.from, &e);
     PolyEdgeAligner::connectBoundaries(mesh, table, loops, openBoundaryCount, openBoundaries, PriorSameFace);
 
     LoggerI& logger = GetLogger(nullptr);
@@ -95,13 +233,9 @@ std::vector<std::unique_ptr<PolyLoopI>> ownLoops(int status, std::vector<PolyLoo
 } // namespace
 
 int PolyHedron::getNumberOfEdges() const {
-    std::vector<std::uint64_t> keys;
-    keys.reserve(m_faceTable.size() * 3);
-    forEachEffectiveFace(*this, [&](std::int32_t, const PolygonFaceS& rec) {
-        forEachEdge(rec, [&](std::int32_t a, std::int32_t b) { keys.push_back(edgeKey(a, b)); });
-    });
-    std::sort(keys.begin(), keys.end());
-    return static_cast<int>(std::unique(keys.begin(), keys.end()) - keys.begin());
+    std::size_t count = 0;
+    forEachEdgeKey(FaceEntries{*this, nullptr}, [&](std::int32_t, std::int32_t, std::size_t) { ++count; });
+    return static_cast<int>(count);
 }
 
 int PolyHedron::getEdges(EdgeStorageI& storage) const {
@@ -120,9 +254,10 @@ int PolyHedron::getEdges(EdgeStorageI& storage) const {
 }
 
 int PolyHedron::getEdges(std::set<PolyEdgeS>& edges) const {
-    forEachEffectiveFace(*this, [&](std::int32_t, const PolygonFaceS& rec) {
-        forEachEdge(rec, [&](std::int32_t a, std::int32_t b) { edges.emplace(a, b); });
-    });
+    // Keys arrive in ascending order: each goes in at the end when the set
+    // held nothing beyond it.
+    forEachEdgeKey(FaceEntries{*this, nullptr},
+                   [&](std::int32_t a, std::int32_t b, std::size_t) { edges.emplace_hint(edges.end(), a, b); });
     return 0;
 }
 
@@ -187,18 +322,9 @@ namespace {
 // Edges of the effective faces used exactly once (wantExterior) or at least twice.
 void edgesByUse(const PolyHedron& mesh, const std::vector<std::int32_t>& faceIds, std::set<PolyEdgeS>& out,
                 bool wantExterior) {
-    std::vector<std::uint64_t> keys;
-    keys.reserve(faceIds.size() * 3);
-    for (std::int32_t f : faceIds)
-        forEachEdge(mesh.faceRecord(f), [&](std::int32_t a, std::int32_t b) { keys.push_back(edgeKey(a, b)); });
-    std::sort(keys.begin(), keys.end());
-    for (std::size_t i = 0; i < keys.size();) {
-        std::size_t j = i + 1;
-        while (j < keys.size() && keys[j] == keys[i]) ++j;
-        if ((j - i == 1) == wantExterior)
-            out.emplace(static_cast<std::int32_t>(keys[i] >> 32), static_cast<std::int32_t>(keys[i] & 0xffffffffu));
-        i = j;
-    }
+    forEachEdgeKey(FaceEntries{mesh, &faceIds}, [&](std::int32_t a, std::int32_t b, std::size_t count) {
+        if ((count == 1) == wantExterior) out.emplace_hint(out.end(), a, b);
+    });
 }
 
 } // namespace
