@@ -1,5 +1,6 @@
 // Whole-mesh normals, the split into shells, connected faces, attribute search
 // and the principal curvatures of a vertex.
+#include <facetta/PointCloud.h>
 #include <facetta/PointCloudI.h>
 #include <facetta/PolyHedron.h>
 #include <facetta/PolyShellI.h>
@@ -17,13 +18,12 @@ using Point3 = Numerix::PointT<double, 3>;
 
 constexpr double kEps = 2.220446049250313e-16;
 
-inline Point3 at(const PolyHedron& mesh, std::int32_t v) { return Point3(mesh.getPointerOfPoint(v)); }
-
-// Normal (and area) of one face record; see getNormalOfFaces.
-inline void faceNormal(const PolyHedron& mesh, const PolygonFaceS& rec, Point3& normal, double* area) {
-    const Point3 a = at(mesh, rec[0]);
-    const Point3 ca = at(mesh, rec[2]) - a;
-    const Point3 n = (at(mesh, rec[1]) - a).cross(ca);
+// Normal (and area) of one face record over the cloud's point array; see
+// getNormalOfFaces.
+inline void faceNormal(const Point3* points, const PolygonFaceS& rec, Point3& normal, double* area) {
+    const Point3& a = points[rec[0]];
+    const Point3 ca = points[rec[2]] - a;
+    const Point3 n = (points[rec[1]] - a).cross(ca);
     const double l = n.length();
     if (area) {
         if (l < 1e-14) {
@@ -33,12 +33,33 @@ inline void faceNormal(const PolyHedron& mesh, const PolygonFaceS& rec, Point3& 
             normal = n / l;
             *area = l / 2.0;
         }
-        if (rec.isTetragon()) *area += ca.cross(at(mesh, rec[3]) - a).length() / 2.0;
+        if (rec.isTetragon()) *area += ca.cross(points[rec[3]] - a).length() / 2.0;
     } else {
         if (l < kEps) normal.setZero();
         else normal = n / l;
     }
 }
+
+// Tells effective vertex slots apart without a virtual call per id when the
+// cloud is the library's own (or has no deleted point at all).
+class PointSlots {
+public:
+    explicit PointSlots(const PointCloudI& cloud)
+        : m_cloud(cloud), m_all(cloud.getNumberOfEffectivePoints() == cloud.getNumberOfPointSlots()) {
+        if (!m_all)
+            if (const auto* own = dynamic_cast<const PointCloud*>(&cloud)) m_deleted = &own->getDeletedPoints();
+    }
+    // For ids in [0, number of slots).
+    bool effective(std::int32_t v) const {
+        if (m_all) return true;
+        return m_deleted ? !m_deleted->contains(v) : m_cloud.isEffectivePoint(v);
+    }
+
+private:
+    const PointCloudI& m_cloud;
+    bool m_all;
+    const FifoIdSet* m_deleted = nullptr;
+};
 
 } // namespace
 
@@ -46,10 +67,18 @@ int PolyHedron::getNormalOfFaces(std::vector<Point3>& normals, std::vector<doubl
     const std::size_t slots = m_faceTable.size();
     normals.resize(slots);
     if (areas) areas->resize(slots);
-    auto run = [&](std::size_t first, std::size_t last) {
+    // Each run reads the records and points directly and writes only its own
+    // slots of the outputs.
+    const Point3* points = m_pointCloud->getPointArray().data();
+    const PolygonFaceS* records = m_faceTable.data();
+    Point3* normalOut = normals.data();
+    double* areaOut = areas ? areas->data() : nullptr;
+    const FifoIdSet& deleted = m_deletedFaces;
+    const bool anyDeleted = !deleted.empty();
+    auto run = [=, &deleted](std::size_t first, std::size_t last) {
         for (std::size_t f = first; f < last; ++f) {
-            if (!isEffectiveFaceSlot(static_cast<std::int32_t>(f))) continue;
-            faceNormal(*this, m_faceTable[f], normals[f], areas ? &(*areas)[f] : nullptr);
+            if (anyDeleted && deleted.contains(static_cast<std::int32_t>(f))) continue;
+            faceNormal(points, records[f], normalOut[f], areaOut ? areaOut + f : nullptr);
         }
     };
     const std::size_t effective = slots - m_deletedFaces.size();
@@ -62,12 +91,16 @@ int PolyHedron::getNormalOfFaces(std::vector<Point3>& normals, std::vector<doubl
     const std::size_t runs = hardware - 1;
     const std::size_t share = effective / runs;
     std::vector<std::size_t> bounds{0};
-    std::size_t counted = 0;
-    for (std::size_t f = 0; f < slots && bounds.size() < runs; ++f) {
-        if (!isEffectiveFaceSlot(static_cast<std::int32_t>(f))) continue;
-        if (++counted == share) {
-            bounds.push_back(f + 1);
-            counted = 0;
+    if (!anyDeleted) {
+        for (std::size_t r = 1; r < runs; ++r) bounds.push_back(r * share);
+    } else {
+        std::size_t counted = 0;
+        for (std::size_t f = 0; f < slots && bounds.size() < runs; ++f) {
+            if (deleted.contains(static_cast<std::int32_t>(f))) continue;
+            if (++counted == share) {
+                bounds.push_back(f + 1);
+                counted = 0;
+            }
         }
     }
     bounds.push_back(slots);
@@ -95,15 +128,19 @@ int PolyHedron::getNormalOfVertices(int mode, std::vector<Point3>& normals) cons
     }
     const auto points = static_cast<std::int64_t>(m_pointCloud->getNumberOfPointSlots());
     normals.resize(static_cast<std::size_t>(points));
+    const PointSlots slotsOfCloud(*m_pointCloud);
+    const auto listed = static_cast<std::int64_t>(m_vertexFaces.size());
+    const FaceIdList* lists = m_vertexFaces.data();
+    const Point3* faceNormal = faceNormals.data();
+    Point3* out = normals.data();
 #pragma omp parallel for schedule(static)
     for (std::int64_t v = 0; v < points; ++v) {
         Point3 sum;
-        const auto id = static_cast<std::int32_t>(v);
-        if (m_pointCloud->isEffectivePoint(id))
-            for (std::int32_t f : facesOfVertex(id)) sum += faceNormals[static_cast<std::size_t>(f)];
+        if (v < listed && slotsOfCloud.effective(static_cast<std::int32_t>(v)))
+            for (std::int32_t f : lists[v]) sum += faceNormal[f];
         const double len = sum.length();
-        if (len > 1e-14) normals[static_cast<std::size_t>(v)] = sum / len;
-        else normals[static_cast<std::size_t>(v)].setZero();
+        if (len > 1e-14) out[v] = sum / len;
+        else out[v].setZero();
     }
     return 0;
 }
