@@ -348,15 +348,27 @@ int PolyHedron::getAdjacentFacesOfEdge(std::int32_t vertexP, std::int32_t vertex
 int PolyHedron::getAdjacentFacesOfFace(std::int32_t faceId, std::vector<std::int32_t>& faceIds) const {
     faceIds.clear();
     if (!isFaceSlot(faceId)) return 0;
-    std::vector<std::int32_t> seen;
-    seen.reserve(20);
+    // Faces met so far around the corners; a face met again shares an edge.
+    // The common case fits on the stack, so a flood over the mesh allocates
+    // nothing per face.
+    constexpr std::size_t kLocal = 64;
+    std::int32_t local[kLocal];
+    std::size_t count = 0;
+    std::vector<std::int32_t> spill;
     const PolygonFaceS& rec = faceRecord(faceId);
     const int n = rec.getNumberOfVertex();
     for (int k = 0; k < n; ++k) {
         for (std::int32_t g : facesOfVertex(rec[k])) {
             if (g == faceId) continue;
-            if (listHas(seen, g)) faceIds.push_back(g);
-            else seen.push_back(g);
+            const std::int32_t* seenEnd = local + std::min(count, kLocal);
+            if (std::find(static_cast<const std::int32_t*>(local), seenEnd, g) != seenEnd || listHas(spill, g)) {
+                faceIds.push_back(g);
+            } else if (count < kLocal) {
+                local[count++] = g;
+            } else {
+                spill.push_back(g);
+                ++count;
+            }
         }
     }
     return 0;
