@@ -17,7 +17,6 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <unordered_map>
 
 namespace Facetta {
 
@@ -50,29 +49,86 @@ bool averageNormal(const PolyHedronI& mesh, std::int32_t f, std::int32_t g, Poin
     return normal.normalize();
 }
 
-// Exact position key for welding without tolerance: the bit patterns of the
-// coordinates, with -0.0 taken as 0.0 since the two compare equal.
-struct PositionKey {
-    std::uint64_t bits[3];
+// Exact positions of the weld targets for welding without tolerance: an open
+// addressing table keyed by the bit patterns of the coordinates, with -0.0
+// taken as 0.0 since the two compare equal. A position inserted twice keeps
+// the first id.
+class ExactPositions {
+public:
+    void reserve(std::size_t count) {
+        std::size_t capacity = 16;
+        while (capacity < count * 2) capacity *= 2;
+        m_slots.assign(capacity, Slot{});
+        m_mask = capacity - 1;
+        m_size = 0;
+    }
 
-    explicit PositionKey(const double* p) {
-        for (int i = 0; i < 3; ++i) {
-            const double c = p[i] == 0.0 ? 0.0 : p[i];
-            std::memcpy(&bits[i], &c, sizeof c);
+    void insert(const double* p, std::int32_t id) {
+        if ((m_size + 1) * 2 > m_slots.size()) grow();
+        Key key(p);
+        Slot* slot = probe(key);
+        if (slot->id >= 0) return;
+        slot->key = key;
+        slot->id = id;
+        ++m_size;
+    }
+
+    // The id at exactly that position, -1 when none.
+    std::int32_t find(const double* p) const {
+        if (m_slots.empty()) return -1;
+        return const_cast<ExactPositions*>(this)->probe(Key(p))->id;
+    }
+
+private:
+    struct Key {
+        std::uint64_t bits[3] = {0, 0, 0};
+
+        Key() = default;
+        explicit Key(const double* p) {
+            for (int i = 0; i < 3; ++i) {
+                const double c = p[i] == 0.0 ? 0.0 : p[i];
+                std::memcpy(&bits[i], &c, sizeof c);
+            }
         }
-    }
-    friend bool operator==(const PositionKey& a, const PositionKey& b) {
-        return a.bits[0] == b.bits[0] && a.bits[1] == b.bits[1] && a.bits[2] == b.bits[2];
-    }
-};
+        bool operator==(const Key& o) const {
+            return bits[0] == o.bits[0] && bits[1] == o.bits[1] && bits[2] == o.bits[2];
+        }
+    };
+    struct Slot {
+        Key key;
+        std::int32_t id = -1;
+    };
 
-struct PositionKeyHash {
-    std::size_t operator()(const PositionKey& k) const noexcept {
-        std::uint64_t h = k.bits[0] * 0x9e3779b97f4a7c15ull;
-        h = (h ^ (h >> 29) ^ k.bits[1]) * 0xbf58476d1ce4e5b9ull;
-        h = (h ^ (h >> 31) ^ k.bits[2]) * 0x94d049bb133111ebull;
-        return static_cast<std::size_t>(h ^ (h >> 32));
+    static std::uint64_t mix(std::uint64_t x) {
+        x ^= x >> 30;
+        x *= 0xbf58476d1ce4e5b9ull;
+        x ^= x >> 27;
+        x *= 0x94d049bb133111ebull;
+        x ^= x >> 31;
+        return x;
     }
+
+    // The slot holding the key, or the empty slot where it belongs.
+    Slot* probe(const Key& key) {
+        std::size_t i = static_cast<std::size_t>(mix(key.bits[0] ^ mix(key.bits[1] ^ mix(key.bits[2])))) & m_mask;
+        while (m_slots[i].id >= 0 && !(m_slots[i].key == key)) i = (i + 1) & m_mask;
+        return &m_slots[i];
+    }
+
+    void grow() {
+        std::vector<Slot> old;
+        old.swap(m_slots);
+        reserve(std::max<std::size_t>(old.size(), 8));
+        for (const Slot& s : old)
+            if (s.id >= 0) {
+                *probe(s.key) = s;
+                ++m_size;
+            }
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_mask = 0;
+    std::size_t m_size = 0;
 };
 
 // The geometric part of the collapse test for the faces rewired from the
@@ -421,7 +477,7 @@ int PolyHedron::mergePolyHedron(const PolyHedronI* other, bool weld, const std::
     // Weld targets: vertices that exist before anything is added.
     std::unique_ptr<BVHPointI> tree;
     std::unique_ptr<BVHSphereTracerI> tracer;
-    std::unordered_map<PositionKey, std::int32_t, PositionKeyHash> exact;
+    ExactPositions exact;
     if (weld && tolerance != 0.0) {
         if (weldTargets) {
             SubCloudS targets;
@@ -448,7 +504,7 @@ int PolyHedron::mergePolyHedron(const PolyHedronI* other, bool weld, const std::
     } else if (weld) {
         // A position that occurs twice keeps the id inserted first.
         auto add = [&](std::int32_t v) {
-            if (m_pointCloud->isEffectivePoint(v)) exact.emplace(PositionKey(m_pointCloud->getPointerOfPoint(v)), v);
+            if (m_pointCloud->isEffectivePoint(v)) exact.insert(m_pointCloud->getPointerOfPoint(v), v);
         };
         if (weldTargets) {
             exact.reserve(weldTargets->size());
@@ -481,8 +537,7 @@ int PolyHedron::mergePolyHedron(const PolyHedronI* other, bool weld, const std::
         if (other->getCoordinatesOfPoint(v, position) != 0) return -9;
         std::int32_t target = -1;
         if (weld && tolerance == 0.0) {
-            auto it = exact.find(PositionKey(position.data()));
-            if (it != exact.end()) target = it->second;
+            target = exact.find(position.data());
         } else if (weld) {
             hits.clear();
             tracer->setResultContainer(&hits);
