@@ -41,6 +41,25 @@ TEST(CNOperator, FlatEdgeHasInnerPointsAtThirds) {
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(dist(same[i], {cp[i][0], cp[i][1], cp[i][2]}), 0.0, 0.0);
 }
 
+TEST(CNOperator, CreaseEndFollowsTheCreaseLineOnlyWhenFlagged) {
+    // At P0 a second normal leans 45 degrees away: the crease line runs across
+    // the chord, so a flagged crease end gets an almost vanishing tangent.
+    const double r = std::sqrt(0.5);
+    const double p0[3] = {0, 0, 0}, p1[3] = {3, 0, 0}, n[3] = {0, 0, 1}, v0[3] = {r, 0, r};
+    struct Case {
+        int flag0;
+        double c1x, c2x; // x of the inner control points
+        double tolerance;
+    };
+    // A steep end leaves the length to the other end: 2L/3 there.
+    for (const Case c : {Case{1, 0.0, 1.0, 1e-3}, Case{0, 1.0, 2.0, 1e-12}}) {
+        double cp[4][3];
+        ASSERT_EQ(CNOperator::CNPsegment(p0, p1, n, n, c.flag0, 0, 1, v0, n, cp), 0);
+        EXPECT_NEAR(cp[1][0], c.c1x, c.tolerance) << c.flag0;
+        EXPECT_NEAR(dist(cp[2], {c.c2x, 0, 0}), 0.0, c.tolerance) << c.flag0;
+    }
+}
+
 TEST(CNOperator, CoincidentEndsGiveTheStraightCurve) {
     const double p[3] = {1, 2, 3}, n0[3] = {0, 0, 1}, n1[3] = {1, 0, 0};
     double cp[4][3];
