@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <thread>
 
 namespace Facetta {
@@ -165,6 +166,46 @@ int PolyHedron::getShells(std::vector<PolyShellI*>& shells, std::int32_t attribu
     // attribute only when the predicate of the neighbour's value and its own
     // holds). One queue and no shared writes: the result depends on nothing
     // but the mesh.
+    // Edge-connected mode: the faces across the edges of every face, found in
+    // one parallel pass (up to four per face kept; a face with more is looked
+    // at again during the growth), and the boundary marks with them. What
+    // remains for the growth is a walk over small flat tables.
+    constexpr int kKept = 4;
+    std::unique_ptr<std::int32_t[]> across;
+    std::vector<signed char> acrossCount;
+    if (!vertexConnected) {
+        across.reset(new std::int32_t[slots * kKept]);
+        acrossCount.assign(slots, -1);
+        const PolygonFaceS* records = m_faceTable.data();
+        const auto count = static_cast<std::int64_t>(slots);
+        std::int32_t* kept = across.get();
+        signed char* keptCount = acrossCount.data();
+        char* marks = boundary.data();
+        const std::int32_t* labels = label.data();
+#pragma omp parallel for schedule(static)
+        for (std::int64_t f = 0; f < count; ++f) {
+            if (labels[f] < 0) continue;
+            const PolygonFaceS& rec = records[f];
+            const int n = rec.getNumberOfVertex();
+            int c = 0;
+            bool over = false;
+            for (int j = 0; j < n; ++j) {
+                const FaceIdList& around = facesOfVertex(rec[j]);
+                const FaceIdList& other = facesOfVertex(rec[(j + 1) % n]);
+                int uses = 0;
+                for (std::int32_t g : around) {
+                    if (!other.contains(g)) continue;
+                    ++uses;
+                    if (g == f) continue;
+                    if (c < kKept) kept[f * kKept + c++] = g;
+                    else over = true;
+                }
+                if (uses == 1) marks[f] = 1;
+            }
+            keptCount[f] = over ? static_cast<signed char>(-1) : static_cast<signed char>(c);
+        }
+    }
+
     std::vector<std::int32_t> queue;
     queue.reserve(std::min<std::size_t>(slots, 1u << 20));
     std::int32_t shellCount = 0;
@@ -185,6 +226,11 @@ int PolyHedron::getShells(std::vector<PolyShellI*>& shells, std::int32_t attribu
                 label[static_cast<std::size_t>(g)] = k;
                 queue.push_back(g);
             };
+            if (!vertexConnected && acrossCount[static_cast<std::size_t>(f)] >= 0) {
+                const std::int32_t* kept = across.get() + static_cast<std::size_t>(f) * kKept;
+                for (int i = 0; i < acrossCount[static_cast<std::size_t>(f)]; ++i) consider(kept[i]);
+                continue;
+            }
             for (int j = 0; j < n; ++j) {
                 const FaceIdList& around = facesOfVertex(rec[j]);
                 if (vertexConnected) {
@@ -233,20 +279,34 @@ int PolyHedron::getShells(std::vector<PolyShellI*>& shells, std::int32_t attribu
 
 namespace {
 
-// Faces reachable through getAdjacentFacesOfFace from a start face whose
-// neighbours pass the test, in ascending id.
+// Faces reachable from a start face over the neighbours of
+// getAdjacentFacesOfFace (faces met at two or more corners) that pass the test,
+// in ascending id. The neighbours are found in place: a face met at a corner
+// is stamped with the face being expanded, and meeting it again makes it a
+// neighbour.
 template <typename Accept>
 void connectedFaces(const PolyHedron& mesh, std::int32_t start, Accept accept, std::vector<std::int32_t>& faceIds) {
-    std::vector<char> state(mesh.faceTable().size(), 0);
+    const std::vector<PolygonFaceS>& table = mesh.faceTable();
+    std::vector<char> state(table.size(), 0);
+    std::vector<std::int32_t> stamp(table.size(), -1);
     std::vector<std::int32_t> queue{start};
-    std::vector<std::int32_t> neighbours;
     state[static_cast<std::size_t>(start)] = 1;
     for (std::size_t head = 0; head < queue.size(); ++head) {
-        mesh.getAdjacentFacesOfFace(queue[head], neighbours);
-        for (std::int32_t g : neighbours) {
-            if (state[static_cast<std::size_t>(g)] || !accept(g)) continue;
-            state[static_cast<std::size_t>(g)] = 1;
-            queue.push_back(g);
+        const std::int32_t f = queue[head];
+        const PolygonFaceS& rec = table[static_cast<std::size_t>(f)];
+        const int n = rec.getNumberOfVertex();
+        for (int k = 0; k < n; ++k) {
+            for (std::int32_t g : mesh.facesOfVertex(rec[k])) {
+                if (g == f) continue;
+                std::int32_t& met = stamp[static_cast<std::size_t>(g)];
+                if (met != f) {
+                    met = f;
+                    continue;
+                }
+                if (state[static_cast<std::size_t>(g)] || !accept(g)) continue;
+                state[static_cast<std::size_t>(g)] = 1;
+                queue.push_back(g);
+            }
         }
     }
     std::sort(queue.begin(), queue.end());
