@@ -1,0 +1,244 @@
+// The window started once from the test stage, driven by a replay file and
+// the stub command plug-in; the checks read what the stubs printed.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Run {
+    int status = -1000;
+    std::vector<std::string> lines;
+    fs::path scratch;
+};
+
+Run startWindow()
+{
+    Run run;
+    run.scratch = fs::temp_directory_path() / ("trivanta-panelhost-" + std::to_string(::getpid()));
+    fs::remove_all(run.scratch);
+    fs::create_directories(run.scratch);
+    const fs::path chosen = run.scratch / "chosen model.stl";
+    std::ofstream(chosen) << "solid x\nendsolid x\n";
+
+    std::map<std::string, std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        const auto equals = text.find('=');
+        if (equals != std::string::npos)
+            environment[text.substr(0, equals)] = text.substr(equals + 1);
+    }
+    environment.erase("STAGE.KELDANE");
+    environment["XDG_CONFIG_HOME"] = (run.scratch / "config").string();
+    environment["XDG_DATA_HOME"] = (run.scratch / "data").string();
+    environment["XDG_CACHE_HOME"] = (run.scratch / "cache").string();
+    environment["TRIVANTA_TEST_HOOK"] = "1";
+    environment["STUB_DIALOG_ANSWER"] = chosen.string();
+    environment["STUB_SHOT"] = (run.scratch / "shot.png").string();
+    std::vector<std::string> envText;
+    for (const auto& [name, value] : environment)
+        envText.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& text : envText)
+        envp.push_back(text.data());
+    envp.push_back(nullptr);
+
+    std::string program = std::string(PANELHOST_TEST_STAGE) + "/bin/Trivanta";
+    std::string replay = std::string("/playlog:") + PANELHOST_SCENARIO;
+    char* argv[] = {program.data(), replay.data(), nullptr};
+    const fs::path output = run.scratch / "stdout.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t child = 0;
+    if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data()) == 0) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    std::ifstream in(output);
+    for (std::string line; std::getline(in, line);)
+        run.lines.push_back(line);
+    return run;
+}
+
+const Run& theRun()
+{
+    static const Run run = startWindow();
+    return run;
+}
+
+// The key=value lines of the state blocks with the label, in order.
+std::vector<std::map<std::string, std::string>> states(const std::string& label)
+{
+    std::vector<std::map<std::string, std::string>> found;
+    const auto& lines = theRun().lines;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i] != "STATE " + label)
+            continue;
+        std::map<std::string, std::string> state;
+        for (++i; i < lines.size() && lines[i] != "END STATE"; ++i) {
+            const auto equals = lines[i].find('=');
+            if (equals != std::string::npos)
+                state[lines[i].substr(0, equals)] = lines[i].substr(equals + 1);
+        }
+        found.push_back(state);
+    }
+    return found;
+}
+
+// Index of the first line that equals the text, or -1.
+long lineOf(const std::string& text)
+{
+    const auto& lines = theRun().lines;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i] == text)
+            return static_cast<long>(i);
+    return -1;
+}
+
+std::string allOutput()
+{
+    std::string text;
+    for (const std::string& line : theRun().lines)
+        text += line + "\n";
+    return text;
+}
+
+} // namespace
+
+TEST(PanelhostApp, ReplayedRunEndsWithStatusZeroWhenTheWindowCloses)
+{
+    EXPECT_EQ(theRun().status, 0) << allOutput();
+    EXPECT_GE(lineOf("#playlog:" + std::string(PANELHOST_SCENARIO)), 0);
+}
+
+TEST(PanelhostApp, StartsWithTitleHomeCategoryHiddenResidentPagesAndStopDisabled)
+{
+    const auto start = states("start");
+    ASSERT_EQ(start.size(), 1u) << allOutput();
+    const auto& state = start.front();
+    EXPECT_EQ(state.at("title"), "Untitled - Trivanta");
+    EXPECT_EQ(state.at("category"), "Home");
+    EXPECT_EQ(state.at("stopEnabled"), "0");
+    EXPECT_EQ(state.at("progress"), "0");
+    EXPECT_EQ(state.at("pane1.visible"), "1");
+    EXPECT_EQ(state.at("pane3.visible"), "0");
+    EXPECT_EQ(state.at("pane3.page"), "ErrorList.html");
+    EXPECT_EQ(state.at("pane5.visible"), "0");
+    EXPECT_EQ(state.at("pane5.page"), "FileComparator.html");
+    // The start-up action has taken the spike-noise button off the ribbon.
+    EXPECT_EQ(state.at("ribbon32833"), "0");
+    // Without the developer variable the two developer categories are gone.
+    EXPECT_EQ(state.at("categories"), "10");
+    // The hidden panes' pages have loaded and told their commands.
+    EXPECT_GE(lineOf("ACTION ErrorList.uiloaded()"), 0) << allOutput();
+    EXPECT_GE(lineOf("ACTION FileComparator.uiloaded()"), 0);
+}
+
+TEST(PanelhostApp, RibbonButtonLoadsItsPageWhichPostsUiloaded)
+{
+    EXPECT_GE(lineOf("CLICK ok"), 0) << allOutput();
+    EXPECT_GT(lineOf("ACTION PolyCleaner.uiloaded()"), lineOf("CLICK ok"));
+    const auto later = states("running");
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_EQ(later.front().at("pane1.page"), "PolyCleaner.html");
+}
+
+TEST(PanelhostApp, PageFunctionIsCalledAndItsLinkReachesTheCommandWithItsArguments)
+{
+    EXPECT_GE(lineOf("SCRIPT 0 sent 7;hello%20world"), 0) << allOutput();
+    EXPECT_GE(lineOf("ACTION PolyCleaner.exec(7,hello world)"), 0);
+    // A pane selector that matches no page gives the neutral value.
+    EXPECT_GE(lineOf("MISSING -2147483648"), 0);
+}
+
+TEST(PanelhostApp, MessageLineFollowsTheLeadingCharacter)
+{
+    struct Expected {
+        const char* status;
+        const char* message;
+        const char* colour;
+        const char* timer;
+    };
+    // After "@status text", "!error text", "%notice text", "?warning text", "plain text".
+    const Expected expected[] = {
+        {"status text", " ", "000000", "0"},
+        {"status text", "error text", "ff0000", "2000"},
+        {"status text", "notice text", "00ff00", "2001"},
+        {"status text", "warning text", "961919", "0"},
+        {"status text", "plain text", "000000", "0"},
+    };
+    const auto seen = states("message");
+    ASSERT_EQ(seen.size(), std::size(expected)) << allOutput();
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].at("status"), expected[i].status);
+        // A status text leaves the message line as it was.
+        if (i == 0)
+            continue;
+        EXPECT_EQ(seen[i].at("message"), expected[i].message);
+        // A pulsing colour may have moved on; its channel stays.
+        if (std::string(expected[i].timer) == "0")
+            EXPECT_EQ(seen[i].at("messageColour"), expected[i].colour);
+        else if (std::string(expected[i].timer) == "2000")
+            EXPECT_EQ(seen[i].at("messageColour").substr(2), "0000");
+        else
+            EXPECT_EQ(seen[i].at("messageColour").substr(0, 2) + seen[i].at("messageColour").substr(4), "0000");
+        EXPECT_EQ(seen[i].at("messageTimer"), expected[i].timer);
+    }
+}
+
+TEST(PanelhostApp, StopButtonAndProgressFollowTheWorker)
+{
+    const auto running = states("running");
+    const auto ended = states("ended");
+    ASSERT_EQ(running.size(), 1u) << allOutput();
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(running.front().at("stopEnabled"), "1");
+    EXPECT_EQ(running.front().at("progress"), "40");
+    EXPECT_EQ(ended.front().at("stopEnabled"), "0");
+    EXPECT_EQ(ended.front().at("progress"), "0");
+}
+
+TEST(PanelhostApp, FileDialogBlocksTheLoopUntilAnswered)
+{
+    const std::string chosen = (theRun().scratch / "chosen model.stl").string();
+    const long dialog = lineOf("DIALOG 1 " + chosen);
+    ASSERT_GE(dialog, 0) << allOutput();
+    // The event posted while the dialog was open ran only after it closed.
+    EXPECT_LT(lineOf("USER answering"), dialog);
+    EXPECT_GT(lineOf("MARKER"), dialog);
+}
+
+TEST(PanelhostApp, ScreenshotOfTheWindowShowsTheDisplayDrawing)
+{
+    const auto& lines = theRun().lines;
+    const long grab = lineOf("GRAB");
+    ASSERT_GE(grab, 0) << allOutput();
+    std::map<std::string, std::string> shot;
+    for (std::size_t i = static_cast<std::size_t>(grab) + 1; i < lines.size() && lines[i] != "END GRAB"; ++i) {
+        const auto equals = lines[i].find('=');
+        if (equals != std::string::npos)
+            shot[lines[i].substr(0, equals)] = lines[i].substr(equals + 1);
+    }
+    EXPECT_EQ(shot["viewCentre"], "336699");
+    EXPECT_GT(std::stoi(shot["colours"]), 10);
+    EXPECT_TRUE(std::filesystem::exists(theRun().scratch / "shot.png"));
+}
