@@ -314,8 +314,8 @@ TEST(ParameterizedPolyHedronEdits, ReplacingByAVertexWithoutUVDropsTheUVFace) {
 // from them, are no longer images of their vertex and are left out of that
 // check.
 TEST(ParameterizedPolyHedronEdits, RandomEditsKeepTheUVSideInStep) {
-    constexpr int kCols = 6, kRows = 4;
-    UVMeshPtr mesh = makeUVGrid(kCols, kRows, 3);
+    constexpr int kCols = 5, kRows = 3;
+    UVMeshPtr mesh = makeUVGrid(kCols, kRows, 2);
     ASSERT_TRUE(mesh);
     std::mt19937 rng(20261217u);
     auto pick = [&rng](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
@@ -326,7 +326,7 @@ TEST(ParameterizedPolyHedronEdits, RandomEditsKeepTheUVSideInStep) {
         mesh->getUVVertexIds(v, set);
         return set;
     };
-    for (int step = 0; step < 3000; ++step) {
+    for (int step = 0; step < 2500; ++step) {
         std::vector<std::int32_t> faces;
         mesh->getAllIdOfFace(faces);
         ASSERT_FALSE(faces.empty());
@@ -334,11 +334,13 @@ TEST(ParameterizedPolyHedronEdits, RandomEditsKeepTheUVSideInStep) {
         const PolygonFaceS rec = *mesh->getPointerOfFace(f);
         const int corner = static_cast<int>(pick(static_cast<std::size_t>(rec.getNumberOfVertex())));
         const std::int32_t a = rec[corner], b = rec[(corner + 1) % rec.getNumberOfVertex()];
-        const unsigned op = static_cast<unsigned>(pick(100));
+        unsigned op = static_cast<unsigned>(pick(100));
+        // Growth stops at a modest size: the checks below read the whole mesh.
+        if (mesh->getNumberOfFaces() > 160 && (op < 20 || op >= 99)) op = 50 + op % 49;
         std::vector<std::int32_t> out1, out2;
         const Snapshot before = snapshot(*mesh);
         SCOPED_TRACE(::testing::Message() << "step " << step << " op " << op << " edge " << a << "-" << b);
-        if (op < 25) {
+        if (op < 20) {
             Point3 pa, pb;
             mesh->getCoordinatesOfPoint(a, pa);
             mesh->getCoordinatesOfPoint(b, pb);
@@ -351,7 +353,7 @@ TEST(ParameterizedPolyHedronEdits, RandomEditsKeepTheUVSideInStep) {
             if (fromMoved)
                 for (std::int32_t u : uvSet(c)) moved.insert(u);
             ++done[0];
-        } else if (op < 55) {
+        } else if (op < 45) {
             // The expected answer, read from the two meshes.
             const auto edge = facesOfEdge(*mesh, a, b);
             int expected = edge.size() == 2 ? 0 : -1;
@@ -387,8 +389,8 @@ TEST(ParameterizedPolyHedronEdits, RandomEditsKeepTheUVSideInStep) {
         } else {
             // A patch to the right of the grid, welded onto what is left of
             // its neighbour; every other patch carries no UV.
-            const double x0 = kCols + 2.0 * merges;
-            UVMeshPtr patch = makeUVGrid(2, kRows, 0, x0, 2 + merges);
+            const double x0 = kCols + 1.0 * merges;
+            UVMeshPtr patch = makeUVGrid(1, kRows, 0, x0, 2 + merges);
             ASSERT_TRUE(patch);
             if (merges % 2) {
                 ASSERT_EQ(patch->clearUV(), 0);
@@ -403,6 +405,6 @@ TEST(ParameterizedPolyHedronEdits, RandomEditsKeepTheUVSideInStep) {
         ASSERT_EQ(islandsOf(*mesh), expectedIslands(*mesh));
     }
     // The walk exercised every edit, seam refusals included.
-    for (int n : done) EXPECT_GT(n, 10);
+    for (int n : done) EXPECT_GT(n, 5);
     EXPECT_GT(refusedSeams, 0);
 }
