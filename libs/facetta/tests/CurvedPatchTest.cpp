@@ -34,6 +34,13 @@ TEST(CurvedPatch, EmptyUntilSet) {
     EXPECT_FALSE(patch->getParameter(result.get(), p));
     ASSERT_TRUE(patch->setPatch(kCorners, kNormals, false));
     EXPECT_TRUE(patch->getParameter(result.get(), p));
+    const double zeroNormal[9] = {0, 0, 1, 0, 0, 0, 0, 0, 1};
+    EXPECT_FALSE(patch->setPatch(kCorners, zeroNormal, false));
+    std::unique_ptr<NSegmentI> segment(Facetta::createNSegment());
+    const double ends[6] = {0, 0, 0, 1, 0, 0};
+    EXPECT_FALSE(segment->setSegment(ends, zeroNormal, false));
+    const double upwards[6] = {0, 0, 1, 0, 0, 2};
+    EXPECT_TRUE(segment->setSegment(ends, upwards, false));
 }
 
 TEST(CurvedPatch, EvaluatesCornersAndBulgesAlongNormals) {

@@ -11,12 +11,15 @@ namespace Facetta {
 
 namespace {
 
-void copyNormals(const double* in, double (*out)[3], int count, bool unit) {
+// False for a zero normal that was to be normalised.
+bool copyNormals(const double* in, double (*out)[3], int count, bool unit) {
     for (int i = 0; i < count; ++i) {
         const double* n = in + 3 * i;
         const double length = unit ? 1.0 : std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (!(length > 0.0)) return false;
         for (int k = 0; k < 3; ++k) out[i][k] = n[k] / length;
     }
+    return true;
 }
 
 } // namespace
@@ -27,7 +30,7 @@ bool PolyNPatch::setPatch(const double* corners, const double* normals, bool nor
     if (!corners || !normals) return m_valid = false;
     for (int i = 0; i < 3; ++i)
         for (int k = 0; k < 3; ++k) m_corners[i][k] = corners[3 * i + k];
-    copyNormals(normals, m_normals, 3, normalsAreUnit);
+    if (!copyNormals(normals, m_normals, 3, normalsAreUnit)) return m_valid = false;
     const int flags[3] = {0, 0, 0};
     double tangents[3][2][3] = {};
     m_valid = CNOperator::CNPpatch(m_corners, m_normals, flags, 0, tangents, m_controlPoints) == 0;

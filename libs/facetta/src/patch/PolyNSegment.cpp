@@ -16,6 +16,7 @@ bool PolyNSegment::setSegment(const double* points, const double* normals, bool 
     for (int i = 0; i < 2; ++i) {
         const double* n = normals + 3 * i;
         const double length = normalsAreUnit ? 1.0 : std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (!(length > 0.0)) return m_valid = false;
         for (int k = 0; k < 3; ++k) {
             m_points[i][k] = points[3 * i + k];
             m_normals[i][k] = n[k] / length;
