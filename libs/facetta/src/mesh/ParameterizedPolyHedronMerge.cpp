@@ -260,6 +260,9 @@ int ParameterizedPolyHedron::mergePolyHedron(const PolyHedronI* other, bool weld
             if (other->getAttribute(f, faceAttributes[i], faceValue, true) == 0)
                 m_c3DPolyP->setAttribute(created, faceAttributes[i], faceValue, true);
         faceTable[static_cast<std::size_t>(f)] = created;
+        // A reused slot starts without UV face.
+        if (static_cast<std::size_t>(created) < m_niRelUVFacIdA.size())
+            m_niRelUVFacIdA[static_cast<std::size_t>(created)] = -1;
         if (faceMap) (*faceMap)[f] = created;
     }
     if (trace) {
