@@ -586,12 +586,16 @@ void MainFrame::onViewCheck(int id)
 
 void MainFrame::postViewMode()
 {
-    // Bit i of the mode is the state of toggle 32781 + i.
-    int mode = 0;
-    for (int id = 32781; id <= 32793; ++id)
-        if (viewCheckStates_.value(id, 0) != 0)
-            mode |= 1 << (id - 32781);
-    post("CMainFrame::PostViewMode", "Glyphview", "viewmode", std::to_string(mode));
+    static const int bits[][2] = {{32781, 1},    {32782, 2},    {32783, 4},    {32784, 8},
+                                  {32785, 32},   {32786, 256},  {32787, 512},  {32788, 1024},
+                                  {32790, 4096}, {32791, 8192}, {32792, 16384}, {32793, 32768}};
+    int mask = 0;
+    for (const auto& bit : bits) {
+        if (!viewCheckStates_.contains(bit[0]))
+            viewCheckStates_[bit[0]] = 0;
+        mask += viewCheckStates_.value(bit[0]) * bit[1];
+    }
+    post("CMainFrame::PostViewMode", "Glyphview", "viewmode", std::to_string(mask));
     post("CMainFrame::PostViewMode", "Glyphview", "draw", "");
 }
 
@@ -927,10 +931,13 @@ void MainFrame::replayCapture(const std::wstring& base)
                    });
 }
 
-void MainFrame::setCompareMode(const std::wstring&, int)
+void MainFrame::setCompareMode(const std::wstring& what, int on)
 {
-    // The comparison view is drawn by the display; the window keeps no state
-    // for it.
+    if (what != L"irv" || viewCheckStates_.value(32784, 0) == on)
+        return;
+    onViewCheck(32784);
+    postViewMode();
+    updateCommandStates();
 }
 
 void MainFrame::setPaneCommandCheck(const std::wstring& page, int on)
@@ -939,7 +946,7 @@ void MainFrame::setPaneCommandCheck(const std::wstring& page, int on)
     if (found == nullptr || found->getRibbonCommandId() == 0)
         return;
     const auto it = viewCheckStates_.find(found->getRibbonCommandId());
-    if (it != viewCheckStates_.end())
+    if (it != viewCheckStates_.end() && it.value() != on)
         it.value() = on;
     updateCommandStates();
 }
