@@ -33,6 +33,7 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -413,6 +414,30 @@ void oursVertexNormals(benchmark::State& state, Shape shape, std::size_t size) {
     setFaceCounters(state, static_cast<std::size_t>(mesh->getNumberOfFaces()));
 }
 
+// Thread count of the OpenMP loops inside the library, set through the
+// runtime the library has loaded (this program does not link it itself).
+// Returns the previous count, 0 when the runtime is not there.
+int setLibraryThreads(int count) {
+    using Get = int (*)();
+    using Set = void (*)(int);
+    auto get = reinterpret_cast<Get>(dlsym(RTLD_DEFAULT, "omp_get_max_threads"));
+    auto set = reinterpret_cast<Set>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"));
+    if (!get || !set) return 0;
+    const int previous = get();
+    set(count);
+    return previous;
+}
+
+void oursShells(benchmark::State& state, Shape shape, std::size_t size);
+
+// The same split into shells with the library's parallel loops on one thread.
+void oursShellsSingleThread(benchmark::State& state, Shape shape, std::size_t size) {
+    const int previous = setLibraryThreads(1);
+    if (previous == 0) return state.SkipWithError("OpenMP runtime not found");
+    oursShells(state, shape, size);
+    setLibraryThreads(previous);
+}
+
 void oursShells(benchmark::State& state, Shape shape, std::size_t size) {
     PolyHedronI* mesh = workbench().ours(shape, size);
     if (!mesh) return state.SkipWithError("construction failed");
@@ -760,6 +785,7 @@ void registerAll(const std::vector<std::size_t>& sizes) {
             add("FaceNormals", "ours", shape, size, bind(oursFaceNormals));
             add("VertexNormals", "ours", shape, size, bind(oursVertexNormals));
             add("Components", "ours", shape, size, bind(oursShells));
+            add("ComponentsSingleThread", "ours", shape, size, bind(oursShellsSingleThread));
             add("ConnectedFaces", "ours", shape, size, bind(oursConnectedFaces));
             add("BoundaryLoops", "ours", shape, size, bind(oursBoundaryLoops));
             add("EdgeCount", "ours", shape, size, bind(oursEdgeCount));
