@@ -118,3 +118,31 @@ TEST(PolyLineFactory, EmptyAndCopiedPolyLines) {
 }
 
 } // namespace
+
+#include <facetta/PointCloudFactory.h>
+#include <facetta/PolyHedronFactory.h>
+#include <facetta/PolyHedronI.h>
+#include <facetta/PolygonFaceS.h>
+
+namespace {
+
+TEST(PolyLoop, TwoDimensionalMeshMeasuresInThePlane) {
+    // The stored points carry a stray third value that a 2D cloud never reports.
+    std::vector<Point3> points{{0, 0, 7}, {3, 0, -2}, {3, 4, 5}};
+    Facetta::PointCloudI* cloud = Facetta::PointCloudFactory::createPointCloud(points, 2);
+    ASSERT_TRUE(cloud);
+    std::vector<Facetta::PolygonFaceS> faces;
+    std::unique_ptr<Facetta::PolyHedronI> mesh(Facetta::PolyHedronFactory::createPolyHedron(cloud, faces));
+    ASSERT_TRUE(mesh);
+    std::unique_ptr<PolyLoopI> loop(PolyLineFactory::createPolyLoop(mesh.get(), {0, 1, 2}));
+    double length = 0;
+    ASSERT_TRUE(loop->getLength(length));
+    EXPECT_DOUBLE_EQ(length, 12.0);
+    ASSERT_TRUE(loop->getLengthBetween(0, 2, true, length));
+    EXPECT_DOUBLE_EQ(length, 7.0);
+    double area = 0;
+    ASSERT_TRUE(loop->getArea(area));
+    EXPECT_NEAR(area, 6.0, 1e-12);
+}
+
+} // namespace
