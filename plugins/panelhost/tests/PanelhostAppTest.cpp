@@ -242,3 +242,14 @@ TEST(PanelhostApp, ScreenshotOfTheWindowShowsTheDisplayDrawing)
     EXPECT_GT(std::stoi(shot["colours"]), 10);
     EXPECT_TRUE(std::filesystem::exists(theRun().scratch / "shot.png"));
 }
+
+TEST(PanelhostApp, ExitAndCloseAskBeforeDroppingAModifiedModel)
+{
+    const long cancelled = lineOf("QUESTION cancel");
+    ASSERT_GE(cancelled, 0) << allOutput();
+    EXPECT_GT(lineOf("EXIT ok"), cancelled);
+    const auto kept = states("kept");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept.front().at("title"), "Untitled - Trivanta");
+    EXPECT_GE(lineOf("QUESTION ok"), 0);
+}

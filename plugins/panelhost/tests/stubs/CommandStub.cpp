@@ -129,10 +129,32 @@ STUB_EXPORT int startScenario(const char*, bool)
     return 0;
 }
 
+// The user answers the next question of the window.
+std::thread answerQuestion(const char* answer)
+{
+    return std::thread([answer] {
+        for (int i = 0; i < 1000 && hook("dialogOpen") != "1"; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::printf("QUESTION %s\n", answer);
+        std::fflush(stdout);
+        hook(std::string("answerDialog:") + answer);
+    });
+}
+
 STUB_EXPORT int takePicture(const char*, bool)
 {
     std::printf("GRAB\n%s\nEND GRAB\n", hook(std::string("grab:") + std::getenv("STUB_SHOT")).c_str());
     std::fflush(stdout);
+    // The exit command asks before a modified model is dropped; cancelled,
+    // the window stays.
+    setModified(true);
+    std::thread user = answerQuestion("cancel");
+    std::printf("EXIT %s\n", hook("ribbon:32974").c_str());
+    user.join();
+    printState("kept");
+    // Closing asks too; confirmed, the window goes and the run ends.
+    user = answerQuestion("ok");
+    user.detach();
     hook("close");
     return 0;
 }
