@@ -50,25 +50,30 @@ bool averageNormal(const PolyHedronI& mesh, std::int32_t f, std::int32_t g, Poin
 }
 
 // Exact positions of the weld targets for welding without tolerance: an open
-// addressing table keyed by the bit patterns of the coordinates, with -0.0
-// taken as 0.0 since the two compare equal. A position inserted twice keeps
+// addressing table of ids keyed by the bit patterns of their coordinates, with
+// -0.0 taken as 0.0 since the two compare equal. Slots hold a hash tag and the
+// id only (the coordinates are read back from the cloud on a tag match), so
+// the table stays small next to the cloud. A position inserted twice keeps
 // the first id.
 class ExactPositions {
 public:
+    explicit ExactPositions(const PointCloudI& cloud) : m_cloud(cloud) {}
+
     void reserve(std::size_t count) {
         std::size_t capacity = 16;
-        while (capacity < count * 2) capacity *= 2;
+        while (capacity * 2 < count * 3) capacity *= 2;
         m_slots.assign(capacity, Slot{});
         m_mask = capacity - 1;
         m_size = 0;
     }
 
-    void insert(const double* p, std::int32_t id) {
-        if ((m_size + 1) * 2 > m_slots.size()) grow();
-        Key key(p);
-        Slot* slot = probe(key);
+    void insert(std::int32_t id) {
+        if (m_slots.empty() || (m_size + 1) * 3 > m_slots.size() * 2) grow();
+        const Key key(m_cloud.getPointerOfPoint(id));
+        const std::uint64_t h = key.hash();
+        Slot* slot = probe(key, h);
         if (slot->id >= 0) return;
-        slot->key = key;
+        slot->tag = static_cast<std::uint32_t>(h >> 32);
         slot->id = id;
         ++m_size;
     }
@@ -76,14 +81,14 @@ public:
     // The id at exactly that position, -1 when none.
     std::int32_t find(const double* p) const {
         if (m_slots.empty()) return -1;
-        return const_cast<ExactPositions*>(this)->probe(Key(p))->id;
+        const Key key(p);
+        return const_cast<ExactPositions*>(this)->probe(key, key.hash())->id;
     }
 
 private:
     struct Key {
-        std::uint64_t bits[3] = {0, 0, 0};
+        std::uint64_t bits[3];
 
-        Key() = default;
         explicit Key(const double* p) {
             for (int i = 0; i < 3; ++i) {
                 const double c = p[i] == 0.0 ? 0.0 : p[i];
@@ -93,9 +98,10 @@ private:
         bool operator==(const Key& o) const {
             return bits[0] == o.bits[0] && bits[1] == o.bits[1] && bits[2] == o.bits[2];
         }
+        std::uint64_t hash() const { return mix(bits[0] ^ mix(bits[1] ^ mix(bits[2]))); }
     };
     struct Slot {
-        Key key;
+        std::uint32_t tag = 0;
         std::int32_t id = -1;
     };
 
@@ -109,9 +115,13 @@ private:
     }
 
     // The slot holding the key, or the empty slot where it belongs.
-    Slot* probe(const Key& key) {
-        std::size_t i = static_cast<std::size_t>(mix(key.bits[0] ^ mix(key.bits[1] ^ mix(key.bits[2])))) & m_mask;
-        while (m_slots[i].id >= 0 && !(m_slots[i].key == key)) i = (i + 1) & m_mask;
+    Slot* probe(const Key& key, std::uint64_t h) {
+        const auto tag = static_cast<std::uint32_t>(h >> 32);
+        std::size_t i = static_cast<std::size_t>(h) & m_mask;
+        while (m_slots[i].id >= 0) {
+            if (m_slots[i].tag == tag && Key(m_cloud.getPointerOfPoint(m_slots[i].id)) == key) break;
+            i = (i + 1) & m_mask;
+        }
         return &m_slots[i];
     }
 
@@ -120,12 +130,10 @@ private:
         old.swap(m_slots);
         reserve(std::max<std::size_t>(old.size(), 8));
         for (const Slot& s : old)
-            if (s.id >= 0) {
-                *probe(s.key) = s;
-                ++m_size;
-            }
+            if (s.id >= 0) insert(s.id);
     }
 
+    const PointCloudI& m_cloud;
     std::vector<Slot> m_slots;
     std::size_t m_mask = 0;
     std::size_t m_size = 0;
@@ -477,7 +485,7 @@ int PolyHedron::mergePolyHedron(const PolyHedronI* other, bool weld, const std::
     // Weld targets: vertices that exist before anything is added.
     std::unique_ptr<BVHPointI> tree;
     std::unique_ptr<BVHSphereTracerI> tracer;
-    ExactPositions exact;
+    ExactPositions exact(*m_pointCloud);
     if (weld && tolerance != 0.0) {
         if (weldTargets) {
             SubCloudS targets;
@@ -504,7 +512,7 @@ int PolyHedron::mergePolyHedron(const PolyHedronI* other, bool weld, const std::
     } else if (weld) {
         // A position that occurs twice keeps the id inserted first.
         auto add = [&](std::int32_t v) {
-            if (m_pointCloud->isEffectivePoint(v)) exact.insert(m_pointCloud->getPointerOfPoint(v), v);
+            if (m_pointCloud->isEffectivePoint(v)) exact.insert(v);
         };
         if (weldTargets) {
             exact.reserve(weldTargets->size());
