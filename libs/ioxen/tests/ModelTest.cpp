@@ -8,6 +8,7 @@
 #include <facetta/BVHPointI.h>
 #include <facetta/PointCloudI.h>
 #include <facetta/PolyHedronI.h>
+#include <facetta/PolyShellI.h>
 #include <facetta/SubPolyS.h>
 #include <ioxen/CDAOPolyHedron.h>
 #include <ioxen/CDAOPolyHedronI.h>
@@ -212,4 +213,19 @@ TEST(Model, CopiesAndCreators) {
     std::unique_ptr<CDAOPolyHedronI> dense(CreateNonHomeomorphicDAOPolyHedron(*source));
     ASSERT_TRUE(dense);
     EXPECT_EQ(dense->GetPolyHedron()->getNumberOfFaces(), 12);
+
+    std::unique_ptr<CDAOPolyHedronI> withUv(CreateDAOParameterizedPolyHedron(*source));
+    ASSERT_TRUE(withUv);
+    EXPECT_TRUE(withUv->GetPolyHedron()->isParameterized());
+    EXPECT_NEAR(volumeOf(*withUv->GetPolyHedron()), 6.0, 1e-12);
+    // No material attribute: nothing is texture-mapped.
+    EXPECT_FALSE(withUv->HasTexture());
+
+    std::vector<Facetta::PolyShellI*> shells;
+    ASSERT_EQ(source->GetPolyHedron()->getShells(shells), 0);
+    ASSERT_EQ(shells.size(), 1u);
+    std::unique_ptr<CDAOPolyHedronI> shellModel(CreateDAOPolyHedron(*shells[0]));
+    for (Facetta::PolyShellI* shell : shells) delete shell;
+    ASSERT_TRUE(shellModel);
+    EXPECT_EQ(shellModel->GetPolyHedron()->getNumberOfFaces(), 12);
 }

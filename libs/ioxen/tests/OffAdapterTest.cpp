@@ -92,6 +92,10 @@ TEST(OffReader, ReadsTheLayoutsOfTheFormat) {
          3},
         {"last id without a line end", "OFF 3 1 0 0 0 0 1 0 0 0 1 0 3 0 1 2", 1},
         {"text before the keyword", "junk\nOFF 3 1 0 0 0 0 1 0 0 0 1 0 3 0 1 2\n", 1},
+        // Larger polygons are filled with triangles over their outline.
+        {"hexagon", "OFF 6 1 0\n2 0 0\n1 1.7 0\n-1 1.7 0\n-2 0 0\n-1 -1.7 0\n1 -1.7 0\n6 0 1 2 3 4 5\n", 4},
+        {"pentagon beside a triangle",
+         "OFF 6 2 0\n0 0 0\n2 0 0\n3 1 0\n1 2 0\n-1 1 0\n1 -2 0\n5 0 1 2 3 4\n3 0 5 1\n", 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -52,6 +52,9 @@ IOXEN_EXPORT CDAOPolyHedronI* CreateDAOPolyHedron(const Facetta::PolyShellI& she
 // Deep copy of the mesh only: no path, no identity, no trees. Null when the
 // source has no mesh or the copy cannot be made.
 IOXEN_EXPORT CDAOPolyHedronI* CreateDAOPolyHedron(const CDAOPolyHedronI& source);
+// A model over a UV-parameterised copy of the source's mesh; null when it
+// cannot be made.
+IOXEN_EXPORT CDAOPolyHedronI* CreateDAOParameterizedPolyHedron(const CDAOPolyHedronI& source);
 // A model over a dense copy (effective faces renumbered from 0, vertices in
 // order of first use); null when it cannot be made.
 IOXEN_EXPORT CDAOPolyHedronI* CreateNonHomeomorphicDAOPolyHedron(const CDAOPolyHedronI& source);

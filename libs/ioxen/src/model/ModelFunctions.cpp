@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include <facetta/ParameterizedPolyHedronI.h>
 #include <facetta/PolyHedronFactory.h>
 #include <facetta/PolyShellI.h>
 #include <facetta/SubPolyS.h>
@@ -47,21 +48,19 @@ CDAOPolyHedronI* CreateDAOPolyHedron(const Facetta::SubPolyS& part) {
 }
 
 CDAOPolyHedronI* CreateDAOPolyHedron(const Facetta::PolyShellI& shell) {
-    Facetta::SubPolyS part;
-    part.mMasterSP = shell.referPolyHedron();
-    if (!part.mMasterSP) return nullptr;
-    try {
-        shell.getAllFace(part.mFaceIds);
-    } catch (...) {
-        return nullptr;
-    }
-    return adopt(Facetta::PolyHedronFactory::createPolyHedron(part, nullptr, true));
+    return adopt(Facetta::PolyHedronFactory::createPolyHedron(shell, nullptr, true));
 }
 
 CDAOPolyHedronI* CreateDAOPolyHedron(const CDAOPolyHedronI& source) {
     const Facetta::PolyHedronI* mesh = source.GetPolyHedron();
     if (!mesh) return nullptr;
     return adopt(Facetta::PolyHedronFactory::createPolyHedron(*mesh, true));
+}
+
+CDAOPolyHedronI* CreateDAOParameterizedPolyHedron(const CDAOPolyHedronI& source) {
+    const Facetta::PolyHedronI* mesh = source.GetPolyHedron();
+    if (!mesh) return nullptr;
+    return adopt(Facetta::PolyHedronFactory::createParameterizedPolyHedron(*mesh, true));
 }
 
 CDAOPolyHedronI* CreateNonHomeomorphicDAOPolyHedron(const CDAOPolyHedronI& source) {

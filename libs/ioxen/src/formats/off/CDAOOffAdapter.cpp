@@ -243,6 +243,8 @@ complete:
             made->splitQuad(faceId, added, true, true);
         }
     }
+    // A polygon the filler cannot fill would be lost without a word: the
+    // read fails instead.
     for (const std::vector<std::int32_t>& polygon : polygons)
         if (fillOffPolygon(*made, polygon) < 0) return eIoxenStepFailed;
     delete mesh;

@@ -1,14 +1,19 @@
 #include "formats/off/OffPolygonFiller.h"
 
+#include <memory>
+
+#include <facetta/PolyHedronI.h>
+#include <facetta/PolyHedronOperator.h>
+#include <facetta/PolyLineFactory.h>
+#include <facetta/PolyLoopI.h>
 #include <ioxen/EIoxenReturn.h>
 
 namespace Ioxen {
 
-// The mesh core's hole filler is not available yet: a polygon of five or
-// more corners cannot be filled, and the reader reports that instead of
-// dropping the polygon.
-int fillOffPolygon(Facetta::PolyHedronI& /*mesh*/, const std::vector<std::int32_t>& /*ids*/) {
-    return eIoxenStepFailed;
+int fillOffPolygon(Facetta::PolyHedronI& mesh, const std::vector<std::int32_t>& ids) {
+    std::unique_ptr<Facetta::PolyLoopI> loop(Facetta::PolyLineFactory::createPolyLoop(&mesh, ids));
+    if (!loop) return eIoxenNotCreated;
+    return Facetta::PolyHedronOperator::fillHole(&mesh, loop.get(), true, false, false, nullptr, 1.0);
 }
 
 } // namespace Ioxen
