@@ -54,7 +54,8 @@ struct Tables {
 
 class PatranReader {
 public:
-    PatranReader(std::FILE* file, long long idLimit) : m_file(file), m_idLimit(idLimit) {}
+    PatranReader(std::FILE* file, long long bytes, long long idLimit)
+        : m_file(file), m_bytes(bytes), m_idLimit(idLimit) {}
 
     EIoxenReturn run(std::unique_ptr<Facetta::PolyHedronI>& result) {
         std::string line;
@@ -72,7 +73,7 @@ public:
         if (nodeCount == 0 || elementCount == 0) return eIoxenMissingInput;
 
         // The declared counts only size the first tables; the file bounds them.
-        const long long cap = std::min<long long>(m_idLimit, 1000000);
+        const long long cap = std::min<long long>(m_bytes, 1000000);
         m_t.nodes.assign(static_cast<std::size_t>(std::min<long long>(nodeCount, cap) + 1000), {0.0, 0.0, 0.0});
         const std::size_t faceSlots = static_cast<std::size_t>(std::min<long long>(std::max(elementCount, 0), cap) + 1000);
         m_t.faces.assign(faceSlots, Facetta::PolygonFaceS());
@@ -209,6 +210,7 @@ private:
     }
 
     std::FILE* m_file;
+    long long m_bytes;
     long long m_idLimit;
     Tables m_t;
 };
@@ -236,7 +238,7 @@ EIoxenReturn CDAOPatranAdapter::ImportFromASCIIFile(Facetta::PolyHedronI*& mesh,
     }
     const long long idLimit = 1000000 + 16 * bytes;
     std::unique_ptr<Facetta::PolyHedronI> built;
-    const EIoxenReturn status = PatranReader(file, std::min<long long>(idLimit, 0x7fffffffLL)).run(built);
+    const EIoxenReturn status = PatranReader(file, bytes, std::min<long long>(idLimit, 0x7fffffffLL)).run(built);
     if (status != eIoxenSuccess) return status;
     delete mesh;
     mesh = built.release();
