@@ -395,7 +395,9 @@ void oursDenseCopy(benchmark::State& state, Shape shape, std::size_t size, bool 
 void oursFaceNormals(benchmark::State& state, Shape shape, std::size_t size) {
     PolyHedronI* mesh = workbench().ours(shape, size);
     if (!mesh) return state.SkipWithError("construction failed");
+    // The output is sized once before timing, as the peers' normal maps are.
     std::vector<Point3> normals;
+    mesh->getNormalOfFaces(normals);
     for (auto _ : state) {
         mesh->getNormalOfFaces(normals);
         benchmark::DoNotOptimize(normals.data());
@@ -407,6 +409,7 @@ void oursVertexNormals(benchmark::State& state, Shape shape, std::size_t size) {
     PolyHedronI* mesh = workbench().ours(shape, size);
     if (!mesh) return state.SkipWithError("construction failed");
     std::vector<Point3> normals;
+    mesh->getNormalOfVertices(0, normals);
     for (auto _ : state) {
         mesh->getNormalOfVertices(0, normals);
         benchmark::DoNotOptimize(normals.data());
