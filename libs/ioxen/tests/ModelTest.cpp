@@ -69,6 +69,19 @@ TEST(ModelImport, ChoosesTheReaderByTheExtension) {
     }
 }
 
+TEST(ModelImport, ReadsNastranAndPatranThroughTheDispatch) {
+    const std::filesystem::path data(TRIVANTA_TEST_DATA_DIR);
+    for (const std::filesystem::path& file : {data / "nastran" / "plate.nas", data / "patran" / "plate.pat"}) {
+        SCOPED_TRACE(file.string());
+        CDAOPolyHedronI* model = nullptr;
+        EXPECT_EQ(ImportFileDAOPolyHedron(model, wide(file).c_str(), nullptr, nullptr, nullptr, nullptr), eIoxenSuccess);
+        ASSERT_NE(model, nullptr);
+        ASSERT_NE(model->GetPolyHedron(), nullptr);
+        EXPECT_GT(model->GetPolyHedron()->getNumberOfFaces(), 0);
+        DeleteDAOPolyHedron(model);
+    }
+}
+
 TEST(ModelImport, ReportsTheBinaryForm) {
     TestFolder folder;
     TestFolder::write(folder / "b.stl", binaryStl("part", 1, {{0, 0, 0, 1, 0, 0, 0, 1, 0}}));

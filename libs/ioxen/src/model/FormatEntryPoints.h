@@ -12,12 +12,12 @@ int exportStl(const Facetta::PolyHedronI& mesh, const wchar_t* path, const wchar
 int importOff(Facetta::PolyHedronI*& mesh, const MeshImportRequest& request);
 int exportOff(const Facetta::PolyHedronI& mesh, const wchar_t* path, const wchar_t* options,
               Chromat::MaterialManagerI* materials);
-
-// Formats whose adapters are not built yet: PendingFormats.cpp.
 int importNastran(Facetta::PolyHedronI*& mesh, const MeshImportRequest& request);
 int exportNastran(const Facetta::PolyHedronI& mesh, const wchar_t* path, const wchar_t* options,
                   Chromat::MaterialManagerI* materials);
 int importPatran(Facetta::PolyHedronI*& mesh, const MeshImportRequest& request);
+
+// Formats whose adapters are not built yet: PendingFormats.cpp.
 int importObj(Facetta::PolyHedronI*& mesh, const MeshImportRequest& request);
 int exportObj(const Facetta::PolyHedronI& mesh, const wchar_t* path, const wchar_t* options,
               Chromat::MaterialManagerI* materials);

@@ -16,19 +16,6 @@
 
 namespace Ioxen {
 
-int importNastran(Facetta::PolyHedronI*& /*mesh*/, const MeshImportRequest& /*request*/) {
-    return eIoxenUnsupportedExtension;
-}
-
-int exportNastran(const Facetta::PolyHedronI& /*mesh*/, const wchar_t* /*path*/, const wchar_t* /*options*/,
-                  Chromat::MaterialManagerI* /*materials*/) {
-    return eIoxenUnsupportedExtension;
-}
-
-int importPatran(Facetta::PolyHedronI*& /*mesh*/, const MeshImportRequest& /*request*/) {
-    return eIoxenUnsupportedExtension;
-}
-
 int importObj(Facetta::PolyHedronI*& /*mesh*/, const MeshImportRequest& /*request*/) {
     return eIoxenUnsupportedExtension;
 }
