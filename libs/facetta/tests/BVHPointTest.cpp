@@ -9,7 +9,7 @@
 #include <facetta/PolyHedronFactory.h>
 #include <facetta/PolyHedronI.h>
 #include <facetta/SubCloudS.h>
-#include <facetta/ValueMaskerIT.h>
+#include <numerix/ValueMaskerIT.h>
 
 #include <gtest/gtest.h>
 

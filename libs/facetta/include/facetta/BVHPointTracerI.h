@@ -1,6 +1,6 @@
 #pragma once
 
-#include <facetta/BVHTracerIT.h>
+#include <numerix/BVHTracerIT.h>
 #include <facetta/FacettaExport.h>
 
 #include <cstdint>
