@@ -40,8 +40,8 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(base / "resources" / lang, ec);
         std::filesystem::remove_all(base / "plugin" / (plugin + ".kpl"), ec);
-        std::filesystem::remove(base / "resources", ec); // only when empty
-        std::filesystem::remove(base / "plugin", ec);
+        // The shared parent folders stay: test programs run in parallel and
+        // another one may be creating its own folder inside them right now.
     }
 
     void writeInstallation(const std::string& json)
