@@ -7,6 +7,7 @@
 #include <facetta/FifoIdSet.h>
 #include <facetta/PointAttributeU.h>
 #include <facetta/PointCloudI.h>
+#include <facetta/detail/AttributeTable.h>
 
 namespace Facetta {
 
@@ -87,15 +88,11 @@ public:
 private:
     bool inRange(std::int32_t id) const { return id >= 0 && static_cast<std::size_t>(id) < m_points.size(); }
     bool effective(std::int32_t id) const { return inRange(id) && !m_deletedPoints.contains(id); }
-    int attributeIndex(std::int32_t attributeId) const;
-    void appendAttributeValues(std::int32_t templateId);
 
     int m_dimension;
     std::vector<Point3> m_points;
     FifoIdSet m_deletedPoints;
-    std::vector<std::int32_t> m_attributeIds;
-    std::vector<std::vector<PointAttributeU>> m_attributeValues;
-    std::vector<PointAttributeU> m_attributeInitialValues;
+    detail::AttributeTable<PointAttributeU> m_attributes;
 };
 
 } // namespace Facetta

@@ -11,6 +11,7 @@
 #include <facetta/PointCloudI.h>
 #include <facetta/PolyHedronI.h>
 #include <facetta/PolygonFaceS.h>
+#include <facetta/detail/AttributeTable.h>
 
 namespace Facetta {
 
@@ -257,16 +258,13 @@ protected:
     void buildVertexLists();
     // Every face refers to vertex slots of the cloud; throws otherwise.
     void validateFaces() const;
-    int faceAttributeIndex(std::int32_t attributeId) const;
     static const FaceIdList& emptyList();
 
     std::unique_ptr<PointCloudI> m_pointCloud;
     std::vector<PolygonFaceS> m_faceTable;
     std::vector<FaceIdList> m_vertexFaces;
     FifoIdSet m_deletedFaces;
-    std::vector<std::int32_t> m_attributeIds;
-    std::vector<std::vector<FaceAttributeU>> m_attributeValues;
-    std::vector<FaceAttributeU> m_attributeInitialValues;
+    detail::AttributeTable<FaceAttributeU> m_attributes;
 };
 
 } // namespace Facetta

@@ -224,7 +224,7 @@ int ParameterizedPolyHedron::splitTriangle(std::int32_t vertexA, std::int32_t ve
         if (m_c3DPolyP->createFace(3, half.mVtxId, created, -1) != 0) return -9;
         newFaces[i] = created;
         if (copyAttributes)
-            for (auto& table : m_c3DPolyP->m_attributeValues)
+            for (auto& table : m_c3DPolyP->m_attributes.values)
                 table[static_cast<std::size_t>(created)] = table[static_cast<std::size_t>(f)];
         coverFace(created);
         m_niRelUVFacIdA[static_cast<std::size_t>(created)] = -1;
@@ -252,7 +252,7 @@ int ParameterizedPolyHedron::splitTriangle(std::int32_t vertexA, std::int32_t ve
         if (m_cUVPolyP->createFace(3, uvHalf.mVtxId, uvCreated, -1) != 0) return -9;
         m_niRelUVFacIdA[static_cast<std::size_t>(created)] = uvCreated;
         if (copyAttributes)
-            for (auto& table : m_cUVPolyP->m_attributeValues)
+            for (auto& table : m_cUVPolyP->m_attributes.values)
                 table[static_cast<std::size_t>(uvCreated)] = table[static_cast<std::size_t>(u)];
     }
     return 0;
@@ -518,7 +518,7 @@ int ParameterizedPolyHedron::splitQuad(std::int32_t faceId, std::int32_t& newFac
     const int uvStatus = m_cUVPolyP->createFace(3, triangle, uvCreated, -1);
     if (uvStatus < 0) return uvStatus;
     if (copyAttributes)
-        for (auto& table : m_cUVPolyP->m_attributeValues)
+        for (auto& table : m_cUVPolyP->m_attributes.values)
             table[static_cast<std::size_t>(uvCreated)] = table[static_cast<std::size_t>(u)];
     m_niRelUVFacIdA[static_cast<std::size_t>(newFaceId)] = uvCreated;
     return uvStatus;

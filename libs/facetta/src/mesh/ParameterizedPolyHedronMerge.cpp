@@ -9,6 +9,8 @@
 #include <facetta/PointCloudI.h>
 #include <facetta/SubCloudS.h>
 
+#include "mesh/PointAttributeMerge.h"
+
 #include <numerix/LoggerI.h>
 
 #include <algorithm>
@@ -159,12 +161,7 @@ int ParameterizedPolyHedron::mergePolyHedron(const PolyHedronI* other, bool weld
 
     // Point attributes of the source that are new here.
     std::vector<std::int32_t> pointAttributes;
-    std::vector<PointAttributeU> pointInitial;
-    sourceCloud.getAttributeList(pointAttributes, &pointInitial);
-    for (std::size_t i = 0; i < pointAttributes.size(); ++i)
-        if (!cloud.isEnabledAttribute(pointAttributes[i]) &&
-            cloud.enableAttribute(pointAttributes[i], &pointInitial[i]) != 0)
-            return finish(-9);
+    if (detail::enableMissingPointAttributes(sourceCloud, cloud, pointAttributes) != 0) return finish(-9);
 
     // Target vertex of each source point slot: -2 not copied, -1 new.
     const std::int32_t sourceSlots = sourceCloud.getNumberOfPointSlots();

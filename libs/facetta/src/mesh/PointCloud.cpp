@@ -77,11 +77,11 @@ PointCloud::PointCloud(const PointCloudI& source, bool copyAttributes) : m_dimen
     checkDimension(m_dimension);
     source.copyPoints(m_points, m_deletedPoints);
     if (copyAttributes) {
-        source.copyAttributes(m_attributeIds, m_attributeValues, m_attributeInitialValues);
-        if (m_attributeValues.size() != m_attributeIds.size() ||
-            m_attributeInitialValues.size() != m_attributeIds.size())
+        source.copyAttributes(m_attributes.ids, m_attributes.values, m_attributes.initialValues);
+        if (m_attributes.values.size() != m_attributes.ids.size() ||
+            m_attributes.initialValues.size() != m_attributes.ids.size())
             throw std::runtime_error("inconsistent point attributes");
-        for (const auto& table : m_attributeValues)
+        for (const auto& table : m_attributes.values)
             if (table.size() != m_points.size()) throw std::runtime_error("inconsistent point attribute table");
     }
 }
@@ -98,12 +98,12 @@ PointCloud::PointCloud(const PointCloudI& source, const std::vector<std::int32_t
         m_points.emplace_back(p[0], p[1], m_dimension == 3 ? p[2] : 0.0);
     }
     if (copyAttributes) {
-        source.getAttributeList(m_attributeIds, &m_attributeInitialValues);
-        m_attributeValues.assign(m_attributeIds.size(), std::vector<PointAttributeU>(pointIds.size(), zeroValue()));
-        for (std::size_t a = 0; a < m_attributeIds.size(); ++a) {
-            std::vector<PointAttributeU>& table = m_attributeValues[a];
+        source.getAttributeList(m_attributes.ids, &m_attributes.initialValues);
+        m_attributes.values.assign(m_attributes.ids.size(), std::vector<PointAttributeU>(pointIds.size(), zeroValue()));
+        for (std::size_t a = 0; a < m_attributes.ids.size(); ++a) {
+            std::vector<PointAttributeU>& table = m_attributes.values[a];
             for (std::size_t i = 0; i < pointIds.size(); ++i)
-                if (source.getAttribute(pointIds[i], m_attributeIds[a], table[i], false) != 0)
+                if (source.getAttribute(pointIds[i], m_attributes.ids[a], table[i], false) != 0)
                     throw std::runtime_error("point attribute cannot be read");
         }
     }
@@ -197,15 +197,6 @@ int PointCloud::getAllPoints(std::vector<Point3>& points, bool effectiveOnly) co
     }
 }
 
-void PointCloud::appendAttributeValues(std::int32_t templateId) {
-    // Capacity was prepared by the caller: nothing here allocates.
-    const bool copy = inRange(templateId);
-    for (std::size_t a = 0; a < m_attributeValues.size(); ++a) {
-        std::vector<PointAttributeU>& table = m_attributeValues[a];
-        table.push_back(copy ? table[static_cast<std::size_t>(templateId)] : m_attributeInitialValues[a]);
-    }
-}
-
 int PointCloud::createPoint(const double* coordinates, std::int32_t& pointId, std::int32_t attributeTemplate) {
     pointId = -1;
     if (!coordinates) return -1;
@@ -213,18 +204,13 @@ int PointCloud::createPoint(const double* coordinates, std::int32_t& pointId, st
         const std::int32_t id = m_deletedPoints.popOldest();
         double* p = m_points[static_cast<std::size_t>(id)].data();
         for (int i = 0; i < m_dimension; ++i) p[i] = coordinates[i];
-        const bool copy = inRange(attributeTemplate);
-        for (std::size_t a = 0; a < m_attributeValues.size(); ++a) {
-            std::vector<PointAttributeU>& table = m_attributeValues[a];
-            table[static_cast<std::size_t>(id)] =
-                copy ? table[static_cast<std::size_t>(attributeTemplate)] : m_attributeInitialValues[a];
-        }
+        m_attributes.fillSlot(id, inRange(attributeTemplate) ? attributeTemplate : -1);
         pointId = id;
         return 0;
     }
     try {
         prepareAppend(m_points);
-        for (auto& table : m_attributeValues) prepareAppend(table);
+        for (auto& table : m_attributes.values) prepareAppend(table);
     } catch (const std::bad_alloc&) {
         return -9;
     }
@@ -233,7 +219,7 @@ int PointCloud::createPoint(const double* coordinates, std::int32_t& pointId, st
     for (int i = 0; i < m_dimension; ++i) p[i] = coordinates[i];
     m_points.push_back(p);
     // The template must name a slot that existed before this one.
-    appendAttributeValues(attributeTemplate == id ? -1 : attributeTemplate);
+    m_attributes.fillSlot(id, attributeTemplate != id && inRange(attributeTemplate) ? attributeTemplate : -1);
     pointId = id;
     return 0;
 }
@@ -382,19 +368,13 @@ int PointCloud::getGravityPoint(double* gravity) const {
 
 // ---------------------------------------------------------------- attributes
 
-int PointCloud::attributeIndex(std::int32_t attributeId) const {
-    for (std::size_t i = 0; i < m_attributeIds.size(); ++i)
-        if (m_attributeIds[i] == attributeId) return static_cast<int>(i);
-    return -1;
-}
-
 int PointCloud::searchPointsByAttribute(std::int32_t attributeId, const PointAttributeU& reference,
                                         PointAttributePredicate predicate, std::vector<std::int32_t>& pointIds) const {
     try {
         pointIds.clear();
-        const int a = attributeIndex(attributeId);
+        const int a = m_attributes.indexOf(attributeId);
         if (a < 0 || !predicate) return -1;
-        const std::vector<PointAttributeU>& table = m_attributeValues[static_cast<std::size_t>(a)];
+        const std::vector<PointAttributeU>& table = m_attributes.values[static_cast<std::size_t>(a)];
         const std::size_t n = m_points.size();
         for (std::size_t i = 0; i < n; ++i) {
             if (m_deletedPoints.contains(static_cast<std::int32_t>(i))) continue;
@@ -411,30 +391,17 @@ int PointCloud::getNumberOfPointSlots() const { return static_cast<int>(m_points
 void PointCloud::reserve(int count) {
     if (count <= 0) return;
     m_points.reserve(static_cast<std::size_t>(count));
-    for (auto& table : m_attributeValues) table.reserve(static_cast<std::size_t>(count));
+    m_attributes.reserve(static_cast<std::size_t>(count));
 }
 
 int PointCloud::enableAttribute(std::int32_t attributeId, const PointAttributeU* initialValue) {
-    if (attributeIndex(attributeId) >= 0) return 0;
-    const PointAttributeU init = initialValue ? *initialValue : zeroValue();
-    try {
-        std::vector<PointAttributeU> table(m_points.size(), init);
-        m_attributeIds.reserve(m_attributeIds.size() + 1);
-        m_attributeInitialValues.reserve(m_attributeInitialValues.size() + 1);
-        m_attributeValues.reserve(m_attributeValues.size() + 1);
-        m_attributeValues.push_back(std::move(table));
-    } catch (const std::bad_alloc&) {
-        return -9;
-    }
-    m_attributeIds.push_back(attributeId);
-    m_attributeInitialValues.push_back(init);
-    return 0;
+    return m_attributes.enable(attributeId, initialValue ? *initialValue : zeroValue(), m_points.size());
 }
 
-bool PointCloud::hasAttribute() const { return !m_attributeIds.empty(); }
+bool PointCloud::hasAttribute() const { return !m_attributes.empty(); }
 
 bool PointCloud::isEnabledAttribute(std::int32_t attributeId, int* index) const {
-    const int a = attributeIndex(attributeId);
+    const int a = m_attributes.indexOf(attributeId);
     if (a < 0) return false;
     if (index) *index = a;
     return true;
@@ -442,52 +409,45 @@ bool PointCloud::isEnabledAttribute(std::int32_t attributeId, int* index) const 
 
 int PointCloud::getAttribute(std::int32_t pointId, std::int32_t attributeId, PointAttributeU& value,
                              bool check) const {
-    const int a = attributeIndex(attributeId);
+    const int a = m_attributes.indexOf(attributeId);
     if (a < 0) return -15;
     return getAttributeByIndex(pointId, a, value, check);
 }
 
 int PointCloud::getAttributeByIndex(std::int32_t pointId, int attributeIndex, PointAttributeU& value,
                                     bool check) const {
-    if (attributeIndex < 0 || static_cast<std::size_t>(attributeIndex) >= m_attributeIds.size()) return -15;
+    if (!m_attributes.isIndex(attributeIndex)) return -15;
     if (!inRange(pointId) || (check && m_deletedPoints.contains(pointId))) return -1;
-    value = m_attributeValues[static_cast<std::size_t>(attributeIndex)][static_cast<std::size_t>(pointId)];
+    value = m_attributes.at(attributeIndex, pointId);
     return 0;
 }
 
 int PointCloud::setAttribute(std::int32_t pointId, std::int32_t attributeId, const PointAttributeU& value,
                              bool check) {
-    const int a = attributeIndex(attributeId);
+    const int a = m_attributes.indexOf(attributeId);
     if (a < 0) return -16;
     return setAttributeByIndex(pointId, a, value, check);
 }
 
 int PointCloud::setAttributeByIndex(std::int32_t pointId, int attributeIndex, const PointAttributeU& value,
                                     bool check) {
-    if (attributeIndex < 0 || static_cast<std::size_t>(attributeIndex) >= m_attributeIds.size()) return -15;
+    if (!m_attributes.isIndex(attributeIndex)) return -15;
     if (!inRange(pointId) || (check && m_deletedPoints.contains(pointId))) return -1;
-    m_attributeValues[static_cast<std::size_t>(attributeIndex)][static_cast<std::size_t>(pointId)] = value;
+    m_attributes.at(attributeIndex, pointId) = value;
     return 0;
 }
 
 int PointCloud::setAttributeToAllPoints(std::int32_t attributeId, const PointAttributeU& value) {
-    const int a = attributeIndex(attributeId);
-    if (a < 0) return -16;
-    for (PointAttributeU& v : m_attributeValues[static_cast<std::size_t>(a)]) v = value;
-    return 0;
+    return m_attributes.setAll(attributeId, value);
 }
 
 int PointCloud::setInitialValueOfAttribute(std::int32_t attributeId, const PointAttributeU& value) {
-    const int a = attributeIndex(attributeId);
-    if (a < 0) return -16;
-    m_attributeInitialValues[static_cast<std::size_t>(a)] = value;
-    return 0;
+    return m_attributes.setInitialValue(attributeId, value);
 }
 
 void PointCloud::getAttributeList(std::vector<std::int32_t>& attributeIds,
                                   std::vector<PointAttributeU>* initialValues) const {
-    if (&attributeIds != &m_attributeIds) attributeIds = m_attributeIds;
-    if (initialValues && initialValues != &m_attributeInitialValues) *initialValues = m_attributeInitialValues;
+    m_attributes.list(attributeIds, initialValues);
 }
 
 int PointCloud::mergePointCloud(const PointCloudI& other, const std::vector<std::int32_t>& pointIds,
@@ -500,7 +460,7 @@ int PointCloud::mergePointCloud(const PointCloudI& other, const std::vector<std:
             std::vector<std::int32_t> otherIds;
             other.getAttributeList(otherIds);
             for (std::int32_t id : otherIds)
-                if (attributeIndex(id) >= 0) common.push_back(id);
+                if (m_attributes.indexOf(id) >= 0) common.push_back(id);
         }
         reserve(getNumberOfEffectivePoints() + static_cast<int>(pointIds.size()));
         if (newIds) newIds->reserve(pointIds.size());
@@ -528,9 +488,7 @@ int PointCloud::mergePointCloud(const PointCloudI& other, const std::vector<std:
 void PointCloud::clear() {
     m_deletedPoints.clear();
     m_points.clear();
-    m_attributeIds.clear();
-    m_attributeValues.clear();
-    m_attributeInitialValues.clear();
+    m_attributes.clear();
 }
 
 void PointCloud::logData(LoggerI& logger, ELogLevel level, bool withPoints, bool withAttributes) const {
@@ -546,9 +504,9 @@ void PointCloud::logData(LoggerI& logger, ELogLevel level, bool withPoints, bool
                 logger.printLine(level, L"\tpoint : %.4f, %.4f, %.4f", p[0], p[1], p[2]);
             }
             if (withAttributes) {
-                for (std::size_t a = 0; a < m_attributeIds.size(); ++a) {
-                    const PointAttributeU& v = m_attributeValues[a][i];
-                    logger.printLine(level, L"\tattribute id : %d, value = %d or %.4f", m_attributeIds[a], v.iValue,
+                for (std::size_t a = 0; a < m_attributes.ids.size(); ++a) {
+                    const PointAttributeU& v = m_attributes.values[a][i];
+                    logger.printLine(level, L"\tattribute id : %d, value = %d or %.4f", m_attributes.ids[a], v.iValue,
                                      v.dValue);
                 }
             }
@@ -567,9 +525,7 @@ void PointCloud::copyPoints(std::vector<Point3>& points, FifoIdSet& deletedPoint
 void PointCloud::copyAttributes(std::vector<std::int32_t>& attributeIds,
                                 std::vector<std::vector<PointAttributeU>>& attributeValues,
                                 std::vector<PointAttributeU>& initialValues) const {
-    if (&attributeIds != &m_attributeIds) attributeIds = m_attributeIds;
-    if (&attributeValues != &m_attributeValues) attributeValues = m_attributeValues;
-    if (&initialValues != &m_attributeInitialValues) initialValues = m_attributeInitialValues;
+    m_attributes.copyTo(attributeIds, attributeValues, initialValues);
 }
 
 } // namespace Facetta

@@ -193,7 +193,7 @@ PolyHedron::PolyHedron(const PolyHedronI& source, bool dense, IdMap* vertexMap, 
     if (!dense || !source.hasDeletedFace()) {
         m_pointCloud = std::make_unique<PointCloud>(*sourceCloud, copyAttributes);
         source.copyTopology(m_faceTable, m_vertexFaces, m_deletedFaces);
-        if (copyAttributes) source.copyAttributes(m_attributeIds, m_attributeValues, m_attributeInitialValues);
+        if (copyAttributes) source.copyAttributes(m_attributes.ids, m_attributes.values, m_attributes.initialValues);
         validateFaces();
         if (dense && vertexMap) {
             // The copy keeps every id, so each vertex maps onto itself; callers
@@ -227,10 +227,10 @@ PolyHedron::PolyHedron(const PolyHedronI& source, bool dense, IdMap* vertexMap, 
         linkRecord(m_vertexFaces, record, newFace);
     }
     if (copyAttributes) {
-        source.getAttributeList(m_attributeIds, &m_attributeInitialValues);
-        m_attributeValues.resize(m_attributeIds.size());
-        for (std::size_t a = 0; a < m_attributeIds.size(); ++a) {
-            std::vector<FaceAttributeU>& table = m_attributeValues[a];
+        source.getAttributeList(m_attributes.ids, &m_attributes.initialValues);
+        m_attributes.values.resize(m_attributes.ids.size());
+        for (std::size_t a = 0; a < m_attributes.ids.size(); ++a) {
+            std::vector<FaceAttributeU>& table = m_attributes.values[a];
             table.resize(oldFaces.size());
             for (std::size_t i = 0; i < oldFaces.size(); ++i)
                 if (source.getAttributeByIndex(oldFaces[i], static_cast<int>(a), table[i], false) != 0)
@@ -263,13 +263,13 @@ PolyHedron::PolyHedron(const SubPolyS& subPoly, IdMap* vertexMap, bool copyAttri
         linkRecord(m_vertexFaces, record, newFace);
     }
     if (copyAttributes) {
-        source->getAttributeList(m_attributeIds, &m_attributeInitialValues);
-        m_attributeValues.resize(m_attributeIds.size());
-        for (std::size_t a = 0; a < m_attributeIds.size(); ++a) {
-            std::vector<FaceAttributeU>& table = m_attributeValues[a];
+        source->getAttributeList(m_attributes.ids, &m_attributes.initialValues);
+        m_attributes.values.resize(m_attributes.ids.size());
+        for (std::size_t a = 0; a < m_attributes.ids.size(); ++a) {
+            std::vector<FaceAttributeU>& table = m_attributes.values[a];
             table.resize(oldFaces.size());
             for (std::size_t i = 0; i < oldFaces.size(); ++i)
-                if (source->getAttribute(oldFaces[i], m_attributeIds[a], table[i], false) != 0)
+                if (source->getAttribute(oldFaces[i], m_attributes.ids[a], table[i], false) != 0)
                     throw std::runtime_error("face attribute of the source cannot be read");
         }
     }
@@ -313,9 +313,9 @@ void PolyHedron::validateFaces() const {
     const std::int32_t nf = static_cast<std::int32_t>(m_faceTable.size());
     for (std::int32_t f : m_deletedFaces)
         if (f >= nf) throw std::out_of_range("deleted face id outside the faces");
-    if (m_attributeValues.size() != m_attributeIds.size() || m_attributeInitialValues.size() != m_attributeIds.size())
+    if (m_attributes.values.size() != m_attributes.size() || m_attributes.initialValues.size() != m_attributes.size())
         throw std::runtime_error("inconsistent face attributes");
-    for (const auto& table : m_attributeValues)
+    for (const auto& table : m_attributes.values)
         if (table.size() != m_faceTable.size()) throw std::runtime_error("inconsistent face attribute table");
 }
 

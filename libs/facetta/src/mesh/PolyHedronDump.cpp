@@ -96,9 +96,9 @@ void PolyHedron::logData(LoggerI& logger, ELogLevel level, bool withFaces, bool 
                 }
             }
             if (withAttributes) {
-                for (std::size_t a = 0; a < m_attributeIds.size(); ++a) {
-                    const FaceAttributeU& v = m_attributeValues[a][static_cast<std::size_t>(id)];
-                    logger.printLine(level, L"\tattribute id : %d, value = %d or %.4f", m_attributeIds[a], v.iValue,
+                for (std::size_t a = 0; a < m_attributes.ids.size(); ++a) {
+                    const FaceAttributeU& v = m_attributes.values[a][static_cast<std::size_t>(id)];
+                    logger.printLine(level, L"\tattribute id : %d, value = %d or %.4f", m_attributes.ids[a], v.iValue,
                                      v.dValue);
                 }
             }
@@ -197,14 +197,14 @@ void PolyHedron::dumpData(bool skipDeleted) const {
         logger.printLine(eLogLevelInfo, L"--- begin PolyHedron data[%p] ---", static_cast<const void*>(this));
         logger.printLine(eLogLevelInfo, L" dimension %d, num %d obsolete %d", dimension, faceSlots,
                          static_cast<int>(m_deletedFaces.size()));
-        if (m_attributeIds.empty())
+        if (m_attributes.ids.empty())
             logger.printLine(eLogLevelInfo, L" has no attribute.");
         else
-            logger.printLine(eLogLevelInfo, L" has %d attributes.", static_cast<int>(m_attributeIds.size()));
-        for (std::size_t a = 0; a < m_attributeIds.size(); ++a) {
-            const FaceAttributeU& v = m_attributeInitialValues[a];
+            logger.printLine(eLogLevelInfo, L" has %d attributes.", static_cast<int>(m_attributes.ids.size()));
+        for (std::size_t a = 0; a < m_attributes.ids.size(); ++a) {
+            const FaceAttributeU& v = m_attributes.initialValues[a];
             const int index = static_cast<int>(a);
-            switch (m_attributeIds[a]) {
+            switch (m_attributes.ids[a]) {
             case kColor:
                 logger.printLine(eLogLevelInfo, L"\tattr[%d] type=COLOR, initial value= %f %f %f %f", index,
                                  static_cast<double>(v.fValue[0]), static_cast<double>(v.fValue[1]),
@@ -236,11 +236,11 @@ void PolyHedron::dumpData(bool skipDeleted) const {
                 line += L')';
                 if (deleted) line += L" void";
                 if (withValues) {
-                    for (std::size_t a = 0; a < m_attributeIds.size(); ++a) {
+                    for (std::size_t a = 0; a < m_attributes.ids.size(); ++a) {
                         line += L" attr[";
                         appendInt(line, static_cast<long long>(a));
                         line += L"] ";
-                        appendFaceValue(line, m_attributeIds[a], m_attributeValues[a][static_cast<std::size_t>(id)]);
+                        appendFaceValue(line, m_attributes.ids[a], m_attributes.at(static_cast<int>(a), id));
                     }
                 }
                 logger.printLine(elementLevel, L"%s", line.c_str());

@@ -7,6 +7,8 @@
 #include <facetta/PolyHedron.h>
 #include <facetta/SubCloudS.h>
 
+#include "mesh/PointAttributeMerge.h"
+
 #include <numerix/LoggerI.h>
 #include <numerix/MathematicalOperator.h>
 
@@ -196,7 +198,7 @@ int PolyHedron::splitTriangle(std::int32_t vertexA, std::int32_t vertexB, std::i
         std::int32_t created = -1;
         if (createFace(3, half.mVtxId, created, -1) != 0) return -9;
         newFaces[i] = created;
-        if (copyAttributes) copyFaceAttributes(m_attributeValues, f, created);
+        if (copyAttributes) copyFaceAttributes(m_attributes.values, f, created);
     }
     return 0;
 }
@@ -525,12 +527,7 @@ int PolyHedron::mergePolyHedron(const PolyHedronI* other, bool weld, const std::
 
     // Point attributes of the other cloud that are new here.
     std::vector<std::int32_t> pointAttributes;
-    std::vector<PointAttributeU> pointInitial;
-    otherCloud.getAttributeList(pointAttributes, &pointInitial);
-    for (std::size_t i = 0; i < pointAttributes.size(); ++i)
-        if (!m_pointCloud->isEnabledAttribute(pointAttributes[i]) &&
-            m_pointCloud->enableAttribute(pointAttributes[i], &pointInitial[i]) != 0)
-            return -9;
+    if (detail::enableMissingPointAttributes(otherCloud, *m_pointCloud, pointAttributes) != 0) return -9;
 
     // Vertices. Everything is read from the other mesh before this one grows,
     // so a mesh may be merged into itself.
@@ -699,7 +696,7 @@ int PolyHedron::splitQuad(std::int32_t faceId, std::int32_t& newFaceId, bool che
     }
     const int status = createFace(3, triangle, newFaceId, -1);
     if (status != 0) return status;
-    if (copyAttributes) copyFaceAttributes(m_attributeValues, faceId, newFaceId);
+    if (copyAttributes) copyFaceAttributes(m_attributes.values, faceId, newFaceId);
     return 0;
 }
 

@@ -170,7 +170,7 @@ int PolyHedron::createFace(int count, const std::int32_t* vertexIds, std::int32_
         for (int i = 0; i < count; ++i) m_vertexFaces[static_cast<std::size_t>(vertexIds[i])].prepareAppend();
         if (!reuse) {
             reserveGeometric(m_faceTable, m_faceTable.size() + 1);
-            for (auto& table : m_attributeValues) reserveGeometric(table, table.size() + 1);
+            for (auto& table : m_attributes.values) reserveGeometric(table, table.size() + 1);
         }
     } catch (const std::bad_alloc&) {
         return -9;
@@ -186,14 +186,7 @@ int PolyHedron::createFace(int count, const std::int32_t* vertexIds, std::int32_
     }
     // A template must name a slot that held a face before this one was made.
     const bool copy = isFaceSlot(attributeTemplate) && (reuse || attributeTemplate != id);
-    for (std::size_t a = 0; a < m_attributeValues.size(); ++a) {
-        std::vector<FaceAttributeU>& table = m_attributeValues[a];
-        const FaceAttributeU value = copy ? table[static_cast<std::size_t>(attributeTemplate)] : m_attributeInitialValues[a];
-        if (reuse)
-            table[static_cast<std::size_t>(id)] = value;
-        else
-            table.push_back(value);
-    }
+    m_attributes.fillSlot(id, copy ? attributeTemplate : -1);
     linkFace(id);
     faceId = id;
     return 0;
@@ -294,7 +287,7 @@ int PolyHedron::getNumberOfFaceSlots() const { return static_cast<int>(m_faceTab
 void PolyHedron::reserveFaces(int count) {
     if (count <= 0) return;
     m_faceTable.reserve(static_cast<std::size_t>(count));
-    for (auto& table : m_attributeValues) table.reserve(static_cast<std::size_t>(count));
+    m_attributes.reserve(static_cast<std::size_t>(count));
 }
 
 void PolyHedron::reserveVertices(int count) {

@@ -154,7 +154,7 @@ int PolyHedron::getShells(std::vector<PolyShellI*>& shells, std::int32_t attribu
     if (attributeId >= 0) {
         int index = 0;
         if (!isEnabledAttribute(attributeId, &index) || !predicate) return -1;
-        values = &m_attributeValues[static_cast<std::size_t>(index)];
+        values = &m_attributes.values[static_cast<std::size_t>(index)];
     }
 
     std::vector<std::int32_t> label(slots, 0);
@@ -328,7 +328,7 @@ int PolyHedron::getConnectedFaces(std::int32_t faceId, std::int32_t attributeId,
     int index = 0;
     if (!isEnabledAttribute(attributeId, &index) || !predicate) return -1;
     if (!isFaceSlot(faceId)) return -1;
-    const auto& values = m_attributeValues[static_cast<std::size_t>(index)];
+    const auto& values = m_attributes.values[static_cast<std::size_t>(index)];
     const FaceAttributeU reference = values[static_cast<std::size_t>(faceId)];
     connectedFaces(
         *this, faceId, [&](std::int32_t g) { return predicate(values[static_cast<std::size_t>(g)], reference); },
@@ -344,7 +344,7 @@ int PolyHedron::searchFacesByAttribute(std::int32_t attributeId, const FaceAttri
     std::vector<std::int32_t> all;
     const int status = getAllIdOfFace(all);
     if (status != 0) return status;
-    const auto& values = m_attributeValues[static_cast<std::size_t>(index)];
+    const auto& values = m_attributes.values[static_cast<std::size_t>(index)];
     for (std::int32_t f : all)
         if (predicate(values[static_cast<std::size_t>(f)], reference)) faceIds.push_back(f);
     return 0;
