@@ -104,15 +104,11 @@ int GeoCone::evaluate(double u, double v, int order, Point3* rows, int) const {
 }
 
 bool GeoCone::getParameterBox(Numerix::AABBT<double, 2>& box) const {
-    box.set({-AnalyticFrame::kUnbounded, -AnalyticFrame::kUnbounded},
-            {AnalyticFrame::kUnbounded, AnalyticFrame::kUnbounded});
-    return true;
+    return AnalyticFrame::unboundedBox(box);
 }
 
 bool GeoCone::getParameterRanges(Numerix::RangeT<double>& u, Numerix::RangeT<double>& v) const {
-    u.set(-AnalyticFrame::kUnbounded, AnalyticFrame::kUnbounded);
-    v.set(-AnalyticFrame::kUnbounded, AnalyticFrame::kUnbounded);
-    return true;
+    return AnalyticFrame::unboundedRanges(u, v);
 }
 
 int GeoCone::transform(const Numerix::Matrix4& matrix) {

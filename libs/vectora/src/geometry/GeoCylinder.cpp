@@ -79,15 +79,11 @@ int GeoCylinder::evaluate(double u, double v, int order, Point3* rows, int) cons
 }
 
 bool GeoCylinder::getParameterBox(Numerix::AABBT<double, 2>& box) const {
-    box.set({-AnalyticFrame::kUnbounded, -AnalyticFrame::kUnbounded},
-            {AnalyticFrame::kUnbounded, AnalyticFrame::kUnbounded});
-    return true;
+    return AnalyticFrame::unboundedBox(box);
 }
 
 bool GeoCylinder::getParameterRanges(Numerix::RangeT<double>& u, Numerix::RangeT<double>& v) const {
-    u.set(-AnalyticFrame::kUnbounded, AnalyticFrame::kUnbounded);
-    v.set(-AnalyticFrame::kUnbounded, AnalyticFrame::kUnbounded);
-    return true;
+    return AnalyticFrame::unboundedRanges(u, v);
 }
 
 int GeoCylinder::transform(const Numerix::Matrix4& matrix) {

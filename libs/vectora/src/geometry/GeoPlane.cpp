@@ -125,15 +125,11 @@ int GeoPlane::getCurvature(double, double, double* k1, double* k2, double* direc
 }
 
 bool GeoPlane::getParameterBox(Numerix::AABBT<double, 2>& box) const {
-    box.set({-AnalyticFrame::kUnbounded, -AnalyticFrame::kUnbounded},
-            {AnalyticFrame::kUnbounded, AnalyticFrame::kUnbounded});
-    return true;
+    return AnalyticFrame::unboundedBox(box);
 }
 
 bool GeoPlane::getParameterRanges(Numerix::RangeT<double>& u, Numerix::RangeT<double>& v) const {
-    u.set(-AnalyticFrame::kUnbounded, AnalyticFrame::kUnbounded);
-    v.set(-AnalyticFrame::kUnbounded, AnalyticFrame::kUnbounded);
-    return true;
+    return AnalyticFrame::unboundedRanges(u, v);
 }
 
 int GeoPlane::transform(const Numerix::Matrix4& matrix) {

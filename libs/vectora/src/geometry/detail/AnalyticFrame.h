@@ -1,6 +1,8 @@
 #pragma once
 
+#include <numerix/AABBT.h>
 #include <numerix/PointT.h>
+#include <numerix/RangeT.h>
 
 #include <cmath>
 #include <numbers>
@@ -21,6 +23,17 @@ public:
 
     // Whole turns are taken off an angle of 2 pi or more in magnitude, the same
     // way for both signs.
+    // Parameter box and ranges of a surface unbounded in both directions.
+    static bool unboundedBox(Numerix::AABBT<double, 2>& box) {
+        box.set({-kUnbounded, -kUnbounded}, {kUnbounded, kUnbounded});
+        return true;
+    }
+    static bool unboundedRanges(Numerix::RangeT<double>& u, Numerix::RangeT<double>& v) {
+        u.set(-kUnbounded, kUnbounded);
+        v.set(-kUnbounded, kUnbounded);
+        return true;
+    }
+
     static double reduceAngle(double angle) {
         if (std::abs(angle) >= kTwoPi) angle -= std::trunc(angle / kTwoPi) * kTwoPi;
         return angle;
