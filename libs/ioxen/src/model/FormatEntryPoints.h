@@ -17,7 +17,7 @@ int exportNastran(const Facetta::PolyHedronI& mesh, const wchar_t* path, const w
                   Chromat::MaterialManagerI* materials);
 int importPatran(Facetta::PolyHedronI*& mesh, const MeshImportRequest& request);
 
-// Formats whose adapters are not built yet: PendingFormats.cpp.
+// Formats whose adapters are not built yet: Pending<Format>.cpp.
 int importObj(Facetta::PolyHedronI*& mesh, const MeshImportRequest& request);
 int exportObj(const Facetta::PolyHedronI& mesh, const wchar_t* path, const wchar_t* options,
               Chromat::MaterialManagerI* materials);

@@ -1,7 +1,5 @@
-// Entry points of the formats whose adapters are not built yet. Each answers
-// -103 (extension not supported) so that the dispatch table stays complete.
-// To plug a format in, replace its function body here with the call into its
-// adapter (or move the function next to the adapter and delete it here).
+// PLY entry points until the PLY adapter lands: they answer -103 (extension
+// not supported) so that the dispatch table stays complete.
 #include "model/FormatEntryPoints.h"
 
 #include <cstdint>
@@ -16,30 +14,12 @@
 
 namespace Ioxen {
 
-int importObj(Facetta::PolyHedronI*& /*mesh*/, const MeshImportRequest& /*request*/) {
-    return eIoxenUnsupportedExtension;
-}
-
-int exportObj(const Facetta::PolyHedronI& /*mesh*/, const wchar_t* /*path*/, const wchar_t* /*options*/,
-              Chromat::MaterialManagerI* /*materials*/) {
-    return eIoxenUnsupportedExtension;
-}
-
 int importPly(Facetta::PolyHedronI*& /*mesh*/, const MeshImportRequest& /*request*/) {
     return eIoxenUnsupportedExtension;
 }
 
 int exportPly(const Facetta::PolyHedronI& /*mesh*/, const wchar_t* /*path*/, const wchar_t* /*options*/,
               Chromat::MaterialManagerI* /*materials*/) {
-    return eIoxenUnsupportedExtension;
-}
-
-int importVrml(Facetta::PolyHedronI*& /*mesh*/, const MeshImportRequest& /*request*/) {
-    return eIoxenUnsupportedExtension;
-}
-
-int exportVrml(const Facetta::PolyHedronI& /*mesh*/, const wchar_t* /*path*/, const wchar_t* /*options*/,
-               Chromat::MaterialManagerI* /*materials*/) {
     return eIoxenUnsupportedExtension;
 }
 
