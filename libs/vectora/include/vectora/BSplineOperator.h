@@ -3,12 +3,21 @@
 #include <vector>
 
 #include <numerix/PointT.h>
+#include <numerix/RangeT.h>
+#include <vectora/BSplineCurveTemplateS.h>
 #include <vectora/KnotVectorS.h>
 #include <vectora/VectoraExport.h>
 
 class SandBox;
 
 namespace Vectora {
+
+class GeoCurveFunctionI;
+class GeoBSplineCurveI;
+class GeoSplineCurveI;
+class GeoSurfaceFunctionI;
+class GeoBSplineSurfaceI;
+class GeoSplineSurfaceI;
 
 // Static B-spline kernel operations: point evaluation, accumulation helpers,
 // Greville parameters, collocation and least-squares control points. Results
@@ -73,6 +82,27 @@ public:
                                             const std::vector<Numerix::PointT<double, 3>>& values,
                                             std::vector<Numerix::PointT<double, 3>>& controlPoints,
                                             const std::vector<int>* selection);
+
+    // Templates for approximating a stretch of a curve or surface: the breaks
+    // of a B-spline source below C2, or of a piecewise spline, become knots
+    // (thinned to about ten per direction) with multiplicities that keep the
+    // source's continuity up to C2; any other source gets a single span. The
+    // generic forms never fail: a failing special form falls back to a span.
+    static int setupBSplineCurveTemplate(const GeoCurveFunctionI& curve, const Numerix::RangeT<double>& range,
+                                         int degree, BSplineCurveTemplateS& result);
+    static int setupBSplineCurveTemplate(const GeoBSplineCurveI& curve, const Numerix::RangeT<double>& range,
+                                         int degree, BSplineCurveTemplateS& result);
+    static int setupBSplineCurveTemplate(const GeoSplineCurveI& curve, const Numerix::RangeT<double>& range,
+                                         int degree, BSplineCurveTemplateS& result);
+    static int setupBSplineSurfaceTemplate(const GeoSurfaceFunctionI& surface, const Numerix::RangeT<double>& uRange,
+                                           const Numerix::RangeT<double>& vRange, int uDegree, int vDegree,
+                                           BSplineSurfaceTemplateS& result);
+    static int setupBSplineSurfaceTemplate(const GeoBSplineSurfaceI& surface, const Numerix::RangeT<double>& uRange,
+                                           const Numerix::RangeT<double>& vRange, int uDegree, int vDegree,
+                                           BSplineSurfaceTemplateS& result);
+    static int setupBSplineSurfaceTemplate(const GeoSplineSurfaceI& surface, const Numerix::RangeT<double>& uRange,
+                                           const Numerix::RangeT<double>& vRange, int uDegree, int vDegree,
+                                           BSplineSurfaceTemplateS& result);
 };
 
 } // namespace Vectora
