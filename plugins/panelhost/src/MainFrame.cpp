@@ -2,6 +2,7 @@
 
 #include "AboutDialog.h"
 #include "CommandPane.h"
+#include "DeveloperCommands.h"
 #include "FileFilter.h"
 #include "FrameGeometry.h"
 #include "HtmlView.h"
@@ -10,12 +11,16 @@
 #include "PanelhostApp.h"
 #include "RibbonBar.h"
 #include "RibbonTables.h"
+#include "SelectionModes.h"
+#include "LineInputDialog.h"
+#include "TextureView.h"
 #include "ViewWindow.h"
 
 #include <basekit/CommonUtility.h>
 #include <basekit/InstallationSettings.h>
 #include <basekit/LockerBox.h>
 #include <basekit/commonConfigurator.h>
+#include <glyphport/Glyphport.h>
 
 #include <QAction>
 #include <QApplication>
@@ -30,6 +35,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QShortcut>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
@@ -288,9 +294,8 @@ bool MainFrame::createDockingWindows()
     }
     texturePane_ = new QDockWidget(qs(text(L"CommandDialog.Caption.4")), this);
     texturePane_->setObjectName(QStringLiteral("texturePane"));
-    auto* image = new QLabel(texturePane_);
-    image->setAlignment(Qt::AlignCenter);
-    texturePane_->setWidget(image);
+    textureView_ = new TextureView(texturePane_);
+    texturePane_->setWidget(textureView_);
     addDockWidget(Qt::RightDockWidgetArea, texturePane_);
     tabifyDockWidget(panes_[1], texturePane_);
     resizeDocks({panes_[0], panes_[1]}, {405, 290}, Qt::Horizontal);
@@ -319,6 +324,29 @@ bool MainFrame::create(bool& missingFiles)
 
     if (!createDockingWindows())
         return false;
+    // The accelerators the frame handles itself; a disabled command does not run.
+    const struct {
+        QKeySequence keys;
+        int id;
+    } accelerators[] = {{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), SelectionModes::kNext},
+                        {QKeySequence(Qt::CTRL | Qt::Key_Y), 32804},
+                        {QKeySequence(Qt::CTRL | Qt::Key_Z), 32805}};
+    for (const auto& accelerator : accelerators) {
+        auto* shortcut = new QShortcut(accelerator.keys, this);
+        const int id = accelerator.id;
+        connect(shortcut, &QShortcut::activated, this, [this, id] {
+            if (busy_)
+                return;
+            if (id == SelectionModes::kNext &&
+                SelectionModes::enabled(id, busy_, currentEditCommand_, editButtonFlags_) != 1)
+                return;
+            if (id == 32804 && undoRedoMode_ != 'R' && undoRedoMode_ != 'W')
+                return;
+            if (id == 32805 && undoRedoMode_ != 'U' && undoRedoMode_ != 'W')
+                return;
+            dispatchCommand(id);
+        });
+    }
     const int checks[][2] = {{32781, 1}, {32782, 0}, {32783, 0}, {32784, 0}, {32785, 1},
                              {32786, 1}, {32787, 1}, {32788, 0}, {32789, 1}, {32790, 0},
                              {32791, 0}, {32792, 1}, {32793, 0}, {33025, 0}};
@@ -394,25 +422,29 @@ bool MainFrame::checkInstallationFiles()
 
 void MainFrame::handleCommandLine()
 {
-    const std::vector<std::string> arguments = commandLine();
-    for (std::size_t i = 1; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (argument.rfind("/playlog:", 0) == 0) {
-            const std::string value = argument.substr(9);
+    using Kind = DeveloperCommands::Option::Kind;
+    for (const DeveloperCommands::Option& option : DeveloperCommands::options(commandLine())) {
+        const std::string& value = option.value;
+        if (option.kind == Kind::Player) {
             post("CMainFrame::OnCreate", "EventHandler", "Player", value);
             std::printf("#playlog:%s\n", value.c_str());
-        } else if (argument.rfind("/reclog:", 0) == 0) {
-            const std::string value = argument.substr(8);
+        } else if (option.kind == Kind::Recorder) {
             post("CMainFrame::OnCreate", "EventHandler", "Recorder", value);
             std::printf("#reclog:%s\n", value.c_str());
-        } else if (argument.rfind("/navi:", 0) == 0) {
-            const std::string value = argument.substr(6);
+        } else {
             std::printf("#navi:%s", value.c_str());
-            if (QFile::exists(QString::fromStdString(value)))
+            std::ifstream in(value, std::ios::binary);
+            if (in) {
                 std::printf("//read");
+                const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                std::vector<std::wstring>& comments = DeveloperCommands::navigationComments();
+                for (std::wstring& line : DeveloperCommands::readNavigationComments(all))
+                    comments.push_back(std::move(line));
+            }
             std::printf("\n");
         }
     }
+    std::fflush(stdout);
 }
 
 void MainFrame::updateTitle()
@@ -462,6 +494,8 @@ void MainFrame::updateCommandStates()
             checked = (id == 221 ? captionBar_->isVisible() : statusBar()->isVisible()) ? 1 : 0;
         } else if (id >= 205 && id <= 219) {
             checked = id == look ? 1 : 0;
+        } else if (id >= SelectionModes::kNext && id <= SelectionModes::kLast) {
+            enabled = SelectionModes::enabled(id, busy_, currentEditCommand_, editButtonFlags_) == 1;
         } else if ((id >= 32802 && id <= 33052) || id == 1041 || (id >= 57616 && id <= 57631)) {
             enabled = !busy_;
         }
@@ -479,6 +513,12 @@ void MainFrame::dispatchCommand(int id)
         post("CMainFrame::OnUndo", "Meshbench", "%PolygonTestUndo", "");
     else if (id == 32804)
         post("CMainFrame::OnRedo", "Meshbench", "%PolygonTestRedo", "");
+    else if (id >= SelectionModes::kNext && id <= SelectionModes::kLast)
+        onPolyEdit(id);
+    else if (id == 32882)
+        onBackgroundColour();
+    else if (runDeveloperCommand(id)) {
+    }
     else if (id == 32974)
         close();
     else if (id == 57664)
@@ -814,7 +854,12 @@ void MainFrame::doAction(const std::string& action)
             return;
         }
     }
-    // The test pages belong to developer plug-ins that are not installed.
+    for (const RibbonKeyRow* row = RibbonTables::testCommands(); row->id != 0; ++row) {
+        if (row->name == action) {
+            onTestCommand(row->id);
+            return;
+        }
+    }
 }
 
 std::string MainFrame::appName() const
@@ -951,33 +996,68 @@ void MainFrame::setPaneCommandCheck(const std::wstring& page, int on)
     updateCommandStates();
 }
 
-int MainFrame::enableEditButtons(int mask, int keepSelection)
+int MainFrame::enableEditButtons(int mask, int keepSelection, int& selectedMode)
 {
-    for (int i = 0; i < 9; ++i)
-        editButtonFlags_[i] = (mask >> i) & 1;
-    if (keepSelection == 0)
-        currentEditCommand_ = 32951;
-    return 0;
+    const SelectionModes::Enable enabled = SelectionModes::enable(mask, keepSelection);
+    editButtonFlags_ = enabled.flags;
+    selectedMode = enabled.selectMode;
+    if (selectedMode != 0)
+        showEditModeImage(selectedMode);
+    updateCommandStates();
+    return enabled.result;
+}
+
+void MainFrame::showEditModeImage(int mode)
+{
+    // The selection menu button shows the picture of the chosen mode.
+    const QList<QAction*> chosen = ribbon_->actions(mode);
+    if (chosen.isEmpty())
+        return;
+    const QIcon icon = chosen.front()->icon();
+    for (QAction* menu : ribbon_->actions(SelectionModes::kMenu))
+        menu->setIcon(icon);
+    ribbon_->update();
+}
+
+void MainFrame::onPolyEdit(int id)
+{
+    if (id == SelectionModes::kNext) {
+        currentEditCommand_ = SelectionModes::next(currentEditCommand_);
+        id = currentEditCommand_;
+    } else if (id == SelectionModes::kPrevious) {
+        currentEditCommand_ = SelectionModes::previous(currentEditCommand_);
+        id = currentEditCommand_;
+    } else if (id == SelectionModes::kMenu) {
+        return;
+    }
+    if (id < SelectionModes::kFirst || id > SelectionModes::kLast)
+        return;
+    showEditModeImage(id);
+    post("CMainFrame::OnPolyEdit01", "Glyphview", "changeRegionType", std::to_string(SelectionModes::regionType(id)));
+}
+
+void MainFrame::onBackgroundColour()
+{
+    const QList<QComboBox*> combos = ribbon_->combos(32882);
+    const int index = combos.isEmpty() ? -1 : combos.front()->currentIndex();
+    post("CMainFrame::OnCombo1", "Glyphview", "%choreman", "b:" + std::to_string(index));
 }
 
 void MainFrame::setTextureImage(int width, int height, std::uint64_t planes, std::uint64_t bitsPerPixel,
                                 const unsigned char* pixels)
 {
-    auto* image = static_cast<QLabel*>(texturePane_->widget());
     if (pixels == nullptr) {
-        image->clear();
         texturePane_->hide();
         return;
     }
-    const int depth = static_cast<int>(planes * bitsPerPixel);
-    if (width > 0 && height > 0 && (depth == 24 || depth == 32)) {
-        const int stride = ((width * depth / 8) + 3) & ~3;
-        const QImage picture(pixels, width, height, stride,
-                             depth == 24 ? QImage::Format_BGR888 : QImage::Format_ARGB32);
-        image->setPixmap(QPixmap::fromImage(picture.mirrored().scaled(280, 280, Qt::KeepAspectRatio)));
-    }
-    texturePane_->show();
-    texturePane_->raise();
+    // A picture that cannot be made leaves the old one; the pane shows anyway.
+    textureView_->setTextureImage(width, height, planes, bitsPerPixel, pixels);
+    showPane(texturePane_, true);
+}
+
+void MainFrame::redrawTexture()
+{
+    textureView_->update();
 }
 
 QString MainFrame::stateReport() const
@@ -1059,4 +1139,108 @@ void MainFrame::closeEvent(QCloseEvent* event)
     if (app != nullptr)
         app->setClosing();
     event->accept();
+}
+
+// Developer commands: recording, captures, comments and test points, fault
+// tests, test pages and import tests. False for any other id.
+bool MainFrame::runDeveloperCommand(int id)
+{
+    const char* origin = "CMainFrame::OnPolytest01";
+    auto editText = [this](int editId) {
+        const QList<QLineEdit*> edits = ribbon_->edits(editId);
+        return edits.isEmpty() ? std::string() : edits.front()->text().toStdString();
+    };
+    auto sizeText = [](int window, const QWidget* widget) {
+        char argument[64];
+        std::snprintf(argument, sizeof argument, "w%d:x:y:%d:%d", window, widget->width(), widget->height());
+        return std::string(argument);
+    };
+    switch (id) {
+    case 32806:
+        // The record file starts with the window sizes, which a replay restores.
+        post(origin, "EventHandler", "Recorder", editText(32810));
+        post(origin, "Panelhost", "wresize", sizeText(0, this));
+        post(origin, "Panelhost", "wresize", sizeText(1, pane(1)));
+        post(origin, "Panelhost", "wresize", sizeText(2, pane(2)));
+        return true;
+    case 32807: post(origin, "EventHandler", "Recorder", ""); return true;
+    case 32808: post(origin, "EventHandler", "Player", editText(32811)); return true;
+    case 32858: capture3dView(origin); return true;
+    case 32961: post(origin, "Glyphview", "%choreman", "s"); return true;
+    case 32962: post(origin, "Glyphview", "%choreman", "r"); return true;
+    case 32968: {
+        const std::wstring name = DeveloperCommands::captureNamePage(ssid.fetch_add(1));
+        post(origin, "Panelhost", "capture", narrow(name));
+        replayCapture(name);
+        return true;
+    }
+    case 32971: askComment(); return true;
+    case 32972: testPoint(); return true;
+    case 32900: post("CMainFrame::OnImportStl", "Intakor", "importStl", ""); return true;
+    case 32901: post("CMainFrame::OnImportStlAsync", "Intakor", "importStlAsync", ""); return true;
+    case 32902:
+        pane(1)->callPageScript(QStringLiteral("setParamValue"),
+                                {QString::fromStdString(DeveloperCommands::sampleParamValues())},
+                                [](bool, const QString&) {});
+        return true;
+    case 32903: {
+        QPointer<MainFrame> self(this);
+        pane(1)->callPageScript(QStringLiteral("getViewID"), {}, [self](bool, const QString& value) {
+            if (self)
+                QMessageBox::information(self, QString(), value);
+        });
+        return true;
+    }
+    default: break;
+    }
+    if (id >= 32904 && id <= 32931) {
+        onTestCommand(id);
+        return true;
+    }
+    return false;
+}
+
+void MainFrame::onTestCommand(int id)
+{
+    for (const DeveloperCommands::Post& event : DeveloperCommands::faultTest(id))
+        post("CMainFrame::OnTestCommand", event.target, event.command, event.argument);
+    const DeveloperCommands::TestPage* page = DeveloperCommands::testPage(id);
+    if (page == nullptr)
+        return;
+    CommandPane* target = pane(page->pane);
+    target->view()->setPendingEvent(page->plugin, page->command, "");
+    target->loadCommandPage(page->page, page->plugin);
+    if (page->pane == 2) {
+        target->setTargetName(L"Meshbench");
+        target->setCommandName(L"!UserTemporaryShape");
+    }
+    showPane(target, true);
+}
+
+void MainFrame::capture3dView(const char* origin)
+{
+    post(origin, "Glyphview", "%choreman", DeveloperCommands::captureName3d(ssid.fetch_add(1)));
+}
+
+void MainFrame::askComment()
+{
+    LineInputDialog dialog(this);
+    dialog.text = DeveloperCommands::commentText(ssid.load(), DeveloperCommands::navigationComments());
+    activeDialog_ = &dialog;
+    const int answer = dialog.exec();
+    activeDialog_ = nullptr;
+    if (answer == QDialog::Accepted)
+        post("userComment", "Panelhost", "OutputMessageCmd", "@" + narrow(dialog.text));
+}
+
+void MainFrame::testPoint()
+{
+    capture3dView("CMainFrame::OnPolytest01");
+    const std::int32_t counter = ssid.load();
+    const std::vector<std::wstring>& comments = DeveloperCommands::navigationComments();
+    if (counter >= 0 && static_cast<std::size_t>(counter) < comments.size())
+        post("userComment", "Panelhost", "OutputMessageCmd",
+             "@" + narrow(DeveloperCommands::commentText(counter, comments)));
+    else
+        post("CMainFrame::OnPolytest01", "EventHandler", "EventHandler", "quit");
 }

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <stack>
@@ -25,6 +26,7 @@ class QProgressBar;
 class QPushButton;
 class QToolBar;
 class RibbonBar;
+class TextureView;
 class ViewWindow;
 class commonConfigurator;
 
@@ -69,9 +71,12 @@ public:
     void replayCapture(const std::wstring& base);
     void setCompareMode(const std::wstring& what, int on);
     void setPaneCommandCheck(const std::wstring& page, int on);
-    int enableEditButtons(int mask, int keepSelection);
+    // Flags and the selection menu's image on the UI thread; the mode's region
+    // type goes to the display on the caller's thread (see the window function).
+    int enableEditButtons(int mask, int keepSelection, int& selectedMode);
     void setTextureImage(int width, int height, std::uint64_t planes, std::uint64_t bitsPerPixel,
                          const unsigned char* pixels);
+    void redrawTexture();
     void dispatchCommand(int id);
 
     CommandPane* findCommandPane(const std::wstring& name) const;
@@ -107,6 +112,14 @@ private:
     void openDocument(const std::wstring& path, const wchar_t* errorKey);
     void showPane(QDockWidget* pane, bool show);
     void updateTitle();
+    void onPolyEdit(int id);
+    void showEditModeImage(int mode);
+    void onBackgroundColour();
+    bool runDeveloperCommand(int id);
+    void onTestCommand(int id);
+    void capture3dView(const char* origin);
+    void askComment();
+    void testPoint();
 
     RibbonBar* ribbon_ = nullptr;
     QToolBar* captionBar_ = nullptr;
@@ -117,6 +130,7 @@ private:
     QProgressBar* progress_ = nullptr;
     CommandPane* panes_[4] = {nullptr, nullptr, nullptr, nullptr}; // numbers 1, 2, 3, 5
     QDockWidget* texturePane_ = nullptr;
+    TextureView* textureView_ = nullptr;
     ViewWindow* view_ = nullptr;
     QWidget* viewContainer_ = nullptr;
 
@@ -131,7 +145,7 @@ private:
     std::wstring applicationName_;
     std::wstring fileName_;
     int currentEditCommand_ = 32951;
-    int editButtonFlags_[9] = {};
+    std::array<std::uint8_t, 9> editButtonFlags_{};
     commonConfigurator* configurator_ = nullptr;
     QStringList recentFiles_;
 

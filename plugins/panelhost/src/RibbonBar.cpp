@@ -59,7 +59,12 @@ QWidget* RibbonBar::makeElement(const RibbonElement& element, QWidget* parent)
         auto* combo = new QComboBox(parent);
         combo->setProperty("commandId", id);
         combo->setToolTip(element.label);
-        connect(combo, &QComboBox::activated, this, [this, id] { emit commandTriggered(id); });
+        connect(combo, &QComboBox::activated, this, [this, id](int index) {
+            // Every copy of the list shows the choice.
+            for (QComboBox* copy : combos_.values(id))
+                copy->setCurrentIndex(index);
+            emit commandTriggered(id);
+        });
         combos_.insert(id, combo);
         return combo;
     }

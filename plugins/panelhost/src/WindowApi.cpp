@@ -6,10 +6,13 @@
 #include "DialogRequest.h"
 #include "MainFrame.h"
 #include "PanelhostApp.h"
+#include "SelectionModes.h"
+#include "TextureView.h"
 #include "UiCall.h"
 #include "ViewWindow.h"
 
 #include <basekit/CommonUtility.h>
+#include <glyphport/Glyphport.h>
 #include <panelport/TextureFigure.h>
 
 #include <atomic>
@@ -21,9 +24,6 @@
 namespace {
 
 std::atomic<int> lastProgressValue{-99};
-
-std::vector<TextureLineFigure> textureLineFigures;
-std::vector<TextureLabelFigure> textureLabelFigures;
 
 MainFrame* frame()
 {
@@ -300,12 +300,17 @@ PANELHOST_EXPORT int setEditButtonEnable(int buttonMask, int keepSelection)
 {
     if (frame() == nullptr)
         return 0;
-    return callOnUi<int>(
-        [buttonMask, keepSelection]() {
+    int selectedMode = 0;
+    const int result = callOnUi<int>(
+        [buttonMask, keepSelection, &selectedMode]() {
             MainFrame* f = PanelhostApp::instance()->frame();
-            return f != nullptr ? f->enableEditButtons(buttonMask, keepSelection) : 0;
+            return f != nullptr ? f->enableEditButtons(buttonMask, keepSelection, selectedMode) : 0;
         },
         0);
+    // The display hears of the mode on the caller's thread, as a direct call.
+    if (selectedMode != 0)
+        changeRegionType(std::to_string(SelectionModes::regionType(selectedMode)).c_str(), false);
+    return result;
 }
 
 PANELHOST_EXPORT bool setTexture(int width, int height, std::uint64_t planes, std::uint64_t bitsPerPixel,
@@ -315,31 +320,44 @@ PANELHOST_EXPORT bool setTexture(int width, int height, std::uint64_t planes, st
     return true;
 }
 
-PANELHOST_EXPORT bool getTextureFigureRef(std::vector<TextureLineFigure>* lineFigures,
-                                          std::vector<TextureLabelFigure>* labelFigures)
+namespace {
+
+// Exchanges the caller's figure lists with the texture pane's, on the UI
+// thread, where the pane paints them.
+void swapTextureFigures(std::vector<TextureLineFigure>* lineFigures, std::vector<TextureLabelFigure>* labelFigures)
 {
-    lineFigures->clear();
-    labelFigures->clear();
+    if (lineFigures == nullptr || labelFigures == nullptr)
+        return;
     callOnUi<int>(
         [lineFigures, labelFigures]() {
-            lineFigures->swap(textureLineFigures);
-            labelFigures->swap(textureLabelFigures);
+            lineFigures->swap(TextureView::lineFigures());
+            labelFigures->swap(TextureView::labelFigures());
             return 0;
         },
         0);
+}
+
+} // namespace
+
+PANELHOST_EXPORT bool getTextureFigureRef(std::vector<TextureLineFigure>* lineFigures,
+                                          std::vector<TextureLabelFigure>* labelFigures)
+{
+    if (lineFigures != nullptr)
+        lineFigures->clear();
+    if (labelFigures != nullptr)
+        labelFigures->clear();
+    swapTextureFigures(lineFigures, labelFigures);
     return true;
 }
 
 PANELHOST_EXPORT bool updateTextureFigure(std::vector<TextureLineFigure>* lineFigures,
                                           std::vector<TextureLabelFigure>* labelFigures)
 {
-    callOnUi<int>(
-        [lineFigures, labelFigures]() {
-            lineFigures->swap(textureLineFigures);
-            labelFigures->swap(textureLabelFigures);
-            return 0;
-        },
-        0);
+    swapTextureFigures(lineFigures, labelFigures);
+    postToUi([] {
+        if (MainFrame* f = PanelhostApp::instance()->frame())
+            f->redrawTexture();
+    });
     return true;
 }
 

@@ -20,7 +20,7 @@ panelhost_stub(PanelhostDisplayStub "${stage}/plugin/Glyphview.kpl/bin" Glyphvie
 target_link_libraries(PanelhostDisplayStub PRIVATE Modport OpenGL::GL)
 
 set(stage_copies)
-foreach(target Trivanta Modhost Modport Panelport Actionhub Basekit Platform)
+foreach(target Trivanta Modhost Modport Panelport Glyphport Actionhub Basekit Platform)
   list(APPEND stage_copies COMMAND ${CMAKE_COMMAND} -E copy_if_different "$<TARGET_FILE:${target}>" "${stage}/bin/")
 endforeach()
 add_custom_target(PanelhostTestStage
@@ -31,17 +31,17 @@ add_custom_target(PanelhostTestStage
   COMMAND ${CMAKE_COMMAND} -E copy_directory "${CMAKE_CURRENT_SOURCE_DIR}/installation" "${stage}"
   COMMAND ${CMAKE_COMMAND} -E copy_directory "${here}/data/stage" "${stage}"
   VERBATIM)
-add_dependencies(PanelhostTestStage Trivanta Modhost Modport Panelport Actionhub Basekit Platform Panelhost
+add_dependencies(PanelhostTestStage Trivanta Modhost Modport Panelport Glyphport Actionhub Basekit Platform Panelhost
   PanelhostCommandStub PanelhostDisplayStub)
 
 # Parts of the window that need no window, checked directly.
 set(src "${CMAKE_CURRENT_SOURCE_DIR}/src")
 trivanta_add_test(PanelhostUnitTests LABEL panelhost
   SOURCES
-    ${here}/PanelhostUnitTest.cpp
+    ${here}/PanelhostUnitTest.cpp ${here}/PanelhostLogicTest.cpp
     ${src}/AppLink.cpp ${src}/ScriptCall.cpp ${src}/MessageKind.cpp ${src}/FrameGeometry.cpp
     ${src}/PagePath.cpp ${src}/FileFilter.cpp ${src}/ErrorListJson.cpp ${src}/RibbonDescription.cpp
-    ${src}/RibbonTables.cpp
+    ${src}/RibbonTables.cpp ${src}/SelectionModes.cpp ${src}/TextureGeometry.cpp ${src}/DeveloperCommands.cpp
   LINK Basekit Qt6::Core)
 target_include_directories(PanelhostUnitTests PRIVATE "${src}")
 target_compile_definitions(PanelhostUnitTests PRIVATE
