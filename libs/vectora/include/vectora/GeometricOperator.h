@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <vector>
 
+#include <memory>
+
 #include <numerix/AABBT.h>
+#include <numerix/ECoordinateSystemType.h>
 #include <numerix/EDistributionPattern.h>
 #include <numerix/EDirection.h>
 #include <numerix/PointT.h>
@@ -19,7 +22,9 @@ class SandBox;
 namespace Vectora {
 
 class GeoCurveFunctionI;
+class GeoCurveI;
 class GeoSurfaceFunctionI;
+class GeoSurfaceI;
 
 // Static geometric operations on curves, surfaces and plain values. Results
 // are EGeoReturn statuses. Iterative operations take a distance tolerance (the
@@ -184,6 +189,49 @@ public:
                                                  std::vector<Numerix::PointT<double, 3>>& points,
                                                  std::vector<Numerix::PointT<double, 2>>& uvPoints, bool append,
                                                  SandBox* sandbox, std::uint64_t maxPasses);
+    // ---- Directions, parameter areas and tangent estimates ----------------
+
+    // Components (a, b) of a 3D direction in the tangent-plane basis Su, Sv.
+    static int convert3DDirectionToUVDirection(const GeoSurfaceFunctionI& surface, const double* uv,
+                                               const double* direction, double* uvDirection);
+    static int convert3DDirectionToUVDirection(const GeoSurfaceFunctionI& surface,
+                                               const Numerix::PointT<double, 2>& uv,
+                                               const Numerix::PointT<double, 3>& direction,
+                                               Numerix::PointT<double, 2>& uvDirection);
+    // a Su + b Sv, not normalised.
+    static int convertUVDirectionTo3DDirection(const GeoSurfaceFunctionI& surface, const double* uv,
+                                               const double* uvDirection, double* direction);
+    static int convertUVDirectionTo3DDirection(const GeoSurfaceFunctionI& surface,
+                                               const Numerix::PointT<double, 2>& uv,
+                                               const Numerix::PointT<double, 2>& uvDirection,
+                                               Numerix::PointT<double, 3>& direction);
+    // uv rectangle of 2D boundary curves over their ranges, widened by the
+    // tolerance; empty for no curves.
+    static int estimateBoundingRect(const std::vector<std::unique_ptr<GeoCurveI>>& curves,
+                                    const std::vector<Numerix::RangeT<double>>& ranges, double tolerance,
+                                    Numerix::AABBT<double, 2>& rect);
+    static int estimateBoundingRect(const std::vector<GeoCurveI*>& curves,
+                                    const std::vector<Numerix::RangeT<double>>& ranges, double tolerance,
+                                    Numerix::AABBT<double, 2>& rect);
+    // The usable uv box of a surface bounded by 3D curves: the parameter box,
+    // periods, or for unbounded analytic surfaces the extent of the curves.
+    static int estimateEffectiveParameterArea(const GeoSurfaceI& surface,
+                                              const std::vector<std::unique_ptr<GeoCurveI>>& curves,
+                                              const std::vector<Numerix::RangeT<double>>& ranges, double tolerance,
+                                              Numerix::AABBT<double, 2>& area);
+    static int estimateEffectiveParameterArea(const GeoSurfaceI& surface, const std::vector<GeoCurveI*>& curves,
+                                              const std::vector<Numerix::RangeT<double>>& ranges, double tolerance,
+                                              Numerix::AABBT<double, 2>& area);
+    // Unit normal where Su or Sv vanishes, from a neighbouring location one
+    // step away inside the box.
+    static int estimateNormalVectorOnDegenerateLocation(const GeoSurfaceFunctionI& surface, double u, double v,
+                                                        const Numerix::AABBT<double, 2>& box, double du, double dv,
+                                                        double* normal, Numerix::ECoordinateSystemType systemType);
+    // Unit tangent at one of three consecutive polyline points (position 0,
+    // 1 or 2) from the Bezier control points that smooth the polyline there.
+    static int estimateTangentalDirectionByMaximShemanarevMethod(int dimension, const double* previous,
+                                                                 const double* current, const double* next,
+                                                                 std::size_t position, double* direction);
 };
 
 } // namespace Vectora
