@@ -51,9 +51,16 @@ TEST(BSplineGeometricOperator, CurveCurvature)
     EXPECT_NEAR(k, 1.0 / r, 1e-14);
     EXPECT_NEAR(n[0], -std::cos(t), 1e-14);
     EXPECT_NEAR(n[1], -std::sin(t), 1e-14);
-    // Planar form: signed, divided by |d1| once.
+    // Planar form: signed curvature, the normal towards the centre either way.
     ASSERT_EQ(GeometricOperator::getCurvature(2, d1, d2, k, n), 0);
-    EXPECT_NEAR(k, r, 1e-14);
+    EXPECT_NEAR(k, 1.0 / r, 1e-14);
+    EXPECT_NEAR(n[0], -std::cos(t), 1e-14);
+    EXPECT_NEAR(n[1], -std::sin(t), 1e-14);
+    const double clockwise[3] = {-d1[0], -d1[1], 0.0};
+    ASSERT_EQ(GeometricOperator::getCurvature(2, clockwise, d2, k, n), 0);
+    EXPECT_NEAR(k, -1.0 / r, 1e-14);
+    EXPECT_NEAR(n[0], -std::cos(t), 1e-14);
+    EXPECT_NEAR(n[1], -std::sin(t), 1e-14);
     // Straight line: zero curvature and zero normal.
     const double line[3] = {1, 2, 3}, zero[3] = {0, 0, 0};
     ASSERT_EQ(GeometricOperator::getCurvature(3, line, zero, k, n), 0);

@@ -64,16 +64,19 @@ int GeometricOperator::getCurvature(int dimension, const double* d1, const doubl
             if (normal) normal[0] = normal[1] = 0.0;
             return eGeoSuccess;
         }
-        // Signed, divided by |d1| once: the value the callers of the planar
-        // form are written against.
-        curvature = c / l;
+        // Signed: positive when the curve turns left (counter-clockwise).
+        curvature = c / (l * l * l);
         if (normal) {
-            const double l2 = std::sqrt(d2[0] * d2[0] + d2[1] * d2[1]);
-            if (c < kTiny || l2 < kTiny) {
+            // Towards the centre of curvature: the part of d2 across d1.
+            const double along = (d2[0] * d1[0] + d2[1] * d1[1]) / (l * l);
+            const double n0 = d2[0] - along * d1[0];
+            const double n1 = d2[1] - along * d1[1];
+            const double nLength = std::sqrt(n0 * n0 + n1 * n1);
+            if (std::fabs(c) < kTiny || nLength < kTiny) {
                 normal[0] = normal[1] = 0.0;
             } else {
-                normal[0] = d2[0] / l2;
-                normal[1] = d2[1] / l2;
+                normal[0] = n0 / nLength;
+                normal[1] = n1 / nLength;
             }
         }
         return eGeoSuccess;
