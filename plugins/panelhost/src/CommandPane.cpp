@@ -9,6 +9,7 @@
 #include <basekit/InstallationSettings.h>
 
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QTimer>
@@ -37,11 +38,49 @@ CommandPane::CommandPane(const QString& title, QWidget* parent) : QDockWidget(ti
     connect(this, &QDockWidget::visibilityChanged, this, [this](bool visible) {
         if (windowNumber_ <= 1)
             return;
+        const PaneVisibility::State now = visibilityState();
+        char letters[8];
+        std::printf("%s", PaneVisibility::letters(now, isVisible(), letters));
+        const bool seen = PaneVisibility::seen(visible, now);
         const std::string title = windowTitle().toStdString();
-        std::printf(visible ? "%d 自分(%s)見えてます。\n" : "%d 自分(%s)消えてます。\n", visible ? 1 : 0,
-                    title.c_str());
-        setLogicalVisible(visible ? 1 : 0);
+        std::printf(seen ? "%d 自分(%s)見えてます。\n" : "%d 自分(%s)消えてます。\n", visible ? 1 : 0, title.c_str());
+        setLogicalVisible(seen ? 1 : 0);
     });
+}
+
+QWidget* CommandPane::groupWindow(const QDockWidget* dock)
+{
+    QWidget* parent = dock->parentWidget();
+    return parent != nullptr && parent->inherits("QDockWidgetGroupWindow") ? parent : nullptr;
+}
+
+QList<QDockWidget*> CommandPane::groupPanes(QDockWidget* dock)
+{
+    if (QWidget* group = groupWindow(dock))
+        return group->findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    QList<QDockWidget*> panes;
+    for (QObject* up = dock->parent(); up != nullptr; up = up->parent()) {
+        if (auto* main = qobject_cast<QMainWindow*>(up)) {
+            panes = main->tabifiedDockWidgets(dock);
+            break;
+        }
+    }
+    if (!panes.isEmpty())
+        panes.prepend(dock);
+    return panes;
+}
+
+PaneVisibility::State CommandPane::visibilityState() const
+{
+    auto* self = const_cast<CommandPane*>(this);
+    PaneVisibility::State state;
+    QWidget* group = groupWindow(this);
+    state.floating = isFloating() || group != nullptr;
+    state.hasGroupWindow = group != nullptr;
+    state.groupWindowVisible = group != nullptr && group->isVisible();
+    state.tabbed = groupPanes(self).size() > 1;
+    state.reportsVisible = !isHidden();
+    return state;
 }
 
 std::string CommandPane::pluginFolder(const std::string& pluginName)

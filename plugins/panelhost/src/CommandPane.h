@@ -4,7 +4,10 @@
 // plug-in in the user's language, calls the page's script functions, and
 // reports when it becomes visible or hidden.
 
+#include "PaneVisibility.h"
+
 #include <QDockWidget>
+#include <QList>
 #include <QStringList>
 
 #include <functional>
@@ -36,6 +39,12 @@ public:
     // not called when the pane goes away first.
     using ScriptDone = std::function<void(bool ok, const QString& value)>;
     void callPageScript(const QString& function, const QStringList& arguments, ScriptDone done);
+
+    // The floating group window a pane sits in, or null; the panes tabbed
+    // together with a pane, itself first (empty when it is not tabbed).
+    static QWidget* groupWindow(const QDockWidget* dock);
+    static QList<QDockWidget*> groupPanes(QDockWidget* dock);
+    PaneVisibility::State visibilityState() const;
 
     void setLogicalVisible(int visible);
     void reportVisibility(int visible);

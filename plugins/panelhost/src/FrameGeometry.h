@@ -17,4 +17,7 @@ public:
         FrameRect progress;
     };
     static StatusPlaces statusPlaces(int width, int height);
+    // Whether input at a screen x goes to the status bar's tooltip: within
+    // the first 150 pixels from the status bar's left edge (or left of it).
+    static bool relayedToStatusTip(int screenX, int statusBarLeft) { return screenX - statusBarLeft < 150; }
 };

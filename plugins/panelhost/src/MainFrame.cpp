@@ -14,6 +14,7 @@
 #include "SelectionModes.h"
 #include "LineInputDialog.h"
 #include "TextureView.h"
+#include "UserProfile.h"
 #include "ViewWindow.h"
 
 #include <basekit/CommonUtility.h>
@@ -40,11 +41,13 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTextStream>
+#include <QToolTip>
 #include <QTimerEvent>
 #include <QToolBar>
 #include <QUrl>
 #include <QWindowStateChangeEvent>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -149,6 +152,8 @@ MainFrame::MainFrame()
     if (getLanguageConfiguration(language) == 0)
         configurator_ = getCommonConfigurator(wide(language), L"Panelhost", L"MainFrm");
     fileName_ = text(L"DefaultFileName");
+    if (PanelhostApp* app = PanelhostApp::instance())
+        app->look = UserProfile::ofApplication().readLook(215);
     setMinimumSize(360, 240);
 }
 
@@ -223,6 +228,44 @@ void MainFrame::localizeRibbon()
         ribbon_->setApplicationMenuName(qs(menuName));
 }
 
+void MainFrame::applyLook(int look)
+{
+    // The looks differ in the tint of the frame's bars; 205 to 210 and 219
+    // keep the toolkit's own colours.
+    QPalette palette = style()->standardPalette();
+    QColor tint;
+    bool dark = false;
+    switch (look) {
+    case 205: case 206: case 207: case 208: case 209: case 210: case 219: break;
+    case 216: tint = QColor(0x53, 0x53, 0x53); dark = true; break;
+    case 217: tint = QColor(0xE3, 0xE6, 0xEA); break;
+    case 218: tint = QColor(0xD6, 0xEC, 0xF3); break;
+    default: tint = QColor(0xDC, 0xE7, 0xF5); break;
+    }
+    if (tint.isValid()) {
+        palette.setColor(QPalette::Window, tint);
+        palette.setColor(QPalette::Button, tint);
+        if (dark) {
+            palette.setColor(QPalette::WindowText, Qt::white);
+            palette.setColor(QPalette::ButtonText, Qt::white);
+        }
+    }
+    for (QWidget* part : {static_cast<QWidget*>(ribbon_), static_cast<QWidget*>(statusBar()),
+                          static_cast<QWidget*>(captionBar_)})
+        if (part != nullptr)
+            part->setPalette(palette);
+}
+
+void MainFrame::onApplicationLook(int look)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (PanelhostApp* app = PanelhostApp::instance())
+        app->look = look;
+    applyLook(look);
+    UserProfile::ofApplication().writeLook(look);
+    QApplication::restoreOverrideCursor();
+}
+
 void MainFrame::createStatusBar()
 {
     statusText_ = new QLabel(this);
@@ -241,6 +284,9 @@ void MainFrame::createStatusBar()
             app->stopRequest.store(true);
     });
     statusBar()->installEventFilter(this);
+    // The status pane's tooltip follows input near the bar's left end.
+    statusText_->setMouseTracking(true);
+    statusText_->installEventFilter(this);
 }
 
 void MainFrame::placeStatusControls()
@@ -314,6 +360,7 @@ bool MainFrame::create(bool& missingFiles)
     if (ribbon_->categoryCount() > 1)
         ribbon_->setActiveCategory(1);
     createCaptionBar();
+    applyLook(PanelhostApp::instance() != nullptr ? PanelhostApp::instance()->look : 215);
 
     view_ = new ViewWindow();
     viewContainer_ = QWidget::createWindowContainer(view_, this);
@@ -322,6 +369,7 @@ bool MainFrame::create(bool& missingFiles)
     viewContainer_->setAcceptDrops(true);
     setCentralWidget(viewContainer_);
 
+    setDockOptions(dockOptions() | QMainWindow::GroupedDragging);
     if (!createDockingWindows())
         return false;
     // The accelerators the frame handles itself; a disabled command does not run.
@@ -364,6 +412,8 @@ bool MainFrame::create(bool& missingFiles)
             ribbon_->removeCategory(ribbon_->categoryCount() - 1);
     }
     missingFiles = !checkInstallationFiles();
+    recentFiles_ = UserProfile::ofApplication().readRecentFiles();
+    ribbon_->setRecentFiles(recentFiles_);
     handleCommandLine();
     updateTitle();
     updateCommandStates();
@@ -467,6 +517,14 @@ void MainFrame::showPane(QDockWidget* dock, bool show)
 {
     if (dock == nullptr)
         return;
+    // A pane of a floating tab group speaks for the whole group.
+    if (CommandPane::groupWindow(dock) != nullptr) {
+        const QList<QDockWidget*> group = CommandPane::groupPanes(dock);
+        if (group.size() > 1)
+            for (QDockWidget* member : group)
+                if (auto* command = qobject_cast<CommandPane*>(member))
+                    command->reportVisibility(show ? 1 : 0);
+    }
     if (show) {
         dock->show();
         dock->raise();
@@ -524,10 +582,9 @@ void MainFrame::dispatchCommand(int id)
     else if (id == 57664)
         AboutDialog(PanelhostApp::instance() != nullptr ? PanelhostApp::instance()->aboutPath : std::wstring(), this)
             .exec();
-    else if (id >= 205 && id <= 219) {
-        if (PanelhostApp* app = PanelhostApp::instance())
-            app->look = id;
-    } else if (id == 221)
+    else if (id >= 205 && id <= 219)
+        onApplicationLook(id);
+    else if (id == 221)
         captionBar_->setVisible(!captionBar_->isVisible());
     else if (id == 32780)
         statusBar()->setVisible(!statusBar()->isVisible());
@@ -685,8 +742,8 @@ void MainFrame::setBusy(bool busy)
             panes_[i]->view()->setEnabled(false);
         texturePane_->setEnabled(false);
         viewContainer_->setAcceptDrops(false);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
         ++waitCursors_;
+        applyWaitCursor();
         updateCommandStates();
         notifyCommandStatus("BUSY");
         post("CMainFrame::setBusy", "EventHandler", "EventHandler", "play_sleep");
@@ -695,8 +752,8 @@ void MainFrame::setBusy(bool busy)
         for (int i = 0; i < 4; ++i)
             panes_[i]->view()->setEnabled(true);
         texturePane_->setEnabled(true);
-        for (int i = 0; i < 3 && waitCursors_ > 0; ++i, --waitCursors_)
-            QApplication::restoreOverrideCursor();
+        waitCursors_ = std::max(waitCursors_ - 3, 0);
+        applyWaitCursor();
         updateCommandStates();
         notifyCommandStatus("FREE");
         viewContainer_->setAcceptDrops(true);
@@ -880,6 +937,7 @@ void MainFrame::addRecentFile(const std::wstring& path)
     while (recentFiles_.size() > 8)
         recentFiles_.removeLast();
     ribbon_->setRecentFiles(recentFiles_);
+    UserProfile::ofApplication().writeRecentFiles(recentFiles_);
 }
 
 int MainFrame::navigateWindow(const std::wstring& plugin, const std::wstring& page)
@@ -912,6 +970,35 @@ void MainFrame::setCursorMode(char mode)
     default:
         break;
     }
+    applyWaitCursor();
+}
+
+void MainFrame::applyWaitCursor()
+{
+    // While busy in mode "V" the 3D view keeps its own cursor: the wait
+    // cursor shows only over the ribbon, pane 1, the status and caption bars.
+    const bool waiting = waitCursors_ > 0;
+    const bool viewKeepsItsOwn = busy_ && !cursorModes_.empty() && cursorModes_.top() == 'V';
+    const bool everywhere = waiting && !viewKeepsItsOwn;
+    if (everywhere != waitOverride_) {
+        if (everywhere)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+        waitOverride_ = everywhere;
+    }
+    for (QWidget* part : {static_cast<QWidget*>(ribbon_), static_cast<QWidget*>(pane(1)),
+                          static_cast<QWidget*>(statusBar()), static_cast<QWidget*>(captionBar_)}) {
+        if (waiting && viewKeepsItsOwn)
+            part->setCursor(Qt::WaitCursor);
+        else
+            part->unsetCursor();
+    }
+}
+
+char MainFrame::topCursorMode() const
+{
+    return cursorModes_.empty() ? 'E' : cursorModes_.top();
 }
 
 void MainFrame::setThreadStatus(const std::string& status)
@@ -1074,6 +1161,10 @@ QString MainFrame::stateReport() const
     lines << QStringLiteral("messageTimer=%1").arg(messageTimer_);
     lines << QStringLiteral("busy=%1").arg(busy_ ? 1 : 0);
     lines << QStringLiteral("undoRedo=") + QChar(undoRedoMode_);
+    lines << QStringLiteral("cursorMode=") + QChar(topCursorMode());
+    lines << QStringLiteral("waitEverywhere=%1").arg(waitOverride_ ? 1 : 0);
+    lines << QStringLiteral("waitOnRibbon=%1").arg(ribbon_->testAttribute(Qt::WA_SetCursor) ? 1 : 0);
+    lines << QStringLiteral("editMode=%1").arg(currentEditCommand_);
     for (int number : {1, 2, 3, 5}) {
         CommandPane* p = pane(number);
         lines << QStringLiteral("pane%1.visible=%2").arg(number).arg(p->isVisible() ? 1 : 0);
@@ -1083,8 +1174,55 @@ QString MainFrame::stateReport() const
     return lines.join(QLatin1Char('\n'));
 }
 
+void MainFrame::childEvent(QChildEvent* event)
+{
+    QMainWindow::childEvent(event);
+    // A floating frame of tabbed panes: its closing is watched.
+    if (event->polished() && event->child()->inherits("QDockWidgetGroupWindow"))
+        event->child()->installEventFilter(this);
+}
+
+void MainFrame::closeFloatingGroup(QWidget* group)
+{
+    const QList<QDockWidget*> docks = group->findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    if (docks.size() > 1)
+        for (QDockWidget* dock : docks)
+            if (auto* command = qobject_cast<CommandPane*>(dock))
+                command->reportVisibility(0);
+    // The whole frame closes, not only its front tab.
+    for (QDockWidget* dock : docks)
+        dock->hide();
+}
+
+void MainFrame::relayToStatusTip(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyPress:
+        break;
+    default:
+        return;
+    }
+    const QPoint at = QCursor::pos();
+    const bool relayed = FrameGeometry::relayedToStatusTip(at.x(), statusBar()->mapToGlobal(QPoint(0, 0)).x());
+    const QRect pane(statusText_->mapToGlobal(QPoint(0, 0)), statusText_->size());
+    if (relayed && pane.contains(at) && !statusText_->text().isEmpty())
+        QToolTip::showText(at, statusText_->text(), statusText_);
+    else if (event->type() == QEvent::MouseMove)
+        QToolTip::hideText();
+}
+
 bool MainFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == statusText_)
+        relayToStatusTip(event);
+    if (event->type() == QEvent::Close && watched->inherits("QDockWidgetGroupWindow")) {
+        closeFloatingGroup(static_cast<QWidget*>(watched));
+        event->accept();
+        return true;
+    }
     if (watched == statusBar() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         placeStatusControls();
     return QMainWindow::eventFilter(watched, event);

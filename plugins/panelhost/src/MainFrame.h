@@ -85,6 +85,7 @@ public:
 
     // Test hooks' view of the window.
     QString stateReport() const;
+    char topCursorMode() const;
     QDialog* activeDialog() const { return activeDialog_; }
 
 protected:
@@ -93,6 +94,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void childEvent(QChildEvent* event) override;
 
 private:
     bool buildRibbon();
@@ -112,6 +114,11 @@ private:
     void openDocument(const std::wstring& path, const wchar_t* errorKey);
     void showPane(QDockWidget* pane, bool show);
     void updateTitle();
+    void applyWaitCursor();
+    void applyLook(int look);
+    void closeFloatingGroup(QWidget* group);
+    void relayToStatusTip(QEvent* event);
+    void onApplicationLook(int look);
     void onPolyEdit(int id);
     void showEditModeImage(int mode);
     void onBackgroundColour();
@@ -154,5 +161,6 @@ private:
     float messagePulse_ = 0.0f;
     unsigned messageColour_ = 0;
     int waitCursors_ = 0;
+    bool waitOverride_ = false;
     QPointer<QDialog> activeDialog_;
 };

@@ -2,6 +2,7 @@
 
 #include "PanelhostApp.h"
 #include "UiCall.h"
+#include "ViewCursors.h"
 
 #include <basekit/LockerBox.h>
 
@@ -156,6 +157,9 @@ void ViewWindow::wheelEvent(QWheelEvent* event)
     std::snprintf(text, sizeof text, "W%c%d,%d,%d:", wheelModifier(event->modifiers()), delta, p.x(), p.y());
     if (PanelhostApp* app = PanelhostApp::instance())
         app->postEvent("sendWheel", "Glyphview", "mousebutton", text);
+    QCursor shown;
+    if (ViewCursors::cursor(delta < 0 ? ViewCursors::kZoomOut : ViewCursors::kZoomIn, shown))
+        setCursor(shown);
 }
 
 void ViewWindow::keyPressEvent(QKeyEvent* event)
@@ -209,32 +213,28 @@ void ViewWindow::setCursorSlots(int normal, int withShift, int withCtrl)
     slots_[0] = normal;
     slots_[1] = withShift;
     slots_[2] = withCtrl;
-    applyCursor(QGuiApplication::queryKeyboardModifiers());
+    // At once: the normal slot, or the default cursor.
+    QCursor shown;
+    if (ViewCursors::cursor(slots_[0], shown))
+        setCursor(shown);
+    else
+        setCursor(Qt::ArrowCursor);
 }
 
 void ViewWindow::applyCursor(Qt::KeyboardModifiers modifiers)
 {
-    int slot = slots_[0];
-    if ((modifiers & Qt::ShiftModifier) && slots_[1] != 0)
-        slot = slots_[1];
-    else if ((modifiers & Qt::ControlModifier) && slots_[2] != 0)
-        slot = slots_[2];
-    switch (slot) {
-    case 2:
-        setCursor(Qt::PointingHandCursor);
-        break;
-    case 3:
-        setCursor(Qt::WaitCursor);
-        break;
-    case 0:
-    case 1:
-        setCursor(Qt::ArrowCursor);
-        break;
-    default:
-        // Cursors of the plug-in's own: a cross stands in for them.
-        setCursor(Qt::CrossCursor);
-        break;
-    }
+    QCursor shown;
+    if ((modifiers & Qt::ShiftModifier) && ViewCursors::cursor(slots_[1], shown))
+        setCursor(shown);
+    else if ((modifiers & Qt::ControlModifier) && ViewCursors::cursor(slots_[2], shown))
+        setCursor(shown);
+    else if (ViewCursors::cursor(slots_[0], shown))
+        setCursor(shown);
+}
+
+int ViewWindow::cursorShape() const
+{
+    return static_cast<int>(cursor().shape());
 }
 
 int ViewWindow::beginDrawing()

@@ -33,6 +33,8 @@ public:
     void retire();
 
     void setCursorSlots(int normal, int withShift, int withCtrl);
+    // The shape of the cursor shown (for the tests).
+    int cursorShape() const;
 
 protected:
     void exposeEvent(QExposeEvent* event) override;

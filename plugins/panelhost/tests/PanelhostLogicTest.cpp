@@ -1,11 +1,20 @@
 // Pure rules of the window: selection modes, texture-pane placement and
 // pixels, and the developer commands' texts and command line.
 #include "DeveloperCommands.h"
+#include "FrameGeometry.h"
+#include "PaneVisibility.h"
 #include "SelectionModes.h"
 #include "TextureGeometry.h"
+#include "UserProfile.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -208,4 +217,74 @@ TEST(DeveloperCommands, FaultTestsAndTestPages)
     ASSERT_NE(shapes, nullptr);
     EXPECT_EQ(shapes->pane, 2);
     EXPECT_STREQ(shapes->command, "!UserTemporaryShape.uiloaded");
+}
+
+TEST(PaneVisibility, TabsStaySeenWhileTheirGroupIs)
+{
+    using State = PaneVisibility::State;
+    struct Case {
+        const char* what;
+        bool shown;
+        State state;
+        bool seen;
+    };
+    const Case cases[] = {
+        {"single pane shown", true, State{}, true},
+        {"single pane hidden", false, State{false, false, false, false, true}, false},
+        {"docked tab behind another", false, State{false, true, false, false, true}, true},
+        {"docked tab closed", false, State{false, true, false, false, false}, false},
+        {"floating group still open", false, State{true, true, true, true, true}, true},
+        {"floating group closed", false, State{true, true, true, false, true}, false},
+        {"floating alone", false, State{true, false, false, false, true}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(PaneVisibility::seen(c.shown, c.state), c.seen);
+    }
+    char letters[8];
+    EXPECT_STREQ(PaneVisibility::letters(State{true, true, true, true, true}, false, letters), "FMtV");
+    EXPECT_STREQ(PaneVisibility::letters(State{}, true, letters), "Dv");
+}
+
+TEST(FrameGeometry, InputNearTheStatusBarsLeftEndGoesToItsTooltip)
+{
+    EXPECT_TRUE(FrameGeometry::relayedToStatusTip(100 + 149, 100));
+    EXPECT_FALSE(FrameGeometry::relayedToStatusTip(100 + 150, 100));
+    EXPECT_TRUE(FrameGeometry::relayedToStatusTip(20, 100));
+}
+
+TEST(UserProfile, LookAndRecentFilesLiveInTheUsersSettingsFolder)
+{
+    const std::filesystem::path home =
+        std::filesystem::temp_directory_path() / ("panelhost-profile-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(home);
+    ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+    const UserProfile profile(L"Keldane Corporation", L"Trivanta");
+    EXPECT_EQ(profile.readLook(215), 215);
+    EXPECT_TRUE(profile.writeLook(217));
+    EXPECT_EQ(profile.readLook(215), 217);
+    EXPECT_EQ(UserProfile(L"Keldane Corporation", L"Other").readLook(215), 215);
+
+    QStringList paths;
+    for (int i = 0; i < 10; ++i)
+        paths << QStringLiteral("/models/模型 %1.stl").arg(i);
+    EXPECT_TRUE(profile.writeRecentFiles(paths));
+    const QStringList back = profile.readRecentFiles();
+    ASSERT_EQ(back.size(), UserProfile::kRecentFiles);
+    EXPECT_EQ(back.front(), paths.front());
+    EXPECT_EQ(back.back(), paths[UserProfile::kRecentFiles - 1]);
+    // A shorter list leaves no stale entries behind.
+    EXPECT_TRUE(profile.writeRecentFiles(paths.mid(0, 2)));
+    EXPECT_EQ(profile.readRecentFiles(), paths.mid(0, 2));
+
+    // Somewhere under the company and application folder, as readable text.
+    std::string all;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home / "Keldane Corporation" / "Trivanta"))
+        if (entry.is_regular_file()) {
+            std::ifstream in(entry.path());
+            all += std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        }
+    EXPECT_NE(all.find("217"), std::string::npos);
+    ::unsetenv("XDG_CONFIG_HOME");
+    std::filesystem::remove_all(home);
 }

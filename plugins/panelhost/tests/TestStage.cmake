@@ -42,7 +42,8 @@ trivanta_add_test(PanelhostUnitTests LABEL panelhost
     ${src}/AppLink.cpp ${src}/ScriptCall.cpp ${src}/MessageKind.cpp ${src}/FrameGeometry.cpp
     ${src}/PagePath.cpp ${src}/FileFilter.cpp ${src}/ErrorListJson.cpp ${src}/RibbonDescription.cpp
     ${src}/RibbonTables.cpp ${src}/SelectionModes.cpp ${src}/TextureGeometry.cpp ${src}/DeveloperCommands.cpp
-  LINK Basekit Qt6::Core)
+    ${src}/PaneVisibility.cpp ${src}/UserProfile.cpp
+  LINK Basekit Platform Qt6::Core)
 target_include_directories(PanelhostUnitTests PRIVATE "${src}")
 target_compile_definitions(PanelhostUnitTests PRIVATE
   PANELHOST_RIBBON_FILE="${CMAKE_CURRENT_SOURCE_DIR}/resources/ribbon.txt")
