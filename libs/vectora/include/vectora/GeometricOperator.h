@@ -232,6 +232,33 @@ public:
     static int estimateTangentalDirectionByMaximShemanarevMethod(int dimension, const double* previous,
                                                                  const double* current, const double* next,
                                                                  std::size_t position, double* direction);
+    // ---- Rough lengths, curvature and boxes --------------------------------
+
+    // 3D box of samples of a curve over the range (z 0 for a 2D curve).
+    static int estimateRoughBoundaryBox(const GeoCurveFunctionI& curve, const Numerix::RangeT<double>& range,
+                                        Numerix::AABBT<double, 3>& box);
+    // Longest of five sampled iso-lines in u and in v.
+    static int estimateRoughLength(const Numerix::AABBT<double, 2>& box, const GeoSurfaceFunctionI& surface,
+                                   double& uLength, double& vLength, SandBox* sandbox = nullptr);
+    // Length of one iso-line and the upper median of the first principal
+    // curvature along it.
+    static int estimateRoughLengthAndCurvature(ESurfaceParameter direction, double fixed,
+                                               const Numerix::RangeT<double>& range,
+                                               const GeoSurfaceFunctionI& surface, double& length,
+                                               double& curvature, SandBox* sandbox = nullptr);
+    // The same along a 2D uv curve on the surface (other curves: 0, 0).
+    static int estimateRoughLengthAndCurvature(const GeoCurveFunctionI& uvCurve, const Numerix::RangeT<double>& range,
+                                               const GeoSurfaceFunctionI& surface, double& length,
+                                               double& curvature, SandBox* sandbox = nullptr);
+    // Longest length and mean curvature of five iso-lines per direction.
+    static int estimateRoughLengthAndCurvature(const Numerix::AABBT<double, 2>& box,
+                                               const GeoSurfaceFunctionI& surface, double& uLength, double& vLength,
+                                               double& uCurvature, double& vCurvature, SandBox* sandbox = nullptr);
+    // Mean |Su| and |Sv| along the two mid-lines of the box.
+    static int estimateRoughLengthRatio(const GeoSurfaceFunctionI& surface, const Numerix::AABBT<double, 2>& box,
+                                        double& uRatio, double& vRatio);
+    // The same over the whole surface (its periods or parameter box).
+    static int estimateRoughLengthRatio(const GeoSurfaceI& surface, double& uRatio, double& vRatio);
 };
 
 } // namespace Vectora
