@@ -82,6 +82,8 @@ public:
     CommandPane* findCommandPane(const std::wstring& name) const;
     CommandPane* pane(int number) const;
     RibbonBar* ribbon() const { return ribbon_; }
+    QDockWidget* texturePane() const { return texturePane_; }
+    TextureView* textureView() const { return textureView_; }
 
     // Test hooks' view of the window.
     QString stateReport() const;

@@ -4,10 +4,19 @@
 
 #include "MainFrame.h"
 #include "PanelhostApp.h"
+#include "CommandPane.h"
+#include "LineInputDialog.h"
 #include "RibbonBar.h"
+#include "TextureView.h"
 #include "UiCall.h"
+#include "ViewWindow.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDockWidget>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMessageBox>
@@ -38,6 +47,73 @@ QString answerOnUi(const std::string& request)
         return frame->stateReport();
     if (request.rfind("ribbon:", 0) == 0)
         return frame->ribbon()->trigger(std::atoi(request.c_str() + 7)) ? QStringLiteral("ok") : QStringLiteral("none");
+    if (request.rfind("combo:", 0) == 0) {
+        // "combo:ID:INDEX": the user picks an item of the list.
+        const int id = std::atoi(request.c_str() + 6);
+        const int index = std::atoi(request.c_str() + request.rfind(':') + 1);
+        const QList<QComboBox*> combos = frame->ribbon()->combos(id);
+        if (combos.isEmpty())
+            return QStringLiteral("none");
+        combos.front()->setCurrentIndex(index);
+        emit combos.front()->activated(index);
+        return QStringLiteral("ok");
+    }
+    if (request == "texture") {
+        TextureView* view = frame->textureView();
+        const QImage shown = view->grab().toImage();
+        const TextureGeometry::Placement placed =
+            TextureGeometry::place({0, 0, view->width(), view->height()}, view->imageSize().width(),
+                                   view->imageSize().height(), view->pan(), view->zoom());
+        const FrameRect& d = placed.destination;
+        QStringList quadrants;
+        for (const QPoint at : {QPoint(d.left + (d.right - d.left) / 4, d.top + (d.bottom - d.top) / 4),
+                                QPoint(d.right - (d.right - d.left) / 4, d.top + (d.bottom - d.top) / 4),
+                                QPoint(d.left + (d.right - d.left) / 4, d.bottom - (d.bottom - d.top) / 4),
+                                QPoint(d.right - (d.right - d.left) / 4, d.bottom - (d.bottom - d.top) / 4)}) {
+            const QPoint pixel = at * shown.devicePixelRatio();
+            quadrants << QStringLiteral("%1").arg(shown.valid(pixel) ? shown.pixel(pixel) & 0xFFFFFF : 0u, 6, 16,
+                                                  QLatin1Char('0'));
+        }
+        return QStringLiteral("visible=%1\nimage=%2x%3\nquadrants=%4")
+            .arg(frame->texturePane()->isVisible() ? 1 : 0)
+            .arg(view->imageSize().width())
+            .arg(view->imageSize().height())
+            .arg(quadrants.join(QLatin1Char(',')));
+    }
+    if (request == "textureClick") {
+        // A left click in the middle of the picture.
+        TextureView* view = frame->textureView();
+        const QPointF at(view->width() / 2, view->height() / 2);
+        const QPointF global = view->mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &press);
+        QApplication::sendEvent(view, &release);
+        return QStringLiteral("ok");
+    }
+    if (request == "viewCursor")
+        return QString::number(frame->view()->cursorShape());
+    if (request == "tabs") {
+        // Panes 3 and 5 tabbed together and shown; then each tab in front once.
+        frame->tabifyDockWidget(frame->pane(3), frame->pane(5));
+        frame->pane(3)->show();
+        frame->pane(5)->show();
+        frame->pane(3)->raise();
+        frame->pane(5)->raise();
+        frame->pane(3)->raise();
+        return QStringLiteral("ok");
+    }
+    if (request.rfind("closePane:", 0) == 0) {
+        CommandPane* pane = frame->pane(std::atoi(request.c_str() + 10));
+        if (pane == nullptr)
+            return QStringLiteral("none");
+        pane->close();
+        return QStringLiteral("ok");
+    }
+    if (request == "dialogText") {
+        auto* line = qobject_cast<LineInputDialog*>(frame->activeDialog());
+        return line != nullptr ? line->edit()->text() : QStringLiteral("none");
+    }
     if (request == "dialogOpen")
         return frame->activeDialog() != nullptr ? QStringLiteral("1") : QStringLiteral("0");
     if (request.rfind("answerDialog:", 0) == 0) {
@@ -53,6 +129,11 @@ QString answerOnUi(const std::string& request)
                 files->setProperty("answer", answer);
                 static_cast<QDialog*>(files)->done(QDialog::Accepted);
             }
+        } else if (auto* line = qobject_cast<LineInputDialog*>(dialog)) {
+            if (answer == QLatin1String("ok"))
+                line->accept();
+            else
+                line->reject();
         } else if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
             static_cast<QDialog*>(box)->done(answer == QLatin1String("ok") ? QMessageBox::Ok : QMessageBox::Cancel);
         }
@@ -91,6 +172,17 @@ PANELHOST_EXPORT int panelhostTestHook(const char* request, std::string* answer)
     if (!hookEnabled() || PanelhostApp::instance() == nullptr)
         return -1;
     const std::string text = request;
+    if (text.rfind("command:", 0) == 0) {
+        // Queued, as a key or menu choice would be: a command may open a
+        // modal dialog that waits for the user.
+        const int id = std::atoi(text.c_str() + 8);
+        return postToUi([id] {
+                   if (MainFrame* frame = PanelhostApp::instance()->frame())
+                       frame->dispatchCommand(id);
+               })
+                   ? 0
+                   : -1;
+    }
     if (text == "close") {
         // Queued: closing may ask a question, which waits for its answer.
         return postToUi([] {

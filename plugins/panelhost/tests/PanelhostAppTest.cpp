@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -34,6 +36,7 @@ Run startWindow()
     fs::create_directories(run.scratch);
     const fs::path chosen = run.scratch / "chosen model.stl";
     std::ofstream(chosen) << "solid x\nendsolid x\n";
+    std::ofstream(run.scratch / "navi.txt") << "first\nsecond\nthird\n";
 
     std::map<std::string, std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -59,7 +62,8 @@ Run startWindow()
 
     std::string program = std::string(PANELHOST_TEST_STAGE) + "/bin/Trivanta";
     std::string replay = std::string("/playlog:") + PANELHOST_SCENARIO;
-    char* argv[] = {program.data(), replay.data(), nullptr};
+    std::string navigation = "/navi:" + (run.scratch / "navi.txt").string();
+    char* argv[] = {program.data(), replay.data(), navigation.data(), nullptr};
     const fs::path output = run.scratch / "stdout.txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -103,14 +107,31 @@ std::vector<std::map<std::string, std::string>> states(const std::string& label)
     return found;
 }
 
-// Index of the first line that equals the text, or -1.
-long lineOf(const std::string& text)
+// Index of the first line from `from` on that equals the text, or -1.
+long lineOf(const std::string& text, long from = 0)
 {
     const auto& lines = theRun().lines;
-    for (std::size_t i = 0; i < lines.size(); ++i)
+    for (std::size_t i = static_cast<std::size_t>(std::max(from, 0L)); i < lines.size(); ++i)
         if (lines[i] == text)
             return static_cast<long>(i);
     return -1;
+}
+
+// The key=value lines between a start line and "END <label>".
+std::map<std::string, std::string> block(const std::string& label, long& from)
+{
+    std::map<std::string, std::string> values;
+    const auto& lines = theRun().lines;
+    from = lineOf(label, from);
+    if (from < 0)
+        return values;
+    for (std::size_t i = static_cast<std::size_t>(from) + 1; i < lines.size() && lines[i] != "END " + label; ++i) {
+        const auto equals = lines[i].find('=');
+        if (equals != std::string::npos)
+            values[lines[i].substr(0, equals)] = lines[i].substr(equals + 1);
+    }
+    ++from;
+    return values;
 }
 
 std::string allOutput()
@@ -252,4 +273,120 @@ TEST(PanelhostApp, ExitAndCloseAskBeforeDroppingAModifiedModel)
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept.front().at("title"), "Untitled - Trivanta");
     EXPECT_GE(lineOf("QUESTION ok"), 0);
+}
+
+TEST(PanelhostApp, SelectionModesAndBackgroundColourReachTheDisplay)
+{
+    // The enable mask selects mode 3 at once, by a direct call.
+    const long direct = lineOf("stub:Glyphview.changeRegionType 4");
+    ASSERT_GE(direct, 0) << allOutput();
+    EXPECT_EQ(lineOf("EDIT 4"), direct + 1);
+    // Next goes from the first mode to the second, whatever is enabled.
+    EXPECT_GT(lineOf("stub:Glyphview.changeRegionType 2"), direct);
+    EXPECT_GE(lineOf("COMBO ok"), 0);
+    EXPECT_GE(lineOf("stub:Glyphview.choreman b:2"), 0);
+    const auto cursor = states("cursor");
+    ASSERT_FALSE(cursor.empty());
+    EXPECT_EQ(cursor.front().at("editMode"), "32952");
+}
+
+TEST(PanelhostApp, TexturePaneShowsTheImageFlippedAndPicksReachTheCommand)
+{
+    long from = 0;
+    const auto shown = block("TEXTURE", from);
+    ASSERT_EQ(shown.count("visible"), 1u) << allOutput();
+    EXPECT_EQ(shown.at("visible"), "1");
+    EXPECT_EQ(shown.at("image"), "2x2");
+    // The last source row is the top row: blue, white over red, green.
+    EXPECT_EQ(shown.at("quadrants"), "0000ff,ffffff,ff0000,00ff00");
+    const auto hidden = block("TEXTURE", from);
+    EXPECT_EQ(hidden.at("visible"), "0");
+    // The figures went to the pane and came back unchanged.
+    EXPECT_GE(lineOf("FIGURES BEFORE 0 0"), 0);
+    EXPECT_GE(lineOf("FIGURES BACK 1 1"), 0);
+    // A click in the middle of the picture: about (0.5, 0.5).
+    const std::string prefix = "ACTION PolyCleaner.locateTexture(L:N:";
+    std::string pick;
+    for (const std::string& line : theRun().lines)
+        if (line.rfind(prefix, 0) == 0)
+            pick = line.substr(prefix.size());
+    ASSERT_FALSE(pick.empty());
+    const double u = std::stod(pick);
+    const double v = std::stod(pick.substr(pick.find(':') + 1));
+    EXPECT_NEAR(u, 0.5, 0.05);
+    EXPECT_NEAR(v, 0.5, 0.05);
+}
+
+TEST(PanelhostApp, ViewCursorsAndBusyCursorModes)
+{
+    // The plug-in's own pan cursor is a picture; 2 is the hand; 0 the default.
+    EXPECT_GE(lineOf("CURSOR 338 24"), 0) << allOutput();
+    EXPECT_GE(lineOf("CURSOR 2 13"), 0);
+    EXPECT_GE(lineOf("CURSOR 0 0"), 0);
+    struct Expected {
+        const char* busy;
+        const char* mode;
+        const char* everywhere;
+        const char* ribbon;
+    };
+    // After V, A, P, P: the 3D view keeps its own cursor only under V.
+    const Expected expected[] = {{"1", "V", "0", "1"}, {"1", "A", "1", "0"}, {"1", "V", "0", "1"},
+                                 {"0", "E", "0", "0"}};
+    const auto seen = states("cursor");
+    ASSERT_EQ(seen.size(), std::size(expected));
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].at("busy"), expected[i].busy);
+        EXPECT_EQ(seen[i].at("cursorMode"), expected[i].mode);
+        EXPECT_EQ(seen[i].at("waitEverywhere"), expected[i].everywhere);
+        EXPECT_EQ(seen[i].at("waitOnRibbon"), expected[i].ribbon);
+    }
+}
+
+TEST(PanelhostApp, TabsBehindOthersStaySeenUntilClosed)
+{
+    const long start = lineOf("TABS start");
+    const long switched = lineOf("TABS switched");
+    const long closed = lineOf("TABS closed");
+    ASSERT_GE(start, 0) << allOutput();
+    ASSERT_GT(switched, start);
+    ASSERT_GT(closed, switched);
+    EXPECT_GT(lineOf("ACTION ErrorList.showWindow()", start), start);
+    EXPECT_GT(lineOf("ACTION FileComparator.showWindow()", start), start);
+    // Changing the front tab hides nothing.
+    const long hidden = lineOf("ACTION ErrorList.hideWindow()", start);
+    EXPECT_GT(hidden, switched);
+    EXPECT_LT(hidden, closed);
+    const long otherHidden = lineOf("ACTION FileComparator.hideWindow()", start);
+    EXPECT_TRUE(otherHidden < 0 || otherHidden > closed);
+}
+
+TEST(PanelhostApp, CommentsAndTestPointsFollowTheNavigationList)
+{
+    EXPECT_GE(lineOf("#navi:" + (theRun().scratch / "navi.txt").string() + "//read"), 0) << allOutput();
+    // The counter starts at 1: the dialog offers the second comment.
+    EXPECT_GE(lineOf("COMMENT 1:second"), 0);
+    const auto commented = states("commented");
+    ASSERT_EQ(commented.size(), 1u);
+    EXPECT_EQ(commented.front().at("status"), "1:second");
+    // A test point captures the view as number 1, then shows comment 2.
+    EXPECT_GE(lineOf("stub:Glyphview.choreman c:tv_screen00001_3d.png"), 0);
+    const auto point = states("testpoint");
+    ASSERT_EQ(point.size(), 1u);
+    EXPECT_EQ(point.front().at("status"), "2:third");
+}
+
+TEST(PanelhostApp, LookAndRecentFilesAreKeptForTheUser)
+{
+    ASSERT_EQ(theRun().status, 0);
+    std::string stored;
+    const fs::path folder = theRun().scratch / "config" / "Keldane Corporation" / "Trivanta";
+    ASSERT_TRUE(fs::is_directory(folder)) << allOutput();
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) {
+            std::ifstream in(entry.path());
+            stored += std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        }
+    EXPECT_NE(stored.find("216"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("chosen"), std::string::npos) << stored;
 }

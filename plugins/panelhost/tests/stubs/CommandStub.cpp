@@ -10,7 +10,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 #include <thread>
 
 #define STUB_EXPORT extern "C" __attribute__((visibility("default")))
@@ -97,9 +99,7 @@ public:
         } else if (name == "PolyCleaner" && method == "exec") {
             runMessagesAndProgress();
             runFileDialog();
-            // The view draws again once the dialog has gone; the picture is
-            // taken after the events queued by then.
-            postAndSignalEvent2(theHandler, L"Meshbench.stub", L"Meshbench", L"takePicture", L"");
+            postAndSignalEvent2(theHandler, L"Meshbench.stub", L"Meshbench", L"windowRules", L"");
         }
     }
     void interrupt() override {}
@@ -156,6 +156,106 @@ STUB_EXPORT int takePicture(const char*, bool)
     user = answerQuestion("ok");
     user.detach();
     hook("close");
+    return 0;
+}
+
+void next(const wchar_t* step)
+{
+    std::fflush(stdout);
+    postAndSignalEvent2(theHandler, L"Meshbench.stub", L"Meshbench", step, L"");
+}
+
+// Selection modes, background colour, texture pane, cursors and tab groups;
+// each step runs after what the previous one posted.
+STUB_EXPORT int windowRules(const char*, bool)
+{
+    std::printf("EDIT %d\n", setEditButtonEnable(12, 0));
+    std::fflush(stdout);
+    hook("command:32948");
+    std::printf("COMBO %s\n", hook("combo:32882:2").c_str());
+
+    // 2 x 2 pixels, bottom row first: red, green; then blue, white.
+    static const unsigned char pixels[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+    setTexture(2, 2, 1, 24, pixels);
+    std::vector<TextureLineFigure> lines(1);
+    lines[0].c2 = 255;
+    lines[0].points = {0.0f, 0.5f, 1.0f, 0.5f, 0.3f};
+    std::vector<TextureLabelFigure> labels(1);
+    labels[0].text = L"label";
+    // Below the picture, clear of the quadrants looked at.
+    labels[0].u = 0.5f;
+    labels[0].v = -0.5f;
+    updateTextureFigure(&lines, &labels);
+    std::printf("FIGURES BEFORE %zu %zu\n", lines.size(), labels.size());
+    printf("TEXTURE\n%s\nEND TEXTURE\n", hook("texture").c_str());
+    hook("textureClick");
+    getTextureFigureRef(&lines, &labels);
+    std::printf("FIGURES BACK %zu %zu\n", lines.size(), labels.size());
+    setTexture(0, 0, 1, 24, nullptr);
+    printf("TEXTURE\n%s\nEND TEXTURE\n", hook("texture").c_str());
+
+    for (const int cursor : {338, 2, 0}) {
+        setViewCursorMode(cursor, 0, 0);
+        std::printf("CURSOR %d %s\n", cursor, hook("viewCursor").c_str());
+    }
+    for (const char mode : {'V', 'A', 'P', 'P'}) {
+        setCursorMode(mode);
+        std::printf("MODE %c\n", mode);
+        printState("cursor");
+    }
+    std::printf("TABS start\n");
+    hook("tabs");
+    next(L"tabsSwitched");
+    return 0;
+}
+
+STUB_EXPORT int tabsSwitched(const char*, bool)
+{
+    std::printf("TABS switched\n");
+    hook("closePane:3");
+    next(L"tabsClosed");
+    return 0;
+}
+
+STUB_EXPORT int tabsClosed(const char*, bool)
+{
+    std::printf("TABS closed\n");
+    // The comment dialog starts with the counter and its test-point comment.
+    std::thread user([] {
+        for (int i = 0; i < 1000 && hook("dialogOpen") != "1"; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::printf("COMMENT %s\n", hook("dialogText").c_str());
+        std::fflush(stdout);
+        hook("answerDialog:ok");
+        // Closed once the window is back in its own loop, its events posted.
+        for (int i = 0; i < 1000 && hook("dialogOpen") != "0"; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    });
+    hook("command:32971");
+    user.join();
+    next(L"commented");
+    return 0;
+}
+
+STUB_EXPORT int commented(const char*, bool)
+{
+    printState("commented");
+    hook("command:32972");
+    // The look and a recent file, kept for the user.
+    hook("ribbon:216");
+    const char* chosen = std::getenv("STUB_DIALOG_ANSWER");
+    const std::wstring path = L"a" + std::wstring(chosen, chosen + std::strlen(chosen));
+    postAndSignalEvent2(theHandler, L"Meshbench.stub", L"Panelhost", L"choreman", path.c_str());
+    next(L"testPointDone");
+    return 0;
+}
+
+STUB_EXPORT int testPointDone(const char*, bool)
+{
+    printState("testpoint");
+    // The view draws again once the dialogs have gone; the picture is taken
+    // after the events queued by then.
+    next(L"takePicture");
     return 0;
 }
 

@@ -55,3 +55,18 @@ STUB_EXPORT int draw(const char*, bool)
     std::printf("stub:Glyphview.drawn\n");
     return 0;
 }
+
+// What the window tells the display, printed for the test.
+STUB_EXPORT int changeRegionType(const char* argument, bool)
+{
+    std::printf("stub:Glyphview.changeRegionType %s\n", argument);
+    std::fflush(stdout);
+    return 0;
+}
+
+STUB_EXPORT int choreman(const char* argument, bool)
+{
+    std::printf("stub:Glyphview.choreman %s\n", argument);
+    std::fflush(stdout);
+    return 0;
+}
