@@ -21,6 +21,7 @@ class SandBox;
 
 namespace Vectora {
 
+class GeoCurveEvaluatorI;
 class GeoCurveFunctionI;
 class GeoCurveI;
 class GeoSurfaceFunctionI;
@@ -173,6 +174,9 @@ public:
     // -101 when six samples over the range all lie within the tolerance of
     // one point.
     static int checkDegenerate(const GeoCurveFunctionI& curve, const Numerix::RangeT<double>& range,
+                               double tolerance);
+    // The same through an evaluator's points.
+    static int checkDegenerate(const GeoCurveEvaluatorI& evaluator, const Numerix::RangeT<double>& range,
                                double tolerance);
     // Whether the surface looks closed in the direction over the uv box,
     // judged on up to fifteen iso lines; lines with an end in one of the

@@ -6,6 +6,7 @@
 
 #include <numerix/MathematicalOperator.h>
 #include <vectora/EGeoReturn.h>
+#include <vectora/GeoCurveEvaluatorI.h>
 #include <vectora/GeoCurveFunctionI.h>
 #include <vectora/GeoSurfaceFunctionI.h>
 
@@ -26,15 +27,19 @@ Numerix::ERotationType GeometricOperator::getRotationType(const std::vector<Poin
     return twiceArea >= 0.0 ? Numerix::eCounterClockwise : Numerix::eClockwise;
 }
 
-int GeometricOperator::checkDegenerate(const GeoCurveFunctionI& curve, const Numerix::RangeT<double>& range,
-                                       double tolerance)
+namespace {
+
+// Six samples over the range, the last exactly at its end; -101 when they
+// all lie within the tolerance of one point.
+template <typename Eval>
+int checkSixSamples(const Numerix::RangeT<double>& range, double tolerance, Eval eval)
 {
-    std::vector<Point3> samples(6);
+    std::vector<Point3> samples(6, Point3(0.0, 0.0, 0.0));
     const double step = std::fabs(range.getUpper() - range.getLower()) / 5.0;
     int status = eGeoSuccess;
     for (int i = 0; i < 6; ++i) {
         const double t = i == 5 ? range.getUpper() : range.getLower() + i * step;
-        status = curve.evalPoint(t, samples[i].data());
+        status = eval(t, samples[i].data());
         if (status < 0) return status;
     }
     Numerix::EDistributionPattern pattern = Numerix::ePatternSpatial;
@@ -43,6 +48,21 @@ int GeometricOperator::checkDegenerate(const GeoCurveFunctionI& curve, const Num
         pattern == Numerix::ePatternPoint)
         return eGeoDegenerate;
     return status;
+}
+
+} // namespace
+
+int GeometricOperator::checkDegenerate(const GeoCurveFunctionI& curve, const Numerix::RangeT<double>& range,
+                                       double tolerance)
+{
+    return checkSixSamples(range, tolerance, [&curve](double t, double* p) { return curve.evalPoint(t, p); });
+}
+
+int GeometricOperator::checkDegenerate(const GeoCurveEvaluatorI& evaluator, const Numerix::RangeT<double>& range,
+                                       double tolerance)
+{
+    return checkSixSamples(range, tolerance,
+                           [&evaluator](double t, double* p) { return evaluator.getPoint(t, p); });
 }
 
 int GeometricOperator::isPossiblyClosed(const GeoSurfaceFunctionI& surface, double tolerance,
