@@ -37,14 +37,20 @@ public:
     PolyEdgeAligner& operator=(const PolyEdgeAligner&) { return *this; }
     PolyEdgeAligner& operator=(PolyEdgeAligner&&) { return *this; }
 
+    // Splits undirected edges into maximal chains of vertex ids, breaking at
+    // every vertex that does not have exactly two of the (distinct) edges. A
+    // closed chain repeats its first id as its last.
+    static void connectEdges(const std::vector<PolyEdgeS>& edges, std::vector<std::vector<std::int32_t>>& chains);
+
     // Chains boundary half-edges head to tail, consuming the table: chains back
     // at their start become loops over the mesh, chains without continuation
     // open boundaries (counted, and made into polylines over the mesh's cloud
     // when a list is given). At a vertex with several continuations,
     // PriorSameFace prefers the arriving face and cuts off inner loops;
     // otherwise the smallest turn about the arriving face's normal wins.
-    // Loops and polylines belong to the caller.
-    static void connectBoundaries(const PolyHedronI& mesh, CandidateTable& candidates, std::vector<PolyLoopI*>& loops,
+    // Loops and polylines belong to the caller. 0, or -10 when a loop or
+    // polyline could not be made (it is left out; the walk goes on).
+    static int connectBoundaries(const PolyHedronI& mesh, CandidateTable& candidates, std::vector<PolyLoopI*>& loops,
                                   int* openBoundaryCount, std::vector<PolyLineI*>* openBoundaries,
                                   bool PriorSameFace);
 };

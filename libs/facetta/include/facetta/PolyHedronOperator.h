@@ -3,18 +3,27 @@
 #include <facetta/FacettaExport.h>
 
 #include <facetta/FaceAttributeU.h>
+#include <facetta/PolyEdgeS.h>
 
 #include <numerix/AABBT.h>
 #include <numerix/PointT.h>
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace Facetta {
 
+class EdgeStorageI;
 class PolyHedronI;
+class PolyLineI;
 class PolyLoopI;
+class PolyShellI;
 struct SubPolyS;
 
 // Static mesh queries and operations; the class holds no state.
@@ -59,6 +68,72 @@ public:
     // The same over the effective faces in ascending id order.
     static int groupFaces(const PolyHedronI& mesh, EFaceAttributeID attributeId,
                           std::vector<std::vector<std::int32_t>>& groups, std::vector<FaceAttributeU>* values);
+
+    // --- edges and vertices of a face set. Exterior edges have exactly one
+    // listed face, interior ones two or more; both relative to the set. Faces
+    // that are not effective are skipped. 0, -1 without mesh, -9 when a
+    // shell's faces cannot be read, or the status of a failed face read.
+    static int getEdges(const SubPolyS& subPoly, std::set<PolyEdgeS>& edges);
+    static int getEdges(const PolyShellI& shell, std::set<PolyEdgeS>& edges);
+    static int getEdges(const SubPolyS& subPoly, EdgeStorageI& storage);
+    static int getEdges(const PolyShellI& shell, EdgeStorageI& storage);
+    static int getExteriorEdges(const SubPolyS& subPoly, std::set<PolyEdgeS>& edges);
+    static int getExteriorEdges(const PolyShellI& shell, std::set<PolyEdgeS>& edges);
+    static int getExteriorEdges(const SubPolyS& subPoly, EdgeStorageI& storage);
+    static int getExteriorEdges(const PolyShellI& shell, EdgeStorageI& storage);
+    static int getInteriorEdges(const SubPolyS& subPoly, std::set<PolyEdgeS>& edges);
+    static int getInteriorEdges(const PolyShellI& shell, std::set<PolyEdgeS>& edges);
+    static int getInteriorEdges(const SubPolyS& subPoly, EdgeStorageI& storage);
+    static int getInteriorEdges(const PolyShellI& shell, EdgeStorageI& storage);
+    static int getExteriorVertices(const SubPolyS& subPoly, std::unordered_set<std::int32_t>& vertexIds);
+    static int getExteriorVertices(const PolyShellI& shell, std::unordered_set<std::int32_t>& vertexIds);
+    static int getVerticesIncludedInFaces(const SubPolyS& subPoly, std::unordered_set<std::int32_t>& vertexIds);
+    static int getVerticesIncludedInFaces(const SubPolyS& subPoly, std::vector<std::int32_t>& vertexIds);
+    static int getVerticesIncludedInFaces(const PolyHedronI& mesh, std::unordered_set<std::int32_t>& vertexIds);
+    static int getVerticesIncludedInFaces(const PolyHedronI& mesh, std::vector<std::int32_t>& vertexIds);
+
+    // --- boundary loops. Half-edges of faces no other listed face shares,
+    // chained head to tail (the region on their left). 0; -1 without mesh or
+    // for a listed face that is not effective; -10 when a loop or polyline
+    // cannot be made (the outputs then hold only what was made).
+    static int getOutLoops(std::vector<PolyLoopI*>& loops, const SubPolyS& subPoly, int* openBoundaryCount,
+                           std::vector<PolyLineI*>* openBoundaries, bool PriorSameFace);
+    static int getOutLoops(std::vector<std::unique_ptr<PolyLoopI>>& loops, const SubPolyS& subPoly,
+                           int* openBoundaryCount, std::vector<std::unique_ptr<PolyLineI>>* openBoundaries,
+                           bool PriorSameFace);
+    // Border of a region split into the part on the mesh's own border (outer)
+    // and the part against the rest of the mesh (inner), traced into
+    // polylines over the mesh's cloud (closed ones repeat their first id).
+    // 0, -9 for an unreadable face or edge (outputs empty), -10 when a
+    // polyline cannot be made (outputs empty).
+    static int getOuterAndInnerBoundaryPolyLines(std::vector<PolyLineI*>& outerLines,
+                                                 std::vector<PolyLineI*>& innerLines, const SubPolyS& subPoly);
+
+    // --- shells: connected pieces of a face set, through shared vertices or
+    // shared edges; a piece is closed when every edge has a listed face across
+    // it (edge connectivity only). Shells belong to the caller.
+    // 0, -1 no mesh or no face, -9 a face cannot be read, -10 no shell object.
+    static int getShells(std::vector<PolyShellI*>& shells, const SubPolyS& subPoly, bool vertexConnected);
+
+    // Faces whose orientation disagrees with their shell: per shell, the
+    // smaller of the two orientation classes (ties: the class not oriented
+    // like the shell's smallest face). 0, -9, or 256 on a stop request.
+    static int checkNormalOrientation(const PolyHedronI& mesh, std::vector<std::int32_t>& flippedFaces,
+                                      std::vector<std::int32_t>* consistentFaces);
+
+    // --- face dumps. Without a face list every effective face is written.
+    // STL: option bit 0 binary; quadrangles as two triangles; no file for an
+    // empty selection. PLY: bit 0 binary little-endian, bit 1 double
+    // coordinates, bit 2 whole vertex table with a face list.
+    static void ExportFacesToSTL(const PolyHedronI& mesh, const std::string& path,
+                                 const std::vector<std::int32_t>* faceIds, std::uint16_t options);
+    static void ExportFacesToOFF(const PolyHedronI& mesh, const std::string& path,
+                                 const std::vector<std::int32_t>* faceIds);
+    static void ExportFacesToPLY(const PolyHedronI& mesh, const std::string& path,
+                                 const std::vector<std::int32_t>* faceIds, std::uint16_t options);
+    static void ExportToSTL(const PolyHedronI& mesh, const std::string& path, std::uint16_t options);
+    static void ExportToOFF(const PolyHedronI& mesh, const std::string& path);
+    static void ExportToPLY(const PolyHedronI& mesh, const std::string& path, std::uint16_t options);
 
     // Fills the hole bounded by loop (its ids taken on mesh) with new faces;
     // reverse flips the loop first. 0 filled, 2 filled with incomplete attribute

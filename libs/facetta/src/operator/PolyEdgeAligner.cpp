@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <map>
 #include <string>
+#include <unordered_map>
 
 namespace Facetta {
 
@@ -28,7 +30,95 @@ void normalizeIfLong(double* v) {
 
 } // namespace
 
-void PolyEdgeAligner::connectBoundaries(const PolyHedronI& mesh, CandidateTable& candidates,
+void PolyEdgeAligner::connectEdges(const std::vector<PolyEdgeS>& edges, std::vector<std::vector<std::int32_t>>& chains) {
+    chains.clear();
+    LoggerI& logger = GetLogger(nullptr);
+    const bool trace = logger.isEnabled("Facetta::PolyEdgeAligner::connectEdges");
+    if (trace)
+        logger.printLine(4, L"enter PolyEdgeAligner::connectEdges. %d edges to connect.", static_cast<int>(edges.size()));
+
+    // Distinct edges in first-seen order; the order decides which edge starts
+    // each chain, so it is kept deterministic.
+    std::vector<PolyEdgeS> distinct;
+    std::unordered_map<PolyEdgeS, std::size_t, PolyEdgeHash> indexOf;
+    distinct.reserve(edges.size());
+    indexOf.reserve(edges.size());
+    for (const PolyEdgeS& e : edges) {
+        const PolyEdgeS key(e.mVtxIdA[0], e.mVtxIdA[1]);
+        if (indexOf.emplace(key, distinct.size()).second) distinct.push_back(key);
+    }
+    std::unordered_map<std::int32_t, std::vector<std::size_t>> incident;
+    incident.reserve(distinct.size());
+    for (std::size_t i = 0; i < distinct.size(); ++i) {
+        incident[distinct[i].mVtxIdA[0]].push_back(i);
+        if (distinct[i].mVtxIdA[1] != distinct[i].mVtxIdA[0]) incident[distinct[i].mVtxIdA[1]].push_back(i);
+    }
+    std::vector<char> used(distinct.size(), 0);
+
+    // From vertex v, reached over edge `via`, the next unused edge when v has
+    // exactly two; -1 otherwise.
+    auto next = [&](std::int32_t v, std::size_t via) -> std::ptrdiff_t {
+        const auto& list = incident[v];
+        if (list.size() != 2) return -1;
+        const std::size_t other = list[0] == via ? list[1] : list[0];
+        if (used[other]) return -1;
+        return static_cast<std::ptrdiff_t>(other);
+    };
+    auto otherEnd = [&](std::size_t edge, std::int32_t v) {
+        const PolyEdgeS& e = distinct[edge];
+        return e.mVtxIdA[0] == v ? e.mVtxIdA[1] : e.mVtxIdA[0];
+    };
+
+    for (std::size_t start = 0; start < distinct.size(); ++start) {
+        if (used[start]) continue;
+        used[start] = 1;
+        const std::int32_t front = distinct[start].mVtxIdA[0];
+        const std::int32_t back = distinct[start].mVtxIdA[1];
+        std::deque<std::int32_t> chain{front, back};
+        bool closed = front == back;
+        if (!closed) {
+            std::size_t via = start;
+            std::int32_t v = back;
+            for (std::ptrdiff_t e = next(v, via); e >= 0; e = next(v, via)) {
+                via = static_cast<std::size_t>(e);
+                used[via] = 1;
+                v = otherEnd(via, v);
+                chain.push_back(v);
+                if (v == front) {
+                    closed = true;
+                    break;
+                }
+            }
+        }
+        if (!closed) {
+            std::size_t via = start;
+            std::int32_t v = front;
+            for (std::ptrdiff_t e = next(v, via); e >= 0; e = next(v, via)) {
+                via = static_cast<std::size_t>(e);
+                used[via] = 1;
+                v = otherEnd(via, v);
+                chain.push_front(v);
+                if (v == chain.back()) break;
+            }
+        }
+        chains.emplace_back(chain.begin(), chain.end());
+    }
+
+    if (trace) {
+        logger.printLine(4, L"exit PolyEdgeAligner::connectEdges. split into %d boundaries.",
+                         static_cast<int>(chains.size()));
+        if (logger.getLogLevel() <= 2)
+            for (std::size_t i = 0; i < chains.size(); ++i) {
+                std::wstring text = L" o_boundaries[" + std::to_wstring(i) + L"] = (";
+                for (std::size_t k = 0; k < chains[i].size(); ++k)
+                    text += (k ? L" " : L"") + std::to_wstring(chains[i][k]);
+                text += L")";
+                logger.printLine(2, L"%s", text.c_str());
+            }
+    }
+}
+
+int PolyEdgeAligner::connectBoundaries(const PolyHedronI& mesh, CandidateTable& candidates,
                                         std::vector<PolyLoopI*>& loops, int* openBoundaryCount,
                                         std::vector<PolyLineI*>* openBoundaries, bool PriorSameFace) {
     loops.clear();
@@ -45,12 +135,14 @@ void PolyEdgeAligner::connectBoundaries(const PolyHedronI& mesh, CandidateTable&
     auto* meshRef = const_cast<PolyHedronI*>(&mesh);
     const double tolerance[2] = {0.001, 0.0002617993877991494};
     int openCount = 0;
+    int status = 0;
 
     auto makeLoop = [&](std::vector<const edgef*>::const_iterator first, std::vector<const edgef*>::const_iterator last) {
         std::vector<std::int32_t> ids;
         ids.reserve(static_cast<std::size_t>(last - first));
         for (auto it = first; it != last; ++it) ids.push_back((*it)->from);
-        loops.push_back(PolyLineFactory::createPolyLoop(meshRef, ids));
+        if (PolyLoopI* loop = PolyLineFactory::createPolyLoop(meshRef, ids)) loops.push_back(loop);
+        else status = -10;
     };
 
     std::vector<const edgef*> chain;
@@ -76,8 +168,11 @@ void PolyEdgeAligner::connectBoundaries(const PolyHedronI& mesh, CandidateTable&
                         logger.printLine(2, L"Open Boundary v%d-v%d, %d vertices FOUND. (%s)", ids.front(), ids.back(),
                                          static_cast<int>(ids.size()), text.c_str());
                     }
-                    openBoundaries->push_back(PolyLineFactory::createPointCloudReferencePolyLine(
-                        tolerance, const_cast<PointCloudI*>(mesh.getPointCloudI()), ids));
+                    if (PolyLineI* line = PolyLineFactory::createPointCloudReferencePolyLine(
+                            tolerance, const_cast<PointCloudI*>(mesh.getPointCloudI()), ids))
+                        openBoundaries->push_back(line);
+                    else
+                        status = -10;
                 }
                 break;
             }
@@ -156,6 +251,7 @@ void PolyEdgeAligner::connectBoundaries(const PolyHedronI& mesh, CandidateTable&
             logger.printLine(4, L"exit PolyEdgeAligner::connectBoundaries. %d loop(s) found.",
                              static_cast<int>(loops.size()));
     }
+    return status;
 }
 
 } // namespace Facetta
