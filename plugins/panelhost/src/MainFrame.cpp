@@ -107,6 +107,7 @@ std::vector<std::string> commandLine()
 int runMessageBox(QWidget* owner, const QString& text, const QString& caption, int type)
 {
     QMessageBox box(owner);
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.setWindowTitle(caption);
     switch (type & 0xF0) {
@@ -270,6 +271,8 @@ void MainFrame::createStatusBar()
 {
     statusText_ = new QLabel(this);
     statusText_->setObjectName(QStringLiteral("statusPane120"));
+    // Messages are shown as they are, never read as markup.
+    statusText_->setTextFormat(Qt::PlainText);
     statusBar()->addWidget(statusText_, 1);
     statusBar()->setMinimumHeight(22);
     stopButton_ = new QPushButton(QStringLiteral("×"), statusBar());
@@ -314,6 +317,7 @@ void MainFrame::createCaptionBar()
     messageIcon_->setToolTip(QStringLiteral("重要"));
     messageText_ = new QLabel(QStringLiteral(" "), line);
     messageText_->setObjectName(QStringLiteral("messageLine"));
+    messageText_->setTextFormat(Qt::PlainText);
     layout->addWidget(messageIcon_);
     layout->addWidget(messageText_, 1);
     captionBar_->addWidget(line);
@@ -1324,8 +1328,11 @@ bool MainFrame::runDeveloperCommand(int id)
     case 32903: {
         QPointer<MainFrame> self(this);
         pane(1)->callPageScript(QStringLiteral("getViewID"), {}, [self](bool, const QString& value) {
-            if (self)
-                QMessageBox::information(self, QString(), value);
+            if (self) {
+                QMessageBox box(QMessageBox::NoIcon, QString(), value, QMessageBox::Ok, self);
+                box.setTextFormat(Qt::PlainText);
+                box.exec();
+            }
         });
         return true;
     }

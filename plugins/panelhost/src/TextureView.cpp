@@ -134,7 +134,9 @@ void TextureView::wheelEvent(QWheelEvent* event)
     if (!rect().contains(event->position().toPoint()))
         return;
     zoom_ *= event->angleDelta().y() > 0 ? 1.05f : 0.95f;
-    const FrameRect area = clientRect();
+    // The wheel measures against the whole pane, caption included.
+    const QWidget* pane = parentWidget();
+    const FrameRect area = pane != nullptr ? FrameRect{0, 0, pane->width(), pane->height()} : clientRect();
     zoom_ = TextureGeometry::clampZoom(area, imageRect(), zoom_);
     const FrameRect scaled{0, 0, static_cast<int>(static_cast<float>(texture_.width()) * zoom_),
                            static_cast<int>(static_cast<float>(texture_.height()) * zoom_)};
