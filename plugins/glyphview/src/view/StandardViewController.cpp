@@ -1,0 +1,446 @@
+#include "view/StandardViewController.h"
+
+#include "core/DisplayState.h"
+#include "gl/GlUtil.h"
+#include "model/BaseDraw.h"
+#include "model/DisplayPartStack.h"
+#include "model/PartDraw.h"
+#include "scene/SceneDrawing.h"
+#include "view/SubController.h"
+
+#include <glyphport/StageEventRegionIF.h>
+#include <panelport/Panelport.h>
+
+#include <algorithm>
+#include <string>
+
+bool& regionDragging()
+{
+    static bool flag = false;
+    return flag;
+}
+
+bool& panDragging()
+{
+    static bool flag = false;
+    return flag;
+}
+
+bool& rotateDragging()
+{
+    static bool flag = false;
+    return flag;
+}
+
+int* dragAnchor()
+{
+    static int point[2] = {0, 0};
+    return point;
+}
+
+int* lastMovePoint()
+{
+    static int point[2] = {-1, -1};
+    return point;
+}
+
+bool& regionOutlineShown()
+{
+    static bool flag = false;
+    return flag;
+}
+
+bool& viewUpdateEnabled()
+{
+    static bool flag = false;
+    return flag;
+}
+
+bool& viewUpdatePending()
+{
+    static bool flag = false;
+    return flag;
+}
+
+void markViewUpdate()
+{
+    if (viewUpdateEnabled())
+        viewUpdatePending() = true;
+}
+
+void postViewUpdate()
+{
+    if (viewUpdatePending()) {
+        const DisplayState& state = displayState();
+        const std::string target = toNarrowString(state.ownerTarget);
+        const std::string command = toNarrowString(state.ownerCommand) + ".viewupdate";
+        postEvent(target.c_str(), command.c_str(), "");
+    }
+    viewUpdatePending() = false;
+}
+
+int currentPaneOffset(int pane, int paneWidth)
+{
+    return (pane == 0 && paneCount() == 2) ? paneWidth : 0;
+}
+
+void applyViewmode(int code)
+{
+    DisplayPartStack& stack = displayPartStack();
+    BaseDraw* current = stack.current();
+    const int before = current != nullptr ? current->getViewMode() : 0;
+    int& word = viewSize().viewMode;
+    if (code == -1 || code == -3)
+        word |= 0x800;
+    else if (code == -2)
+        word &= ~0x800;
+    else
+        word = code | (word & 0x800);
+    stack.forEachPart([code](BaseDraw* part) {
+        if (auto* draw = dynamic_cast<PartDraw*>(part))
+            draw->update(code);
+    });
+    if (((code ^ before) & 0x100) != 0 && regionListenerActive())
+        displayState().regionListener->clear();
+    if (SubController* controller = currentSubController())
+        controller->onViewChange();
+}
+
+void StandardViewController::preparePane()
+{
+    const int pw = paneWidth();
+    const int width = viewSize().width;
+    const int height = viewSize().height;
+    const int mode = viewSize().viewMode;
+    ViewCamera& camera = displayState().camera;
+    camera.setupProjection(width - pw, 0, pw - 1, height);
+    camera.applyView(currentPaneOffset(0, pw), 0, pw, height, (mode & 0x400) != 0, (mode & 0x1000) != 0, true);
+    camera.pushModelMatrix(false, true);
+}
+
+void StandardViewController::clampToPane(int& x, int& y)
+{
+    const int width = viewSize().width;
+    const int pw = paneWidth();
+    x = std::clamp(x, width - pw + 1, std::max(width - pw + 1, width - 1));
+    y = std::clamp(y, 1, std::max(1, viewSize().height - 1));
+}
+
+void StandardViewController::snapToGuide(int type, const float* guide, int guideFloats, int& x, int& y)
+{
+    int i = -1;
+    if (type == 4 && regionDragging() && guideFloats >= 2)
+        i = 0;
+    else if (type == 16 && guideFloats >= 4)
+        i = guideFloats - 4;
+    if (i < 0)
+        return;
+    const int gx = static_cast<int>(guide[i]);
+    const int gy = static_cast<int>(guide[i + 1]);
+    if (std::abs(gy - y) >= std::abs(gx - x))
+        x = gx;
+    else
+        y = gy;
+}
+
+bool StandardViewController::onMouseButton(char button, int action, int x, int y, bool shift, bool control)
+{
+    BaseDraw* part = displayPartStack().current();
+    if (part == nullptr)
+        return true;
+    preparePane();
+    postEvent("Glyphview", "setView", "RS");
+    bool result = false;
+    const char a = static_cast<char>(action);
+    switch (button) {
+    case 'L':
+        if (a == 'D' || a == 'W')
+            onLeftButton(a, x, y, shift, control, part);
+        else if (a == 'U')
+            result = onLeftButton('U', x, y, shift, control, part);
+        break;
+    case 'M':
+        if (a == 'D')
+            onMiddleButton('D', x, y, shift, control, part);
+        else if (a == 'U' || a == 'L')
+            onMiddleButton('U', x, y, shift, control, part);
+        break;
+    case 'R':
+        if (a == 'D')
+            onRightButton('D', x, y, shift, control, part);
+        else if (a == 'U' || a == 'L')
+            result = onRightButton('U', x, y, shift, control, part);
+        break;
+    case 'W':
+    case 'w':
+        if (onWheel(button, action, x, y, shift, control, part)) {
+            result = true;
+            displayState().progressiveActive = false;
+        }
+        break;
+    default:
+        break;
+    }
+    return result;
+}
+
+bool StandardViewController::onMouseMove(int x, int y, bool shift, bool control)
+{
+    int* last = lastMovePoint();
+    if (last[0] == x && last[1] == y)
+        return false;
+    last[0] = x;
+    last[1] = y;
+    BaseDraw* part = displayPartStack().current();
+    if (part == nullptr)
+        return true;
+    preparePane();
+    const bool region = regionDragging();
+    const bool pan = panDragging();
+    const bool rotate = rotateDragging();
+    if (region && !pan && !rotate)
+        return onLeftButton('M', x, y, shift, control, part);
+    if (pan && !region && !rotate)
+        return onMiddleButton('M', x, y, shift, control, part);
+    if (rotate && !region && !pan)
+        return onRightButton('M', x, y, shift, control, part);
+    onHover(x, y, shift, control, part);
+    return false;
+}
+
+bool StandardViewController::onLeftButton(char action, int x, int y, bool shift, bool control, BaseDraw* part)
+{
+    if (part == nullptr)
+        return false;
+    if (control && !regionDragging())
+        return onMiddleButton(action, x, y, shift, false, part);
+    if (panDragging())
+        onMiddleButton('U', x, y, shift, false, part);
+    const int pw = paneWidth();
+    const int n = paneCount();
+    const int height = viewSize().height;
+    const int doubleClickX = (n == 2 && x > pw) ? x - pw : x;
+    SubController* controller = currentSubController();
+    DisplayState& state = displayState();
+    switch (action) {
+    case 'D': {
+        if ((n != 1 && x < viewSize().width / 2) || state.commandRunning)
+            return false;
+        regionDragging() = true;
+        const PickRay ray = computePickRay(x, y);
+        if (controller != nullptr)
+            controller->onButtonDown(state, part, x, y, ray);
+        return false;
+    }
+    case 'M': {
+        int cx = x;
+        int cy = y;
+        clampToPane(cx, cy);
+        if (regionListenerActive() && shift) {
+            std::vector<float>& guide = state.regionListener->getWindowPoints();
+            snapToGuide(state.regionListener->getCurrentType(), guide.data(), static_cast<int>(guide.size()), cx, cy);
+        }
+        const PickRay ray = computePickRay(cx, cy);
+        if (controller != nullptr)
+            controller->onDrag(state, part, cx, cy, ray);
+        return false;
+    }
+    case 'U': {
+        if (!regionDragging())
+            return false;
+        const int cy = std::clamp(y, 1, std::max(1, height - 1));
+        const PickRay ray = computePickRay(x, cy);
+        bool result = false;
+        if (controller != nullptr) {
+            result = controller->kind == 5;
+            controller->onButtonUp(state, part, x, cy, ray, shift);
+        }
+        regionDragging() = false;
+        return result;
+    }
+    case 'W': {
+        const int cy = std::clamp(y, 1, std::max(1, height - 1));
+        const PickRay ray = computePickRay(x, cy);
+        if (controller != nullptr)
+            controller->onDoubleClick(state, part, doubleClickX, cy, ray);
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+bool StandardViewController::onMiddleButton(char action, int x, int y, bool, bool, BaseDraw* part)
+{
+    if (part == nullptr)
+        return false;
+    const int pw = paneWidth();
+    const int n = paneCount();
+    ViewCamera& camera = displayState().camera;
+    SubController* controller = currentSubController();
+    int* anchor = dragAnchor();
+    switch (action) {
+    case 'D': {
+        const int xp = (n == 2 && x > pw) ? x - pw : x;
+        if (controller != nullptr)
+            controller->onViewChange();
+        camera.setTrackMode(3);
+        camera.trackTo(xp, y);
+        panDragging() = true;
+        anchor[0] = x;
+        anchor[1] = y;
+        setViewCursorMode(338, 338, 338);
+        markViewUpdate();
+        return false;
+    }
+    case 'M': {
+        const int dx = x - anchor[0];
+        const int dy = y - anchor[1];
+        camera.panBy(static_cast<float>(dx) / static_cast<float>(pw),
+                     -static_cast<float>(dy) / static_cast<float>(std::max(1, viewSize().height)));
+        anchor[0] = x;
+        anchor[1] = y;
+        const int xq = (n == 2 && anchor[0] > pw) ? x - pw : x;
+        if (!camera.trackTo(xq, y)) {
+            markViewUpdate();
+            return false;
+        }
+        part->markStarted();
+        markViewUpdate();
+        return true;
+    }
+    case 'U':
+        if (controller != nullptr)
+            controller->onViewChange();
+        camera.endTracking();
+        panDragging() = false;
+        anchor[0] = anchor[1] = 0;
+        setViewCursorMode(0, 0, 0);
+        markViewUpdate();
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool StandardViewController::onRightButton(char action, int x, int y, bool, bool, BaseDraw* part)
+{
+    if (part == nullptr)
+        return false;
+    const int pw = paneWidth();
+    const int n = paneCount();
+    const int height = viewSize().height;
+    DisplayState& state = displayState();
+    ViewCamera& camera = state.camera;
+    SubController* controller = currentSubController();
+    int* anchor = dragAnchor();
+    switch (action) {
+    case 'D': {
+        const int xp = (n == 2 && x > pw) ? x - pw : x;
+        if (controller != nullptr)
+            controller->onViewChange();
+        camera.setTrackMode(1);
+        camera.trackTo(xp, y);
+        rotateDragging() = true;
+        const int mode = part->getViewMode();
+        const float farDepth =
+            static_cast<float>(camera.distanceToDepth((mode & 0x400) ? camera.distance : camera.nearDistance));
+        const float depth = readDepthAt(x, height - y);
+        float p[3];
+        float readDepth = depth;
+        unprojectScreenPoint(x, height - y, readDepth, p, false);
+        float q[3];
+        float qDepth = farDepth;
+        unprojectScreenPoint(x, height - y, qDepth, q, false);
+        float plane[6];
+        const float* clip = nullptr;
+        if (mode & 0x400) {
+            std::copy(camera.clipPlanePoint, camera.clipPlanePoint + 3, plane);
+            std::copy(camera.clipPlaneNormal, camera.clipPlaneNormal + 3, plane + 3);
+            clip = plane;
+        }
+        std::vector<std::uint32_t> hits;
+        float hitPoint[3];
+        const bool hit = part->pickNearest(q, p, hits, clip, hitPoint);
+        if (hit && depth < 1.0f) {
+            const int xr = (n == 2 && x > pw) ? x - pw : x;
+            camera.setPinPoint(p[0], p[1], p[2]);
+            camera.setPivotScreen(depth, static_cast<float>(xr) / static_cast<float>(pw),
+                                  1.0f - static_cast<float>(y) / static_cast<float>(std::max(1, height)),
+                                  (mode & 0x100) == 0);
+        }
+        anchor[0] = x;
+        anchor[1] = y;
+        setViewCursorMode(351, 351, 351);
+        markViewUpdate();
+        return false;
+    }
+    case 'M': {
+        const int xq = (n == 2 && anchor[0] > pw) ? x - pw : x;
+        if (camera.trackTo(xq, y)) {
+            part->markStarted();
+            markViewUpdate();
+            return true;
+        }
+        return false;
+    }
+    case 'U':
+        if (controller != nullptr)
+            controller->onViewChange();
+        camera.endTracking();
+        rotateDragging() = false;
+        camera.endRotation();
+        anchor[0] = anchor[1] = 0;
+        setViewCursorMode(0, 0, 0);
+        markViewUpdate();
+        return false;
+    default:
+        return false;
+    }
+}
+
+void StandardViewController::onHover(int x, int y, bool shift, bool, BaseDraw* part)
+{
+    if (!regionListenerActive())
+        return;
+    DisplayState& state = displayState();
+    clampToPane(x, y);
+    if (shift) {
+        std::vector<float>& guide = state.regionListener->getWindowPoints();
+        snapToGuide(state.regionListener->getCurrentType(), guide.data(), static_cast<int>(guide.size()), x, y);
+    }
+    const PickRay ray = computePickRay(x, y);
+    if (SubController* controller = currentSubController())
+        controller->onHover(state, part, x, y, ray);
+}
+
+bool StandardViewController::onWheel(char letter, int delta, int x, int y, bool shift, bool control, BaseDraw* part)
+{
+    clampToPane(x, y);
+    const PickRay ray = computePickRay(x, y);
+    DisplayState& state = displayState();
+    if (SubController* controller = currentSubController())
+        return controller->onWheel(state, part, letter, delta, x, y, shift, control, ray);
+    SubController base;
+    return base.onWheel(state, part, letter, delta, x, y, shift, control, ray);
+}
+
+bool StandardViewController::OnChangeMode(int type)
+{
+    if (regionListenerActive())
+        displayState().regionListener->setCurrentType(type);
+    if (SubController* controller = currentSubController())
+        controller->onViewChange();
+    // The click-line, sphere and 3D-loop controllers are region controllers
+    // of another kind here: their own work is not part of this display.
+    auto* next = new RegonSubController();
+    if (type == 16)
+        next->kind = 4;
+    else if (type == 32)
+        next->kind = 3;
+    else if (type == 64)
+        next->kind = 5;
+    setCurrentSubController(next);
+    postEvent("Glyphview", "draw", "");
+    return true;
+}
