@@ -390,3 +390,13 @@ TEST(PanelhostApp, LookAndRecentFilesAreKeptForTheUser)
     EXPECT_NE(stored.find("216"), std::string::npos) << stored;
     EXPECT_NE(stored.find("chosen"), std::string::npos) << stored;
 }
+
+TEST(PanelhostApp, DeveloperTestPagesAndFaultTestsArePosted)
+{
+    const auto page = states("testpage");
+    ASSERT_EQ(page.size(), 1u) << allOutput();
+    EXPECT_EQ(page.front().at("pane1.page"), "testtemporaryshape1.html");
+    const long loaded = lineOf("ACTION ExceptionTest.uiloaded()");
+    ASSERT_GE(loaded, 0);
+    EXPECT_GT(lineOf("ACTION ExceptionTest.exec(access)"), loaded);
+}

@@ -253,6 +253,16 @@ STUB_EXPORT int commented(const char*, bool)
 STUB_EXPORT int testPointDone(const char*, bool)
 {
     printState("testpoint");
+    // A developer test page by name, as a replay opens it; a fault test.
+    postAndSignalEvent2(theHandler, L"Meshbench.stub", L"Panelhost", L"doAction", L"TestTemporaryShape1.uiloaded");
+    hook("command:32905");
+    next(L"developerDone");
+    return 0;
+}
+
+STUB_EXPORT int developerDone(const char*, bool)
+{
+    printState("testpage");
     // The view draws again once the dialogs have gone; the picture is taken
     // after the events queued by then.
     next(L"takePicture");
