@@ -116,14 +116,25 @@ void TextureView::paintEvent(QPaintEvent*)
     }
 }
 
-void TextureView::resizeEvent(QResizeEvent* event)
+void TextureView::fitIfPending()
 {
-    QWidget::resizeEvent(event);
     if (fitPending_ && isVisible() && !texture_.isNull()) {
         fitPending_ = false;
         zoom_ = TextureGeometry::fitZoom(clientRect(), texture_.width(), texture_.height());
         pan_ = {0, 0};
     }
+}
+
+void TextureView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    fitIfPending();
+}
+
+void TextureView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitIfPending();
     zoom_ = TextureGeometry::clampZoom(clientRect(), imageRect(), zoom_);
     update();
 }

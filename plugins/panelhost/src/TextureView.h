@@ -36,6 +36,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -44,6 +45,7 @@ protected:
 private:
     FrameRect clientRect() const;
     FrameRect imageRect() const;
+    void fitIfPending();
 
     float zoom_ = 0.0f;
     QImage texture_;
