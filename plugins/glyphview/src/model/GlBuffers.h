@@ -1,0 +1,42 @@
+#pragma once
+
+// The buffer-object and occlusion-query calls of the containers, made only
+// while an OpenGL context is current on this thread: without one (unit tests,
+// or after the view is gone) they do nothing and report failure, so
+// containers can be built, filled and destroyed anywhere.
+namespace GlBuffers {
+
+bool contextCurrent();
+// Fills names with n new buffer names; false (names zeroed) without context.
+bool generate(int n, unsigned* names);
+void remove(int n, unsigned* names);
+void bind(unsigned name);
+// GL_ARRAY_BUFFER data of the bound buffer; dynamic chooses GL_DYNAMIC_DRAW.
+void load(long long bytes, const void* data, bool dynamic);
+
+// Number of samples the draw calls of body let through the depth test, with
+// colour and depth writes off; 1 without context.
+template <class Body>
+int samplesPassed(Body&& body);
+
+// Internals of samplesPassed.
+unsigned beginSampleQuery();
+int endSampleQuery(unsigned query);
+void abortSampleQuery(unsigned query);
+
+template <class Body>
+int samplesPassed(Body&& body)
+{
+    if (!contextCurrent())
+        return 1;
+    const unsigned query = beginSampleQuery();
+    try {
+        body();
+    } catch (...) {
+        abortSampleQuery(query);
+        throw;
+    }
+    return endSampleQuery(query);
+}
+
+} // namespace GlBuffers

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "model/CNVElementContainer.h"
+
+namespace Ioxen {
+class CDAOPolyHedronI;
+}
+
+class OctreeNode3;
+
+namespace DrawTools {
+
+// A container that owns its arrays, filled from the triangles of one octree
+// node, and skips its batch when an occlusion box around its triangles is
+// hidden by what the frame already holds (leaf nodes only).
+class VertexColorContainer : public CNVElementContainer {
+public:
+    VertexColorContainer() : CNVElementContainer(false) {}
+
+    // Copies the bounds, then the tight bounds of the triangles and the
+    // occlusion box around them.
+    void setBounds(const BoundingBox& box) override;
+    bool init(const unsigned* shared, int flags) override;
+    virtual void releaseArrays();
+
+    // Triangles named by the node's list, copied out of caller arrays of
+    // nine floats per triangle (colours optional).
+    void fillFromTriangleArrays(const OctreeNode3& node, const float* vertexSource, const float* normalSource,
+                                const float* colourSource, bool hasChildren);
+    // Triangles of the node's faces (a quadrangle's two entries give its two
+    // halves); per-vertex colours (point attribute 10001) only for the
+    // vertex-colour group (selector material id -10000).
+    virtual bool fillFromMesh(const OctreeNode3& node, const Ioxen::CDAOPolyHedronI& model,
+                              MaterialSelectorIF* groupSelector, bool hasChildren);
+
+    std::vector<float> boxVertices;
+    std::vector<float> boxNormals;
+    BoundingBox tightBounds;
+    bool occlusionTest = false;
+
+protected:
+    // Allocates vertices and normals (and colours when asked) for n triangles,
+    // zeroed, and sets count.
+    void allocate(std::uint64_t n, bool withColours);
+    // Shared by the mesh fills; texCoordsOut receives six floats per
+    // triangle when not null.
+    bool fillFromMeshWith(const OctreeNode3& node, const Ioxen::CDAOPolyHedronI& model,
+                          MaterialSelectorIF* groupSelector, bool hasChildren, bool allowColours, float* texCoordsOut);
+
+    std::unique_ptr<float[]> m_vertices;
+    std::unique_ptr<float[]> m_normals;
+    std::unique_ptr<float[]> m_colours;
+};
+
+// The occlusion box as quads: six faces with their normals.
+void buildBoxQuads(float cx, float cy, float cz, float hx, float hy, float hz, std::vector<float>& vertices,
+                   std::vector<float>& normals);
+
+} // namespace DrawTools
