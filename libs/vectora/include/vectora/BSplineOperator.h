@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <numerix/PointT.h>
@@ -18,6 +19,7 @@ class GeoSplineCurveI;
 class GeoSurfaceFunctionI;
 class GeoBSplineSurfaceI;
 class GeoSplineSurfaceI;
+class GeoBSplineTemplateGeneratorI;
 
 // Static B-spline kernel operations: point evaluation, accumulation helpers,
 // Greville parameters, collocation and least-squares control points. Results
@@ -103,6 +105,8 @@ public:
     static int setupBSplineSurfaceTemplate(const GeoSplineSurfaceI& surface, const Numerix::RangeT<double>& uRange,
                                            const Numerix::RangeT<double>& vRange, int uDegree, int vDegree,
                                            BSplineSurfaceTemplateS& result);
+    // A template generator with its defaults; empty when allocation fails.
+    static std::unique_ptr<GeoBSplineTemplateGeneratorI> createBSplineTemplateGenerator();
 };
 
 } // namespace Vectora
