@@ -1,0 +1,171 @@
+#pragma once
+
+// The base of every command class of the plug-in. The plug-in core drives a
+// command object through the root class; Action maps each method name to one
+// of the operations below. A command's work runs on one worker thread over a
+// deep copy of the current model; the result enters the model history on the
+// loop thread.
+//
+// The order of the virtual operations is the contract for command classes:
+// new operations are appended, never inserted.
+
+#include "frame/StageProgressManagerI.h"
+
+#include <actionhub/Actionhub.h>
+#include <glyphport/Color.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+class CommandConfig;
+class CursorScope;
+class ScopeTimer;
+class fwBaseNode;
+
+namespace Ioxen {
+class CDAOPolyHedronI;
+}
+
+// Kinds of worker failure reported through "#current.workerException".
+enum StageWorkerException : int {
+    STAGE_WT_EXCEPTION_BADALLOC = 0,
+    STAGE_WT_EXCEPTION_SEO = 1,
+    STAGE_WT_EXCEPTION_MFC_BADALLOC = 2,
+    STAGE_WT_EXCEPTION_MFC_OTHER = 3,
+};
+
+class StageBaseCommand1 : public Actionhub {
+public:
+    StageBaseCommand1();
+    StageBaseCommand1(const std::wstring& commandName, const std::wstring& pageName);
+
+    // Lifecycle (root class order; release() ends the object).
+    void Init() override;
+    void term() override;
+    void release() override;
+    void loadWebUI() override;
+    void Action(const std::string& method, const std::string& argument, bool pending) override;
+    void interrupt() override;
+    void resume() override;
+    const std::string& getName() override;
+    virtual void initWithArgument(const std::string& argument);
+
+    virtual bool getViewDirection(double direction[3], double* up, double* side);
+    virtual int openManual(const std::string& manualName);
+
+    // A run (the worker).
+    virtual void inProgress(const std::string& argument);
+    virtual void startProgress();
+    virtual void endProgress();
+    virtual void updateModel();
+
+    // Page and view input.
+    virtual void locate(const std::string& argument);
+    virtual void locateTexture(const std::string& argument);
+    virtual void region();
+    virtual void viewupdate();
+    virtual void moveStart(const std::string& argument);
+    virtual void moveMotion(const std::string& argument, bool pending);
+    virtual void moveEnd(const std::string& argument);
+    virtual void updateParam(const std::string& argument, bool pending);
+    virtual void changeEditMode(const std::string& argument, bool pending);
+    virtual void responseUIRequest(const std::string& argument, bool pending);
+    virtual void setNodeState(const std::string& argument, bool pending);
+    virtual void workerException(const std::string& argument);
+    virtual void setIVRviewMode(int mode, bool withPreview, bool direct);
+    virtual void previewTest(const std::string& argument);
+
+    virtual void redisplay();
+    virtual void clearShapeLists();
+    virtual const std::string& getAppName();
+    virtual int callLoadedModel(int index);
+    virtual void postAndSignalWorkerException(int kind);
+    virtual bool isFlagText(int mode, const std::string& text);
+
+    // Grid lists of the page.
+    virtual void setGridPage(const std::wstring& page);
+    virtual void registerGrid(const std::wstring& gridId, fwBaseNode* root);
+    virtual int sendGridData(const std::wstring& gridId, const std::wstring& page, std::uint64_t firstRow,
+                             int rowCount);
+    virtual void sendGridSelectState(const std::wstring& gridId, const std::wstring& page, std::uint64_t firstRow,
+                                     int rowCount, bool state);
+    virtual void selectNodeItem(const std::string& request);
+    virtual void checkNodeItem(const std::string& request);
+    virtual void uncheckNodeItem(const std::string& request);
+    virtual void checkAllItem(const std::string& request);
+    virtual void sortNodeItem(const std::string& request);
+    virtual void gridRequest(const std::string& request);
+    virtual void gridItemFocused(const std::wstring& gridId, std::vector<std::uint64_t> ids);
+    virtual void commandClick(const std::string& request);
+    virtual void uiloaded(const std::string& argument);
+    virtual void suspend(const std::string& argument);
+    virtual void showWindow(const std::string& argument);
+    virtual void hideWindow(const std::string& argument);
+    virtual void gridItemsChecked(const std::wstring& gridId, std::vector<std::uint64_t> ids);
+    virtual void gridItemsUnchecked(const std::wstring& gridId, std::vector<std::uint64_t> ids);
+    virtual fwBaseNode* findGridRow(const std::wstring& gridId, std::uint64_t rowId, std::uint64_t* position);
+    virtual bool getClipPlane(float point[3], float normal[3]);
+    virtual bool reapplyGridSort(const std::string& gridId);
+
+    virtual bool previewFaceRemoval(const std::vector<std::int32_t>& faceIds);
+    virtual void resetViewMode();
+    virtual bool updatePreviewParts(Ioxen::CDAOPolyHedronI* preview);
+    virtual void uiChangeIRVMode(bool on);
+
+    // Asks the page for its input values and stores them in the configuration.
+    void saveInputValues();
+    bool lookAtPoint(const double a[3], const double b[3], const double c[3], double d);
+    void setThreadStatus(bool started);
+    static bool intersectRayTrianglePlane(const float origin[3], const float direction[3], const float p0[3],
+                                          const float p1[3], const float p2[3], float* t, float* u, float* v);
+    static bool closestPointOnAxis(const float a[3], const float b[3], const float c[3], const float n[3],
+                                   float result[3]);
+    static bool dragPointOnAxes(const float a[3], const float b[3], const float c[3], const float axis1[3],
+                                const float axis2[3], float result[3]);
+
+    // What the factory stamps in.
+    void setName(const std::string& commandName) { name = commandName; }
+    const std::wstring& getPageName() const { return pageName; }
+    CommandConfig* getCommandConfig() { return commandConfig; }
+    bool hasWorker() const { return workerThread.joinable(); }
+    Ioxen::CDAOPolyHedronI* getWorkingModel() { return workingModel; }
+    StageProgressManagerI* getProgressManager() { return progressManager; }
+    const std::string& getInitArgument() const { return initArgument; }
+
+protected:
+    virtual ~StageBaseCommand1();
+
+    // The text of a message key of the command (empty without configuration).
+    std::string text(const std::wstring& key);
+    // Restores the page's stored inputs (first step of "init").
+    void restoreInputValues();
+    // Ends a worker run's bookkeeping after a failure or at the end.
+    void joinWorker();
+
+    std::int64_t flag = 1;
+    std::int64_t identifiers[18] = {29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 100, 101, 102, 103};
+    StageProgressManagerI* progressManager = nullptr;
+    PreviewQueue previewQueue;
+    std::vector<std::string> shapeListNames;
+    std::thread workerThread;
+    Ioxen::CDAOPolyHedronI* workingModel = nullptr;
+    Ioxen::CDAOPolyHedronI* previewModel = nullptr;
+    ScopeTimer* runStopwatch = nullptr;
+    CursorScope* busyCursor = nullptr;
+    stagefw::display::Color commandColor{200, 0, 0, 255};
+    CommandConfig* commandConfig = nullptr;
+    std::wstring commandNameWide;
+    std::wstring pageName;
+    std::map<std::wstring, fwBaseNode*> gridRegistry;
+    std::wstring gridPage;
+    std::uint64_t gridWindowStart = 0;
+    int gridWindowRows = 30;
+    std::map<std::string, std::string> gridSortRequests;
+    bool keepPartialOnStop = true;
+    std::string windowId;
+    std::string initArgument;
+};

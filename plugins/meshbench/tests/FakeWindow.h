@@ -1,0 +1,66 @@
+#pragma once
+
+// Stand-ins for the plug-in core, the window and the display, reached by the
+// plug-in's by-name calls exactly as the real ones are: the lookup function
+// registered with Modport hands out the functions below.
+
+#include <glyphport/Shape.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class Actionhub;
+
+namespace fake {
+
+struct Event {
+    std::string sender;
+    std::string target;
+    std::string command;
+    std::string argument;
+};
+
+struct World {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Event> queue;
+    std::vector<Event> posted;
+    std::vector<std::string> messages;
+    std::vector<std::string> boxes;
+    std::vector<int> progress;
+    std::vector<std::string> threadStatus;
+    std::vector<std::pair<std::wstring, std::wstring>> commandParams;
+    std::map<std::string, std::string> controls;
+    std::vector<std::string> scriptCalls;
+    std::string undoLetter;
+    std::atomic<bool> stopRequested{false};
+    std::atomic<bool> modified{false};
+    std::wstring dialogAnswer;
+    std::wstring lastDialogName;
+    int messageBoxAnswer = 1;
+    int viewMode = 0;
+    int displayDataCount = 0;
+    int cursorDepth = 0;
+    std::map<std::string, std::vector<stagefw::display::Shape>> shapeLists;
+};
+
+World& world();
+// Registers the fake lookup and empties the world (and the plug-in's
+// histories), so that each test starts afresh.
+void reset();
+
+// Takes the queued events one by one and hands those for the command object
+// (its name, or "#current") to it, until until() holds and the queue is empty.
+// Events for other targets are only recorded.
+void pump(Actionhub& command, const std::function<bool()>& until);
+// Queued events whose command is exactly this.
+int countPosted(const std::string& command, const std::string& argument = "*");
+std::string lastMessage();
+
+} // namespace fake
