@@ -9,8 +9,10 @@
 #include <panelport/Panelport.h>
 
 #include "core/DisplayState.h"
+#include "core/ViewDrawingScope.h"
 #include "model/DisplayDataHooks.h"
 #include "model/DisplayPartStack.h"
+#include "model/GlBuffers.h"
 #include "model/HistoryCapacity.h"
 #include "model/ModelDisplayData.h"
 #include "model/PartDraw.h"
@@ -44,6 +46,9 @@ void reportMissingMaterial(int id)
 
 bool setDisplayDataPolyHedron(Ioxen::CDAOPolyHedronI* model, int flags, const std::wstring&)
 {
+    // Buffers, textures and lights are made (and released parts' buffers
+    // deleted) in the view's context.
+    ViewDrawingScope scope;
     DisplayPartStack& stack = displayPartStack();
     if (!model && (flags & kDisplayExtraPart)) {
         stack.setExtraPart(nullptr);
@@ -68,7 +73,8 @@ bool setDisplayDataPolyHedron(Ioxen::CDAOPolyHedronI* model, int flags, const st
         runHook(hooks.carryPersistentShapeLists, true);
     installed->setSourceData(static_cast<std::uint64_t>(faceCount), nullptr, nullptr, nullptr);
     installed->setBounds(box, box + 3);
-    installed->setupLights();
+    if (GlBuffers::contextCurrent())
+        installed->setupLights();
     if (flags & kDisplayNewModel) {
         installed->fitView(displayState().camera, &displayState().extraViewVolumes, nullptr);
         const double boxD[6] = {box[0], box[1], box[2], box[3], box[4], box[5]};
@@ -86,6 +92,7 @@ void setDisplayDataSTL(const std::wstring&, std::uint64_t triangleCount, const f
                        const float* coarseVertices, const float* boxMin, const float* boxMax, unsigned flags,
                        const void*)
 {
+    ViewDrawingScope scope;
     DisplayPartStack& stack = displayPartStack();
     DisplayDataHooks& hooks = displayDataHooks();
     runHook(hooks.onDisplayDataChange);
@@ -103,7 +110,8 @@ void setDisplayDataSTL(const std::wstring&, std::uint64_t triangleCount, const f
         runHook(hooks.carryPersistentShapeLists, true);
     installed->setSourceData(triangleCount, colors, normals, vertices);
     installed->setBounds(boxMin, boxMax);
-    installed->setupLights();
+    if (GlBuffers::contextCurrent())
+        installed->setupLights();
     if (f & kDisplayNewModel)
         installed->fitView(displayState().camera, &displayState().extraViewVolumes, nullptr);
     runHook(hooks.reapplyViewport);
@@ -137,6 +145,7 @@ void initDisplayHistory(int mode)
 {
     // Mode 2 measures the capacity once for this request; the model and
     // memento histories take the same value (getUndoCapacity).
+    ViewDrawingScope scope; // released parts delete their buffers
     DisplayPartStack& stack = displayPartStack();
     stack.reset(mode, mode == 2 ? recomputeHistoryCapacity() : stack.capacity);
 }
