@@ -136,3 +136,33 @@ TEST(RoughEstimates, CurvatureOfSphereIsoLinesAndUVCurves) {
     EXPECT_EQ(length, 0.0);
     EXPECT_EQ(curvature, 0.0);
 }
+
+TEST(RoughEstimates, CurveLengthIsAChordSumOfFewSamples) {
+    const double direction[3] = {1, 0, 0};
+    auto line = GeometricFactory::createGeoLine(3, kOrigin, direction);
+    auto circle = GeometricFactory::createGeoCircle(kOrigin, kZ, kX, 1.0);
+    double length = -1.0;
+    SandBox pool;
+    ASSERT_EQ(GeometricOperator::estimateRoughCurveLength(*line, Range(0, 10), length, &pool), 0);
+    EXPECT_NEAR(length, 10.0, 1e-12);
+    ASSERT_EQ(GeometricOperator::estimateRoughCurveLength(*circle, Range(0, 2 * std::numbers::pi), length), 0);
+    EXPECT_NEAR(length, 6.0, 1e-12);  // the inscribed hexagon
+    ASSERT_EQ(GeometricOperator::estimateRoughCurveLength(*line, Range(3, 3), length), 0);
+    EXPECT_EQ(length, 0.0);
+    // A reversed range samples upwards from the start, then jumps to the end.
+    ASSERT_EQ(GeometricOperator::estimateRoughCurveLength(*line, Range(10, 4), length), 0);
+    EXPECT_NEAR(length, 5.0 + (15.0 - 4.0), 1e-12);  // 10 .. 15, then back to 4
+    EXPECT_EQ(pool.lentCount(), 0u);
+
+    // On a surface: the equator of a radius-2 sphere as a uv line.
+    auto sphere = GeometricFactory::createGeoSphere(kOrigin, kZ, kX, 2.0);
+    const double uvOrigin[2] = {0, 0};
+    const double uvDirection[2] = {1, 0};
+    auto uvLine = GeometricFactory::createGeoLine(2, uvOrigin, uvDirection);
+    ASSERT_EQ(GeometricOperator::estimateRoughCurveLength(*uvLine, Range(0, 2 * std::numbers::pi), *sphere, length), 0);
+    EXPECT_NEAR(length, 12.0, 1e-12);
+    ASSERT_EQ(GeometricOperator::estimateRoughCurveLength(Vectora::eParameterU, 0.0, Range(0, 2 * std::numbers::pi),
+                                                          *sphere, length),
+              0);
+    EXPECT_NEAR(length, 15 * 2 * 2.0 * std::sin(std::numbers::pi / 15), 1e-12);
+}

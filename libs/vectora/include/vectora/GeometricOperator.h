@@ -24,6 +24,9 @@ namespace Vectora {
 class GeoCurveEvaluatorI;
 class GeoCurveFunctionI;
 class GeoCurveI;
+class GeoLineI;
+class GeoPlaneI;
+class GeoSurfaceEvaluatorI;
 class GeoSurfaceFunctionI;
 class GeoSurfaceI;
 
@@ -263,6 +266,76 @@ public:
                                         double& uRatio, double& vRatio);
     // The same over the whole surface (its periods or parameter box).
     static int estimateRoughLengthRatio(const GeoSurfaceI& surface, double& uRatio, double& vRatio);
+    // ---- Rough curve lengths ---------------------------------------------
+
+    // Sum of the chords of a few equally spaced samples (6 for lines,
+    // circles and ellipses, 3 per span of a B-spline, else 12).
+    static int estimateRoughCurveLength(const GeoCurveFunctionI& curve, const Numerix::RangeT<double>& range,
+                                        double& length, SandBox* sandbox = nullptr);
+    // The same for a uv curve measured on a surface.
+    static int estimateRoughCurveLength(const GeoCurveFunctionI& uvCurve, const Numerix::RangeT<double>& range,
+                                        const GeoSurfaceFunctionI& surface, double& length,
+                                        SandBox* sandbox = nullptr);
+    static int estimateRoughCurveLength(const GeoCurveFunctionI& uvCurve, const Numerix::RangeT<double>& range,
+                                        const GeoSurfaceEvaluatorI& evaluator, double& length,
+                                        SandBox* sandbox = nullptr);
+    // 16 samples of an iso-parameter curve.
+    static int estimateRoughCurveLength(ESurfaceParameter direction, double fixed,
+                                        const Numerix::RangeT<double>& range, const GeoSurfaceFunctionI& surface,
+                                        double& length, SandBox* sandbox = nullptr);
+    // ---- Intersection points and nearest points of curve pairs --------------
+
+    // Pair of nearest points of two curves of the same space from (t1, t2).
+    // Point type 0 the two points, 1 their x and y, 2 the parameters.
+    static int getNearestPnt(const GeoCurveFunctionI& curve1, const GeoCurveFunctionI& curve2, double t1, double t2,
+                             double tolerance, EPointType pointType, double* out1, double* out2,
+                             std::uint64_t maxIterations, const Numerix::RangeT<double>* range1 = nullptr,
+                             const Numerix::RangeT<double>* range2 = nullptr, double* squaredDistance = nullptr);
+    // The same for two uv curves on one surface, measured on the surface.
+    static int getNearestPnt(const GeoCurveFunctionI& uvCurve1, const GeoCurveFunctionI& uvCurve2, double t1,
+                             double t2, const GeoSurfaceFunctionI& surface, double tolerance, EPointType pointType,
+                             double* out1, double* out2, std::uint64_t maxIterations,
+                             const Numerix::RangeT<double>* range1 = nullptr,
+                             const Numerix::RangeT<double>* range2 = nullptr, double* squaredDistance = nullptr);
+    // Intersection of two 2D curves by tangent-line steps. Point type 1 the
+    // points, 2 the parameters.
+    static int get2DCurveIntersectionPnt(const GeoCurveFunctionI& curve1, const GeoCurveFunctionI& curve2, double t1,
+                                         double t2, double tolerance, EPointType pointType, double* out1,
+                                         double* out2, std::uint64_t maxIterations,
+                                         const Numerix::RangeT<double>* range1 = nullptr,
+                                         const Numerix::RangeT<double>* range2 = nullptr,
+                                         double* squaredDistance = nullptr);
+    // Line P + s D through a surface. Point type 0 the point, 1 and 2 the uv.
+    static int getIntersectionPnt(const double* linePoint, const double* lineDirection,
+                                  const GeoSurfaceFunctionI& surface, const double* startUV, double tolerance,
+                                  EPointType pointType, double* out, std::uint64_t maxIterations,
+                                  const Numerix::AABBT<double, 2>* uvBox = nullptr,
+                                  double* squaredDistance = nullptr);
+    // Plane (point, normal) through a curve; `distance` the unsigned distance
+    // of the found point from the plane.
+    static int getIntersectionPnt(const double* planePoint, const double* planeNormal, const GeoCurveFunctionI& curve,
+                                  double t0, double tolerance, EPointType pointType, double* out,
+                                  std::uint64_t maxIterations, const Numerix::RangeT<double>* range = nullptr,
+                                  double* distance = nullptr);
+    // Curve through a surface; continues along the box boundary or from the
+    // range end when the intersection lies beyond them. Point type 0 the two
+    // points, 1 and 2 t (out1) and uv (out2).
+    static int getIntersectionPnt(const GeoCurveFunctionI& curve, double t0, const GeoSurfaceFunctionI& surface,
+                                  const double* startUV, double tolerance, EPointType pointType, double* out1,
+                                  double* out2, std::uint64_t maxIterations,
+                                  const Numerix::RangeT<double>* range = nullptr,
+                                  const Numerix::AABBT<double, 2>* uvBox = nullptr, double* squaredDistance = nullptr);
+    // Iso-parameter curve of surface 1 (running in u for kind 0, in v for
+    // kind 1, the other parameter fixed) through surface 2.
+    static int getIntersectionPnt(ESurfaceParameter kind, double fixedValue, const GeoSurfaceFunctionI& surface1,
+                                  double b0, const GeoSurfaceFunctionI& surface2, const double* startUV,
+                                  double tolerance, EPointType pointType, double* out1, double* out2,
+                                  std::uint64_t maxIterations, const Numerix::RangeT<double>* range = nullptr,
+                                  const Numerix::AABBT<double, 2>* uvBox = nullptr, double* squaredDistance = nullptr);
+    // Line of two planes in space and in the uv planes of each (any may be
+    // null); -1 for parallel planes.
+    static int getIntersectionLine(const GeoPlaneI& plane1, const GeoPlaneI& plane2, GeoLineI* line3D,
+                                   GeoLineI* line1, GeoLineI* line2);
 };
 
 } // namespace Vectora
