@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -106,10 +107,18 @@ bool pickTrianglesOnSegment(const std::vector<OctreeNode3*>& roots, const float*
         return false;
 
     bool first = true;
+    // The two triangles of a quadrangle share its face id: a line through
+    // their common diagonal meets both, and the face is reported once.
+    std::vector<std::pair<const OctreeNode3*, std::uint32_t>> reported;
     for (const SegmentHit& h : hits) {
         if (h.t < 0.0f)
             continue;
-        out.push_back(h.node->indexAt(h.k));
+        const std::uint32_t index = h.node->indexAt(h.k);
+        const auto key = std::make_pair(static_cast<const OctreeNode3*>(h.node), index);
+        if (std::find(reported.begin(), reported.end(), key) != reported.end())
+            continue;
+        reported.push_back(key);
+        out.push_back(index);
         if (first && hitPoint) {
             for (int i = 0; i < 3; ++i)
                 hitPoint[i] = static_cast<float>(static_cast<double>(a[i]) +
@@ -138,20 +147,28 @@ bool collectTrianglesInSphere(OctreeNode3* root, const float* raw, const float* 
     const float r2 = r * r;
     bool found = false;
     for (OctreeNode3* node : nodes) {
-        for (std::size_t k = 0; k < node->nodeTriangleCount(); ++k) {
-            float v[3][3];
-            if (!node->getTriangle(k, raw, v[0], v[1], v[2]))
-                continue;
+        const std::size_t n = node->nodeTriangleCount();
+        for (std::size_t k = 0; k < n;) {
+            // Adjacent entries of one index are the triangles of one
+            // quadrangle: the face counts when all of them lie inside.
+            std::size_t end = k + 1;
+            while (end < n && node->indexAt(end) == node->indexAt(k))
+                ++end;
             bool inside = true;
-            for (int i = 0; i < 3 && inside; ++i) {
-                float dv[3];
-                sub(v[i], c, dv);
-                inside = dot(dv, dv) <= r2;
+            for (std::size_t j = k; j < end && inside; ++j) {
+                float v[3][3];
+                inside = node->getTriangle(j, raw, v[0], v[1], v[2]);
+                for (int i = 0; i < 3 && inside; ++i) {
+                    float dv[3];
+                    sub(v[i], c, dv);
+                    inside = dot(dv, dv) <= r2;
+                }
             }
-            if (!inside)
-                continue;
-            out.push_back({node, static_cast<int>(k), value, node->indexAt(k)});
-            found = true;
+            if (inside) {
+                out.push_back({node, static_cast<int>(k), value, node->indexAt(k)});
+                found = true;
+            }
+            k = end;
         }
     }
     return found;

@@ -19,12 +19,16 @@ struct SphereHit {
 // node holds B or no triangle is met at all; otherwise true, the indices are
 // appended to out and hitPoint (when given) receives the nearest hit in front
 // of A. raw: nine floats per triangle for nodes without mesh, or null.
+// An index met twice in one node (the two triangles of a quadrangle) is
+// reported once.
 bool pickTrianglesOnSegment(const std::vector<OctreeNode3*>& roots, const float* raw, const float* a,
                             const float* b, std::vector<std::uint32_t>& out, const float* clipPlane,
                             float* hitPoint);
 
 // Triangles of the tree lying wholly inside the sphere (centre c, radius r);
-// one record per triangle appended to out. False when none is found.
+// one record per triangle appended to out. Adjacent entries of one index in
+// a node (a quadrangle's two triangles) count as one face, inside when both
+// are. False when none is found.
 bool collectTrianglesInSphere(OctreeNode3* root, const float* raw, const float* q, const float* c, float r,
                               std::vector<SphereHit>& out);
 

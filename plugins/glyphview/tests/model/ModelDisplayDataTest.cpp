@@ -22,6 +22,7 @@
 #include "material/StanderdMaterialSelector.h"
 #include "model/FaceColorElementContainer.h"
 #include "model/OctreeNode3.h"
+#include "model/OctreeQueries.h"
 #include "model/PartDraw.h"
 #include "model/PointContainer.h"
 #include "model/ModelDisplayData.h"
@@ -201,6 +202,28 @@ TEST(ModelDisplayDataTest, UnitCubeOfQuadranglesIsOneNodeDrawingAndPickingBothHa
         const std::vector<std::uint32_t> hits = pick(*b.part, c.a, c.b);
         ASSERT_EQ(hits.size(), 2u) << c.face; // in and out of the cube
         EXPECT_EQ(hits[0], c.face);
+    }
+    // Through the common diagonal of both halves: each face once.
+    const float from[3] = {0.5f, 0.5f, 2}, to[3] = {0.5f, 0.5f, 1};
+    EXPECT_EQ(pick(*b.part, from, to), (std::vector<std::uint32_t>{5, 4}));
+
+    // A quadrangle counts inside a sphere only with both of its triangles.
+    struct Sphere {
+        float centre[3], radius;
+        std::vector<std::uint32_t> faces;
+    } spheres[] = {{{0.5f, 0.5f, 1}, 0.72f, {5}},
+                   {{0.75f, 0.25f, 1}, 0.8f, {}},
+                   {{0.5f, 0.5f, 0.5f}, 0.9f, {0, 1, 2, 3, 4, 5}}};
+    for (const Sphere& s : spheres) {
+        std::vector<SphereHit> hits;
+        const float q[3] = {0, 0, 0};
+        EXPECT_EQ(collectTrianglesInSphere(b.part->octreeRoots[0], nullptr, q, s.centre, s.radius, hits),
+                  !s.faces.empty());
+        std::vector<std::uint32_t> faces;
+        for (const SphereHit& h : hits)
+            faces.push_back(h.index);
+        std::sort(faces.begin(), faces.end());
+        EXPECT_EQ(faces, s.faces);
     }
 }
 
