@@ -192,8 +192,15 @@ void clearShapeListFake(const char* name)
     world().shapeLists[name].clear();
 }
 
+int getUndoCapacityFake(int)
+{
+    return world().displayCapacity;
+}
+
 void* lookup(const char* module, const char* function)
 {
+    if (std::string(module) == "Glyphview" && std::string(function) == "getUndoCapacity")
+        return world().displayCapacity > 0 ? reinterpret_cast<void*>(&getUndoCapacityFake) : nullptr;
     static const std::map<std::string, void*> table = {
         {"Modhost.postAndSignalEvent1", reinterpret_cast<void*>(&post1)},
         {"Modhost.postAndSignalEvent2", reinterpret_cast<void*>(&post2)},
@@ -257,6 +264,7 @@ void reset()
     w.viewMode = 0;
     w.displayDataCount = 0;
     w.cursorDepth = 0;
+    w.displayCapacity = 0;
     meshbench::resetHistories(1);
 }
 

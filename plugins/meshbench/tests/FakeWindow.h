@@ -47,6 +47,8 @@ struct World {
     int viewMode = 0;
     int displayDataCount = 0;
     int cursorDepth = 0;
+    // The display's measured history capacity; 0: the display does not answer.
+    int displayCapacity = 0;
     std::map<std::string, std::vector<stagefw::display::Shape>> shapeLists;
 };
 

@@ -1,6 +1,7 @@
 #include "history/HistoryCapacity.h"
 
 #include <basekit/CommonUtility.h>
+#include <modport/Modport.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -34,6 +35,15 @@ int computeHistoryCapacity()
     const int clamped = std::clamp(value, 2, 20);
     std::printf("(%d)\n", clamped);
     return clamped;
+}
+
+int sharedHistoryCapacity()
+{
+    using CapacityFunction = int (*)(int);
+    const LookupFunction lookup = getRegistFunction();
+    const auto display =
+        lookup != nullptr ? reinterpret_cast<CapacityFunction>(lookup("Glyphview", "getUndoCapacity")) : nullptr;
+    return display != nullptr ? display(0) : computeHistoryCapacity();
 }
 
 } // namespace meshbench

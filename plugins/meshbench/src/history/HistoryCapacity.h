@@ -14,4 +14,9 @@ int historyCapacity(std::uint64_t totalBytes, std::uint64_t usedBytes);
 // and hand the result to every history that steps in line.
 int computeHistoryCapacity();
 
+// The capacity the display measured for its own history at its last
+// initDisplayHistory(2) ("getUndoCapacity" by name), so that every history
+// keeps the same number of states; measured here when there is no display.
+int sharedHistoryCapacity();
+
 } // namespace meshbench

@@ -110,18 +110,19 @@ Ioxen::CDAOPolyHedronI*& currentModel()
 void resetHistories(int mode)
 {
     if (mode == 2) {
-        // One figure for all four, so that they keep stepping in line.
-        const int capacity = computeHistoryCapacity();
+        // The display measures once; every history takes that one figure.
+        initDisplayHistory(2);
+        const int capacity = sharedHistoryCapacity();
         modelHistory().reset(2, capacity);
         displayDataHistory().reset(2, capacity);
         materialStateHistory().reset(2, capacity);
         imageStateHistory().reset(2, capacity);
-    } else {
-        modelHistory().reset(mode);
-        displayDataHistory().reset(mode);
-        materialStateHistory().reset(mode);
-        imageStateHistory().reset(mode);
+        return;
     }
+    modelHistory().reset(mode);
+    displayDataHistory().reset(mode);
+    materialStateHistory().reset(mode);
+    imageStateHistory().reset(mode);
     initDisplayHistory(mode);
     if (mode == 1)
         currentModel() = nullptr;
