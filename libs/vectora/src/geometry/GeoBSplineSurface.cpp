@@ -67,6 +67,19 @@ GeoBSplineSurface::GeoBSplineSurface(int uDegree, int vDegree, const std::vector
     m_controlPoints.assign(static_cast<std::size_t>(nu()) * static_cast<std::size_t>(nv()), Point3());
 }
 
+bool GeoBSplineSurface::setKnotVectorsAndControlPoints(const KnotVectorS& u, const KnotVectorS& v,
+                                                       const std::vector<Point3>& controlPoints)
+{
+    const long count = static_cast<long>(u.getControlPointCount()) * static_cast<long>(v.getControlPointCount());
+    if (count <= 0 || static_cast<long>(controlPoints.size()) != count) return false;
+    m_u = u;
+    m_v = v;
+    m_controlPoints = controlPoints;
+    m_rational = false;
+    m_weights.clear();
+    return true;
+}
+
 GeoBSplineSurface::GeoBSplineSurface(int uDegree, int vDegree, bool uPeriodic, bool vPeriodic,
                                      const std::vector<double>& uKnots, const std::vector<double>& vKnots,
                                      const std::vector<Point3>& controlPoints, bool dropRepeated)

@@ -72,6 +72,11 @@ public:
     int getContinuity() const override;
     bool getGrevilleParameters(int direction, std::vector<double>& parameters) const override;
 
+    // Non-rational data for the approximators: false, changing nothing, when
+    // the point count is not the product of the two control point counts.
+    bool setKnotVectorsAndControlPoints(const KnotVectorS& u, const KnotVectorS& v,
+                                        const std::vector<Point3>& controlPoints);
+
 private:
     // Entries (order + 1)(order + 2) / 2 of total order `order`; -50 beyond the limits.
     int evaluate(double u, double v, int order, Point3* entries) const;
