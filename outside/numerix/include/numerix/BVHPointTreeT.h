@@ -58,13 +58,25 @@ public:
 
     // Over every point: leaf size 10, depth limit 10 (the root has depth 0),
     // longest-axis splits. -3 when there is no point.
-    int build() {
+    int build() { return build(static_cast<int>(eLongestAxis)); }
+
+    // Over every point with the given strategy: leaf size 10, depth limit 10.
+    int build(int strategy) {
         BuildParameterS p;
         p.maxDepth = 10;
-        p.strategy = eLongestAxis;
+        p.strategy = strategy;
         const std::int32_t n = m_points ? static_cast<std::int32_t>(m_points->size()) : 0;
         p.items.resize(static_cast<std::size_t>(n));
         for (std::int32_t i = 0; i < n; ++i) p.items[static_cast<std::size_t>(i)] = i;
+        return build(p);
+    }
+
+    // Over the listed points with the given strategy: leaf size 10, depth limit 10.
+    int build(const std::vector<std::int32_t>& ids, int strategy) {
+        BuildParameterS p;
+        p.maxDepth = 10;
+        p.strategy = strategy;
+        p.items = ids;
         return build(p);
     }
 
