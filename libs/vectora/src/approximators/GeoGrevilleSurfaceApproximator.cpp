@@ -79,9 +79,9 @@ std::vector<bool> nextFlags(const std::vector<bool>& checked, const std::vector<
 }
 
 template <typename Length>
-int sampleCurves(const GeoGrevilleSurfaceApproximatorI::Curves& curves, std::vector<EvaluateCurveS>& sampled,
-                 Length length) {
-    Trace trace(kCurvesTrace);
+int sampleCurveRecords(const wchar_t* traceName, const GeoGrevilleSurfaceApproximatorI::Curves& curves,
+                       std::vector<EvaluateCurveS>& sampled, Length length) {
+    Trace trace(traceName);
     sampled.clear();
     for (std::size_t number = 0; number < curves.size(); ++number) {
         trace.line(L"[line:%d] uv curve number = %d", __LINE__, static_cast<int>(number));
@@ -144,18 +144,28 @@ bool GeoGrevilleSurfaceApproximator::setMaxIterationCount(int count) {
 int GeoGrevilleSurfaceApproximator::getEvaluteCurveInfomations(const GeoSurfaceFunctionI& surface, const Curves& curves,
                                                                std::vector<EvaluateCurveS>& sampled,
                                                                SandBox* sandbox) {
-    return sampleCurves(curves, sampled, [&](const GeoCurveFunctionI& curve, const Range& range, double& length) {
-        return GeometricOperator::estimateRoughCurveLength(curve, range, surface, length, sandbox);
-    });
+    return sampleCurves(kCurvesTrace, surface, curves, sampled, sandbox);
+}
+
+int GeoGrevilleSurfaceApproximator::sampleCurves(const wchar_t* traceName, const GeoSurfaceFunctionI& surface,
+                                                 const Curves& curves, std::vector<EvaluateCurveS>& sampled,
+                                                 SandBox* sandbox) {
+    return sampleCurveRecords(traceName, curves, sampled,
+                                 [&](const GeoCurveFunctionI& curve, const Range& range, double& length) {
+                                     return GeometricOperator::estimateRoughCurveLength(curve, range, surface, length,
+                                                                                        sandbox);
+                                 });
 }
 
 int GeoGrevilleSurfaceApproximator::getEvaluteCurveInfomations(const GeoSurfaceEvaluatorI& evaluator,
                                                                const Curves& curves,
                                                                std::vector<EvaluateCurveS>& sampled,
                                                                SandBox* sandbox) {
-    return sampleCurves(curves, sampled, [&](const GeoCurveFunctionI& curve, const Range& range, double& length) {
-        return GeometricOperator::estimateRoughCurveLength(curve, range, evaluator, length, sandbox);
-    });
+    return sampleCurveRecords(kCurvesTrace, curves, sampled,
+                                 [&](const GeoCurveFunctionI& curve, const Range& range, double& length) {
+                                     return GeometricOperator::estimateRoughCurveLength(curve, range, evaluator,
+                                                                                        length, sandbox);
+                                 });
 }
 
 int GeoGrevilleSurfaceApproximator::updateMockupSurface(GeoSurfaceEvaluatorI& evaluator, GeoBSplineSurface& mockup) {

@@ -47,6 +47,9 @@ public:
                                           std::vector<EvaluateCurveS>& sampled, SandBox* sandbox);
     static int getEvaluteCurveInfomations(const GeoSurfaceEvaluatorI& evaluator, const Curves& curves,
                                           std::vector<EvaluateCurveS>& sampled, SandBox* sandbox);
+    // The same sampling traced under another operation's name.
+    static int sampleCurves(const wchar_t* traceName, const GeoSurfaceFunctionI& surface, const Curves& curves,
+                            std::vector<EvaluateCurveS>& sampled, SandBox* sandbox);
 
 private:
     // Builds the mock-up, samples the curves, runs the loop and fills the holder.
