@@ -238,15 +238,15 @@ TEST(PointTree, FactoryAndTracerErrors) {
     sphere->setCenter(cloud->getPointerOfPoint(4));
     EXPECT_EQ(tree->search(sphere.get()), 0);
     EXPECT_TRUE(hits.empty());
-    // A limited nearest search that finds nothing leaves the container as it was.
+    // A limited nearest search that finds nothing reports no record, not the
+    // previous query's.
     std::vector<NearestResultS> found(1);
     found[0].id1 = 1234;
     nearest->setResultContainer(&found);
     nearest->setMaxDistance(0.0);
     nearest->setQueryPoint(cloud->getPointerOfPoint(4));
     EXPECT_EQ(tree->search(nearest.get()), 0);
-    ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0].id1, 1234);
+    EXPECT_TRUE(found.empty());
 }
 
 TEST(SphereTracer, EdgesReportWhetherBothEndsAreInside) {

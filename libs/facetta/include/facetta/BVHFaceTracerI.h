@@ -20,4 +20,12 @@ public:
     virtual int traceItems(const std::vector<std::int32_t>& ids, void* userData) = 0;
 };
 
+// A face tracer that a composite tracer can run on the same leaf as others.
+class FACETTA_EXPORT BVHCompositableFaceTracerI : public virtual BVHFaceTracerI {
+public:
+    virtual int setTarget(PolyHedronI* mesh, PointCloudI* cloud) = 0;
+    // Resizes the flags to the number of ids; flag k is set when face k passes.
+    virtual void judge(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) = 0;
+};
+
 } // namespace Facetta

@@ -1,25 +1,51 @@
 #pragma once
 
 #include <facetta/FacettaExport.h>
+#include <facetta/PolyEdgeS.h>
+
+#include <vector>
 
 namespace Facetta {
 
+class BVH2DPointI;
+class BVHBoxTracerI;
+class BVHEdgeI;
+class BVHFaceI;
+class BVHIntersectTracerI;
 class BVHNearestTracerI;
 class BVHPointI;
 class BVHSphereTracerI;
 class PointCloudI;
+class PolyHedronI;
+class PolyShellI;
 struct SubCloudS;
+struct SubPolyS;
 
-// Makers of the search trees and tracers. Every object is owned by the caller.
+// Makers of the search trees and tracers. Every object is owned by the caller;
+// trees come unbuilt (call create).
 class FACETTA_EXPORT BVHFactory {
 public:
+    // A face tree over the mesh's effective faces; null without point cloud.
+    static BVHFaceI* createBVHFace(PolyHedronI* mesh);
+    // Over the listed faces; null without mesh or point cloud.
+    static BVHFaceI* createBVHFace(const SubPolyS& subPoly);
+    // Over the faces of one shell.
+    static BVHFaceI* createBVHFace(const PolyShellI& shell);
+
     // A point tree over the cloud's effective points; null on failure.
     static BVHPointI* createBVHPoint(PointCloudI* cloud);
     // A point tree over the listed points; null when the sub-cloud has no cloud.
     static BVHPointI* createBVHPoint(const SubCloudS& subCloud);
+    static BVH2DPointI* createBVH2DPoint(PointCloudI* cloud);
+    static BVH2DPointI* createBVH2DPoint(const SubCloudS& subCloud);
+    // Refers to the edge vector, which must outlive the tree unchanged.
+    static BVHEdgeI* createBVHEdge(const std::vector<PolyEdgeS>& edges, PointCloudI* cloud);
+
+    static BVHBoxTracerI* createBVHBoxTracer();
+    static BVHIntersectTracerI* createBVHIntersectTracer();
+    static BVHNearestTracerI* createBVHNearestTracer();
     // An allocation failure reaches the caller as std::bad_alloc.
     static BVHSphereTracerI* createBVHSphereTracer();
-    static BVHNearestTracerI* createBVHNearestTracer();
 };
 
 } // namespace Facetta

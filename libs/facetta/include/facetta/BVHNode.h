@@ -22,11 +22,16 @@ struct BVHNodeT {
 };
 
 using BVHNode = BVHNodeT<3>;
+using BVH2DNode = BVHNodeT<2>;
 
 // A copy of one item-holding node, as handed out by getNodeBoxes.
-struct BVHNodeBoxS {
-    Numerix::AABBT<double, 3> box;
+template <int N>
+struct BVHNodeBoxT {
+    Numerix::AABBT<double, N> box;
     std::vector<std::int32_t> ids;
 };
+
+using BVHNodeBoxS = BVHNodeBoxT<3>;
+using BVH2DNodeBoxS = BVHNodeBoxT<2>;
 
 } // namespace Facetta

@@ -6,23 +6,13 @@
 
 #include <numerix/MathematicalOperator.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
 namespace Facetta {
 
 namespace {
-
-double squaredBoxDistance(const Numerix::AABBT<double, 3>& box, const double* q) {
-    double s = 0.0;
-    for (int i = 0; i < 3; ++i) {
-        double d = 0.0;
-        if (q[i] < box.getMin()[i]) d = box.getMin()[i] - q[i];
-        else if (box.getMax()[i] < q[i]) d = q[i] - box.getMax()[i];
-        s += d * d;
-    }
-    return s;
-}
 
 double distanceTo(const double* p, const double* q) {
     const double dx = p[0] - q[0], dy = p[1] - q[1], dz = p[2] - q[2];
@@ -48,13 +38,10 @@ void BVHNearestTracer::record(const double* point, double distance, std::int32_t
     m_results->push_back(r);
 }
 
-int BVHNearestTracer::checkBox(const Numerix::AABBT<double, 3>& box) {
-    return squaredBoxDistance(box, m_queryPoint) <= m_radiusSquared ? 1 : 0;
-}
-
-int BVHNearestTracer::chooseOrder(const Numerix::AABBT<double, 3>& firstBox, bool,
-                                  const Numerix::AABBT<double, 3>& secondBox, bool) {
-    return squaredBoxDistance(firstBox, m_queryPoint) <= squaredBoxDistance(secondBox, m_queryPoint) ? 1 : 0;
+void BVHNearestTracer::startLimited() {
+    // A limited search answers for its own query only: a miss leaves no record.
+    m_results->clear();
+    setRadius(m_maxDistance);
 }
 
 int BVHNearestTracer::initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_t seedFaceId) {
@@ -62,7 +49,7 @@ int BVHNearestTracer::initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int3
     m_mesh = mesh;
     m_cloud = cloud;
     if (m_maxDistanceEnabled) {
-        setRadius(m_maxDistance);
+        startLimited();
         return 0;
     }
     PolygonFaceS face;
@@ -92,7 +79,7 @@ int BVHNearestTracer::initTrace(PointCloudI* cloud, std::int32_t seedId) {
     if (!m_results) return -9;
     m_cloud = cloud;
     if (m_maxDistanceEnabled) {
-        setRadius(m_maxDistance);
+        startLimited();
         return 0;
     }
     double p[3] = {0.0, 0.0, 0.0};
@@ -110,7 +97,7 @@ int BVHNearestTracer::initTrace(const std::vector<PolyEdgeS>* edges, PointCloudI
     m_edges = edges;
     m_cloud = cloud;
     if (m_maxDistanceEnabled) {
-        setRadius(m_maxDistance);
+        startLimited();
         return 0;
     }
     const PolyEdgeS& e = (*edges)[static_cast<std::size_t>(seedIndex)];
@@ -135,13 +122,20 @@ int BVHNearestTracer::traceFacesAll(const std::vector<std::int32_t>&) { return -
 int BVHNearestTracer::tracePointsAll(const std::vector<std::int32_t>&) { return -9; }
 int BVHNearestTracer::traceEdgesAll(const std::vector<std::int32_t>&) { return -9; }
 
-int BVHNearestTracer::traceFaces(const std::vector<std::int32_t>& ids, void* userData) {
+// fetch(i, vertex ids out (4), corner count out, corner coordinates out (4
+// pointers)) gives a status; a quadrangle is measured on both of its
+// triangles (0, 1, 2) and (0, 2, 3), a point on their common diagonal lying
+// inside the face.
+template <class Fetch>
+int BVHNearestTracer::facesWith(const std::int32_t* ids, std::int32_t count, void* userData, Fetch fetch) {
     const auto* normals = static_cast<const std::vector<Numerix::PointT<double, 3>>*>(userData);
     double best2 = m_radius * m_radius;
     bool found = false;
     double bestPoint[3] = {0.0, 0.0, 0.0};
     std::int32_t hitFace = -1, kind = -1, id1 = -1, id2 = -1;
-    for (std::int32_t fid : ids) {
+    const double* q = m_queryPoint;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::int32_t fid = ids[i];
         Numerix::PointT<double, 3> normal;
         bool haveNormal = false;
         if (normals) {
@@ -155,43 +149,63 @@ int BVHNearestTracer::traceFaces(const std::vector<std::int32_t>& ids, void* use
                 continue;
         }
         std::int32_t vids[4];
-        int count = 0;
-        int status = m_mesh->getVerticesOfFace(fid, count, vids, false);
+        int corners = 3;
+        const double* v[4];
+        const int status = fetch(i, vids, corners, v);
         if (status != 0) return status;
-        double v[3][3];
-        for (int k = 0; k < 3; ++k) {
-            status = m_cloud->getCoordinatesOfPoint(vids[k], v[k], false);
-            if (status != 0) return status;
+
+        // Nothing in the face's box can beat the current best.
+        double gap = 0.0;
+        for (int a = 0; a < 3; ++a) {
+            double lo = v[0][a], hi = v[0][a];
+            for (int c = 1; c < corners; ++c) {
+                lo = std::min(lo, v[c][a]);
+                hi = std::max(hi, v[c][a]);
+            }
+            const double d = q[a] < lo ? lo - q[a] : (q[a] > hi ? q[a] - hi : 0.0);
+            gap += d * d;
         }
-        const double* hint = normals ? normal.data() : (haveNormal ? normal.data() : nullptr);
-        Numerix::EPosInfo position = Numerix::ePosInside;
-        int corners[2] = {-1, -1};
+        if (gap > best2 * (1.0 + 1e-12)) continue;
+
+        const double* hint = haveNormal ? normal.data() : nullptr;
         const bool exact = m_positionMode == 2;
-        if (Numerix::MathematicalOperator::updateNearestPointOnTriangle(m_queryPoint, v[0], v[1], v[2], bestPoint, best2,
-                                                                        exact ? &position : nullptr,
-                                                                        exact ? corners : nullptr, hint) != 0)
-            continue;
-        found = true;
-        hitFace = fid;
-        if (m_positionMode == 0) {
-            kind = 5;
-            id1 = id2 = -1;
-        } else if (m_positionMode == 1) {
-            kind = 2;
-            id1 = fid;
+        const int triangles = corners == 4 ? 2 : 1;
+        for (int t = 0; t < triangles; ++t) {
+            // Corner positions of this triangle in the face.
+            const int at[3] = {0, t == 0 ? 1 : 2, t == 0 ? 2 : 3};
+            Numerix::EPosInfo position = Numerix::ePosInside;
+            int local[2] = {-1, -1};
+            if (Numerix::MathematicalOperator::updateNearestPointOnTriangle(q, v[at[0]], v[at[1]], v[at[2]], bestPoint,
+                                                                            best2, exact ? &position : nullptr,
+                                                                            exact ? local : nullptr, hint) != 0)
+                continue;
+            found = true;
+            hitFace = fid;
             id2 = -1;
-        } else if (position == Numerix::ePosCorner) {
-            kind = 0;
-            id1 = vids[corners[0]];
-            id2 = -1;
-        } else if (position == Numerix::ePosEdge) {
-            kind = 1;
-            id1 = vids[corners[0]];
-            id2 = vids[corners[1]];
-        } else {
-            kind = 2;
-            id1 = fid;
-            id2 = -1;
+            if (m_positionMode == 0) {
+                kind = 5;
+                id1 = -1;
+            } else if (m_positionMode == 1) {
+                kind = 2;
+                id1 = fid;
+            } else if (position == Numerix::ePosCorner) {
+                kind = 0;
+                id1 = vids[at[local[0]]];
+            } else if (position == Numerix::ePosEdge) {
+                const int p0 = at[local[0]], p1 = at[local[1]];
+                const bool diagonal = corners == 4 && ((p0 == 0 && p1 == 2) || (p0 == 2 && p1 == 0));
+                if (diagonal) {
+                    kind = 2;
+                    id1 = fid;
+                } else {
+                    kind = 1;
+                    id1 = vids[p0];
+                    id2 = vids[p1];
+                }
+            } else {
+                kind = 2;
+                id1 = fid;
+            }
         }
     }
     if (found) {
@@ -209,12 +223,48 @@ int BVHNearestTracer::traceFaces(const std::vector<std::int32_t>& ids, void* use
     return 0;
 }
 
-int BVHNearestTracer::tracePoints(const std::vector<std::int32_t>& ids) {
-    for (std::int32_t id : ids) {
+int BVHNearestTracer::traceFaces(const std::vector<std::int32_t>& ids, void* userData) {
+    double coords[4][3];
+    return facesWith(ids.data(), static_cast<std::int32_t>(ids.size()), userData,
+                     [&](std::int32_t i, std::int32_t* vids, int& corners, const double** v) {
+                         int status = m_mesh->getVerticesOfFace(ids[static_cast<std::size_t>(i)], corners, vids, false);
+                         if (status != 0) return status;
+                         if (corners < 3) return -1;
+                         corners = std::min(corners, 4);
+                         for (int k = 0; k < corners; ++k) {
+                             status = m_cloud->getCoordinatesOfPoint(vids[k], coords[k], false);
+                             if (status != 0) return status;
+                             v[k] = coords[k];
+                         }
+                         return 0;
+                     });
+}
+
+int BVHNearestTracer::traceFaceLeaf(const bvh::FaceLeafData& data, std::int32_t begin, std::int32_t count,
+                                    void* userData) {
+    return facesWith(data.ids + begin, count, userData,
+                     [&](std::int32_t i, std::int32_t* vids, int& corners, const double** v) {
+                         const bvh::FaceVertices& f = data.vertices[begin + i];
+                         corners = f[3] == f[2] ? 3 : 4;
+                         for (int k = 0; k < 4; ++k) {
+                             vids[k] = f[k];
+                             v[k] = data.points + 3 * static_cast<std::ptrdiff_t>(f[k]);
+                         }
+                         return 0;
+                     });
+}
+
+template <class Fetch>
+int BVHNearestTracer::pointsWith(const std::int32_t* ids, std::int32_t count, Fetch fetch) {
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::int32_t id = ids[i];
         double p[3] = {0.0, 0.0, 0.0};
-        const int status = m_cloud->getCoordinatesOfPoint(id, p, false);
+        const int status = fetch(id, p);
         if (status != 0) return status;
-        const double e = distanceTo(p, m_queryPoint);
+        const double dx = p[0] - m_queryPoint[0], dy = p[1] - m_queryPoint[1], dz = p[2] - m_queryPoint[2];
+        const double e2 = dx * dx + dy * dy + dz * dz;
+        if (e2 > m_radiusSquared * (1.0 + 1e-12)) continue;  // cannot be strictly nearer
+        const double e = std::sqrt(e2);
         if (e < m_radius) {
             if (m_positionMode == 0) record(p, e, 5, -1, -1);
             else record(p, e, 0, id, -1);
@@ -224,13 +274,30 @@ int BVHNearestTracer::tracePoints(const std::vector<std::int32_t>& ids) {
     return 0;
 }
 
-int BVHNearestTracer::traceEdges(const std::vector<std::int32_t>& ids) {
-    for (std::int32_t index : ids) {
+int BVHNearestTracer::tracePoints(const std::vector<std::int32_t>& ids) {
+    return pointsWith(ids.data(), static_cast<std::int32_t>(ids.size()),
+                      [&](std::int32_t id, double* p) { return m_cloud->getCoordinatesOfPoint(id, p, false); });
+}
+
+int BVHNearestTracer::tracePointLeaf(const bvh::PointLeafData& data, std::int32_t begin, std::int32_t count) {
+    return pointsWith(data.ids + begin, count, [&](std::int32_t id, double* p) {
+        const double* s = data.points + 3 * static_cast<std::ptrdiff_t>(id);
+        p[0] = s[0];
+        p[1] = s[1];
+        p[2] = s[2];
+        return 0;
+    });
+}
+
+template <class Fetch>
+int BVHNearestTracer::edgesWith(const std::int32_t* ids, std::int32_t count, Fetch fetch) {
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::int32_t index = ids[i];
         const PolyEdgeS& e = (*m_edges)[static_cast<std::size_t>(index)];
         double a[3] = {0.0, 0.0, 0.0}, b[3] = {0.0, 0.0, 0.0}, p[3];
-        int status = m_cloud->getCoordinatesOfPoint(e.mVtxIdA[0], a, false);
+        int status = fetch(e.mVtxIdA[0], a);
         if (status != 0) return status;
-        status = m_cloud->getCoordinatesOfPoint(e.mVtxIdA[1], b, false);
+        status = fetch(e.mVtxIdA[1], b);
         if (status != 0) return status;
         double d = 0.0;
         Numerix::ENearPntStat where = Numerix::eNearInside;
@@ -244,6 +311,21 @@ int BVHNearestTracer::traceEdges(const std::vector<std::int32_t>& ids) {
         setRadius(d);
     }
     return 0;
+}
+
+int BVHNearestTracer::traceEdges(const std::vector<std::int32_t>& ids) {
+    return edgesWith(ids.data(), static_cast<std::int32_t>(ids.size()),
+                     [&](std::int32_t id, double* p) { return m_cloud->getCoordinatesOfPoint(id, p, false); });
+}
+
+int BVHNearestTracer::traceEdgeLeaf(const bvh::EdgeLeafData& data, std::int32_t begin, std::int32_t count) {
+    return edgesWith(data.ids + begin, count, [&](std::int32_t id, double* p) {
+        const double* s = data.points + 3 * static_cast<std::ptrdiff_t>(id);
+        p[0] = s[0];
+        p[1] = s[1];
+        p[2] = s[2];
+        return 0;
+    });
 }
 
 void BVHNearestTracer::setQueryPoint(const double* point) {

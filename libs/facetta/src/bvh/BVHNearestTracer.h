@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bvh/BVHLeafData.h"
 #include "bvh/TracerBridges.h"
 
 #include <facetta/BVHNearestTracerI.h>
@@ -13,9 +14,14 @@ class BVHNearestTracer final : public BVHNearestTracerI,
 public:
     BVHNearestTracer() = default;
 
-    int checkBox(const Numerix::AABBT<double, 3>& box) override;
-    int chooseOrder(const Numerix::AABBT<double, 3>& firstBox, bool firstHoldsItems,
-                    const Numerix::AABBT<double, 3>& secondBox, bool secondHoldsItems) override;
+    // Defined here so that the library's own trees call them inline.
+    int checkBox(const Numerix::AABBT<double, 3>& box) override {
+        return squaredBoxDistance(box) <= m_radiusSquared ? 1 : 0;
+    }
+    int chooseOrder(const Numerix::AABBT<double, 3>& firstBox, bool, const Numerix::AABBT<double, 3>& secondBox,
+                    bool) override {
+        return squaredBoxDistance(firstBox) <= squaredBoxDistance(secondBox) ? 1 : 0;
+    }
 
     int initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_t seedFaceId) override;
     int initTrace(PointCloudI* cloud, std::int32_t seedId) override;
@@ -32,6 +38,11 @@ public:
     void setNormalRequired(bool required) override;
     void setResultContainer(std::vector<NearestResultS>* results) override;
 
+    // Leaves of the library's own trees, read in place.
+    int traceFaceLeaf(const bvh::FaceLeafData& data, std::int32_t begin, std::int32_t count, void* userData);
+    int tracePointLeaf(const bvh::PointLeafData& data, std::int32_t begin, std::int32_t count);
+    int traceEdgeLeaf(const bvh::EdgeLeafData& data, std::int32_t begin, std::int32_t count);
+
 private:
     int traceFacesAll(const std::vector<std::int32_t>& ids) override;
     int traceFaces(const std::vector<std::int32_t>& ids, void* userData) override;
@@ -40,8 +51,25 @@ private:
     int traceEdgesAll(const std::vector<std::int32_t>& ids) override;
     int traceEdges(const std::vector<std::int32_t>& ids) override;
 
+    template <class Fetch>
+    int facesWith(const std::int32_t* ids, std::int32_t count, void* userData, Fetch fetch);
+    template <class Fetch>
+    int pointsWith(const std::int32_t* ids, std::int32_t count, Fetch fetch);
+    template <class Fetch>
+    int edgesWith(const std::int32_t* ids, std::int32_t count, Fetch fetch);
+
+    double squaredBoxDistance(const Numerix::AABBT<double, 3>& box) const {
+        double s = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            const double q = m_queryPoint[i];
+            const double d = q < box.getMin()[i] ? box.getMin()[i] - q : (box.getMax()[i] < q ? q - box.getMax()[i] : 0.0);
+            s += d * d;
+        }
+        return s;
+    }
     void record(const double* point, double distance, std::int32_t kind, std::int32_t id1, std::int32_t id2);
     void setRadius(double radius);
+    void startLimited();
 
     PolyHedronI* m_mesh = nullptr;
     PointCloudI* m_cloud = nullptr;

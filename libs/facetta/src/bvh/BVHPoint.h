@@ -1,6 +1,8 @@
 #pragma once
 
-#include <facetta/BVHNode.h>
+#include "bvh/BVHLeafData.h"
+#include "bvh/BVHTreeCore.h"
+
 #include <facetta/BVHPointI.h>
 
 #include <cstdint>
@@ -23,17 +25,17 @@ public:
     int overlapsBox(const Numerix::AABBT<double, 3>& box) override;
     int getNodeBoxes(std::vector<BVHNodeBoxS>& boxes) override;
 
-private:
-    int buildNode(std::int32_t node, std::vector<std::int32_t>& ids, int depth);
-    int visit(BVHPointTracerI* tracer, std::int32_t node);
-    int takeAll(BVHPointTracerI* tracer, std::int32_t node);
-    const double* coords(std::int32_t id) const;
+    bvh::PointLeafData leafData() const { return {m_leafIds.data(), m_points}; }
+    const bvh::TreeCore<3>& core() const { return m_core; }
 
+private:
     int m_sourceKind;
     std::vector<std::int32_t> m_pointIds;
     std::int32_t m_seedId = -1;
     PointCloudI* m_cloud;
-    std::vector<BVHNode> m_nodes;
+    bvh::TreeCore<3> m_core;
+    std::vector<std::int32_t> m_leafIds;  // point ids in leaf order
+    const double* m_points = nullptr;
     int m_leafSize = 10;
     int m_depthLimit = 2147483647;
     int m_divisionTactics = 1;

@@ -12,21 +12,7 @@ void BVHSphereTracer::derive() {
     }
 }
 
-bool BVHSphereTracer::inside(std::int32_t pointId) const {
-    const double* p = m_cloud->getPointerOfPoint(pointId);
-    const double dx = p[0] - m_centre[0], dy = p[1] - m_centre[1], dz = p[2] - m_centre[2];
-    return dx * dx + dy * dy + dz * dz < m_radiusSquared;
-}
-
-int BVHSphereTracer::checkBox(const Numerix::AABBT<double, 3>& box) {
-    for (int i = 0; i < 3; ++i)
-        if (box.getMax()[i] < m_boxMin[i] || m_boxMax[i] < box.getMin()[i]) return 0;
-    return 1;
-}
-
-int BVHSphereTracer::chooseOrder(const Numerix::AABBT<double, 3>&, bool, const Numerix::AABBT<double, 3>&, bool) {
-    return 0;
-}
+bool BVHSphereTracer::inside(std::int32_t pointId) const { return inside(m_cloud->getPointerOfPoint(pointId)); }
 
 int BVHSphereTracer::initTrace(PointCloudI* cloud, std::int32_t) {
     if (!m_results) return -9;
@@ -81,6 +67,26 @@ int BVHSphereTracer::traceEdges(const std::vector<std::int32_t>& ids) {
         const PolyEdgeS& e = (*m_edges)[static_cast<std::size_t>(index)];
         const bool a = inside(e.mVtxIdA[0]);
         const bool b = inside(e.mVtxIdA[1]);
+        if (a && b) m_results->push_back(VolumeResultS{index, 0});
+        else if (a || b) m_results->push_back(VolumeResultS{index, 1});
+    }
+    return 0;
+}
+
+int BVHSphereTracer::tracePointLeaf(const bvh::PointLeafData& data, std::int32_t begin, std::int32_t count) {
+    for (std::int32_t i = begin; i < begin + count; ++i) {
+        const std::int32_t id = data.ids[i];
+        if (inside(data.points + 3 * static_cast<std::ptrdiff_t>(id))) m_results->push_back(VolumeResultS{id, 0});
+    }
+    return 0;
+}
+
+int BVHSphereTracer::traceEdgeLeaf(const bvh::EdgeLeafData& data, std::int32_t begin, std::int32_t count) {
+    for (std::int32_t i = begin; i < begin + count; ++i) {
+        const std::int32_t index = data.ids[i];
+        const PolyEdgeS& e = (*data.edges)[static_cast<std::size_t>(index)];
+        const bool a = inside(data.points + 3 * static_cast<std::ptrdiff_t>(e.mVtxIdA[0]));
+        const bool b = inside(data.points + 3 * static_cast<std::ptrdiff_t>(e.mVtxIdA[1]));
         if (a && b) m_results->push_back(VolumeResultS{index, 0});
         else if (a || b) m_results->push_back(VolumeResultS{index, 1});
     }

@@ -42,4 +42,21 @@ protected:
     virtual int traceFaces(const std::vector<std::int32_t>& ids, void* userData) = 0;
 };
 
+// The two compositable interfaces share judge's parameter list as well.
+class FaceJudgeBridge : public virtual BVHCompositableFaceTracerI {
+public:
+    void judge(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) final { judgeFaces(ids, passed); }
+
+protected:
+    virtual void judgeFaces(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) = 0;
+};
+
+class PointJudgeBridge : public virtual BVHCompositablePointTracerI {
+public:
+    void judge(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) final { judgePoints(ids, passed); }
+
+protected:
+    virtual void judgePoints(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) = 0;
+};
+
 } // namespace Facetta

@@ -1,0 +1,177 @@
+#include "bvh/BVHFace.h"
+
+#include "bvh/BVHBoxTracer.h"
+#include "bvh/BVHIntersectTracer.h"
+#include "bvh/BVHNearestTracer.h"
+#include "bvh/BVHWorkers.h"
+#include "mesh/TraceScope.h"
+
+#include <facetta/BVHFaceTracerI.h>
+#include <facetta/PointCloudI.h>
+#include <facetta/PolyHedronI.h>
+#include <facetta/PolygonFaceS.h>
+
+#include <mutex>
+#include <typeinfo>
+
+namespace Facetta {
+
+namespace {
+
+using Box = Numerix::AABBT<double, 3>;
+using Point = Numerix::PointT<double, 3>;
+
+// Runs the walk with one of the library's own tracers: its box tests are
+// direct calls and its leaves read the stored vertex ids and coordinates.
+template <class Tracer>
+int walkOwn(const BVHFace& tree, Tracer& tracer, void* userData) {
+    const bvh::FaceLeafData data = tree.leafData();
+    return bvh::walkWith(
+        tree.core(), true, tracer,
+        [&](std::int32_t begin, std::int32_t count) { return tracer.traceFaceLeaf(data, begin, count, userData); },
+        [&](std::int32_t begin, std::int32_t count) {
+            bvh::LeafBuffer buffer;
+            return static_cast<BVHFaceTracerI&>(tracer).traceAll(buffer.fill(data.ids + begin, count));
+        });
+}
+
+} // namespace
+
+BVHFace::BVHFace(PolyHedronI* mesh, PointCloudI* cloud) : m_sourceKind(1), m_mesh(mesh), m_cloud(cloud) {}
+
+BVHFace::BVHFace(PolyHedronI* mesh, PointCloudI* cloud, const std::vector<std::int32_t>& faceIds)
+    : m_sourceKind(2), m_faceIds(faceIds), m_mesh(mesh), m_cloud(cloud) {}
+
+int BVHFace::computeGeometry(const std::vector<std::int32_t>& ids, std::vector<Box>& boxes,
+                             std::vector<Point>& centroids, std::vector<bvh::FaceVertices>& vertices) {
+    const std::size_t n = ids.size();
+    boxes.resize(n);
+    centroids.resize(n);
+    vertices.resize(n);
+    std::mutex merge;
+    int failure = 0;
+    bvh::PointBaseProbe probe;
+    bvh::forRanges(n, [&](std::size_t begin, std::size_t end) {
+        bvh::PointBaseProbe local;
+        int status = 0;
+        for (std::size_t k = begin; k < end && status == 0; ++k) {
+            PolygonFaceS face;
+            status = m_mesh->getPolygonFace(ids[k], face);
+            if (status != 0) break;
+            const int corners = face.isTriangle() ? 3 : 4;
+            Box box = Box::emptyBox();
+            Point sum(0.0, 0.0, 0.0);
+            for (int c = 0; c < corners; ++c) {
+                const double* p = m_cloud->getPointerOfPoint(face.mVtxId[c]);
+                if (!p) {
+                    status = -1;
+                    break;
+                }
+                local.offer(face.mVtxId[c], p);
+                const Point q(p);
+                box.add(q);
+                sum = sum + q;
+            }
+            boxes[k] = box;
+            centroids[k] = sum * (1.0 / corners);
+            vertices[k] = {face.mVtxId[0], face.mVtxId[1], face.mVtxId[2], face.mVtxId[3]};
+        }
+        std::lock_guard<std::mutex> lock(merge);
+        if (status != 0 && failure == 0) failure = status;
+        probe.merge(local);
+    });
+    m_points = failure == 0 ? probe.base() : nullptr;
+    return failure;
+}
+
+int BVHFace::create(int leafSize, int depthLimit, int divisionTactics) {
+    TraceScope trace("Facetta::BVHFace::create");
+    trace.info(L"leaf size:%d", leafSize);
+    trace.info(L"depth limit:%d", depthLimit);
+    trace.info(divisionTactics == 1   ? L"division tactics:SAH_MEAN"
+               : divisionTactics == 2 ? L"division tactics:SAH_MEDIAN"
+                                      : L"division tactics:WIDEST_AXIS");
+    if (!m_mesh || !m_cloud) return -1;
+    m_leafSize = leafSize;
+    m_depthLimit = depthLimit;
+    m_divisionTactics = divisionTactics;
+    m_core.clear();
+    m_leafIds.clear();
+    m_leafVertices.clear();
+    m_points = nullptr;
+    m_seedId = -1;
+
+    std::vector<std::int32_t> ids;
+    if (m_sourceKind == 1) {
+        const int status = m_mesh->getAllIdOfFace(ids);
+        if (status < 0) return status;
+    } else {
+        ids = m_faceIds;  // kept: a later create rebuilds from the same list
+    }
+
+    std::vector<Box> boxes;
+    std::vector<Point> centroids;
+    std::vector<bvh::FaceVertices> vertices;
+    int status = computeGeometry(ids, boxes, centroids, vertices);
+    if (status != 0) return status;
+
+    const bvh::TreeCore<3>::Items items{&boxes, &centroids};
+    status = m_core.build(items, ids.size(), bvh::reserveFor(ids.size(), 5), leafSize, depthLimit, divisionTactics,
+                          bvh::ItemKind::Face);
+    if (status != 0) {
+        // A partial tree is never searched.
+        m_core.clear();
+        m_points = nullptr;
+        return status;
+    }
+    const std::vector<std::int32_t>& order = m_core.order();
+    m_leafIds.resize(order.size());
+    m_leafVertices.resize(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        m_leafIds[k] = ids[static_cast<std::size_t>(order[k])];
+        m_leafVertices[k] = vertices[static_cast<std::size_t>(order[k])];
+    }
+    m_seedId = ids.empty() ? -1 : ids.front();
+
+    if (trace.on()) {
+        trace.info(L"create %d node(s) created.", static_cast<int>(m_core.nodes().size()));
+        trace.line(2, L"--- begin snapout Node infos ---");
+        int index = 0;
+        for (const auto& node : m_core.nodes()) {
+            const auto& mn = node.box.getMin();
+            const auto& mx = node.box.getMax();
+            trace.line(2, L"\tNode[%d] box= (%g %g %g - %g %g %g), %d faces, left=%d, right= %d", index++, mn[0],
+                       mn[1], mn[2], mx[0], mx[1], mx[2], node.count, node.first,
+                       node.isLeaf() ? -1 : node.first + 1);
+        }
+        trace.line(2, L"--- end snapout Node infos ---");
+    }
+    return 0;
+}
+
+int BVHFace::search(BVHFaceTracerI* tracer, void* userData) {
+    if (m_seedId < 0 || !m_core.built()) return 0;
+    if (!tracer) return -1;
+    const int status = tracer->initTrace(m_mesh, m_cloud, m_seedId);
+    if (status != 0) return status;
+    if (m_points) {
+        const std::type_info& type = typeid(*tracer);
+        if (type == typeid(BVHNearestTracer))
+            return walkOwn(*this, dynamic_cast<BVHNearestTracer&>(*tracer), userData);
+        if (type == typeid(BVHIntersectTracer))
+            return walkOwn(*this, dynamic_cast<BVHIntersectTracer&>(*tracer), userData);
+        if (type == typeid(BVHBoxTracer)) return walkOwn(*this, dynamic_cast<BVHBoxTracer&>(*tracer), userData);
+    }
+    bvh::LeafBuffer buffer;
+    const std::int32_t* ids = m_leafIds.data();
+    return bvh::walkWith(
+        m_core, true, *tracer,
+        [&](std::int32_t begin, std::int32_t count) { return tracer->traceItems(buffer.fill(ids + begin, count), userData); },
+        [&](std::int32_t begin, std::int32_t count) { return tracer->traceAll(buffer.fill(ids + begin, count)); });
+}
+
+int BVHFace::overlapsBox(const Numerix::AABBT<double, 3>& box) { return m_core.overlapsBox(box); }
+
+int BVHFace::getNodeBoxes(std::vector<BVHNodeBoxS>& boxes) { return m_core.getNodeBoxes(boxes, m_leafIds); }
+
+} // namespace Facetta

@@ -1,0 +1,131 @@
+#include "bvh/BVHIntersectTracer.h"
+
+#include <facetta/PointCloudI.h>
+#include <facetta/PolyHedronI.h>
+
+#include <numerix/MathematicalOperator.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Facetta {
+
+int BVHIntersectTracer::initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_t) {
+    if (!m_results) return -9;
+    m_mesh = mesh;
+    m_cloud = cloud;
+    if (m_rangeEnabled) {
+        for (int i = 0; i < 3; ++i) {
+            m_segmentStart[i] = m_origin[i] + m_rangeMin * m_direction[i];
+            m_segmentEnd[i] = m_origin[i] + m_rangeMax * m_direction[i];
+            m_mid[i] = (m_segmentStart[i] + m_segmentEnd[i]) / 2.0;
+            m_half[i] = m_segmentEnd[i] - m_mid[i];
+        }
+    } else {
+        for (int i = 0; i < 3; ++i) m_inverse[i] = 1.0 / m_direction[i];
+    }
+    return 0;
+}
+
+int BVHIntersectTracer::traceAll(const std::vector<std::int32_t>&) { return -9; }
+
+// fetch(i, vertex ids out, corner count out, coordinates out) gives a status.
+// A quadrangle is tested on both of its triangles (0, 1, 2) and (0, 2, 3) and
+// reported once.
+template <class Fetch>
+int BVHIntersectTracer::facesWith(const std::int32_t* ids, std::int32_t count, void* userData, Fetch fetch) {
+    const auto* normals = static_cast<const std::vector<Numerix::PointT<double, 3>>*>(userData);
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::int32_t fid = ids[i];
+        if (fid == m_ignoredFace) continue;
+        std::int32_t vids[4];
+        int corners = 3;
+        const double* v[4];
+        const int status = fetch(i, vids, corners, v);
+        if (status != 0) return status;
+        const int triangles = corners == 4 ? 2 : 1;
+        for (int t = 0; t < triangles; ++t) {
+            double point[3], parameter = 0.0;
+            if (Numerix::MathematicalOperator::getIntersectionPointOnTriangle(
+                    m_origin, m_direction, v[0], v[t == 0 ? 1 : 2], v[t == 0 ? 2 : 3], point, &parameter, 1e-10) != 0)
+                continue;
+            if (m_rangeEnabled && !(m_rangeMin <= parameter && parameter <= m_rangeMax)) continue;
+            IntersectResultS hit;
+            std::copy(point, point + 3, hit.point);
+            hit.parameter = parameter;
+            hit.faceId = fid;
+            if (m_normalRequired) {
+                if (normals) (void)normals->at(static_cast<std::size_t>(fid));
+                Numerix::PointT<double, 3> n;
+                hit.hasNormal = m_mesh->getNormalOfFace(fid, n, nullptr) >= 0;
+                if (hit.hasNormal) n.copyTo(hit.normal);
+            }
+            m_results->push_back(hit);
+            break;
+        }
+    }
+    return 0;
+}
+
+int BVHIntersectTracer::traceItems(const std::vector<std::int32_t>& ids, void* userData) {
+    double coords[4][3];
+    return facesWith(ids.data(), static_cast<std::int32_t>(ids.size()), userData,
+                     [&](std::int32_t i, std::int32_t* vids, int& corners, const double** v) {
+                         int status = m_mesh->getVerticesOfFace(ids[static_cast<std::size_t>(i)], corners, vids, false);
+                         if (status != 0) return status;
+                         if (corners < 3) return -1;
+                         corners = std::min(corners, 4);
+                         for (int k = 0; k < corners; ++k) {
+                             status = m_cloud->getCoordinatesOfPoint(vids[k], coords[k], false);
+                             if (status != 0) return status;
+                             v[k] = coords[k];
+                         }
+                         return 0;
+                     });
+}
+
+int BVHIntersectTracer::traceFaceLeaf(const bvh::FaceLeafData& data, std::int32_t begin, std::int32_t count,
+                                      void* userData) {
+    return facesWith(data.ids + begin, count, userData,
+                     [&](std::int32_t i, std::int32_t* vids, int& corners, const double** v) {
+                         const bvh::FaceVertices& f = data.vertices[begin + i];
+                         corners = f[3] == f[2] ? 3 : 4;
+                         for (int k = 0; k < 4; ++k) {
+                             vids[k] = f[k];
+                             v[k] = data.points + 3 * static_cast<std::ptrdiff_t>(f[k]);
+                         }
+                         return 0;
+                     });
+}
+
+bool BVHIntersectTracer::setLine(const double* origin, const double* direction, bool directionNormalized) {
+    for (int i = 0; i < 3; ++i) m_direction[i] = direction[i];
+    if (!directionNormalized) {
+        const double len = std::sqrt(m_direction[0] * m_direction[0] + m_direction[1] * m_direction[1] +
+                                     m_direction[2] * m_direction[2]);
+        if (!(len >= 2.220446049250313e-16)) return false;
+        for (double& c : m_direction) c /= len;
+    }
+    for (int i = 0; i < 3; ++i) m_origin[i] = origin[i];
+    return true;
+}
+
+bool BVHIntersectTracer::setLine(const Numerix::PointT<double, 3>& origin, const Numerix::PointT<double, 3>& direction,
+                                 bool directionNormalized) {
+    return setLine(origin.data(), direction.data(), directionNormalized);
+}
+
+void BVHIntersectTracer::setRangeEnabled(bool enabled) { m_rangeEnabled = enabled; }
+void BVHIntersectTracer::setNormalRequired(bool required) { m_normalRequired = required; }
+
+bool BVHIntersectTracer::setRange(double a, double b) {
+    if (std::isnan(a) || std::isnan(b) || a == b) return false;
+    m_rangeMin = std::min(a, b);
+    m_rangeMax = std::max(a, b);
+    return true;
+}
+
+void BVHIntersectTracer::setIgnoredFace(std::int32_t faceId) { m_ignoredFace = faceId; }
+void BVHIntersectTracer::setResultContainer(std::vector<IntersectResultS>* results) { m_results = results; }
+
+} // namespace Facetta
