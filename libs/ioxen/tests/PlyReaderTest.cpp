@@ -221,6 +221,7 @@ TEST(PlyReader, BrokenFilesAreRejectedAndLeaveTheMeshAlone) {
         {"list_too_long.ply", Ioxen::eIoxenNotRecognised},
         {"list_count_beyond_row.ply", Ioxen::eIoxenNotRecognised},
         {"nan_vertex.ply", Ioxen::eIoxenNotRecognised},
+        {"nan_texcoord.ply", Ioxen::eIoxenNotRecognised},
         {"line_too_long.ply", Ioxen::eIoxenNotRecognised},
         {"two_corners.ply", Ioxen::eIoxenStepFailed},
         {"index_past_end.ply", Ioxen::eIoxenStepFailed},

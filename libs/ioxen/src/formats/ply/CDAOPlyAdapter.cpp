@@ -359,7 +359,12 @@ int CDAOPlyAdapter::readBody(Facetta::PolyHedronI*& mesh, bool binary) {
                         for (std::size_t i = 0; i < items; ++i) polygon[i] = row.integer(v + i);
                     }
                 } else if (code == 11) {
-                    for (std::size_t i = 0; i + 1 < items; i += 2) pairs.emplace_back(row.real(v + i), row.real(v + i + 1));
+                    for (std::size_t i = 0; i + 1 < items; i += 2) {
+                        const double u = row.real(v + i), w = row.real(v + i + 1);
+                        // Pairs are sorted and looked up: NaN would break the order.
+                        if (!std::isfinite(u) || !std::isfinite(w)) return eIoxenNotRecognised;
+                        pairs.emplace_back(u, w);
+                    }
                 }
                 v += items;
                 continue;

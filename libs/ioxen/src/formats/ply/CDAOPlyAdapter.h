@@ -19,8 +19,6 @@ class PolyHedronI;
 
 namespace Ioxen {
 
-class PlyRow;
-
 // One property of an element: a scalar, or a list with its own count type.
 struct PlyPropertyS {
     std::int32_t size = 0;   // bytes of one value (of one item of a list)

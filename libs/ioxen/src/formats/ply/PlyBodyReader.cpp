@@ -1,6 +1,7 @@
 #include "formats/ply/PlyBodyReader.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -143,38 +144,56 @@ bool PlyBodyReader::skip(long long bytes) {
 
 bool PlyBodyReader::readValue(std::int32_t type, std::int32_t size, PlyRow& row) {
     const std::size_t n = static_cast<std::size_t>(size);
-    if (!ensure(n)) return false;
+    if (m_size - m_at < n && !ensure(n)) return false;
     unsigned char bytes[8] = {};
     const unsigned char* from = reinterpret_cast<const unsigned char*>(m_buffer.data() + m_at);
-    if (m_bigEndian)
+    // Values are assembled in little-endian order, then read on the host.
+    const bool reverse = m_bigEndian != (std::endian::native == std::endian::big);
+    if (reverse)
         for (std::size_t k = 0; k < n; ++k) bytes[k] = from[n - 1 - k];
     else
         std::memcpy(bytes, from, n);
+    if constexpr (std::endian::native == std::endian::big) std::reverse(bytes, bytes + 8);
     m_at += n;
     m_remaining -= static_cast<long long>(n);
-    // Multi-byte values are assembled byte by byte: little-endian order
-    // whatever the host.
-    std::uint64_t bits = 0;
-    for (int k = 7; k >= 0; --k) bits = (bits << 8) | bytes[k];
     PlyRow::Slot slot{0.0, 0, true};
     switch (type) {
-    case 0: slot.integer = static_cast<std::int8_t>(bits & 0xff); break;
-    case 1: slot.integer = static_cast<std::uint8_t>(bits & 0xff); break;
-    case 2: slot.integer = static_cast<std::int16_t>(bits & 0xffff); break;
-    case 3: slot.integer = static_cast<std::uint16_t>(bits & 0xffff); break;
-    case 4: slot.integer = static_cast<std::int32_t>(bits & 0xffffffffu); break;
-    case 5: slot.integer = static_cast<std::uint32_t>(bits & 0xffffffffu); break;
+    case 0: slot.integer = static_cast<std::int8_t>(bytes[0]); break;
+    case 1: slot.integer = bytes[0]; break;
+    case 2: {
+        std::int16_t v;
+        std::memcpy(&v, bytes, 2);
+        slot.integer = v;
+        break;
+    }
+    case 3: {
+        std::uint16_t v;
+        std::memcpy(&v, bytes, 2);
+        slot.integer = v;
+        break;
+    }
+    case 4: {
+        std::int32_t v;
+        std::memcpy(&v, bytes, 4);
+        slot.integer = v;
+        break;
+    }
+    case 5: {
+        std::uint32_t v;
+        std::memcpy(&v, bytes, 4);
+        slot.integer = v;
+        break;
+    }
     case 6: {
         float f;
-        const std::uint32_t low = static_cast<std::uint32_t>(bits & 0xffffffffu);
-        std::memcpy(&f, &low, 4);
+        std::memcpy(&f, bytes, 4);
         slot.real = f;
         slot.isInteger = false;
         break;
     }
     default: {
         double d;
-        std::memcpy(&d, &bits, 8);
+        std::memcpy(&d, bytes, 8);
         slot.real = d;
         slot.isInteger = false;
         break;
@@ -187,6 +206,13 @@ bool PlyBodyReader::readValue(std::int32_t type, std::int32_t size, PlyRow& row)
 int PlyBodyReader::readRow(const PlyElementS& element, PlyRow& row) {
     row.m_text = false;
     row.m_slots.clear();
+    // One refill for the whole row where the data allows: a row is never
+    // longer than its scalars and its lists at their largest.
+    std::size_t longest = 0;
+    for (const PlyPropertyS& property : element.properties)
+        longest += property.isList ? static_cast<std::size_t>(property.countSize) + kLongestList
+                                   : static_cast<std::size_t>(property.size);
+    if (longest <= kBlock / 2 && m_size - m_at < longest) ensure(longest);
     for (const PlyPropertyS& property : element.properties) {
         if (property.type < 0 || property.type > 7 || property.size < 1 || property.size > 8)
             return eIoxenStepFailed;
