@@ -13,7 +13,9 @@
 #include <numerix/PolygonT.h>
 #include <numerix/ERotationType.h>
 #include <numerix/RangeT.h>
+#include <vectora/CubicInterpolationWorkS.h>
 #include <vectora/EPointType.h>
+#include <vectora/KnotVectorS.h>
 #include <vectora/ESurfaceParameter.h>
 #include <vectora/VectoraExport.h>
 
@@ -336,6 +338,31 @@ public:
     // null); -1 for parallel planes.
     static int getIntersectionLine(const GeoPlaneI& plane1, const GeoPlaneI& plane2, GeoLineI* line3D,
                                    GeoLineI* line1, GeoLineI* line2);
+    // ---- Cubic interpolation through ordered points --------------------------
+
+    // Open cubic through the points the index list selects, at the given
+    // parameters (2D and 3D); optional end tangents. Two points without
+    // tangents give a straight degree-1 segment.
+    static int interpolateIntersectionCurve(const std::vector<int>& indices, const std::vector<double>& parameters,
+                                            const std::vector<Numerix::PointT<double, 2>>& points,
+                                            CubicInterpolationWorkS& work, double* range, KnotVectorS& knotVector,
+                                            std::vector<Numerix::PointT<double, 3>>& controlPoints,
+                                            const double* startTangent = nullptr, const double* endTangent = nullptr);
+    static int interpolate3DCurve(const std::vector<int>& indices, const std::vector<double>& parameters,
+                                  const std::vector<Numerix::PointT<double, 3>>& points, CubicInterpolationWorkS& work,
+                                  double* range, KnotVectorS& knotVector,
+                                  std::vector<Numerix::PointT<double, 3>>& controlPoints,
+                                  const double* startTangent = nullptr, const double* endTangent = nullptr);
+    // Closed (periodic) cubic through a closed selection whose last index
+    // repeats the first; at least four entries.
+    static int interpolateIntersectionUVCurve(const std::vector<int>& indices, const std::vector<double>& parameters,
+                                              const std::vector<Numerix::PointT<double, 2>>& points, double* range,
+                                              KnotVectorS& knotVector,
+                                              std::vector<Numerix::PointT<double, 3>>& controlPoints);
+    static int interpolateClosed3DCurve(const std::vector<int>& indices, const std::vector<double>& parameters,
+                                        const std::vector<Numerix::PointT<double, 3>>& points, double* range,
+                                        KnotVectorS& knotVector,
+                                        std::vector<Numerix::PointT<double, 3>>& controlPoints);
 };
 
 } // namespace Vectora

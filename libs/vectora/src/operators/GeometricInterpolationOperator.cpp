@@ -12,6 +12,8 @@
 #include <vectora/GeometricFactory.h>
 #include <vectora/GeometricOperator.h>
 
+#include "operators/TridiagonalSolve.h"
+
 namespace Vectora {
 
 namespace {
@@ -77,22 +79,6 @@ int twoPoint(int dimension, int chordDimension, const std::vector<Point>& points
     knotVector.knots = {a, a, a, a, b, b, b, b};
     knotVector.update();
     return eGeoSuccess;
-}
-
-// Tridiagonal solve (Thomas, no pivoting) of rows a x(i-1) + b x(i) + c x(i+1) = d.
-bool solveTridiagonal(std::vector<double>& a, std::vector<double>& b, std::vector<double>& c, std::vector<Point3>& d) {
-    const std::size_t n = b.size();
-    if (std::fabs(b[0]) < kTiny) return false;
-    c[0] /= b[0];
-    d[0] = d[0] * (1.0 / b[0]);
-    for (std::size_t i = 1; i < n; ++i) {
-        const double p = b[i] - a[i] * c[i - 1];
-        if (std::fabs(p) < kTiny) return false;
-        if (i + 1 < n) c[i] /= p;
-        d[i] = (d[i] - d[i - 1] * a[i]) * (1.0 / p);
-    }
-    for (std::size_t i = n - 1; i >= 1; --i) d[i - 1] = d[i - 1] - d[i] * c[i - 1];
-    return true;
 }
 
 template <typename Point>
@@ -168,7 +154,7 @@ int general(int dimension, const std::vector<Point>& points, const std::vector<d
     }
     d[0] = d[0] - p1 * a[0];
     d[rows - 1] = d[rows - 1] - pm * c[rows - 1];
-    if (!solveTridiagonal(a, b, c, d)) return eGeoFailed;
+    if (!detail::solveTridiagonal(a, b, c, d)) return eGeoFailed;
     for (std::size_t r = 0; r < rows; ++r) writeControlPoint(controlPoints[r + 2], d[r], dimension);
     return eGeoSuccess;
 }
