@@ -167,7 +167,8 @@ bool PartDraw::drawStep()
 {
     const std::uint64_t t0 = Platform::monotonicMilliseconds();
     std::uint64_t i = nextDrawIndex;
-    glDepthFunc(GL_LEQUAL);
+    if (GlBuffers::contextCurrent())
+        glDepthFunc(GL_LEQUAL);
     while (i < drawOrder.size()) {
         const DrawRecord& record = drawOrder[i];
         DrawTools::StanderdMaterialSelector standard;

@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "material/StanderdMaterialSelector.h"
 #include "model/BaseDraw.h"
+#include "model/ElementContainerIF.h"
 #include "model/DisplayPartStack.h"
 #include "model/HistoryCapacity.h"
 #include "model/ModelDisplayData.h"
 #include "model/PartDraw.h"
+#include "model/ScopedStopwatch.h"
 
 // Defined with the display's exports.
 extern "C" void initDisplayHistory(int mode);
@@ -247,4 +250,85 @@ TEST(DisplayDataHistoryTest, PreviewsThenCommitEndLikeTheCommitAlone)
     EXPECT_EQ(stack.extraPart, extra);
     EXPECT_EQ(stack.parts.size(), 2u);
     EXPECT_EQ(extra->viewMode, 0x4003);
+}
+
+namespace {
+
+// A container that only reports what it is.
+class FakeContainer : public DrawTools::ElementContainerIF {
+public:
+    FakeContainer(bool lead, DrawTools::MaterialSelectorIF* own) : lead(lead) { selector = own; }
+    bool createBuffers() override { return false; }
+    bool deleteBuffers() override { return false; }
+    DrawTools::BoundingBox getBounds() const override { return {}; }
+    void setBounds(const DrawTools::BoundingBox&) override {}
+    bool init(const unsigned*, int) override { return true; }
+    bool draw(int, int, const unsigned*) override { return true; }
+    bool finish(const unsigned*) override { return true; }
+    std::uint64_t getCount() const override { return 1; }
+    bool isLead() const override { return lead; }
+    bool lead;
+};
+
+} // namespace
+
+// The lead container is drawn alone in the first step and the background is
+// painted over it before the rest; without the colour bit every container
+// is drawn with a standard selector instead of its own.
+TEST(PartDrawTest, DrawStepsDrawTheLeadAloneAndChooseSelectorsByTheColourBit)
+{
+    DrawTools::StanderdMaterialSelector own;
+    struct Call {
+        DrawTools::ElementContainerIF* container;
+        bool ownSelector;
+    };
+    std::vector<Call> calls;
+    int backgrounds = 0;
+    const ContainerDrawFunction savedDraw = containerDrawFunction();
+    const std::function<void()> savedBackground = backgroundPainter();
+    containerDrawFunction() = [&](int, DrawTools::ElementContainerIF* c, DrawTools::MaterialSelectorIF* s,
+                                  const unsigned*) { calls.push_back({c, s == &own}); };
+    backgroundPainter() = [&] {
+        ++backgrounds;
+        calls.push_back({nullptr, false});
+    };
+    for (int viewMode : {0x4121, 0x0121}) {
+        calls.clear();
+        backgrounds = 0;
+        PartDraw part;
+        part.viewMode = viewMode;
+        part.stepBudget = 1000;
+        auto* lead = new FakeContainer(true, nullptr);
+        auto* a = new FakeContainer(false, &own);
+        auto* b = new FakeContainer(false, &own);
+        for (auto* c : {b, lead, a})
+            part.addContainer(c);
+        part.drawOrder = {{lead, -3.4028235e38f, nullptr}, {a, 1, &own}, {b, 2, &own}};
+        PartDraw::sortDrawOrder(part.drawOrder);
+        EXPECT_TRUE(part.drawStep());
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].container, lead);
+        EXPECT_FALSE(part.drawStep());
+        ASSERT_EQ(calls.size(), 4u);
+        EXPECT_EQ(calls[1].container, nullptr); // the background, once
+        EXPECT_EQ(backgrounds, 1);
+        EXPECT_EQ(calls[2].container, a);
+        EXPECT_EQ(calls[3].container, b);
+        EXPECT_EQ(calls[2].ownSelector, (viewMode & 0x4000) != 0);
+        EXPECT_EQ(calls[3].ownSelector, (viewMode & 0x4000) != 0);
+    }
+    containerDrawFunction() = savedDraw;
+    backgroundPainter() = savedBackground;
+}
+
+TEST(ScopedStopwatchTest, PrintsNameSecondsAndUnitOnce)
+{
+    testing::internal::CaptureStdout();
+    {
+        ScopedStopwatch watch("build DrawContainer");
+        watch.report();
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    const char* pattern = "build DrawContainer:[0-9]+\\.[0-9][0-9][0-9][0-9][0-9][0-9]\\( - \\) sec\n";
+    EXPECT_TRUE(testing::internal::RE::FullMatch(out, pattern)) << out;
 }
