@@ -121,6 +121,27 @@ public:
     static int checkNormalOrientation(const PolyHedronI& mesh, std::vector<std::int32_t>& flippedFaces,
                                       std::vector<std::int32_t>* consistentFaces);
 
+    // --- crossing faces. Faces sharing a vertex never count; quadrangles take
+    // part with both of their triangles. The output is emptied first and
+    // holds both faces of every crossing pair, ascending.
+    // 0, -9 faces or tree unavailable, or the status of a failed tree search.
+    static int checkSelfIntersection(const PolyHedronI& mesh, std::vector<std::int32_t>& faceIds);
+    // Faces of the first set crossing faces of the second; -1 when the two
+    // sets refer to different meshes.
+    static int checkSelfIntersection(const SubPolyS& first, const SubPolyS& second,
+                                     std::vector<std::int32_t>& faceIds);
+    // Whether some face of the first mesh crosses some face of the second
+    // (false also when a tree cannot be built, after a log line).
+    static bool hasIntersection(const PolyHedronI& first, const PolyHedronI& second);
+
+    // Shells whose every vertex lies within tolerance[0] on a face of another
+    // shell that is not itself reported; shells are examined from the smallest
+    // area, so of two coincident copies the one examined first is reported.
+    // The returned shells belong to the caller, in shell order.
+    // 0, -1 tolerance not positive, -9, a failed search's status, 256 stopped.
+    static int checkOverlappedShell(const PolyHedronI& mesh, const double* tolerance,
+                                    std::vector<PolyShellI*>& overlapped);
+
     // --- face dumps. Without a face list every effective face is written.
     // STL: option bit 0 binary; quadrangles as two triangles; no file for an
     // empty selection. PLY: bit 0 binary little-endian, bit 1 double
