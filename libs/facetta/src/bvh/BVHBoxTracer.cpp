@@ -131,8 +131,8 @@ int BVHBoxTracer::tracePoints(const std::vector<std::int32_t>& ids) {
 
 int BVHBoxTracer::tracePointLeaf(const bvh::PointLeafData& data, std::int32_t begin, std::int32_t count) {
     for (std::int32_t i = begin; i < begin + count; ++i) {
-        const std::int32_t id = data.ids[i];
-        if (inside(data.points + 3 * static_cast<std::ptrdiff_t>(id))) m_results->push_back(VolumeResultS{id, 0});
+        if (inside(data.coordinates + 3 * static_cast<std::ptrdiff_t>(i)))
+            m_results->push_back(VolumeResultS{data.ids[i], 0});
     }
     return 0;
 }

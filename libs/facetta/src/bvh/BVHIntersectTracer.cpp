@@ -10,6 +10,28 @@
 
 namespace Facetta {
 
+namespace {
+
+// True when the line clearly misses the triangle: its barycentric
+// coordinates, computed as the exact test computes them, fall outside by far
+// more than the test's tolerance. Only a cheap early rejection; every other
+// case goes to the exact test.
+bool clearlyMisses(const double* o, const double* d, const double* a, const double* b, const double* c) {
+    const double e1[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const double e2[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+    const double pv[3] = {d[1] * e2[2] - d[2] * e2[1], d[2] * e2[0] - d[0] * e2[2], d[0] * e2[1] - d[1] * e2[0]};
+    const double det = e1[0] * pv[0] + e1[1] * pv[1] + e1[2] * pv[2];
+    const double inv = 1.0 / det;
+    const double tv[3] = {o[0] - a[0], o[1] - a[1], o[2] - a[2]};
+    const double u = (tv[0] * pv[0] + tv[1] * pv[1] + tv[2] * pv[2]) * inv;
+    if (u < -1e-6 || u > 1.0 + 1e-6) return true;
+    const double qv[3] = {tv[1] * e1[2] - tv[2] * e1[1], tv[2] * e1[0] - tv[0] * e1[2], tv[0] * e1[1] - tv[1] * e1[0]};
+    const double v = (d[0] * qv[0] + d[1] * qv[1] + d[2] * qv[2]) * inv;
+    return v < -1e-6 || u + v > 1.0 + 1e-6;
+}
+
+} // namespace
+
 int BVHIntersectTracer::initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_t) {
     if (!m_results) return -9;
     m_mesh = mesh;
@@ -46,6 +68,9 @@ int BVHIntersectTracer::facesWith(const std::int32_t* ids, std::int32_t count, v
         const int triangles = corners == 4 ? 2 : 1;
         for (int t = 0; t < triangles; ++t) {
             double point[3], parameter = 0.0;
+            const double* b = v[t == 0 ? 1 : 2];
+            const double* c = v[t == 0 ? 2 : 3];
+            if (clearlyMisses(m_origin, m_direction, v[0], b, c)) continue;
             if (Numerix::MathematicalOperator::getIntersectionPointOnTriangle(
                     m_origin, m_direction, v[0], v[t == 0 ? 1 : 2], v[t == 0 ? 2 : 3], point, &parameter, 1e-10) != 0)
                 continue;

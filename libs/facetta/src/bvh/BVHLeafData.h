@@ -23,7 +23,7 @@ struct FaceLeafData {
 
 struct PointLeafData {
     const std::int32_t* ids = nullptr;
-    const double* points = nullptr;
+    const double* coordinates = nullptr;  // x, y, z of the id at leaf position k at 3 k
 };
 
 struct EdgeLeafData {

@@ -254,12 +254,13 @@ int BVHNearestTracer::traceFaceLeaf(const bvh::FaceLeafData& data, std::int32_t 
                      });
 }
 
+// fetch(i, coordinates out) reads the i-th point of the list.
 template <class Fetch>
 int BVHNearestTracer::pointsWith(const std::int32_t* ids, std::int32_t count, Fetch fetch) {
     for (std::int32_t i = 0; i < count; ++i) {
         const std::int32_t id = ids[i];
         double p[3] = {0.0, 0.0, 0.0};
-        const int status = fetch(id, p);
+        const int status = fetch(i, p);
         if (status != 0) return status;
         const double dx = p[0] - m_queryPoint[0], dy = p[1] - m_queryPoint[1], dz = p[2] - m_queryPoint[2];
         const double e2 = dx * dx + dy * dy + dz * dz;
@@ -275,13 +276,15 @@ int BVHNearestTracer::pointsWith(const std::int32_t* ids, std::int32_t count, Fe
 }
 
 int BVHNearestTracer::tracePoints(const std::vector<std::int32_t>& ids) {
-    return pointsWith(ids.data(), static_cast<std::int32_t>(ids.size()),
-                      [&](std::int32_t id, double* p) { return m_cloud->getCoordinatesOfPoint(id, p, false); });
+    return pointsWith(ids.data(), static_cast<std::int32_t>(ids.size()), [&](std::int32_t i, double* p) {
+        return m_cloud->getCoordinatesOfPoint(ids[static_cast<std::size_t>(i)], p, false);
+    });
 }
 
 int BVHNearestTracer::tracePointLeaf(const bvh::PointLeafData& data, std::int32_t begin, std::int32_t count) {
-    return pointsWith(data.ids + begin, count, [&](std::int32_t id, double* p) {
-        const double* s = data.points + 3 * static_cast<std::ptrdiff_t>(id);
+    const double* base = data.coordinates + 3 * static_cast<std::ptrdiff_t>(begin);
+    return pointsWith(data.ids + begin, count, [&](std::int32_t i, double* p) {
+        const double* s = base + 3 * static_cast<std::ptrdiff_t>(i);
         p[0] = s[0];
         p[1] = s[1];
         p[2] = s[2];

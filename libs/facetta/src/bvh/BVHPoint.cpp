@@ -39,7 +39,7 @@ int BVHPoint::create(int leafSize, int depthLimit, int divisionTactics) {
     m_divisionTactics = divisionTactics;
     m_core.clear();
     m_leafIds.clear();
-    m_points = nullptr;
+    m_leafCoordinates.clear();
     m_seedId = -1;
 
     std::vector<std::int32_t> ids;
@@ -52,11 +52,9 @@ int BVHPoint::create(int leafSize, int depthLimit, int divisionTactics) {
 
     const std::size_t n = ids.size();
     std::vector<Numerix::PointT<double, 3>> points(n);
-    bvh::PointBaseProbe probe;
     for (std::size_t k = 0; k < n; ++k) {
         const double* p = m_cloud->getPointerOfPoint(ids[k]);
         if (!p) return -1;
-        probe.offer(ids[k], p);
         points[k] = Numerix::PointT<double, 3>(p);
     }
     const bvh::TreeCore<3>::Items items{nullptr, &points};
@@ -68,8 +66,12 @@ int BVHPoint::create(int leafSize, int depthLimit, int divisionTactics) {
     }
     const std::vector<std::int32_t>& order = m_core.order();
     m_leafIds.resize(n);
-    for (std::size_t k = 0; k < n; ++k) m_leafIds[k] = ids[static_cast<std::size_t>(order[k])];
-    m_points = probe.base();
+    m_leafCoordinates.resize(3 * n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t at = static_cast<std::size_t>(order[k]);
+        m_leafIds[k] = ids[at];
+        for (int a = 0; a < 3; ++a) m_leafCoordinates[3 * k + static_cast<std::size_t>(a)] = points[at][a];
+    }
     m_seedId = ids.empty() ? -1 : ids.front();
     return 0;
 }
@@ -79,7 +81,7 @@ int BVHPoint::search(BVHPointTracerI* tracer) {
     if (!tracer) return -1;
     const int status = tracer->initTrace(m_cloud, m_seedId);
     if (status != 0) return status;
-    if (m_points) {
+    {
         const std::type_info& type = typeid(*tracer);
         if (type == typeid(BVHNearestTracer)) return walkOwn(*this, dynamic_cast<BVHNearestTracer&>(*tracer));
         if (type == typeid(BVHSphereTracer)) return walkOwn(*this, dynamic_cast<BVHSphereTracer&>(*tracer));

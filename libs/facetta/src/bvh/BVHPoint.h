@@ -25,7 +25,7 @@ public:
     int overlapsBox(const Numerix::AABBT<double, 3>& box) override;
     int getNodeBoxes(std::vector<BVHNodeBoxS>& boxes) override;
 
-    bvh::PointLeafData leafData() const { return {m_leafIds.data(), m_points}; }
+    bvh::PointLeafData leafData() const { return {m_leafIds.data(), m_leafCoordinates.data()}; }
     const bvh::TreeCore<3>& core() const { return m_core; }
 
 private:
@@ -35,7 +35,7 @@ private:
     PointCloudI* m_cloud;
     bvh::TreeCore<3> m_core;
     std::vector<std::int32_t> m_leafIds;  // point ids in leaf order
-    const double* m_points = nullptr;
+    std::vector<double> m_leafCoordinates;  // their coordinates, copied at create
     int m_leafSize = 10;
     int m_depthLimit = 2147483647;
     int m_divisionTactics = 1;
