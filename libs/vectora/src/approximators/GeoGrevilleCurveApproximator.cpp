@@ -14,6 +14,7 @@
 #include <vectora/GeoResultCurveI.h>
 #include <vectora/GeometricOperator.h>
 
+#include "detail/OperationTrace.h"
 #include "geometry/GeoBSplineCurve.h"
 
 namespace Vectora {
@@ -27,26 +28,7 @@ constexpr const wchar_t* kUpdateTrace = L"Vectora::GeoGrevilleCurveApproximator:
 constexpr const wchar_t* kCheckTrace = L"Vectora::GeoGrevilleCurveApproximator::checkPrecision";
 constexpr int kMaxSpans = 1000;
 
-// "--- begin %s ---" now, "return status:%d" and "--- end %s ---" at the end,
-// at level 4 while the name is traced.
-class Trace {
-public:
-    explicit Trace(const wchar_t* name) : m_logger(GetLogger(nullptr)), m_name(name), m_on(m_logger.isEnabled(name)) {
-        if (m_on) m_logger.printLine(eLogLevelInfo, L"--- begin %s ---", m_name);
-    }
-    int finish(int status) {
-        if (m_on) {
-            m_logger.printLine(eLogLevelInfo, L"return status:%d", status);
-            m_logger.printLine(eLogLevelInfo, L"--- end %s ---", m_name);
-        }
-        return status;
-    }
-
-private:
-    LoggerI& m_logger;
-    const wchar_t* m_name;
-    bool m_on;
-};
+using Trace = detail::OperationTrace;
 
 template <typename... Args>
 void logFailure(const wchar_t* format, Args... args) {

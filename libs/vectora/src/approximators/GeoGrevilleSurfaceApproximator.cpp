@@ -16,6 +16,7 @@
 #include <vectora/GeometricOperator.h>
 
 #include "approximators/GeoGrevilleCurveApproximator.h"
+#include "detail/OperationTrace.h"
 #include "geometry/GeoBSplineSurface.h"
 
 namespace Vectora {
@@ -33,31 +34,7 @@ constexpr const wchar_t* kCurvesTrace = L"Vectora::GeoGrevilleSurfaceApproximato
 constexpr int kMaxCells = 10000;
 constexpr int kCheckDegenerate = 12;
 
-// Level-4 lines of one traced operation; failures go out at level 5 always.
-class Trace {
-public:
-    explicit Trace(const wchar_t* name) : m_logger(GetLogger(nullptr)), m_name(name), m_on(m_logger.isEnabled(name)) {
-        line(L"--- begin %s ---", m_name);
-    }
-    template <typename... Args>
-    void line(const wchar_t* format, Args... args) {
-        if (m_on) m_logger.printLine(eLogLevelInfo, format, args...);
-    }
-    template <typename... Args>
-    void failure(const wchar_t* format, Args... args) {
-        m_logger.printLine(eLogLevelFailure, format, args...);
-    }
-    int finish(int status, const wchar_t* statusFormat = L"return status:%d") {
-        if (statusFormat) line(statusFormat, status);
-        line(L"--- end %s ---", m_name);
-        return status;
-    }
-
-private:
-    LoggerI& m_logger;
-    const wchar_t* m_name;
-    bool m_on;
-};
+using Trace = detail::OperationTrace;
 
 // New flags over the old spans: a checked span is measured again (twice
 // when split), its neighbours once, every other span not.

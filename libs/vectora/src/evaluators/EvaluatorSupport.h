@@ -4,7 +4,10 @@
 #include <thread>
 #include <vector>
 
-#include <numerix/LoggerI.h>
+#include <numerix/AABBT.h>
+#include <vectora/GeoCurveEvaluatorI.h>
+
+#include "detail/OperationTrace.h"
 
 namespace Vectora::detail {
 
@@ -30,26 +33,54 @@ inline int findEvaluationSpan(double t, const std::vector<double>& knots) {
 
 inline unsigned hardwareThreads() { return std::max(1u, std::thread::hardware_concurrency()); }
 
-// "--- begin %s ---" on entry, "return status:%d" and "--- end %s ---" on
-// exit, at level 4 while the operation is traced.
-class EvaluatorTrace {
-public:
-    explicit EvaluatorTrace(const wchar_t* name)
-        : m_logger(GetLogger(nullptr)), m_name(name), m_on(m_logger.isEnabled(name)) {
-        if (m_on) m_logger.printLine(eLogLevelInfo, L"--- begin %s ---", m_name);
-    }
-    int finish(int status) {
-        if (m_on) {
-            m_logger.printLine(eLogLevelInfo, L"return status:%d", status);
-            m_logger.printLine(eLogLevelInfo, L"--- end %s ---", m_name);
-        }
-        return status;
-    }
+using EvaluatorTrace = OperationTrace;
 
-private:
-    LoggerI& m_logger;
-    const wchar_t* m_name;
-    bool m_on;
-};
+// Runs block(k, begin, end) over contiguous blocks of [0, n), one per
+// hardware thread, the last taking the rest; the first negative status in
+// thread order, else 0.
+template <typename Block>
+int evaluateInBlocks(std::size_t n, Block block) {
+    const std::size_t threads = hardwareThreads();
+    const std::size_t size = n / threads;
+    std::vector<int> statuses(threads, 0);
+    std::vector<std::thread> workers;
+    workers.reserve(threads);
+    for (std::size_t k = 0; k < threads; ++k) {
+        const std::size_t begin = k * size;
+        const std::size_t end = k + 1 == threads ? n : (k + 1) * size;
+        workers.emplace_back([&statuses, &block, k, begin, end] { statuses[k] = block(k, begin, end); });
+    }
+    for (std::thread& worker : workers) worker.join();
+    for (int status : statuses)
+        if (status < 0) return status;
+    return 0;
+}
+
+// A sample beyond the tolerance: the record keeps the worst one and the
+// span is marked for refinement.
+inline void recordFailingSample(CurveEvaluationResultS& result, std::size_t span, double squaredDistance,
+                                const Numerix::PointT<double, 3>& point) {
+    result.isWithinTolerance = false;
+    if (squaredDistance > result.maxSquaredDistance) {
+        result.maxSquaredDistance = squaredDistance;
+        result.worstPoint = point;
+    }
+    result.spansToRefine[span] = true;
+}
+
+// The region an approximation may not leave: the sample box grown by 20
+// tolerances and doubled about its centre (an empty box stays empty).
+inline Numerix::AABBT<double, 3> burstLimit(const Numerix::AABBT<double, 3>& box, double tolerance) {
+    Numerix::AABBT<double, 3> limit = box;
+    if (limit.isEmpty()) return limit;
+    limit.offset(20.0 * tolerance);
+    for (int i = 0; i < 3; ++i) {
+        const double c = (limit.getMin()[i] + limit.getMax()[i]) * 0.5;
+        const double e = limit.getMax()[i] - limit.getMin()[i];
+        limit.getMin()[i] = c - e;
+        limit.getMax()[i] = c + e;
+    }
+    return limit;
+}
 
 } // namespace Vectora::detail

@@ -1,7 +1,6 @@
 #include <vectora/Geo3DCurveEvaluator.h>
 
 #include <cmath>
-#include <thread>
 
 #include <vectora/EGeoReturn.h>
 #include <vectora/GeoBSplineCurveI.h>
@@ -37,37 +36,15 @@ int evaluateAll(const std::vector<double>& parameters, std::vector<Point3>& poin
     };
     if (n <= kParallelAbove) return block(0, n, box);
 
-    const std::size_t threads = detail::hardwareThreads();
-    const std::size_t size = n / threads;
-    std::vector<int> statuses(threads, eGeoSuccess);
-    std::vector<Box3> boxes(threads, Box3::emptyBox());
-    std::vector<std::thread> workers;
-    for (std::size_t k = 0; k < threads; ++k) {
-        const std::size_t begin = k * size;
-        const std::size_t end = k + 1 == threads ? n : (k + 1) * size;
-        workers.emplace_back([&, k, begin, end] { statuses[k] = block(begin, end, box ? &boxes[k] : nullptr); });
-    }
-    for (std::thread& worker : workers) worker.join();
+    std::vector<Box3> boxes(detail::hardwareThreads(), Box3::emptyBox());
+    const int status = detail::evaluateInBlocks(n, [&](std::size_t k, std::size_t begin, std::size_t end) {
+        return block(begin, end, box ? &boxes[k] : nullptr);
+    });
     if (box)
         for (const Box3& own : boxes) box->add(own);
-    for (int status : statuses)
-        if (status < 0) return status;
-    return eGeoSuccess;
+    return status;
 }
 
-// Grows the box by 20 tolerances and doubles it about its centre.
-Box3 burstLimit(const Box3& box, double tolerance) {
-    Box3 limit = box;
-    if (limit.isEmpty()) return limit;
-    limit.offset(20.0 * tolerance);
-    for (int i = 0; i < 3; ++i) {
-        const double c = (limit.getMin()[i] + limit.getMax()[i]) * 0.5;
-        const double e = limit.getMax()[i] - limit.getMin()[i];
-        limit.getMin()[i] = c - e;
-        limit.getMax()[i] = c + e;
-    }
-    return limit;
-}
 
 } // namespace
 
@@ -124,17 +101,10 @@ int Geo3DCurveEvaluator::evalPrecision(const GeoBSplineCurveI& approximation, co
         if (status < 0) return status;
         last = status;
         const double d2 = (p - nearest).squaredLength();
-        if (d2 > m_squaredTolerance) {
-            result.isWithinTolerance = false;
-            if (d2 > result.maxSquaredDistance) {
-                result.maxSquaredDistance = d2;
-                result.worstPoint = nearest;
-            }
-            result.spansToRefine[span] = true;
-        }
+        if (d2 > m_squaredTolerance) detail::recordFailingSample(result, span, d2, nearest);
     }
     if (!m_burstCheck) return last;
-    const Box3 limit = burstLimit(m_burstBox, m_tolerance);
+    const Box3 limit = detail::burstLimit(m_burstBox, m_tolerance);
     for (const double t : parameters) {
         Point3 q(0.0, 0.0, 0.0);
         last = approximation.evalPoint(t, q.data());
@@ -183,14 +153,7 @@ int Geo3DUVFixedCurveEvaluator::evalPrecision(const GeoBSplineCurveI& approximat
         status = approximation.evalPoint(t, q.data());
         if (status < 0) return status;
         const double d2 = (p - q).squaredLength();
-        if (d2 > m_squaredTolerance) {
-            result.isWithinTolerance = false;
-            if (d2 > result.maxSquaredDistance) {
-                result.maxSquaredDistance = d2;
-                result.worstPoint = q;
-            }
-            result.spansToRefine[span] = true;
-        }
+        if (d2 > m_squaredTolerance) detail::recordFailingSample(result, span, d2, q);
     }
     return eGeoSuccess;
 }

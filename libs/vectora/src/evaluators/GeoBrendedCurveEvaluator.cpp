@@ -132,24 +132,10 @@ int GeoBrendedCurveEvaluator::evalPrecision(const GeoBSplineCurveI& approximatio
                                              nearest.data(), 16) != 0)
             continue;
         const double d2 = (p - nearest).squaredLength();
-        if (d2 > m_squaredTolerance) {
-            result.isWithinTolerance = false;
-            if (d2 > result.maxSquaredDistance) {
-                result.maxSquaredDistance = d2;
-                result.worstPoint = nearest;
-            }
-            result.spansToRefine[span] = true;
-        }
+        if (d2 > m_squaredTolerance) detail::recordFailingSample(result, span, d2, nearest);
     }
     if (m_burstCheck && !m_burstBox.isEmpty()) {
-        Box3 limit = m_burstBox;
-        limit.offset(20.0 * m_tolerance);
-        for (int i = 0; i < 3; ++i) {
-            const double c = (limit.getMin()[i] + limit.getMax()[i]) * 0.5;
-            const double e = limit.getMax()[i] - limit.getMin()[i];
-            limit.getMin()[i] = c - e;
-            limit.getMax()[i] = c + e;
-        }
+        const Box3 limit = detail::burstLimit(m_burstBox, m_tolerance);
         for (const double t : parameters) {
             Point3 q(0.0, 0.0, 0.0);
             const int status = approximation.evalPoint(t, q.data());

@@ -1,6 +1,5 @@
 #include <vectora/GeoCurveEvaluator.h>
 
-#include <thread>
 
 #include <vectora/EGeoReturn.h>
 #include <vectora/GeoBSplineCurveI.h>
@@ -46,22 +45,9 @@ int GeoCurveEvaluator::getPoints(const std::vector<double>& parameters, std::vec
     points.resize(n);
     if (n <= kParallelAbove) return trace.finish(evaluateBlock(*m_curve, parameters, points, 0, n));
 
-    const std::size_t threads = detail::hardwareThreads();
-    const std::size_t block = n / threads;
-    std::vector<int> statuses(threads, eGeoSuccess);
-    std::vector<std::thread> workers;
-    workers.reserve(threads);
-    for (std::size_t k = 0; k < threads; ++k) {
-        const std::size_t begin = k * block;
-        const std::size_t end = k + 1 == threads ? n : (k + 1) * block;
-        workers.emplace_back([&, k, begin, end] {
-            statuses[k] = evaluateBlock(*m_curve, parameters, points, begin, end);
-        });
-    }
-    for (std::thread& worker : workers) worker.join();
-    for (int status : statuses)
-        if (status < 0) return trace.finish(status);
-    return trace.finish(eGeoSuccess);
+    return trace.finish(detail::evaluateInBlocks(n, [&](std::size_t, std::size_t begin, std::size_t end) {
+        return evaluateBlock(*m_curve, parameters, points, begin, end);
+    }));
 }
 
 int GeoCurveEvaluator::getPoint(double t, double* point) const { return m_curve->evalPoint(t, point); }
@@ -86,14 +72,9 @@ int GeoCurveEvaluator::evalPrecision(const GeoBSplineCurveI& approximation, cons
         lastSearch = status;
         double d2 = 0.0;
         for (int i = 0; i < (m_dimension == 3 ? 3 : 2); ++i) d2 += (p[i] - nearest[i]) * (p[i] - nearest[i]);
-        if (d2 > m_squaredTolerance) {
-            result.isWithinTolerance = false;
-            if (d2 > result.maxSquaredDistance) {
-                result.maxSquaredDistance = d2;
-                result.worstPoint = Point3(nearest[0], nearest[1], m_dimension == 3 ? nearest[2] : 0.0);
-            }
-            result.spansToRefine[static_cast<std::size_t>(s)] = true;
-        }
+        if (d2 > m_squaredTolerance)
+            detail::recordFailingSample(result, static_cast<std::size_t>(s), d2,
+                                        Point3(nearest[0], nearest[1], m_dimension == 3 ? nearest[2] : 0.0));
     }
     return lastSearch;
 }

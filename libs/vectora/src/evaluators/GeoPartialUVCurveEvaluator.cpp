@@ -1,7 +1,6 @@
 #include <vectora/GeoPartialUVCurveEvaluator.h>
 
 #include <cmath>
-#include <thread>
 
 #include <vectora/EGeoReturn.h>
 #include <vectora/GeoBSplineCurveI.h>
@@ -47,21 +46,9 @@ int GeoPartialUVCurveEvaluator::getPoints(const std::vector<double>& parameters,
     if (n <= kParallelAbove) {
         status = block(0, n);
     } else {
-        const std::size_t threads = detail::hardwareThreads();
-        const std::size_t size = n / threads;
-        std::vector<int> statuses(threads, eGeoSuccess);
-        std::vector<std::thread> workers;
-        for (std::size_t k = 0; k < threads; ++k) {
-            const std::size_t begin = k * size;
-            const std::size_t end = k + 1 == threads ? n : (k + 1) * size;
-            workers.emplace_back([&, k, begin, end] { statuses[k] = block(begin, end); });
-        }
-        for (std::thread& worker : workers) worker.join();
-        for (int s : statuses)
-            if (s < 0) {
-                status = s;
-                break;
-            }
+        status = detail::evaluateInBlocks(n, [&](std::size_t, std::size_t begin, std::size_t end) {
+            return block(begin, end);
+        });
     }
     if (status < 0) return trace.finish(status);
     for (std::size_t i = 0; i + 1 < n; ++i) {
@@ -96,14 +83,7 @@ int GeoPartialUVCurveEvaluator::evalPrecision(const GeoBSplineCurveI& approximat
         if (search >= 0) last = search;
         if (search != 0) continue;
         const double d2 = (p - nearest).squaredLength();
-        if (d2 > squaredTolerance) {
-            result.isWithinTolerance = false;
-            if (d2 > result.maxSquaredDistance) {
-                result.maxSquaredDistance = d2;
-                result.worstPoint = nearest;
-            }
-            result.spansToRefine[span] = true;
-        }
+        if (d2 > squaredTolerance) detail::recordFailingSample(result, span, d2, nearest);
     }
     return last;
 }

@@ -16,6 +16,7 @@
 #include <vectora/GeometricOperator.h>
 
 #include "approximators/GeoGrevilleCurveApproximator.h"
+#include "detail/OperationTrace.h"
 #include "geometry/GeoBSplineCurve.h"
 
 namespace Vectora {
@@ -43,26 +44,11 @@ struct RepairMethodS {
     bool insert = false;
 };
 
-class Trace {
+// Repair steps end with "status = %d".
+class Trace : public detail::OperationTrace {
 public:
-    explicit Trace(const wchar_t* name) : m_logger(GetLogger(nullptr)), m_name(name), m_on(m_logger.isEnabled(name)) {
-        line(L"--- begin %s ---", m_name);
-    }
-    template <typename... Args>
-    void line(const wchar_t* format, Args... args) {
-        if (m_on) m_logger.printLine(eLogLevelInfo, format, args...);
-    }
-    bool on() const { return m_on; }
-    int finish(int status) {
-        line(L"status = %d", status);
-        line(L"--- end %s ---", m_name);
-        return status;
-    }
-
-private:
-    LoggerI& m_logger;
-    const wchar_t* m_name;
-    bool m_on;
+    using OperationTrace::OperationTrace;
+    int finish(int status) { return OperationTrace::finish(status, L"status = %d"); }
 };
 
 struct EndPoints {
