@@ -427,3 +427,46 @@ TEST(IntersectionSurfaces, StraightSectionNeedsNoRefinement)
                   s1.sectioned, s2.sectioned, 1e-6, 100, single, points, c1, c2, Vectora::eCalculationBoth),
               0);
 }
+
+TEST(IntersectionSurfaces, CrossingBranchesAreTracedUpToTheCrossing)
+{
+    // The saddle z = (x - 5)(y - 5) / 5 meets z = 0 in the lines x = 5 and
+    // y = 5, which cross where the surfaces touch: the marches stop short of
+    // the crossing, where the direction turns.
+    std::vector<Point3> poles;
+    for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 2; ++i) {
+            const double x = -1.0 + 12.0 * i, y = -1.0 + 12.0 * j;
+            poles.emplace_back(x, y, (x - 5.0) * (y - 5.0) / 5.0);
+        }
+    const Patch saddle(1, 2, poles);
+    const Patch flat = plane(0.0, 0.0, 0.0);
+    Traced t;
+    makeSeeds(saddle, flat, 0.0, 0.0, 0.0, 1e-3, t.curves, t.points);
+    ASSERT_FALSE(t.curves.empty());
+    t.status = SurfaceToSurfaceIntersectionOperator::traceByMarchingMethod(
+        saddle.sectioned, flat.sectioned, Vectora::eCalculationBoth, 1e-3, 0.05, t.curves, t.singulars, t.points);
+    ASSERT_EQ(t.status, 0);
+    const auto valid = t.valid();
+    ASSERT_FALSE(valid.empty());
+    for (double s = -1.0; s <= 11.0; s += 0.25) {
+        if (std::fabs(s - 5.0) < 0.5) continue;
+        // The seeds come from u edges, which cross only the line x = 5.
+        const gp_Pnt q(5.0, s, 0.0);
+        double best = 1e300;
+        for (const auto* curve : valid) best = std::fmin(best, distanceToPolyline(q, t, *curve));
+        EXPECT_LT(best, 1e-3) << q.Y();
+    }
+    for (const auto* curve : valid) {
+        ASSERT_GE(curve->pointIds.size(), 2u);
+        for (std::size_t k = 0; k < curve->pointIds.size(); ++k) {
+            const std::size_t id = curve->pointIds[k];
+            EXPECT_FALSE(t.points.nearTangent[id]);
+            if (k > 0) EXPECT_NE(curve->pointIds[k - 1], id);
+            const Point3& p = t.points.points[id];
+            // On both surfaces: z = 0 and on one of the two lines.
+            EXPECT_NEAR(p[2], 0.0, 1e-3);
+            EXPECT_LT(std::fmin(std::fabs(p[0] - 5.0), std::fabs(p[1] - 5.0)), 1e-2);
+        }
+    }
+}
