@@ -24,3 +24,56 @@ add_test(NAME GlyphviewGl
   COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x800x24" $<TARGET_FILE:GlyphviewGlTests>
   WORKING_DIRECTORY "${glyphview_gl_stage}")
 set_tests_properties(GlyphviewGl PROPERTIES LABELS glyphview TIMEOUT 300)
+
+# The whole window: launcher, window plug-in, this display and a driver in
+# place of the command plug-in, started from a stage of their own.
+if(NOT TARGET Panelhost OR NOT TARGET Trivanta)
+  return()
+endif()
+set(glyphview_window_stage "${CMAKE_BINARY_DIR}/teststage/glyphview-window")
+set(glyphview_window_here "${CMAKE_CURRENT_SOURCE_DIR}/tests/window")
+add_library(GlyphviewMeshDriver MODULE ${glyphview_window_here}/MeshDriverStub.cpp)
+set_target_properties(GlyphviewMeshDriver PROPERTIES
+  PREFIX "" OUTPUT_NAME Meshbench
+  LIBRARY_OUTPUT_DIRECTORY "${glyphview_window_stage}/plugin/Meshbench.kpl/bin"
+  BUILD_RPATH "\$ORIGIN/../../../bin")
+target_link_libraries(GlyphviewMeshDriver PRIVATE Modport Glyphport Ioxen)
+trivanta_warnings(GlyphviewMeshDriver)
+
+set(glyphview_window_libraries Trivanta Modhost Modport Panelport Glyphport Actionhub Basekit Platform
+  Ioxen Facetta Vectora Chromat Pixelry Numerix)
+if(TARGET Trivanapi)
+  list(APPEND glyphview_window_libraries Trivanapi)
+endif()
+set(glyphview_window_copies)
+foreach(target IN LISTS glyphview_window_libraries)
+  list(APPEND glyphview_window_copies
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different "$<TARGET_FILE:${target}>" "${glyphview_window_stage}/bin/")
+endforeach()
+add_custom_target(GlyphviewWindowStage
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${glyphview_window_stage}/bin"
+    "${glyphview_window_stage}/plugin/Panelhost.kpl/bin" "${glyphview_window_stage}/plugin/Glyphview.kpl/bin"
+  ${glyphview_window_copies}
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different "$<TARGET_FILE:Panelhost>" "${glyphview_window_stage}/plugin/Panelhost.kpl/bin/"
+  COMMAND ${CMAKE_COMMAND} -E copy_directory "${CMAKE_SOURCE_DIR}/plugins/panelhost/resources"
+    "${glyphview_window_stage}/plugin/Panelhost.kpl/resources"
+  COMMAND ${CMAKE_COMMAND} -E copy_directory "${CMAKE_SOURCE_DIR}/plugins/panelhost/installation" "${glyphview_window_stage}"
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different "$<TARGET_FILE:Glyphview>" "${glyphview_window_stage}/plugin/Glyphview.kpl/bin/"
+  COMMAND ${CMAKE_COMMAND} -E copy_directory "${CMAKE_CURRENT_SOURCE_DIR}/resources"
+    "${glyphview_window_stage}/plugin/Glyphview.kpl/resources"
+  VERBATIM)
+add_dependencies(GlyphviewWindowStage ${glyphview_window_libraries} Panelhost Glyphview GlyphviewMeshDriver)
+
+add_executable(GlyphviewWindowTests ${glyphview_window_here}/GlyphviewWindowTest.cpp)
+target_link_libraries(GlyphviewWindowTests PRIVATE opencv_imgcodecs GTest::gtest GTest::gtest_main)
+set_target_properties(GlyphviewWindowTests PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+target_compile_definitions(GlyphviewWindowTests PRIVATE
+  GLYPHVIEW_TEST_STAGE="${glyphview_window_stage}" GLYPHVIEW_SCENARIO="${glyphview_window_here}/scenario.txt")
+trivanta_warnings(GlyphviewWindowTests)
+add_dependencies(GlyphviewWindowTests GlyphviewWindowStage)
+add_test(NAME GlyphviewWindow
+  COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x800x24" $<TARGET_FILE:GlyphviewWindowTests>)
+set_tests_properties(GlyphviewWindow PROPERTIES
+  LABELS glyphview
+  TIMEOUT 300
+  ENVIRONMENT "QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox --disable-gpu;ASAN_OPTIONS=detect_leaks=0:new_delete_type_mismatch=0")

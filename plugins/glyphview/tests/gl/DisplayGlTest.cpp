@@ -8,6 +8,7 @@
 #include "scene/SceneDrawing.h"
 
 #include <ioxen/CDAOPolyHedronI.h>
+#include <modport/Modport.h>
 
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
@@ -31,12 +32,56 @@ int mousebutton(const char*, bool);
 int setView(const char*, bool);
 int choreman(const char*, bool);
 int viewmode(const char*, bool);
+int mousemove(const char*, bool);
+int onidle(const char*, bool);
+void EnablePostViewUpdate(bool);
 bool setDisplayDataPolyHedron(Ioxen::CDAOPolyHedronI* model, int flags, const std::wstring& name);
 }
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// A stand-in for the plug-in core's queue: what the display posts, and what
+// the test says is waiting.
+struct FakeQueue {
+    std::vector<std::string> posted;
+    std::vector<std::string> waiting; // "target:command"
+
+    static int post(EventHandler*, const char* target, const char* command, const char* argument)
+    {
+        instance().posted.push_back(std::string(target) + ":" + command + ":" + argument);
+        return 0;
+    }
+    static bool queued(EventHandler*, const char* target, const char* command)
+    {
+        const std::string key = std::string(target) + ":" + command;
+        for (const std::string& w : instance().waiting)
+            if (w == key)
+                return true;
+        return false;
+    }
+    static void* lookup(const char* module, const char* function)
+    {
+        if (std::string(module) != "Modhost")
+            return nullptr;
+        if (std::string(function) == "postAndSignalEvent1")
+            return reinterpret_cast<void*>(&post);
+        if (std::string(function) == "checkNextEvent")
+            return reinterpret_cast<void*>(&queued);
+        return nullptr;
+    }
+    static FakeQueue& instance()
+    {
+        static FakeQueue queue;
+        return queue;
+    }
+    void clear(std::vector<std::string> nowWaiting = {})
+    {
+        posted.clear();
+        waiting = std::move(nowWaiting);
+    }
+};
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
@@ -109,6 +154,7 @@ protected:
     {
         ASSERT_TRUE(glWindow().open()) << "no X display or GLX context";
         setExternalContext(true);
+        setRegistFunction(&FakeQueue::lookup);
         initgl("", false);
         resize("320,240", false);
         ASSERT_TRUE(displayInitialised());
@@ -303,4 +349,88 @@ TEST_F(DisplayGlTest, CapturesGoOnlyIntoTheCaptureFolder)
     }
     EXPECT_FALSE(fs::exists(workFolder().parent_path() / "escape.png"));
     EXPECT_FALSE(capture("plain.png").empty());
+}
+
+TEST_F(DisplayGlTest, HandlersMergeQueuedWork)
+{
+    showCube();
+    FakeQueue& queue = FakeQueue::instance();
+    struct Case {
+        const char* name;
+        int (*handler)(const char*, bool);
+        const char* argument;
+        bool pending;
+        std::vector<std::string> waiting;
+        std::vector<std::string> posted;
+    };
+    const Case cases[] = {
+        {"resize with another resize queued", &resize, "300,200", false, {"Glyphview:resize"}, {}},
+        {"resize pending", &resize, "300,200", true, {}, {}},
+        {"resize", &resize, "300,200", false, {}, {"Glyphview:draw:"}},
+        {"resize with a draw queued", &resize, "320,240", false, {"Glyphview:draw"}, {}},
+        {"draw while a resize waits", &draw, "", false, {"Glyphview:resize"}, {}},
+        {"draw pending", &draw, "", true, {}, {}},
+        {"draw", &draw, "", false, {}, {"Glyphview:onidle:"}},
+        {"draw pending from a mouse move", &draw, "mousemove", true, {}, {"Glyphview:onidle:"}},
+        {"draw with an idle step queued", &draw, "", false, {"Glyphview:onidle"}, {}},
+        {"raw draw", &draw, "raw", true, {}, {}},
+        {"idle step while a draw waits", &onidle, "", false, {"Glyphview:draw"}, {}},
+        {"viewmode", &viewmode, "17185", false, {}, {"Glyphview:draw:"}},
+    };
+    for (const Case& c : cases) {
+        queue.clear(c.waiting);
+        c.handler(c.argument, c.pending);
+        EXPECT_EQ(queue.posted, c.posted) << c.name;
+    }
+    EXPECT_EQ(viewSize().width, 320);
+
+    // The progressive frame: idle steps follow a draw until it is finished.
+    queue.clear();
+    draw("", false);
+    int steps = 0;
+    while (!queue.posted.empty() && queue.posted.back() == "Glyphview:onidle:" && steps < 100) {
+        queue.clear();
+        onidle("", false);
+        ++steps;
+    }
+    EXPECT_TRUE(queue.posted.empty());
+    EXPECT_GE(steps, 1);
+}
+
+TEST_F(DisplayGlTest, MouseMovesAndViewUpdates)
+{
+    showCube();
+    FakeQueue& queue = FakeQueue::instance();
+    // A rotation drag: press, two moves (the same point twice), release.
+    queue.clear();
+    mousebutton("RD160,120", false);
+    EXPECT_EQ(queue.posted, std::vector<std::string>{"Glyphview:setView:RS"});
+    queue.clear();
+    mousemove("170,120:R", false);
+    EXPECT_EQ(queue.posted, std::vector<std::string>{"Glyphview:draw:mousemove"});
+    queue.clear();
+    mousemove("170,120:R", false);
+    EXPECT_TRUE(queue.posted.empty());
+    draw("raw", false);
+    mousebutton("RU170,120:", false);
+    EXPECT_GT(std::fabs(displayState().camera.rotation.y), 1e-4f);
+    EXPECT_EQ(displayState().camera.tracker.mode, 0);
+
+    // A right double click does nothing.
+    const Quaternion before = displayState().camera.rotation;
+    queue.clear();
+    mousebutton("RW170,120", false);
+    EXPECT_EQ(queue.posted, std::vector<std::string>{"Glyphview:setView:RS"});
+    EXPECT_EQ(displayState().camera.rotation.w, before.w);
+
+    // Armed view updates reach the event owner at the end of a frame.
+    EnablePostViewUpdate(true);
+    mousebutton("W 120,160,120:", false);
+    queue.clear();
+    draw("raw", false);
+    EXPECT_EQ(queue.posted, std::vector<std::string>{"#current:#current.viewupdate:"});
+    queue.clear();
+    draw("raw", false);
+    EXPECT_TRUE(queue.posted.empty());
+    EnablePostViewUpdate(false);
 }
