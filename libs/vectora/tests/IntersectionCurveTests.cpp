@@ -11,6 +11,7 @@
 #include <Geom_Line.hxx>
 #include <Geom_Plane.hxx>
 
+#include <numerix/LogCapture.h>
 #include <numerix/MathematicalOperator.h>
 #include <vectora/EGeoReturn.h>
 #include <vectora/GeoBSplineCurveI.h>
@@ -115,13 +116,15 @@ TEST(IntersectionCurves, TwoCurvesNearestPairMatchesExtrema)
 
 TEST(IntersectionCurves, CurvePairBoundaryAndArgumentCases)
 {
-    // Two crossing space lines: the crossing on both.
+    // Two crossing space lines: the crossing on both, and nothing logged.
     auto a = line(3, 0, 0, 0, 1, 0, 0);
     auto b = line(3, 2, -1, 0, 0, 1, 0);
     Point3 p1, p2;
+    Numerix::LogCapture capture(nullptr, 0);
     EXPECT_EQ(GeometricOperator::getNearestPnt(*a, *b, 0.0, 0.0, 1e-7, Vectora::eSpacePoint, p1.data(), p2.data(),
                                                16),
               0);
+    EXPECT_TRUE(capture.texts().empty());
     EXPECT_NEAR(p1.distance(Point3(2, 0, 0)), 0.0, 1e-9);
     EXPECT_NEAR(p2.distance(Point3(2, 0, 0)), 0.0, 1e-9);
     // The nearest point of curve 1 lies beyond its range: it rests on the end
@@ -135,8 +138,13 @@ TEST(IntersectionCurves, CurvePairBoundaryAndArgumentCases)
     EXPECT_NEAR(t[1], 1.0, 1e-7);
     EXPECT_NEAR(d2, 1.0, 1e-9);
     // No iterations: status 4 with the start parameters.
+    capture.clear();
     EXPECT_EQ(GeometricOperator::getNearestPnt(*a, *b, 0.25, 0.5, 1e-7, Vectora::eParameter, &t[0], &t[1], 0), 4);
     EXPECT_EQ(t[0], 0.25);
+    const std::vector<std::wstring> dump{L"--- begin snapout parameters ---",
+                                         L"initial parameter t1:0.25000000, t2:0.50000000", L"error:0.00000010",
+                                         L"number of maximum iteration:0", L"--- end snapout parameters ---"};
+    EXPECT_EQ(capture.texts(), dump);
     // 2D curves cannot give 3D points.
     auto c = line(2, 0, 0, 0, 1, 0, 0);
     auto d = line(2, 0, 0, 0, 0, 1, 0);
