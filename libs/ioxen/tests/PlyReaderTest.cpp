@@ -226,6 +226,7 @@ TEST(PlyReader, BrokenFilesAreRejectedAndLeaveTheMeshAlone) {
         {"two_corners.ply", Ioxen::eIoxenStepFailed},
         {"index_past_end.ply", Ioxen::eIoxenStepFailed},
         {"polygon_index_past_end.ply", Ioxen::eIoxenStepFailed},
+        {"polygons_beyond_budget.ply", Ioxen::eIoxenStepFailed},
         {"faces_before_vertices.ply", Ioxen::eIoxenStepFailed},
         {"no_vertex_element.ply", Ioxen::eIoxenMissingInput},
         {"no_z.ply", Ioxen::eIoxenMissingInput},

@@ -51,6 +51,9 @@ using Pair = std::pair<double, double>;
 constexpr std::int32_t kVertexColour = 10001;
 constexpr std::int32_t kMaterial = Facetta::eFaceAttrMaterial;
 constexpr std::int32_t kNoMaterialWithVertexColours = -10000;
+// Sum of the cubes of the polygon sizes one read may fill: one polygon of
+// 500 corners, or some 600,000 hexagons.
+constexpr double kPolygonWork = 134217728.0;
 
 // Asks the progress object before the 102nd row, then every 102 rows.
 class StopPoll {
@@ -478,6 +481,12 @@ int CDAOPlyAdapter::readBody(Facetta::PolyHedronI*& mesh, bool binary) {
             skipEmpty();
         }
     }
+
+    // Filling a polygon of n corners costs about n^3 steps: files whose
+    // polygons together would take minutes are refused before any work.
+    double polygonWork = 0;
+    for (const std::vector<std::int32_t>& p : polygons) polygonWork += std::pow(static_cast<double>(p.size()), 3.0);
+    if (polygonWork > kPolygonWork) return eIoxenStepFailed;
 
     // UV vertices: each texture's pairs sorted, equal pairs shared.
     std::vector<Point2> uvPoints;
