@@ -109,10 +109,8 @@ int BVHBoxTracer::traceFaces(const std::vector<std::int32_t>& ids, void*) {
 
 int BVHBoxTracer::traceFaceLeaf(const bvh::FaceLeafData& data, std::int32_t begin, std::int32_t count, void*) {
     for (std::int32_t i = begin; i < begin + count; ++i) {
-        const bvh::FaceVertices& f = data.vertices[i];
-        const double* v[3] = {data.points + 3 * static_cast<std::ptrdiff_t>(f[0]),
-                              data.points + 3 * static_cast<std::ptrdiff_t>(f[1]),
-                              data.points + 3 * static_cast<std::ptrdiff_t>(f[2])};
+        const double* c = data.corners + 12 * static_cast<std::ptrdiff_t>(i);
+        const double* v[3] = {c, c + 3, c + 6};
         const int where = classify(v);
         if (where > 0) m_results->push_back(VolumeResultS{data.ids[i], where == 2 ? 0 : 1});
     }

@@ -11,6 +11,7 @@
 #include <facetta/PolyHedronI.h>
 #include <facetta/PolygonFaceS.h>
 
+#include <algorithm>
 #include <mutex>
 #include <typeinfo>
 
@@ -43,44 +44,44 @@ BVHFace::BVHFace(PolyHedronI* mesh, PointCloudI* cloud, const std::vector<std::i
     : m_sourceKind(2), m_faceIds(faceIds), m_mesh(mesh), m_cloud(cloud) {}
 
 int BVHFace::computeGeometry(const std::vector<std::int32_t>& ids, std::vector<Box>& boxes,
-                             std::vector<Point>& centroids, std::vector<bvh::FaceVertices>& vertices) {
+                             std::vector<Point>& centroids, std::vector<bvh::FaceVertices>& vertices,
+                             std::vector<double>& corners) {
     const std::size_t n = ids.size();
     boxes.resize(n);
     centroids.resize(n);
     vertices.resize(n);
+    corners.resize(12 * n);
     std::mutex merge;
     int failure = 0;
-    bvh::PointBaseProbe probe;
     bvh::forRanges(n, [&](std::size_t begin, std::size_t end) {
-        bvh::PointBaseProbe local;
         int status = 0;
         for (std::size_t k = begin; k < end && status == 0; ++k) {
             PolygonFaceS face;
             status = m_mesh->getPolygonFace(ids[k], face);
             if (status != 0) break;
-            const int corners = face.isTriangle() ? 3 : 4;
+            const int count = face.isTriangle() ? 3 : 4;
             Box box = Box::emptyBox();
             Point sum(0.0, 0.0, 0.0);
-            for (int c = 0; c < corners; ++c) {
+            for (int c = 0; c < count; ++c) {
                 const double* p = m_cloud->getPointerOfPoint(face.mVtxId[c]);
                 if (!p) {
                     status = -1;
                     break;
                 }
-                local.offer(face.mVtxId[c], p);
                 const Point q(p);
+                for (int a = 0; a < 3; ++a) corners[12 * k + static_cast<std::size_t>(3 * c + a)] = p[a];
                 box.add(q);
                 sum = sum + q;
             }
+            if (count == 3)
+                for (int a = 0; a < 3; ++a) corners[12 * k + static_cast<std::size_t>(9 + a)] = corners[12 * k + static_cast<std::size_t>(6 + a)];
             boxes[k] = box;
-            centroids[k] = sum * (1.0 / corners);
+            centroids[k] = sum * (1.0 / count);
             vertices[k] = {face.mVtxId[0], face.mVtxId[1], face.mVtxId[2], face.mVtxId[3]};
         }
         std::lock_guard<std::mutex> lock(merge);
         if (status != 0 && failure == 0) failure = status;
-        probe.merge(local);
     });
-    m_points = failure == 0 ? probe.base() : nullptr;
     return failure;
 }
 
@@ -98,7 +99,7 @@ int BVHFace::create(int leafSize, int depthLimit, int divisionTactics) {
     m_core.clear();
     m_leafIds.clear();
     m_leafVertices.clear();
-    m_points = nullptr;
+    m_leafCorners.clear();
     m_seedId = -1;
 
     std::vector<std::int32_t> ids;
@@ -112,7 +113,8 @@ int BVHFace::create(int leafSize, int depthLimit, int divisionTactics) {
     std::vector<Box> boxes;
     std::vector<Point> centroids;
     std::vector<bvh::FaceVertices> vertices;
-    int status = computeGeometry(ids, boxes, centroids, vertices);
+    std::vector<double> corners;
+    int status = computeGeometry(ids, boxes, centroids, vertices, corners);
     if (status != 0) return status;
 
     const bvh::TreeCore<3>::Items items{&boxes, &centroids};
@@ -121,15 +123,19 @@ int BVHFace::create(int leafSize, int depthLimit, int divisionTactics) {
     if (status != 0) {
         // A partial tree is never searched.
         m_core.clear();
-        m_points = nullptr;
         return status;
     }
     const std::vector<std::int32_t>& order = m_core.order();
     m_leafIds.resize(order.size());
     m_leafVertices.resize(order.size());
+    m_leafCorners.resize(12 * order.size());
     for (std::size_t k = 0; k < order.size(); ++k) {
-        m_leafIds[k] = ids[static_cast<std::size_t>(order[k])];
-        m_leafVertices[k] = vertices[static_cast<std::size_t>(order[k])];
+        const std::size_t at = static_cast<std::size_t>(order[k]);
+        m_leafIds[k] = ids[at];
+        m_leafVertices[k] = vertices[at];
+        std::copy(corners.begin() + static_cast<std::ptrdiff_t>(12 * at),
+                  corners.begin() + static_cast<std::ptrdiff_t>(12 * at + 12),
+                  m_leafCorners.begin() + static_cast<std::ptrdiff_t>(12 * k));
     }
     m_seedId = ids.empty() ? -1 : ids.front();
 
@@ -154,7 +160,7 @@ int BVHFace::search(BVHFaceTracerI* tracer, void* userData) {
     if (!tracer) return -1;
     const int status = tracer->initTrace(m_mesh, m_cloud, m_seedId);
     if (status != 0) return status;
-    if (m_points) {
+    {
         const std::type_info& type = typeid(*tracer);
         if (type == typeid(BVHNearestTracer))
             return walkOwn(*this, dynamic_cast<BVHNearestTracer&>(*tracer), userData);

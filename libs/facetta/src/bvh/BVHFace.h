@@ -26,15 +26,14 @@ public:
     int getNodeBoxes(std::vector<BVHNodeBoxS>& boxes) override;
     PolyHedronI* referPolyHedron() override { return m_mesh; }
 
-    // Leaf data for the library's own tracers; points is null when the
-    // cloud's coordinates do not lie in one array.
-    bvh::FaceLeafData leafData() const { return {m_leafIds.data(), m_leafVertices.data(), m_points}; }
+    // Leaf data for the library's own tracers.
+    bvh::FaceLeafData leafData() const { return {m_leafIds.data(), m_leafVertices.data(), m_leafCorners.data()}; }
     const bvh::TreeCore<3>& core() const { return m_core; }
 
 private:
     int computeGeometry(const std::vector<std::int32_t>& ids, std::vector<Numerix::AABBT<double, 3>>& boxes,
                         std::vector<Numerix::PointT<double, 3>>& centroids,
-                        std::vector<bvh::FaceVertices>& vertices);
+                        std::vector<bvh::FaceVertices>& vertices, std::vector<double>& corners);
     void logNodes() const;
 
     int m_sourceKind;
@@ -45,7 +44,7 @@ private:
     bvh::TreeCore<3> m_core;
     std::vector<std::int32_t> m_leafIds;             // face ids in leaf order
     std::vector<bvh::FaceVertices> m_leafVertices;   // their vertex ids
-    const double* m_points = nullptr;
+    std::vector<double> m_leafCorners;               // and corner coordinates, copied at create
     int m_leafSize = 10;
     int m_depthLimit = 2147483647;
     int m_divisionTactics = 1;

@@ -18,7 +18,9 @@ using FaceVertices = std::array<std::int32_t, 4>;  // a triangle repeats its thi
 struct FaceLeafData {
     const std::int32_t* ids = nullptr;
     const FaceVertices* vertices = nullptr;
-    const double* points = nullptr;  // x, y, z of point id i at points + 3 i
+    // Corner coordinates of the face at leaf position k: four corners of three
+    // doubles at 12 k (a triangle repeats its third corner).
+    const double* corners = nullptr;
 };
 
 struct PointLeafData {

@@ -246,9 +246,10 @@ int BVHNearestTracer::traceFaceLeaf(const bvh::FaceLeafData& data, std::int32_t 
                      [&](std::int32_t i, std::int32_t* vids, int& corners, const double** v) {
                          const bvh::FaceVertices& f = data.vertices[begin + i];
                          corners = f[3] == f[2] ? 3 : 4;
+                         const double* c = data.corners + 12 * static_cast<std::ptrdiff_t>(begin + i);
                          for (int k = 0; k < 4; ++k) {
                              vids[k] = f[k];
-                             v[k] = data.points + 3 * static_cast<std::ptrdiff_t>(f[k]);
+                             v[k] = c + 3 * k;
                          }
                          return 0;
                      });
