@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 extern "C" {
 Ioxen::CDAOPolyHedronI* getPolygonObject();
 Ioxen::CDAOPolyHedronI* setPolygonObject(Ioxen::CDAOPolyHedronI* model);
@@ -162,6 +164,33 @@ TEST(ProgressBridgeTest, StopRequestPreviewCopiesAndEvents)
     EXPECT_FALSE(bridge.isUpdateTime()); // one copy still waits
     for (Facetta::PolyHedronI* copy : queue.meshes)
         delete copy;
+}
+
+TEST(ShellPlaneTest, NormalFollowsTheFirstFaceWhateverTheVertexOrder)
+{
+    const struct {
+        const char* file;
+        const char* faces;
+        double z;
+    } cases[] = {{"up.off", "3 0 1 2\n3 0 2 3\n", 1.0}, {"down.off", "3 0 2 1\n3 0 3 2\n", -1.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        fake::reset();
+        const std::string off = std::string("OFF\n4 2 0\n0 0 0\n2 0 0\n2 2 0\n0 2 0\n") + c.faces;
+        ASSERT_TRUE(testsupport::openModel(testmesh::write(c.file, off).string()));
+        auto* command = new PageCommand();
+        std::vector<ShellPlaneRecord> records;
+        const std::int64_t value = 17;
+        ASSERT_TRUE(command->shellPlaneFromFaces({0, 1}, &value, records));
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].value, 17);
+        EXPECT_NEAR(records[0].normal[2], c.z, 1e-12);
+        EXPECT_NEAR(records[0].origin[0], 1.0, 1e-12);
+        EXPECT_NEAR(records[0].origin[2], 0.0, 1e-12);
+        EXPECT_NEAR(std::hypot(records[0].farthest[0] - 1.0, records[0].farthest[1] - 1.0), std::sqrt(2.0), 1e-12);
+        EXPECT_FALSE(command->shellPlaneFromFaces({}, &value, records));
+        command->release();
+    }
 }
 
 // A grid of string rows for the base's grid operations.

@@ -9,6 +9,9 @@
 
 #include <basekit/InstallationSettings.h>
 #include <facetta/PolyHedronI.h>
+#include <facetta/PolyLineFactory.h>
+#include <facetta/PolyLoopI.h>
+#include <facetta/PolyShellI.h>
 #include <glyphport/Glyphport.h>
 #include <ioxen/CDAOPolyHedronI.h>
 #include <panelport/Panelport.h>
@@ -132,6 +135,61 @@ const std::string& StageBaseCommand1::getName()
 }
 
 void StageBaseCommand1::initWithArgument(const std::string&) {}
+
+bool StageBaseCommand1::shellPlaneFromFaces(const std::vector<std::int32_t>& faceIds, const std::int64_t* value,
+                                            std::vector<ShellPlaneRecord>& records)
+{
+    Ioxen::CDAOPolyHedronI* model = workingModel != nullptr ? workingModel : meshbench::currentModel();
+    if (model == nullptr || model->GetPolyHedron() == nullptr)
+        return false;
+    std::unique_ptr<Facetta::PolyShellI> shell(
+        Facetta::PolyShellI::createPolyShell(model->GetPolyHedron(), faceIds, false));
+    return shell != nullptr && shellPlane(*shell, value, records);
+}
+
+bool StageBaseCommand1::shellPlane(Facetta::PolyShellI& shell, const std::int64_t* value,
+                                   std::vector<ShellPlaneRecord>& records)
+{
+    std::vector<std::int32_t> faces;
+    if (!shell.getAllFace(faces) || faces.empty())
+        return false;
+    std::vector<std::int32_t> vertices;
+    shell.getAllVertices(vertices);
+    Facetta::PolyHedronI* mesh = shell.referPolyHedron();
+    std::unique_ptr<Facetta::PolyLoopI> loop(Facetta::PolyLineFactory::createPolyLoop(mesh, vertices));
+    if (loop == nullptr)
+        return false;
+    Numerix::PointT<double, 3> normal;
+    Numerix::PointT<double, 3> origin;
+    if (!loop->leastSquarePlane(normal, &origin))
+        return false;
+    Facetta::PolyHedronI::Point3 faceNormal;
+    mesh->getNormalOfFace(faces.front(), faceNormal);
+    if (normal[0] * faceNormal[0] + normal[1] * faceNormal[1] + normal[2] * faceNormal[2] < 0.0)
+        for (int k = 0; k < 3; ++k)
+            normal[k] = -normal[k];
+    ShellPlaneRecord record;
+    record.value = value != nullptr ? *value : 0;
+    std::vector<Numerix::PointT<double, 3>> points;
+    loop->getCoordinatesOfVertices(points);
+    double farthestDistance = 0.0;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        double d = 0.0;
+        for (int k = 0; k < 3; ++k)
+            d += (points[i][k] - origin[k]) * (points[i][k] - origin[k]);
+        if (d > farthestDistance) {
+            farthestDistance = d;
+            for (int k = 0; k < 3; ++k)
+                record.farthest[k] = points[i][k];
+        }
+    }
+    for (int k = 0; k < 3; ++k) {
+        record.origin[k] = origin[k];
+        record.normal[k] = normal[k];
+    }
+    records.push_back(record);
+    return true;
+}
 
 bool StageBaseCommand1::getViewDirection(double direction[3], double* up, double* side)
 {

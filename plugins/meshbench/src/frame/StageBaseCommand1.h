@@ -30,6 +30,20 @@ namespace Ioxen {
 class CDAOPolyHedronI;
 }
 
+namespace Facetta {
+class PolyShellI;
+}
+
+// A shell's least-squares plane: the caller's value, the plane origin, its
+// unit normal (on the side of the shell's first face) and the shell vertex
+// farthest from the origin.
+struct ShellPlaneRecord {
+    std::int64_t value = 0;
+    double origin[3] = {0.0, 0.0, 0.0};
+    double normal[3] = {0.0, 0.0, 0.0};
+    double farthest[3] = {0.0, 0.0, 0.0};
+};
+
 // Kinds of worker failure reported through "#current.workerException".
 enum StageWorkerException : int {
     STAGE_WT_EXCEPTION_BADALLOC = 0,
@@ -53,6 +67,12 @@ public:
     void resume() override;
     const std::string& getName() override;
     virtual void initWithArgument(const std::string& argument);
+
+    // The plane of the faces of the working copy (else the current model).
+    virtual bool shellPlaneFromFaces(const std::vector<std::int32_t>& faceIds, const std::int64_t* value,
+                                     std::vector<ShellPlaneRecord>& records);
+    virtual bool shellPlane(Facetta::PolyShellI& shell, const std::int64_t* value,
+                            std::vector<ShellPlaneRecord>& records);
 
     virtual bool getViewDirection(double direction[3], double* up, double* side);
     virtual int openManual(const std::string& manualName);

@@ -36,7 +36,9 @@ void StageBaseCommand1::endProgress()
     setAppThreadStatus("END");
     joinWorker();
     bool handedOver = false;
-    if (keepPartialOnStop && checkStopApp(true)) {
+    // The request is cleared in any case: a stale one would stop the next run.
+    const bool stopRequested = checkStopApp(true);
+    if (keepPartialOnStop && stopRequested) {
         // Stopped: the last preview is kept, the unfinished copy is not.
         if (workingModel != nullptr)
             Ioxen::DeleteDAOPolyHedron(workingModel);
