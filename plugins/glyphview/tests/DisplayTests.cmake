@@ -13,8 +13,6 @@ add_executable(GlyphviewGlTests ${glyphview_gl_tests})
 set_target_properties(GlyphviewGlTests PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${glyphview_gl_stage}/bin")
 target_link_libraries(GlyphviewGlTests PRIVATE GlyphviewObjects Ioxen X11 opencv_imgcodecs opencv_imgproc
   GTest::gtest GTest::gtest_main)
-target_compile_definitions(GlyphviewGlTests PRIVATE
-  GLYPHVIEW_VTK_SILHOUETTE="${CMAKE_CURRENT_SOURCE_DIR}/tests/gl/vtk_silhouette.py")
 trivanta_warnings(GlyphviewGlTests)
 add_custom_command(TARGET GlyphviewGlTests POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_directory "${CMAKE_CURRENT_SOURCE_DIR}/resources"

@@ -59,9 +59,9 @@ bool isEventQueued(const char* target, const char* command)
     return checkNextEvent(eventHandler(), target, command);
 }
 
-void reportUnexpectedError(const char* handlerName)
+void reportUnexpectedError(const char* handlerName, const char* file)
 {
-    outputMessage(std::string("!Unexpected error in Update Display:") + __FILE__ + ":" + handlerName);
+    outputMessage(std::string("!Unexpected error in Update Display:") + file + ":" + handlerName);
 }
 
 std::string toNarrowString(const std::wstring& text)

@@ -55,9 +55,9 @@ int postEvent(const char* target, const char* command, const char* argument);
 // Whether an event with this target and command waits in the queue.
 bool isEventQueued(const char* target, const char* command);
 
-// "!Unexpected error in Update Display:" with the handlers' source and name,
-// to the main window's message line.
-void reportUnexpectedError(const char* handlerName);
+// "!Unexpected error in Update Display:" with the calling handler's source
+// file and name, to the main window's message line.
+void reportUnexpectedError(const char* handlerName, const char* file = __builtin_FILE());
 
 // A message text of the display's configuration for the user language; empty
 // when missing.
