@@ -265,6 +265,27 @@ TEST_F(DisplayGlTest, CubeIsFittedAndDrawnOnTheBackground)
     EXPECT_FALSE(near(centre, 51, 51, 51) || near(centre, 212, 212, 212)) << centre;
     EXPECT_GT(centre[0], centre[2]) << "light sky blue: more blue than red " << centre;
 
+    // Orthographic, unturned: the front face is a square of side 1 model
+    // unit, drawn (height / 2) / scale pixels per unit about the view centre.
+    const double pixelsPerUnit = (kHeight / 2.0) / (0.4 * std::sqrt(3.0) * 1.04);
+    int left = kWidth;
+    int right = -1;
+    int top = kHeight;
+    int bottom = -1;
+    for (int row = 0; row < kHeight; ++row)
+        for (int column = 0; column < kWidth - 160; ++column) { // left of the axis triad
+            const cv::Vec4b p = image.at<cv::Vec4b>(row, column);
+            if (p[0] > p[2] + 20) {
+                left = std::min(left, column);
+                right = std::max(right, column);
+                top = std::min(top, row);
+                bottom = std::max(bottom, row);
+            }
+        }
+    EXPECT_NEAR(bottom - top + 1, pixelsPerUnit, 2.0);
+    EXPECT_NEAR((top + bottom) / 2.0, kHeight / 2.0, 1.5);
+    EXPECT_NEAR(left, kWidth / 2.0 - pixelsPerUnit / 2.0, 1.5);
+
     // The fitted camera: pin point at the box centre, scale 0.4 times the
     // diagonal of the model box (widened by 2 % per axis).
     wchar_t expected[512];
