@@ -462,7 +462,9 @@ TEST(IntersectionSurfaces, CrossingBranchesAreTracedUpToTheCrossing)
         for (std::size_t k = 0; k < curve->pointIds.size(); ++k) {
             const std::size_t id = curve->pointIds[k];
             EXPECT_FALSE(t.points.nearTangent[id]);
-            if (k > 0) EXPECT_NE(curve->pointIds[k - 1], id);
+            if (k > 0) {
+                EXPECT_NE(curve->pointIds[k - 1], id);
+            }
             const Point3& p = t.points.points[id];
             // On both surfaces: z = 0 and on one of the two lines.
             EXPECT_NEAR(p[2], 0.0, 1e-3);
