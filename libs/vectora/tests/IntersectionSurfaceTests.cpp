@@ -472,3 +472,32 @@ TEST(IntersectionSurfaces, CrossingBranchesAreTracedUpToTheCrossing)
         }
     }
 }
+
+TEST(IntersectionSurfaces, TheParameterThatMovesMostIsHeldFixed)
+{
+    // The flat patch z = 0 and the upright patch y = 5 meet along y = 5,
+    // z = 0; a step along x moves the first u and the second u alike.
+    const Patch flat = plane(0.0, 0.0, 0.0);
+    std::vector<Point3> poles{{-1, 5, -6}, {11, 5, -6}, {-1, 5, 6}, {11, 5, 6}};
+    const Patch upright(1, 2, poles);
+    const double uv1[2] = {1.0 / 3.0, 0.5}, uv2[2] = {1.0 / 3.0, 0.5};
+    const double step[2] = {1.0 / 12.0, 0.0};
+    struct Case {
+        Vectora::ECalculationSide side;
+        bool firstFixed;  // the first surface's u is held, else the second's
+    };
+    for (const Case& k : {Case{Vectora::eCalculationFirst, true}, Case{Vectora::eCalculationSecond, false},
+                          Case{Vectora::eCalculationBoth, true}}) {
+        double o1[2], o2[2];
+        int flags = -1;
+        ASSERT_EQ(SurfaceToSurfaceIntersectionOperator::getIntersectionPnt(flat.sectioned, upright.sectioned, 1e-9,
+                                                                           k.side, uv1, uv2, step, step, o1, o2,
+                                                                           flags),
+                  0);
+        EXPECT_EQ(flags, 0);
+        EXPECT_EQ(k.firstFixed ? o1[0] : o2[0], uv1[0] + step[0]);
+        Point3 p;
+        flat.surface->evalPoint(o1[0], o1[1], p);
+        EXPECT_LT(p.distance(Point3(4, 5, 0)), 1e-9);
+    }
+}
