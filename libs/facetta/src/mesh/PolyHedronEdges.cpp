@@ -205,12 +205,14 @@ int outLoops(const PolyHedron& mesh, const std::vector<std::int32_t>* faceIds, s
     PolyEdgeAligner::CandidateTable table;
     table.reserve(boundary.size());
     for (const PolyEdgeAligner::edgef& e : boundary) table.emplace(e.from, &e);
-    PolyEdgeAligner::connectBoundaries(mesh, table, loops, openBoundaryCount, openBoundaries, PriorSameFace);
+    const int status =
+        PolyEdgeAligner::connectBoundaries(mesh, table, loops, openBoundaryCount, openBoundaries, PriorSameFace);
 
     LoggerI& logger = GetLogger(nullptr);
     if (logger.isEnabled("Facetta::PolyHedron::getOutLoops"))
         logger.printLine(4, L"exit PolyHedron::getOutLoops. %d loop(s) found.", static_cast<int>(loops.size()));
-    return 0;
+    // A loop that could not be made is a failure, not an empty success.
+    return status < 0 ? status : 0;
 }
 
 std::vector<std::unique_ptr<PolyLoopI>> ownLoops(int status, std::vector<PolyLoopI*>& loops,

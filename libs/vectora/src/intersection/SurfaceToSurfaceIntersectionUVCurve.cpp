@@ -6,7 +6,6 @@
 #include <cmath>
 #include <new>
 
-#include <Eigen/Dense>
 
 #include <numerix/MathematicalOperator.h>
 #include <vectora/EGeoReturn.h>
@@ -15,7 +14,6 @@
 #include <vectora/GeoIsoParametricUVCurveFunction.h>
 #include <vectora/GeoSurfaceFunctionI.h>
 #include <vectora/GeometricFactory.h>
-#include <vectora/GeometricInterpolationOperator.h>
 #include <vectora/GeometricOperator.h>
 #include <vectora/KnotVectorS.h>
 
@@ -36,39 +34,6 @@ void runningSums(const std::vector<double>& chords, std::vector<double>& paramet
     for (double c : chords) parameters.push_back(parameters.back() + c);
 }
 
-// Periodic cubic through the points ids[0..n-1] at their parameters, the
-// last id closing on the first; the knot vector runs over the parameters
-// and continues periodically by three knots.
-int interpolateClosed(const std::vector<int>& ids, const std::vector<double>& parameters,
-                      const std::vector<Point2>& uv, KnotVectorS& knotVector, std::vector<Point3>& controlPoints)
-{
-    const int n = static_cast<int>(ids.size()) - 1;
-    if (n < 2) return eGeoFailed;
-    const double period = parameters[static_cast<std::size_t>(n)] - parameters[0];
-    if (!(period > 0.0)) return eGeoFailed;
-    knotVector.degree = 3;
-    knotVector.periodic = true;
-    knotVector.knots.assign(parameters.begin(), parameters.begin() + n + 1);
-    for (int j = 1; j <= 3; ++j)
-        knotVector.knots.push_back(parameters[static_cast<std::size_t>(j % n)] + (j / n + 1) * period);
-    knotVector.update();
-    Eigen::MatrixXd a = Eigen::MatrixXd::Zero(n, n);
-    Eigen::MatrixXd b(n, 2);
-    for (int k = 0; k < n; ++k) {
-        BSplineBasisList basis;
-        basis.evaluate(knotVector, n, parameters[static_cast<std::size_t>(k)], 0, true);
-        for (int j = 0; j < basis.size(); ++j) a(k, basis.index(j)) += basis.values(j)[0];
-        b(k, 0) = uv[static_cast<std::size_t>(ids[static_cast<std::size_t>(k)])][0];
-        b(k, 1) = uv[static_cast<std::size_t>(ids[static_cast<std::size_t>(k)])][1];
-    }
-    Eigen::FullPivLU<Eigen::MatrixXd> lu(a);
-    if (!lu.isInvertible()) return eGeoFailed;
-    const Eigen::MatrixXd c = lu.solve(b);
-    controlPoints.resize(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) controlPoints[static_cast<std::size_t>(i)] = Point3(c(i, 0), c(i, 1), 0.0);
-    return eGeoSuccess;
-}
-
 int interpolate(bool closed, const std::vector<int>& ids, const std::vector<double>& parameters,
                 const std::vector<Point2>& uv, std::unique_ptr<GeoBSplineCurveI>& curve)
 {
@@ -76,14 +41,14 @@ int interpolate(bool closed, const std::vector<int>& ids, const std::vector<doub
     std::vector<Point3> controlPoints;
     int status;
     if (closed) {
-        status = interpolateClosed(ids, parameters, uv, knotVector, controlPoints);
+        double range[2];
+        status = GeometricOperator::interpolateIntersectionUVCurve(ids, parameters, uv, range, knotVector,
+                                                                  controlPoints);
     } else {
-        if (ids.size() < 2) return eGeoOutOfRange;
-        std::vector<Point2> ordered;
-        ordered.reserve(ids.size());
-        for (int id : ids) ordered.push_back(uv[static_cast<std::size_t>(id)]);
-        status = GeometricInterpolationOperator::interpolateByCubicBSpline(ordered, parameters, knotVector,
-                                                                          controlPoints, nullptr, nullptr, nullptr);
+        double range[2];
+        CubicInterpolationWorkS work;
+        status = GeometricOperator::interpolateIntersectionCurve(ids, parameters, uv, work, range, knotVector,
+                                                                controlPoints);
     }
     if (status < 0) return status;
     auto made = GeometricFactory::createGeoBSplineCurve(2, knotVector, controlPoints);
