@@ -34,12 +34,8 @@ EventHandler::~EventHandler()
     if (replayFile_ != nullptr)
         std::fclose(replayFile_);
     replayFile_ = nullptr;
-    // A poster whose event ended the loop (typically "quit") may still be
-    // posting the signal.
-    while (postersInside_.load(std::memory_order_seq_cst) != 0)
-        std::this_thread::yield();
-    delete signal_;
-    signal_ = nullptr;
+    // Command objects may still post while they are released (their
+    // destructors report to the window), so they go before the signal.
     if (current_ != nullptr)
         current_->release();
     current_ = nullptr;
@@ -49,6 +45,12 @@ EventHandler::~EventHandler()
         delete named;
     }
     namedCommands_.clear();
+    // A poster whose event ended the loop (typically "quit") may still be
+    // posting the signal.
+    while (postersInside_.load(std::memory_order_seq_cst) != 0)
+        std::this_thread::yield();
+    delete signal_;
+    signal_ = nullptr;
     if (configurator_ != nullptr)
         configurator_->release();
     configurator_ = nullptr;
@@ -116,7 +118,7 @@ int EventHandler::postAndSignal(const std::wstring& sender, const std::wstring& 
 {
     postersInside_.fetch_add(1, std::memory_order_seq_cst);
     const int status = postEvent(Event{target, command, argument, sender});
-    if (status == 0)
+    if (status == 0 && signal_ != nullptr)
         signal_->post();
     postersInside_.fetch_sub(1, std::memory_order_seq_cst);
     return status;
