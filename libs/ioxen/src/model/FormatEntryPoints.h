@@ -17,13 +17,14 @@ int exportNastran(const Facetta::PolyHedronI& mesh, const wchar_t* path, const w
                   Chromat::MaterialManagerI* materials);
 int importPatran(Facetta::PolyHedronI*& mesh, const MeshImportRequest& request);
 
-// Formats whose adapters are not built yet: Pending<Format>.cpp.
+// OBJ and PLY: next to their adapters (formats/obj, formats/ply).
 int importObj(Facetta::PolyHedronI*& mesh, const MeshImportRequest& request);
 int exportObj(const Facetta::PolyHedronI& mesh, const wchar_t* path, const wchar_t* options,
               Chromat::MaterialManagerI* materials);
 int importPly(Facetta::PolyHedronI*& mesh, const MeshImportRequest& request);
 int exportPly(const Facetta::PolyHedronI& mesh, const wchar_t* path, const wchar_t* options,
               Chromat::MaterialManagerI* materials);
+// Formats whose adapters are not built yet: Pending<Format>.cpp.
 int importVrml(Facetta::PolyHedronI*& mesh, const MeshImportRequest& request);
 int exportVrml(const Facetta::PolyHedronI& mesh, const wchar_t* path, const wchar_t* options,
                Chromat::MaterialManagerI* materials);
