@@ -229,3 +229,20 @@ TEST_F(ConfiguratorTest, ReturnZeroDoesNothing)
 }
 
 } // namespace
+
+TEST_F(ConfiguratorTest, ConfiguratorsOfOtherLanguagesReadTheirOwnFiles)
+{
+    writeInstallation(R"({"Font":"first"})");
+    const std::string other = basekit_test::uniqueName("u");
+    basekit_test::writeFile(base / "resources" / other / "config.json", R"({"Font":"second"})");
+    {
+        const Configurator c = make();
+        EXPECT_EQ(c->get(L"Font"), L"first");
+    }
+    {
+        const Configurator c(getCommonConfigurator(wide(other), wide(plugin), wide(sub)));
+        EXPECT_EQ(c->get(L"Font"), L"second");
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(base / "resources" / other, ec);
+}

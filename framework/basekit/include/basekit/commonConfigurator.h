@@ -38,6 +38,7 @@ private:
     commonConfigurator(const std::wstring& language, const std::wstring& pluginName, const std::wstring& subName);
 
     void readConfigurationFiles();
+    std::wstring cacheKey() const;
     void readUserValues();
     bool writeUserValues();
 

@@ -143,7 +143,10 @@ commonConfigurator::commonConfigurator(const std::wstring& language, const std::
         }
     }
 
-    if (!ConfiguratorCache::instance().copy(pluginName_ + L"." + subName_, values_))
+    // The cache is keyed by language too: one plug-in reads configurators of
+    // different languages (the display's "gl" files beside the user's), and
+    // a table read for one must not answer for the other.
+    if (!ConfiguratorCache::instance().copy(cacheKey(), values_))
         readConfigurationFiles();
 
     companyName_ = installationName(ConfigCompanyName);
@@ -156,7 +159,12 @@ commonConfigurator::~commonConfigurator()
 {
     if (!persistentKeys_.empty() && !writeUserValues())
         return; // the stored values are the truth now; keep the cache as it was
-    ConfiguratorCache::instance().exchange(pluginName_ + L"." + subName_, values_);
+    ConfiguratorCache::instance().exchange(cacheKey(), values_);
+}
+
+std::wstring commonConfigurator::cacheKey() const
+{
+    return language_ + L"/" + pluginName_ + L"." + subName_;
 }
 
 void commonConfigurator::readConfigurationFiles()
