@@ -15,6 +15,10 @@
 #include <glyphport/Glyphport.h>
 #include <panelport/TextureFigure.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QString>
+
 #include <atomic>
 #include <string>
 #include <vector>
@@ -110,6 +114,36 @@ PANELHOST_EXPORT int showMessage(const char* argument, bool)
 PANELHOST_EXPORT int outputMessage(const std::string& text)
 {
     return sendToFrame([text](MainFrame& f) { f.outputMessage(text); });
+}
+
+// The clipboard belongs to the UI thread; the display exchanges its view
+// state text through these two. 0 on success, -1 without a window.
+PANELHOST_EXPORT int setClipboardText(const std::wstring& text)
+{
+    if (frame() == nullptr)
+        return -1;
+    return callOnUi<int>(
+        [text]() {
+            QGuiApplication::clipboard()->setText(QString::fromStdWString(text));
+            return 0;
+        },
+        -1);
+}
+
+PANELHOST_EXPORT int getClipboardText(std::wstring& text)
+{
+    if (frame() == nullptr)
+        return -1;
+    std::wstring read;
+    const int status = callOnUi<int>(
+        [&read]() {
+            read = QGuiApplication::clipboard()->text().toStdWString();
+            return 0;
+        },
+        -1);
+    if (status == 0)
+        text = read;
+    return status;
 }
 
 PANELHOST_EXPORT int OutputMessageCmd(const char* argument, bool)

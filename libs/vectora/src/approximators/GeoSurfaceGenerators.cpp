@@ -117,6 +117,27 @@ int runSurfaceLoop(GeoSurfaceEvaluatorI& evaluator, GeoBSplineSurface& mockup, c
     return status;
 }
 
+// The draft function builds its sections lazily while it is evaluated, so
+// it is sampled on one thread, in grid order.
+class SequentialSurfaceEvaluator final : public GeoSurfaceEvaluator {
+public:
+    explicit SequentialSurfaceEvaluator(const GeoSurfaceFunctionI& surface)
+        : GeoSurfaceEvaluator(surface), m_surface(surface) {}
+    int getPoints(const std::vector<double>& u, const std::vector<double>& v,
+                  std::vector<Point3>& points) const override {
+        points.resize(u.size() * v.size());
+        for (std::size_t j = 0; j < v.size(); ++j)
+            for (std::size_t i = 0; i < u.size(); ++i) {
+                const int status = m_surface.evalPoint(u[i], v[j], points[i + j * u.size()]);
+                if (status < 0) return status;
+            }
+        return eGeoSuccess;
+    }
+
+private:
+    const GeoSurfaceFunctionI& m_surface;
+};
+
 class GeoDraftSurfaceGenerator final : public GeoDraftSurfaceGeneratorI {
 public:
     bool setDistanceTolerance(double tolerance) override {
@@ -179,7 +200,7 @@ private:
         }
         if (!setSurfaceKnots(*mockup, 0, uKnots)) return eGeoCalledStepFailed;
 
-        GeoSurfaceEvaluator evaluator(*draft);
+        SequentialSurfaceEvaluator evaluator(*draft);
         evaluator.setDistanceTolerance(m_tolerance);
         evaluator.setAngleTolerance(kOneDegree);
         bool within = true;
