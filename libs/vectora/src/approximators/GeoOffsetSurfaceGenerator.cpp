@@ -8,6 +8,7 @@
 #include <vectora/GeoResultSurfaceI.h>
 
 #include "approximators/GeoGrevilleSurfaceApproximator.h"
+#include "detail/OperationTrace.h"
 #include "geometry/GeoBSplineSurface.h"
 
 namespace Vectora {
@@ -21,22 +22,7 @@ constexpr const wchar_t* kCurvesTrace = L"Vectora::GeoOffsetSurfaceGenerator::ge
 constexpr int kRetries = 10;
 constexpr int kNotFound = -1;
 
-class Frame {
-public:
-    explicit Frame(const wchar_t* name) : m_logger(GetLogger(nullptr)), m_name(name), m_on(m_logger.isEnabled(name)) {
-        if (m_on) m_logger.printLine(eLogLevelInfo, L"--- begin %s ---", m_name);
-    }
-    ~Frame() {
-        if (m_on) m_logger.printLine(eLogLevelInfo, L"--- end %s ---", m_name);
-    }
-    Frame(const Frame&) = delete;
-    Frame& operator=(const Frame&) = delete;
-
-private:
-    LoggerI& m_logger;
-    const wchar_t* m_name;
-    bool m_on;
-};
+using Frame = detail::ScopedTrace;
 
 template <typename... Args>
 void logFailure(const wchar_t* format, Args... args) {

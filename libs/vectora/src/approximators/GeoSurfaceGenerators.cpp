@@ -18,6 +18,7 @@
 #include <vectora/GeoSurfaceEvaluator.h>
 #include <vectora/GeometricOperator.h>
 
+#include "detail/OperationTrace.h"
 #include "approximators/GeoGrevilleCurveApproximator.h"
 #include "approximators/GeoGrevilleSurfaceApproximator.h"
 #include "geometry/GeoBSplineCurve.h"
@@ -41,22 +42,7 @@ void logFailure(const wchar_t* format, Args... args) {
     GetLogger(nullptr).printLine(eLogLevelFailure, format, args...);
 }
 
-class Frame {
-public:
-    explicit Frame(const wchar_t* name) : m_logger(GetLogger(nullptr)), m_name(name), m_on(m_logger.isEnabled(name)) {
-        if (m_on) m_logger.printLine(eLogLevelInfo, L"--- begin %s ---", m_name);
-    }
-    ~Frame() {
-        if (m_on) m_logger.printLine(eLogLevelInfo, L"--- end %s ---", m_name);
-    }
-    Frame(const Frame&) = delete;
-    Frame& operator=(const Frame&) = delete;
-
-private:
-    LoggerI& m_logger;
-    const wchar_t* m_name;
-    bool m_on;
-};
+using Frame = detail::ScopedTrace;
 
 std::vector<double> clampedKnots(const Range& range) {
     std::vector<double> knots(6, range.getLower());

@@ -38,4 +38,17 @@ private:
     bool m_on;
 };
 
+// A frame that writes "--- end %s ---" when it goes out of scope, for
+// operations that write no status line.
+class ScopedTrace {
+public:
+    explicit ScopedTrace(const wchar_t* name) : m_trace(name) {}
+    ~ScopedTrace() { m_trace.finish(0, nullptr); }
+    ScopedTrace(const ScopedTrace&) = delete;
+    ScopedTrace& operator=(const ScopedTrace&) = delete;
+
+private:
+    OperationTrace m_trace;
+};
+
 } // namespace Vectora::detail
