@@ -1,5 +1,7 @@
 #include "bvh/BVHIntersectTracer.h"
 
+#include "bvh/FaceCorners.h"
+
 #include <facetta/PointCloudI.h>
 #include <facetta/PolyHedronI.h>
 
@@ -93,35 +95,13 @@ int BVHIntersectTracer::facesWith(const std::int32_t* ids, std::int32_t count, v
 }
 
 int BVHIntersectTracer::traceItems(const std::vector<std::int32_t>& ids, void* userData) {
-    double coords[4][3];
     return facesWith(ids.data(), static_cast<std::int32_t>(ids.size()), userData,
-                     [&](std::int32_t i, std::int32_t* vids, int& corners, const double** v) {
-                         int status = m_mesh->getVerticesOfFace(ids[static_cast<std::size_t>(i)], corners, vids, false);
-                         if (status != 0) return status;
-                         if (corners < 3) return -1;
-                         corners = std::min(corners, 4);
-                         for (int k = 0; k < corners; ++k) {
-                             status = m_cloud->getCoordinatesOfPoint(vids[k], coords[k], false);
-                             if (status != 0) return status;
-                             v[k] = coords[k];
-                         }
-                         return 0;
-                     });
+                     bvh::MeshFaceCorners(*m_mesh, *m_cloud, ids.data()));
 }
 
 int BVHIntersectTracer::traceFaceLeaf(const bvh::FaceLeafData& data, std::int32_t begin, std::int32_t count,
                                       void* userData) {
-    return facesWith(data.ids + begin, count, userData,
-                     [&](std::int32_t i, std::int32_t* vids, int& corners, const double** v) {
-                         const bvh::FaceVertices& f = data.vertices[begin + i];
-                         corners = f[3] == f[2] ? 3 : 4;
-                         const double* c = data.corners + 12 * static_cast<std::ptrdiff_t>(begin + i);
-                         for (int k = 0; k < 4; ++k) {
-                             vids[k] = f[k];
-                             v[k] = c + 3 * k;
-                         }
-                         return 0;
-                     });
+    return facesWith(data.ids + begin, count, userData, bvh::LeafFaceCorners(data, begin));
 }
 
 bool BVHIntersectTracer::setLine(const double* origin, const double* direction, bool directionNormalized) {

@@ -12,6 +12,8 @@
 #include <vectora/GeoCurveFunctionI.h>
 #include <vectora/GeoSurfaceFunctionI.h>
 
+#include "detail/OperationTrace.h"
+
 namespace Vectora {
 
 namespace {
@@ -23,22 +25,8 @@ constexpr const wchar_t* kMidpointTrace = L"Vectora::GeometricOperator::getPoint
 
 // "--- begin %s ---" on entry and "--- end %s ---" on every exit when tracing
 // is on for the operation.
-class TraceFrame {
-public:
-    TraceFrame() : m_logger(GetLogger(nullptr)), m_enabled(m_logger.isEnabled(kMidpointTrace))
-    {
-        if (m_enabled) m_logger.printLine(eLogLevelInfo, L"--- begin %s ---", kMidpointTrace);
-    }
-    ~TraceFrame()
-    {
-        if (m_enabled) m_logger.printLine(eLogLevelInfo, L"--- end %s ---", kMidpointTrace);
-    }
-    TraceFrame(const TraceFrame&) = delete;
-    TraceFrame& operator=(const TraceFrame&) = delete;
-
-private:
-    LoggerI& m_logger;
-    bool m_enabled;
+struct TraceFrame : detail::ScopedTrace {
+    TraceFrame() : ScopedTrace(kMidpointTrace) {}
 };
 
 int evalCurvePoint(const GeoCurveFunctionI& curve, double t, Point3& point)

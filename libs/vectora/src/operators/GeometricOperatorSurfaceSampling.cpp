@@ -13,6 +13,8 @@
 #include <vectora/GeoCurveFunctionI.h>
 #include <vectora/GeoSurfaceFunctionI.h>
 
+#include "detail/OperationTrace.h"
+
 namespace Vectora {
 
 namespace {
@@ -22,22 +24,9 @@ using Point2 = Numerix::PointT<double, 2>;
 
 constexpr const wchar_t* kMidpointTrace = L"Vectora::GeometricOperator::getPointsByMidpointSubdivision";
 
-class TraceFrame {
-public:
-    TraceFrame() : m_logger(GetLogger(nullptr)), m_enabled(m_logger.isEnabled(kMidpointTrace))
-    {
-        if (m_enabled) m_logger.printLine(eLogLevelInfo, L"--- begin %s ---", kMidpointTrace);
-    }
-    ~TraceFrame()
-    {
-        if (m_enabled) m_logger.printLine(eLogLevelInfo, L"--- end %s ---", kMidpointTrace);
-    }
-    TraceFrame(const TraceFrame&) = delete;
-    TraceFrame& operator=(const TraceFrame&) = delete;
-
-private:
-    LoggerI& m_logger;
-    bool m_enabled;
+// "--- begin %s ---" on entry and "--- end %s ---" on every exit.
+struct TraceFrame : detail::ScopedTrace {
+    TraceFrame() : ScopedTrace(kMidpointTrace) {}
 };
 
 // Evaluates the sample at a parameter: its space point and its (u, v, 0).
