@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vectora/VectoraExport.h>
+
 namespace Vectora {
 
 // Answers, for one surface, the (u, v) nearest to a 3D point. Internal to the
@@ -8,7 +10,7 @@ namespace Vectora {
 // Status: 0 found, negative failure. Positive codes mean uv was written but
 // may be unreliable: 4 not converged, 5 point on the axis or at a pole,
 // 6 singular surface normal.
-class NearestPointFunctorI {
+class VECTORA_EXPORT NearestPointFunctorI {
 public:
     virtual ~NearestPointFunctorI() = default;
 
