@@ -12,8 +12,6 @@
 
 namespace {
 
-std::wstring wide(const std::filesystem::path& p) { return Platform::wideFromPath(p); }
-
 // A 2 x 2 picture in file order (blue, green, red), top-left pure red.
 cv::Mat picture() {
     cv::Mat bgr(2, 2, CV_8UC3);

@@ -23,8 +23,6 @@ using namespace Ioxen;
 
 namespace {
 
-std::wstring wide(const std::filesystem::path& p) { return Platform::wideFromPath(p); }
-
 const std::string kTextTriangle = "solid t\n" + textFacet("0 0 0", "1 0 0", "0 1 0") + "endsolid t\n";
 
 std::unique_ptr<CDAOPolyHedronI> modelOf(std::unique_ptr<Facetta::PolyHedronI> mesh) {

@@ -23,8 +23,6 @@ using Ioxen::CDAOObjAdapter;
 
 namespace {
 
-std::wstring wide(const std::filesystem::path& p) { return Platform::wideFromPath(p); }
-
 std::vector<Ioxen::CharBuffer> words(const std::string& line) {
     std::vector<Ioxen::CharBuffer> out;
     Ioxen::tokenize(out, line.c_str(), " \t");

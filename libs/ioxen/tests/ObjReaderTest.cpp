@@ -16,6 +16,7 @@
 #include <ioxen/EIoxenReturn.h>
 #include <platform/TextConversion.h>
 
+#include "BrokenFileCheck.h"
 #include "ModelTestMeshes.h"
 #include "TestFolder.h"
 #include "formats/obj/CDAOObjAdapter.h"
@@ -24,8 +25,6 @@ using namespace ModelTest;
 using Ioxen::CDAOObjAdapter;
 
 namespace {
-
-std::wstring wide(const std::filesystem::path& p) { return Platform::wideFromPath(p); }
 
 struct ReadResult {
     int status;
@@ -77,20 +76,13 @@ TEST(ObjReader, BrokenFilesAreRejectedAndLeaveTheMeshAlone) {
         {"infinite_vertex.obj", Ioxen::eIoxenNotRecognised},
         {"garbage.obj", Ioxen::eIoxenNotRecognised},
     };
+    const auto read = [](Facetta::PolyHedronI*& mesh, const wchar_t* path) {
+        return CDAOObjAdapter::ImportFile(mesh, path, nullptr, nullptr, nullptr, nullptr);
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const std::filesystem::path file = std::filesystem::path(TRIVANTA_TEST_DATA_DIR) / "obj" / c.file;
-        ASSERT_TRUE(std::filesystem::exists(file));
-        auto box = makeBox(0, 0, 0, 1, 1, 1);
-        Facetta::PolyHedronI* mesh = box.get();
-        EXPECT_EQ(CDAOObjAdapter::ImportFile(mesh, wide(file).c_str(), nullptr, nullptr, nullptr, nullptr), c.status);
-        EXPECT_EQ(mesh, box.get());
-        EXPECT_EQ(mesh->getNumberOfFaces(), 12);
-
-        Ioxen::CDAOPolyHedronI* model = nullptr;
-        EXPECT_EQ(Ioxen::ImportFileDAOPolyHedron(model, wide(file).c_str(), nullptr, nullptr, nullptr, nullptr),
-                  c.status);
-        EXPECT_EQ(model, nullptr);
+        expectBrokenFileRejected(std::filesystem::path(TRIVANTA_TEST_DATA_DIR) / "obj" / c.file, read, c.status,
+                                 c.status);
     }
     Facetta::PolyHedronI* mesh = nullptr;
     EXPECT_EQ(CDAOObjAdapter::ImportFile(mesh, L"/nonexistent/m.obj", nullptr, nullptr, nullptr, nullptr),

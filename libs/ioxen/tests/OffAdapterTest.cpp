@@ -13,6 +13,7 @@
 #include <ioxen/EIoxenReturn.h>
 #include <platform/TextConversion.h>
 
+#include "BrokenFileCheck.h"
 #include "ModelTestMeshes.h"
 #include "TestFolder.h"
 #include "formats/off/CDAOOffAdapter.h"
@@ -21,8 +22,6 @@ using namespace ModelTest;
 using Ioxen::CDAOOffAdapter;
 
 namespace {
-
-std::wstring wide(const std::filesystem::path& p) { return Platform::wideFromPath(p); }
 
 struct ReadResult {
     int status;
@@ -59,20 +58,13 @@ TEST(OffReader, BrokenFilesAreRejectedAndLeaveTheMeshAlone) {
         {"faces_missing.off", Ioxen::eIoxenDataShort, Ioxen::eIoxenNotRecognised},
         {"empty.off", Ioxen::eIoxenDataShort, Ioxen::eIoxenNotRecognised},
     };
+    const auto read = [](Facetta::PolyHedronI*& mesh, const wchar_t* path) {
+        return CDAOOffAdapter::ImportFile(mesh, path, nullptr);
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const std::filesystem::path file = std::filesystem::path(TRIVANTA_TEST_DATA_DIR) / "off" / c.file;
-        ASSERT_TRUE(std::filesystem::exists(file));
-        auto box = makeBox(0, 0, 0, 1, 1, 1);
-        Facetta::PolyHedronI* mesh = box.get();
-        EXPECT_EQ(CDAOOffAdapter::ImportFile(mesh, wide(file).c_str(), nullptr), c.reader);
-        EXPECT_EQ(mesh, box.get());
-        EXPECT_EQ(mesh->getNumberOfFaces(), 12);
-
-        std::unique_ptr<Ioxen::CDAOPolyHedronI> model(Ioxen::CreateDAOPolyHedron(makeBox(0, 0, 0, 1, 1, 1)));
-        EXPECT_EQ(Ioxen::ImportFileDAOPolyHedron(model, wide(file).c_str(), nullptr, nullptr, nullptr, nullptr),
-                  c.import);
-        EXPECT_FALSE(model);
+        expectBrokenFileRejected(std::filesystem::path(TRIVANTA_TEST_DATA_DIR) / "off" / c.file, read, c.reader,
+                                 c.import);
     }
 }
 

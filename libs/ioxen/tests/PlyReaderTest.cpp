@@ -23,6 +23,7 @@
 #include <ioxen/EIoxenReturn.h>
 #include <platform/TextConversion.h>
 
+#include "BrokenFileCheck.h"
 #include "ModelTestMeshes.h"
 #include "PlyTestFiles.h"
 #include "TestFolder.h"
@@ -34,8 +35,6 @@ using Ioxen::CDAOPlyAdapter;
 using Point2 = Numerix::PointT<double, 2>;
 
 namespace {
-
-std::wstring wide(const std::filesystem::path& p) { return Platform::wideFromPath(p); }
 
 struct ReadResult {
     int status = 0;
@@ -232,20 +231,13 @@ TEST(PlyReader, BrokenFilesAreRejectedAndLeaveTheMeshAlone) {
         {"no_z.ply", Ioxen::eIoxenMissingInput},
         {"zero_vertices.ply", Ioxen::eIoxenMissingInput},
     };
+    const auto read = [](Facetta::PolyHedronI*& mesh, const wchar_t* path) {
+        return CDAOPlyAdapter::ImportFile(mesh, path, nullptr, nullptr, nullptr, nullptr);
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const std::filesystem::path file = std::filesystem::path(TRIVANTA_TEST_DATA_DIR) / "ply" / c.file;
-        ASSERT_TRUE(std::filesystem::exists(file));
-        auto box = makeBox(0, 0, 0, 1, 1, 1);
-        Facetta::PolyHedronI* mesh = box.get();
-        EXPECT_EQ(CDAOPlyAdapter::ImportFile(mesh, wide(file).c_str(), nullptr, nullptr, nullptr, nullptr), c.status);
-        EXPECT_EQ(mesh, box.get());
-        EXPECT_EQ(mesh->getNumberOfFaces(), 12);
-
-        std::unique_ptr<Ioxen::CDAOPolyHedronI> model(Ioxen::CreateDAOPolyHedron(makeBox(0, 0, 0, 1, 1, 1)));
-        EXPECT_EQ(Ioxen::ImportFileDAOPolyHedron(model, wide(file).c_str(), nullptr, nullptr, nullptr, nullptr),
-                  c.status);
-        EXPECT_FALSE(model);
+        expectBrokenFileRejected(std::filesystem::path(TRIVANTA_TEST_DATA_DIR) / "ply" / c.file, read, c.status,
+                                 c.status);
     }
 }
 

@@ -26,6 +26,7 @@
 #include <platform/TextConversion.h>
 
 #include "ModelTestMeshes.h"
+#include "SceneMeasure.h"
 #include "TestFolder.h"
 #include "formats/ply/CDAOPlyAdapter.h"
 
@@ -34,8 +35,6 @@ using Ioxen::CDAOPlyAdapter;
 using Point2 = Numerix::PointT<double, 2>;
 
 namespace {
-
-std::wstring wide(const std::filesystem::path& p) { return Platform::wideFromPath(p); }
 
 Chromat::MaterialManagerI& materials() { return Ioxen::CDAOMaterialManagerI::getDAOMaterialManager(); }
 
@@ -97,34 +96,6 @@ std::unique_ptr<Facetta::PolyHedronI> texturedStrip() {
     none.iValue = -1;
     mesh->enableAttribute(Facetta::eFaceAttrMaterial, &none);
     return mesh;
-}
-
-struct Measure {
-    int faces = 0;
-    Box box;
-    double volume = 0;
-};
-
-Measure measure(const aiScene& scene) {
-    Measure m;
-    for (unsigned i = 0; i < scene.mNumMeshes; ++i) {
-        const aiMesh& mesh = *scene.mMeshes[i];
-        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
-            const aiFace& face = mesh.mFaces[f];
-            if (face.mNumIndices != 3) continue;
-            ++m.faces;
-            double p[3][3];
-            for (int c = 0; c < 3; ++c) {
-                const aiVector3D& v = mesh.mVertices[face.mIndices[c]];
-                p[c][0] = v.x, p[c][1] = v.y, p[c][2] = v.z;
-                m.box.add(p[c]);
-            }
-            m.volume += (p[0][0] * (p[1][1] * p[2][2] - p[1][2] * p[2][1]) -
-                         p[0][1] * (p[1][0] * p[2][2] - p[1][2] * p[2][0]) +
-                         p[0][2] * (p[1][0] * p[2][1] - p[1][1] * p[2][0])) / 6.0;
-        }
-    }
-    return m;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <ioxen/EIoxenReturn.h>
 #include <platform/TextConversion.h>
 
+#include "BrokenFileCheck.h"
 #include "ModelTestMeshes.h"
 #include "TestFolder.h"
 #include "formats/stl/CDAOStlAdapter.h"
@@ -17,8 +18,6 @@ using namespace ModelTest;
 using Ioxen::CDAOStlAdapter;
 
 namespace {
-
-std::wstring wide(const std::filesystem::path& p) { return Platform::wideFromPath(p); }
 
 struct ReadResult {
     int status;
@@ -64,22 +63,13 @@ TEST(StlReader, BrokenFilesAreRejectedAndLeaveTheMeshAlone) {
         {"nan_text.stl", Ioxen::eIoxenNotRecognised},
         {"five_tokens.stl", Ioxen::eIoxenNotRecognised},
     };
+    const auto read = [](Facetta::PolyHedronI*& mesh, const wchar_t* path) {
+        return CDAOStlAdapter::ImportFile(mesh, path, L"merge_multi_solid", nullptr, nullptr);
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const std::filesystem::path file = std::filesystem::path(TRIVANTA_TEST_DATA_DIR) / "stl" / c.file;
-        ASSERT_TRUE(std::filesystem::exists(file));
-        auto box = makeBox(0, 0, 0, 1, 1, 1);
-        Facetta::PolyHedronI* mesh = box.get();
-        EXPECT_EQ(CDAOStlAdapter::ImportFile(mesh, wide(file).c_str(), L"merge_multi_solid", nullptr, nullptr),
-                  c.status);
-        EXPECT_EQ(mesh, box.get());
-        EXPECT_EQ(mesh->getNumberOfFaces(), 12);
-
-        std::unique_ptr<Ioxen::CDAOPolyHedronI> held(Ioxen::CreateDAOPolyHedron(std::move(box)));
-        std::unique_ptr<Ioxen::CDAOPolyHedronI> model(Ioxen::CreateDAOPolyHedron(makeBox(0, 0, 0, 1, 1, 1)));
-        EXPECT_EQ(Ioxen::ImportFileDAOPolyHedron(model, wide(file).c_str(), nullptr, nullptr, nullptr, nullptr),
-                  c.status);
-        EXPECT_FALSE(model);
+        expectBrokenFileRejected(std::filesystem::path(TRIVANTA_TEST_DATA_DIR) / "stl" / c.file, read, c.status,
+                                 c.status);
     }
 }
 

@@ -6,6 +6,11 @@
 
 #include <unistd.h>
 
+#include <platform/TextConversion.h>
+
+// A path as the wide text the readers and writers take.
+inline std::wstring wide(const std::filesystem::path& p) { return Platform::wideFromPath(p); }
+
 // A fresh folder under the system's temporary folder, removed afterwards.
 class TestFolder {
 public:

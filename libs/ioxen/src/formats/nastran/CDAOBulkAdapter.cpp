@@ -1,6 +1,7 @@
 // NASTRAN bulk data reader.
 #include <ioxen/CDAOBulkAdapter.h>
 
+#include "formats/common/ReaderFile.h"
 #include "formats/nastran/BulkCardReader.h"
 
 #include <ioxen/TextUtilities.h>
@@ -180,8 +181,7 @@ BulkInfoS* CDAOBulkAdapter::ReferBulkInfo() {
 
 EIoxenReturn CDAOBulkAdapter::ImportFile(Facetta::PolyHedronI*& mesh, const wchar_t* path, const wchar_t* options,
                                          ProgressManagerI* progress) {
-    if (!path) return eIoxenFileAccess;
-    std::FILE* file = std::fopen(convertWStringToString(path).c_str(), "r");
+    std::FILE* file = ReaderFile::openText(path);
     if (!file) return eIoxenFileAccess;
     const EIoxenReturn status = ImportFromASCIIFile(mesh, file, options, progress);
     std::fclose(file);

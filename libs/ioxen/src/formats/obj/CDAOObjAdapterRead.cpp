@@ -6,15 +6,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cwchar>
-#include <filesystem>
 #include <fstream>
 #include <istream>
 #include <limits>
 #include <memory>
-#include <new>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <tuple>
 #include <vector>
 
@@ -28,8 +25,9 @@
 #include <numerix/LoggerI.h>
 #include <numerix/PointT.h>
 #include <numerix/ProgressManagerI.h>
-#include <platform/TextConversion.h>
 
+#include "formats/common/CancelPoll.h"
+#include "formats/common/ReaderFile.h"
 #include "formats/obj/ObjTextReader.h"
 #include "formats/off/OffPolygonFiller.h"
 #include "text/CLocale.h"
@@ -47,25 +45,6 @@ using Point2 = Numerix::PointT<double, 2>;
 // refused before any filling, so that no small file can tie up the process.
 constexpr std::size_t kMaxPolygonCorners = 256;
 constexpr double kPolygonFillBudget = 268435456.0;  // 2^28: about twenty seconds at most
-
-// Asks the progress object once every 102 words.
-class CancelPoll {
-public:
-    explicit CancelPoll(ProgressManagerI* progress) : m_progress(progress) {}
-    bool stopRequested() {
-        if (m_counter <= 100) {
-            ++m_counter;
-            return false;
-        }
-        if (m_progress && m_progress->checkStopRequest()) return true;
-        m_counter = 0;
-        return false;
-    }
-
-private:
-    ProgressManagerI* m_progress;
-    int m_counter = 0;
-};
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
@@ -414,24 +393,18 @@ int CDAOObjAdapter::ReadObjStream(Facetta::PolyHedronI*& mesh, std::istream& in,
                                   std::unordered_set<int>* materialIds, ProgressManagerI* progress) {
     in.clear();
     in.seekg(0, std::ios::beg);
-    try {
+    return ReaderFile::guarded([&] {
         ObjReader reader(in, folder, options, materials, materialIds, progress);
         return reader.read(mesh);
-    } catch (const std::bad_alloc&) {
-        return eIoxenNotCreated;
-    }
+    });
 }
 
 int CDAOObjAdapter::ImportFile(Facetta::PolyHedronI*& mesh, const wchar_t* path, const wchar_t* options,
                                Chromat::MaterialManagerI* materials, std::unordered_set<int>* materialIds,
                                ProgressManagerI* progress) {
     const bool trace = GetLogger().isEnabled("Ioxen::CDAOObjAdapter::ImportFile");
-    if (!path || !*path) return eIoxenFileAccess;
-    const std::filesystem::path file = Platform::pathFromWide(path);
-    std::error_code error;
-    if (std::filesystem::is_directory(file, error)) return eIoxenFileAccess;
-    std::ifstream in(file, std::ios::binary);
-    if (!in.is_open()) return eIoxenFileAccess;
+    std::ifstream in;
+    if (const int opened = ReaderFile::open(in, path); opened != eIoxenSuccess) return opened;
     std::wstring folder, name, extension;
     splitFilePath(folder, name, extension, path);
     const int status = ReadObjStream(mesh, in, folder, options, materials, materialIds, progress);

@@ -1,7 +1,5 @@
 #include "formats/obj/ObjTextReader.h"
 
-#include <cstring>
-
 namespace Ioxen {
 
 namespace {
@@ -11,42 +9,28 @@ bool isSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || 
 
 } // namespace
 
-bool ObjTextReader::ensure(std::size_t count) {
-    if (m_size - m_at >= count) return true;
-    if (m_at > 0) {
-        std::memmove(m_buffer.data(), m_buffer.data() + m_at, m_size - m_at);
-        m_size -= m_at;
-        m_at = 0;
-    }
-    while (m_size < count && m_in) {
-        m_in.read(m_buffer.data() + m_size, static_cast<std::streamsize>(m_buffer.size() - m_size));
-        m_size += static_cast<std::size_t>(m_in.gcount());
-    }
-    return m_size - m_at >= count;
-}
-
 int ObjTextReader::get() {
     if (m_pushed != kEnd) {
         const int c = m_pushed;
         m_pushed = kEnd;
         return c;
     }
-    if (!ensure(1)) return kEnd;
-    const int c = static_cast<unsigned char>(m_buffer[m_at++]);
+    const int c = m_input.get();
+    if (c == kEnd) return kEnd;
     if (c == '\r') {
         // A lone CR stays what it is.
-        if (!ensure(1) || m_buffer[m_at] != '\n') return '\r';
-        ++m_at;
+        if (m_input.peek() != '\n') return '\r';
+        m_input.consume(1);
         return '\n';
     }
     if (c != '\\') return c;
     // A backslash ending a line continues it on the next one.
-    if (ensure(1) && m_buffer[m_at] == '\n') {
-        ++m_at;
+    if (m_input.peek() == '\n') {
+        m_input.consume(1);
         return ' ';
     }
-    if (ensure(2) && m_buffer[m_at] == '\r' && m_buffer[m_at + 1] == '\n') {
-        m_at += 2;
+    if (m_input.ensure(2) && m_input.current()[0] == '\r' && m_input.current()[1] == '\n') {
+        m_input.consume(2);
         return ' ';
     }
     return c;

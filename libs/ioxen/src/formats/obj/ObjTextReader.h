@@ -3,7 +3,8 @@
 #include <cstddef>
 #include <istream>
 #include <string>
-#include <vector>
+
+#include "formats/common/BlockInput.h"
 
 namespace Ioxen {
 
@@ -15,7 +16,7 @@ public:
     // Longest word kept; the rest of a longer word is read over.
     static constexpr std::size_t kMaxWord = 1023;
 
-    explicit ObjTextReader(std::istream& in) : m_in(in), m_buffer(1 << 20) {}
+    explicit ObjTextReader(std::istream& in) : m_input(in) {}
 
     // The next word between white space; the white space after it is not
     // read. False when the data ended before a word.
@@ -30,13 +31,8 @@ private:
     // The next character with line ends and continuations translated.
     int get();
     void unget(int c) { m_pushed = c; }
-    // At least count bytes in the buffer unless the data ends first.
-    bool ensure(std::size_t count);
 
-    std::istream& m_in;
-    std::vector<char> m_buffer;
-    std::size_t m_at = 0;
-    std::size_t m_size = 0;
+    BlockInput m_input;
     int m_pushed = kEnd;
 };
 

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <istream>
 #include <limits>
@@ -13,7 +12,6 @@
 #include <new>
 #include <ostream>
 #include <string>
-#include <system_error>
 #include <unordered_map>
 #include <vector>
 
@@ -26,6 +24,9 @@
 #include <numerix/ProgressManagerI.h>
 #include <platform/TextConversion.h>
 
+#include "formats/common/BlockInput.h"
+#include "formats/common/CancelPoll.h"
+#include "formats/common/ReaderFile.h"
 #include "formats/off/OffPolygonFiller.h"
 #include "text/CLocale.h"
 #include "text/SafeReplacement.h"
@@ -40,7 +41,7 @@ using Point3 = Numerix::PointT<double, 3>;
 // token beginning with "#" starts a comment that runs to the line end.
 class OffTokenReader {
 public:
-    explicit OffTokenReader(std::istream& in) : m_in(in), m_buffer(1 << 20) {}
+    explicit OffTokenReader(std::istream& in) : m_input(in) {}
 
     // 0 for a token ended by a separator, 3 when the data ended first (the
     // token holds what was read, possibly nothing). Letters are lower-cased.
@@ -58,28 +59,12 @@ public:
         }
     }
 
-    bool atEnd() {
-        return peek() == kEnd;
-    }
+    bool atEnd() { return m_input.peek() == kEnd; }
 
 private:
     static constexpr int kEnd = -1;
 
-    int get() {
-        if (m_at == m_size && !fill()) return kEnd;
-        return static_cast<unsigned char>(m_buffer[m_at++]);
-    }
-    int peek() {
-        if (m_at == m_size && !fill()) return kEnd;
-        return static_cast<unsigned char>(m_buffer[m_at]);
-    }
-    bool fill() {
-        if (!m_in) return false;
-        m_in.read(m_buffer.data(), static_cast<std::streamsize>(m_buffer.size()));
-        m_size = static_cast<std::size_t>(m_in.gcount());
-        m_at = 0;
-        return m_size > 0;
-    }
+    int get() { return m_input.get(); }
     static bool separator(int c) { return c == ' ' || c == ',' || c == '\t' || c == '\n' || c == '\r'; }
 
     int raw(std::string& token) {
@@ -96,10 +81,7 @@ private:
         return 3;
     }
 
-    std::istream& m_in;
-    std::vector<char> m_buffer;
-    std::size_t m_at = 0;
-    std::size_t m_size = 0;
+    BlockInput m_input;
     int m_endedBy = 0;
 };
 
@@ -119,32 +101,10 @@ bool readCount(const std::string& token, long long& value) {
 
 double readCoordinate(const std::string& token) { return ::strtod_l(token.c_str(), nullptr, cLocale()); }
 
-class CancelPoll {
-public:
-    explicit CancelPoll(ProgressManagerI* progress) : m_progress(progress) {}
-    bool stopRequested() {
-        if (m_counter <= 100) {
-            ++m_counter;
-            return false;
-        }
-        if (m_progress && m_progress->checkStopRequest()) return true;
-        m_counter = 0;
-        return false;
-    }
-
-private:
-    ProgressManagerI* m_progress;
-    int m_counter = 0;
-};
-
 enum State { kKeyword, kVertexCount, kFaceCount, kEdgeCount, kVertices, kFaces };
 
 int readOff(Facetta::PolyHedronI*& mesh, std::istream& in, ProgressManagerI* progress) {
-    in.clear();
-    in.seekg(0, std::ios::end);
-    const std::streamoff length = in.tellg();
-    in.clear();
-    in.seekg(0, std::ios::beg);
+    const std::streamoff length = ReaderFile::length(in);
     // Each vertex takes at least six bytes ("0 0 0 ") and each face eight
     // ("3 0 1 2 "), so the file bounds what may be reserved.
     const long long room = length > 0 ? static_cast<long long>(length) : 0;
@@ -262,20 +222,12 @@ char* putInteger(char* at, char* end, long long value) { return std::to_chars(at
 } // namespace
 
 int CDAOOffAdapter::ReadOffStream(Facetta::PolyHedronI*& mesh, std::istream& in, ProgressManagerI* progress) {
-    try {
-        return readOff(mesh, in, progress);
-    } catch (const std::bad_alloc&) {
-        return eIoxenNotCreated;
-    }
+    return ReaderFile::guarded([&] { return readOff(mesh, in, progress); });
 }
 
 int CDAOOffAdapter::ImportFile(Facetta::PolyHedronI*& mesh, const wchar_t* path, ProgressManagerI* progress) {
-    if (!path || !*path) return eIoxenFileAccess;
-    const std::filesystem::path file = Platform::pathFromWide(path);
-    std::error_code error;
-    if (std::filesystem::is_directory(file, error)) return eIoxenFileAccess;
-    std::ifstream in(file, std::ios::binary);
-    if (!in.is_open()) return eIoxenFileAccess;
+    std::ifstream in;
+    if (const int opened = ReaderFile::open(in, path); opened != eIoxenSuccess) return opened;
     return ReadOffStream(mesh, in, progress);
 }
 

@@ -1,6 +1,7 @@
 // PATRAN neutral file reader.
 #include <ioxen/CDAOPatranAdapter.h>
 
+#include "formats/common/ReaderFile.h"
 #include "formats/nastran/BulkCardReader.h"
 
 #include <ioxen/TextUtilities.h>
@@ -218,8 +219,7 @@ private:
 } // namespace
 
 EIoxenReturn CDAOPatranAdapter::ImportFile(Facetta::PolyHedronI*& mesh, const wchar_t* path) {
-    if (!path) return eIoxenFileAccess;
-    std::FILE* file = std::fopen(convertWStringToString(path).c_str(), "r");
+    std::FILE* file = ReaderFile::openText(path);
     if (!file) return eIoxenFileAccess;
     const EIoxenReturn status = ImportFromASCIIFile(mesh, file);
     if (std::fclose(file) != 0) return eIoxenFileAccess;

@@ -6,11 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
-#include <new>
 #include <string>
-#include <system_error>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -37,6 +34,8 @@
 #include <pixelry/ImageI.h>
 #include <platform/TextConversion.h>
 
+#include "formats/common/CancelPoll.h"
+#include "formats/common/ReaderFile.h"
 #include "formats/ply/PlyBodyReader.h"
 #include "formats/ply/PlyTextureFile.h"
 
@@ -54,24 +53,6 @@ constexpr std::int32_t kNoMaterialWithVertexColours = -10000;
 // Sum of the cubes of the polygon sizes one read may fill: one polygon of
 // 500 corners, or some 600,000 hexagons.
 constexpr double kPolygonWork = 134217728.0;
-
-// Asks the progress object before the 102nd row, then every 102 rows.
-class StopPoll {
-public:
-    explicit StopPoll(ProgressManagerI* progress) : m_progress(progress) {}
-    bool stopRequested() {
-        if (m_counter < 101) {
-            ++m_counter;
-            return false;
-        }
-        m_counter = 0;
-        return m_progress && m_progress->checkStopRequest();
-    }
-
-private:
-    ProgressManagerI* m_progress;
-    int m_counter = 0;
-};
 
 bool holds(const std::vector<int>& codes, int code) { return std::find(codes.begin(), codes.end(), code) != codes.end(); }
 
@@ -146,35 +127,25 @@ int CDAOPlyAdapter::ImportFile(Facetta::PolyHedronI*& mesh, const wchar_t* path,
     const bool tracing = logger.isEnabled(kName);
     if (tracing)
         logger.printLine(4, L"enter %s, path=%s, opt=%s", kName, path ? path : L"", options ? options : L"");
-    int status = eIoxenSuccess;
-    try {
+    const int status = ReaderFile::guarded([&] {
         CDAOPlyAdapter adapter(path, materials, progress);
-        if (!path || !*path) {
-            status = eIoxenFileAccess;
-        } else {
-            const std::filesystem::path file = Platform::pathFromWide(path);
-            std::error_code error;
-            if (std::filesystem::is_directory(file, error)) status = eIoxenFileAccess;
-            else adapter.m_file.open(file, std::ios::binary);
-            if (status == eIoxenSuccess && !adapter.m_file.is_open()) status = eIoxenFileAccess;
-        }
-        if (status == eIoxenSuccess) {
+        int read = ReaderFile::open(adapter.m_file, path);
+        if (read == eIoxenSuccess) {
             adapter.m_input = &adapter.m_file;
-            status = adapter.ReadPlyHeader();
+            read = adapter.ReadPlyHeader();
         }
-        if (status == eIoxenSuccess) {
+        if (read == eIoxenSuccess) {
             adapter.loadTextures();
             const bool binary = adapter.m_format != eAscii;
             if (isBinary) *isBinary = binary;
-            status = binary ? adapter.ImportFromBinaryFile(mesh) : adapter.ImportFromASCIIFile(mesh);
+            read = binary ? adapter.ImportFromBinaryFile(mesh) : adapter.ImportFromASCIIFile(mesh);
             adapter.m_file.close();
-            if (status >= 0 && std::find(adapter.m_materialIds.begin(), adapter.m_materialIds.end(), -1) !=
-                                   adapter.m_materialIds.end())
-                status = eIoxenPartlyRead;
+            if (read >= 0 && std::find(adapter.m_materialIds.begin(), adapter.m_materialIds.end(), -1) !=
+                                 adapter.m_materialIds.end())
+                read = eIoxenPartlyRead;
         }
-    } catch (const std::bad_alloc&) {
-        status = eIoxenNotCreated;
-    }
+        return read;
+    });
     if (tracing) trace(L"exit %s, status= %d", kName, status);
     return status;
 }
@@ -443,7 +414,7 @@ int CDAOPlyAdapter::readBody(Facetta::PolyHedronI*& mesh, bool binary) {
 
     // The rows, element after element.
     PlyRow row;
-    StopPoll poll(m_progress);
+    CancelPoll poll(m_progress);
     std::size_t element = 0;
     std::int64_t counter = 0;
     const auto skipEmpty = [&] {

@@ -12,6 +12,7 @@
 
 #include <ioxen/EIoxenReturn.h>
 
+#include "formats/common/ReaderFile.h"
 #include "formats/ply/CDAOPlyAdapter.h"
 #include "text/CLocale.h"
 
@@ -19,7 +20,6 @@ namespace Ioxen {
 
 namespace {
 
-constexpr std::size_t kBlock = 1 << 20;
 constexpr std::size_t kLongestLine = 1023;
 constexpr std::int64_t kLongestList = 1024;
 
@@ -70,35 +70,9 @@ std::int32_t PlyRow::integer(std::size_t i) const {
     return saturate(static_cast<double>(value));
 }
 
-PlyBodyReader::PlyBodyReader(std::istream& in, bool bigEndian) : m_in(in), m_bigEndian(bigEndian), m_buffer(kBlock) {
-    const std::istream::pos_type here = m_in.tellg();
-    if (here != std::istream::pos_type(-1)) {
-        m_in.seekg(0, std::ios::end);
-        const std::istream::pos_type end = m_in.tellg();
-        m_in.seekg(here);
-        if (end != std::istream::pos_type(-1) && end >= here) m_remaining = static_cast<long long>(end - here);
-    }
-    m_in.clear();
-}
-
-bool PlyBodyReader::ensure(std::size_t count) {
-    while (m_size - m_at < count) {
-        if (m_ended) return false;
-        if (m_at > 0) {
-            std::memmove(m_buffer.data(), m_buffer.data() + m_at, m_size - m_at);
-            m_size -= m_at;
-            m_at = 0;
-        }
-        if (m_buffer.size() - m_size < count) m_buffer.resize(m_size + std::max(count, kBlock));
-        m_in.read(m_buffer.data() + m_size, static_cast<std::streamsize>(m_buffer.size() - m_size));
-        const std::streamsize got = m_in.gcount();
-        if (got <= 0) {
-            m_ended = true;
-            return false;
-        }
-        m_size += static_cast<std::size_t>(got);
-    }
-    return true;
+PlyBodyReader::PlyBodyReader(std::istream& in, bool bigEndian) : m_input(in), m_bigEndian(bigEndian) {
+    if (const std::streamoff bytes = ReaderFile::remaining(in); bytes >= 0) m_remaining = static_cast<long long>(bytes);
+    in.clear();
 }
 
 int PlyBodyReader::readLine(PlyRow& row) {
@@ -108,18 +82,18 @@ int PlyBodyReader::readLine(PlyRow& row) {
     // limit plus its line feed.
     const char* nl = nullptr;
     for (std::size_t scanned = 0;;) {
-        nl = static_cast<const char*>(std::memchr(m_buffer.data() + m_at + scanned, '\n', m_size - m_at - scanned));
+        nl = static_cast<const char*>(std::memchr(m_input.current() + scanned, '\n', m_input.available() - scanned));
         if (nl) break;
-        scanned = m_size - m_at;
+        scanned = m_input.available();
         if (scanned > kLongestLine) return eIoxenNotRecognised;
-        if (!ensure(scanned + 1)) break;
+        if (!m_input.ensure(scanned + 1)) break;
     }
-    const char* begin = m_buffer.data() + m_at;
-    const char* end = nl ? nl : m_buffer.data() + m_size;
+    const char* begin = m_input.current();
+    const char* end = nl ? nl : m_input.limit();
     if (!nl && begin == end) return eIoxenDataShort;
     if (static_cast<std::size_t>(end - begin) > kLongestLine) return eIoxenNotRecognised;
     const std::size_t consumed = static_cast<std::size_t>(end - begin) + (nl ? 1 : 0);
-    m_at += consumed;
+    m_input.consume(consumed);
     m_remaining -= static_cast<long long>(consumed);
     for (const char* p = begin; p < end;) {
         while (p < end && separator(*p)) ++p;
@@ -133,9 +107,10 @@ int PlyBodyReader::readLine(PlyRow& row) {
 
 bool PlyBodyReader::skip(long long bytes) {
     while (bytes > 0) {
-        if (m_at == m_size && !ensure(1)) return false;
-        const std::size_t step = static_cast<std::size_t>(std::min<long long>(bytes, static_cast<long long>(m_size - m_at)));
-        m_at += step;
+        if (m_input.available() == 0 && !m_input.ensure(1)) return false;
+        const std::size_t step =
+            static_cast<std::size_t>(std::min<long long>(bytes, static_cast<long long>(m_input.available())));
+        m_input.consume(step);
         m_remaining -= static_cast<long long>(step);
         bytes -= static_cast<long long>(step);
     }
@@ -144,9 +119,9 @@ bool PlyBodyReader::skip(long long bytes) {
 
 bool PlyBodyReader::readValue(std::int32_t type, std::int32_t size, PlyRow& row) {
     const std::size_t n = static_cast<std::size_t>(size);
-    if (m_size - m_at < n && !ensure(n)) return false;
+    if (m_input.available() < n && !m_input.ensure(n)) return false;
     unsigned char bytes[8] = {};
-    const unsigned char* from = reinterpret_cast<const unsigned char*>(m_buffer.data() + m_at);
+    const unsigned char* from = reinterpret_cast<const unsigned char*>(m_input.current());
     // Values are assembled in little-endian order, then read on the host.
     const bool reverse = m_bigEndian != (std::endian::native == std::endian::big);
     if (reverse)
@@ -154,7 +129,7 @@ bool PlyBodyReader::readValue(std::int32_t type, std::int32_t size, PlyRow& row)
     else
         std::memcpy(bytes, from, n);
     if constexpr (std::endian::native == std::endian::big) std::reverse(bytes, bytes + 8);
-    m_at += n;
+    m_input.consume(n);
     m_remaining -= static_cast<long long>(n);
     PlyRow::Slot slot{0.0, 0, true};
     switch (type) {
@@ -212,7 +187,7 @@ int PlyBodyReader::readRow(const PlyElementS& element, PlyRow& row) {
     for (const PlyPropertyS& property : element.properties)
         longest += property.isList ? static_cast<std::size_t>(property.countSize) + kLongestList
                                    : static_cast<std::size_t>(property.size);
-    if (longest <= kBlock / 2 && m_size - m_at < longest) ensure(longest);
+    if (longest <= BlockInput::kBlock / 2 && m_input.available() < longest) m_input.ensure(longest);
     for (const PlyPropertyS& property : element.properties) {
         if (property.type < 0 || property.type > 7 || property.size < 1 || property.size > 8)
             return eIoxenStepFailed;

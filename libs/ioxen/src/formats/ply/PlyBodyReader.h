@@ -5,6 +5,8 @@
 #include <iosfwd>
 #include <vector>
 
+#include "formats/common/BlockInput.h"
+
 namespace Ioxen {
 
 struct PlyElementS;
@@ -56,17 +58,11 @@ public:
     bool skip(long long bytes);
 
 private:
-    // Makes at least count bytes available from m_at; false when the data ends first.
-    bool ensure(std::size_t count);
     bool readValue(std::int32_t type, std::int32_t size, PlyRow& row);
 
-    std::istream& m_in;
+    BlockInput m_input;
     bool m_bigEndian;
-    std::vector<char> m_buffer;
-    std::size_t m_at = 0;
-    std::size_t m_size = 0;
     long long m_remaining = 0;
-    bool m_ended = false;
 };
 
 } // namespace Ioxen

@@ -8,12 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
-#include <filesystem>
 #include <fstream>
 #include <istream>
-#include <new>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include <facetta/PolyHedronFactory.h>
@@ -24,8 +21,9 @@
 #include <numerix/LoggerI.h>
 #include <numerix/PointT.h>
 #include <numerix/ProgressManagerI.h>
-#include <platform/TextConversion.h>
 
+#include "formats/common/CancelPoll.h"
+#include "formats/common/ReaderFile.h"
 #include "formats/stl/ExactWeldTable.h"
 #include "text/CLocale.h"
 
@@ -41,25 +39,6 @@ constexpr std::streamoff kRecordSize = 50;
 constexpr std::size_t kBlockRecords = 20000;
 constexpr std::streamsize kFirstLineBuffer = 200;
 constexpr std::streamsize kLineBuffer = 2000;
-
-// Asks the progress object once every 102 steps.
-class CancelPoll {
-public:
-    explicit CancelPoll(ProgressManagerI* progress) : m_progress(progress) {}
-    bool stopRequested() {
-        if (m_counter <= 100) {
-            ++m_counter;
-            return false;
-        }
-        if (m_progress && m_progress->checkStopRequest()) return true;
-        m_counter = 0;
-        return false;
-    }
-
-private:
-    ProgressManagerI* m_progress;
-    int m_counter = 0;
-};
 
 // Vertex and face lists of one read, welded exactly.
 template <typename Real>
@@ -119,15 +98,6 @@ private:
     std::vector<Point3> m_points;
     std::vector<Facetta::PolygonFaceS> m_faces;
 };
-
-std::streamoff streamLength(std::istream& in) {
-    in.clear();
-    in.seekg(0, std::ios::end);
-    const std::streamoff length = in.tellg();
-    in.clear();
-    in.seekg(0, std::ios::beg);
-    return length;
-}
 
 float littleEndianFloat(const char* bytes) {
     std::uint32_t bits;
@@ -200,7 +170,7 @@ private:
 
 int readBinary(Facetta::PolyHedronI*& mesh, std::istream& in, ProgressManagerI* progress, std::size_t& faces,
                std::size_t& vertices) {
-    const std::streamoff length = streamLength(in);
+    const std::streamoff length = ReaderFile::length(in);
     unsigned char header[kHeaderSize];
     in.read(reinterpret_cast<char*>(header), kHeaderSize);
     if (in.bad()) return eIoxenFileAccess;
@@ -237,7 +207,7 @@ int readBinary(Facetta::PolyHedronI*& mesh, std::istream& in, ProgressManagerI* 
 
 int readText(Facetta::PolyHedronI*& mesh, std::istream& in, bool merge, ProgressManagerI* progress,
              std::size_t& faces, std::size_t& vertices) {
-    const std::size_t estimate = textFaceEstimate(streamLength(in));
+    const std::size_t estimate = textFaceEstimate(ReaderFile::length(in));
     MeshCollector<double> collector(estimate, estimate / 2 + 1);
     std::vector<char> buffer(kLineBuffer);
     char* line = buffer.data();
@@ -300,7 +270,7 @@ bool readWholeLine(std::istream& in, std::string& line) {
 }
 
 int readTextStrict(Facetta::PolyHedronI*& mesh, std::istream& in) {
-    const std::size_t estimate = textFaceEstimate(streamLength(in));
+    const std::size_t estimate = textFaceEstimate(ReaderFile::length(in));
     MeshCollector<double> collector(estimate, estimate / 2 + 1);
     std::string line;
     if (!readWholeLine(in, line) || line.empty()) return eIoxenFileAccess;
@@ -347,12 +317,7 @@ int CDAOStlAdapter::ImportFromBinaryFile(Facetta::PolyHedronI*& mesh, std::istre
     static constexpr wchar_t kName[] = L"Ioxen::CDAOStlAdapter::ImportFromBinaryFile";
     const TraceExit trace(kName);
     std::size_t faces = 0, vertices = 0;
-    int status;
-    try {
-        status = readBinary(mesh, in, progress, faces, vertices);
-    } catch (const std::bad_alloc&) {
-        status = eIoxenNotCreated;
-    }
+    const int status = ReaderFile::guarded([&] { return readBinary(mesh, in, progress, faces, vertices); });
     if (trace.on())
         GetLogger().printLine(4, L"exit CDAOStlAdapter::ImportFromBinaryFile. %d faces, %d vertices, stat=%d",
                               static_cast<int>(faces), static_cast<int>(vertices), status);
@@ -365,12 +330,7 @@ int CDAOStlAdapter::ImportFromASCIIFile(Facetta::PolyHedronI*& mesh, std::istrea
     const TraceExit trace(kName);
     const bool merge = options && std::wcsstr(options, L"merge_multi_solid");
     std::size_t faces = 0, vertices = 0;
-    int status;
-    try {
-        status = readText(mesh, in, merge, progress, faces, vertices);
-    } catch (const std::bad_alloc&) {
-        status = eIoxenNotCreated;
-    }
+    const int status = ReaderFile::guarded([&] { return readText(mesh, in, merge, progress, faces, vertices); });
     if (trace.on())
         GetLogger().printLine(4, L"exit CDAOStlAdapter::ImportFromASCIIFile. %d faces, %d vertices, stat=%d",
                               static_cast<int>(faces), static_cast<int>(vertices), status);
@@ -380,12 +340,7 @@ int CDAOStlAdapter::ImportFromASCIIFile(Facetta::PolyHedronI*& mesh, std::istrea
 int CDAOStlAdapter::ImportFromASCIIFile2(Facetta::PolyHedronI*& mesh, std::istream& in) {
     static constexpr wchar_t kName[] = L"Ioxen::CDAOStlAdapter::ImportFromASCIIFile2";
     const TraceExit trace(kName);
-    int status;
-    try {
-        status = readTextStrict(mesh, in);
-    } catch (const std::bad_alloc&) {
-        status = eIoxenNotCreated;
-    }
+    const int status = ReaderFile::guarded([&] { return readTextStrict(mesh, in); });
     if (trace.on()) GetLogger().printLine(4, L"exit CDAOStlAdapter::ImportFromASCIIFile2. stat=%d", status);
     return status;
 }
@@ -394,15 +349,10 @@ int CDAOStlAdapter::ImportFile(Facetta::PolyHedronI*& mesh, const wchar_t* path,
                                ProgressManagerI* progress, bool* isBinary) {
     static constexpr wchar_t kName[] = L"Ioxen::CDAOStlAdapter::ImportFile";
     const TraceExit trace(kName);
-    if (!path || !*path) return eIoxenFileAccess;
-    const std::filesystem::path file = Platform::pathFromWide(path);
-    std::error_code error;
-    // A folder opens as a stream here but holds no data to read.
-    if (std::filesystem::is_directory(file, error)) return eIoxenFileAccess;
-    std::ifstream in(file, std::ios::binary);
-    if (!in.is_open()) return eIoxenFileAccess;
+    std::ifstream in;
+    if (const int opened = ReaderFile::open(in, path); opened != eIoxenSuccess) return opened;
 
-    const std::streamoff length = streamLength(in);
+    const std::streamoff length = ReaderFile::length(in);
     if (length <= 0) {
         if (trace.on()) GetLogger().printLine(4, L"CDAOStlAdapter::ImportFile. file is EMPTY! (length=%d)",
                                               static_cast<int>(length));
