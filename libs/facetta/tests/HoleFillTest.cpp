@@ -1,5 +1,6 @@
 // Hole filling: the patch closes the hole with a valid, consistently oriented
 // triangulation that follows the surrounding surface.
+#include "OmpThreads.h"
 #include "PolyHedronTestSupport.h"
 
 #include <facetta/PolyHedronOperator.h>
@@ -135,6 +136,29 @@ INSTANTIATE_TEST_SUITE_P(Polygons, HoleFillShapes,
                                            HoleCase{50, 0.7, 0.0, 0}, HoleCase{5, 1.0, 0.3, 1},
                                            HoleCase{16, 1.0, 0.3, 2}, HoleCase{31, 1.0, 0.4, 3},
                                            HoleCase{50, 1.0, 0.25, 4}, HoleCase{40, 0.8, 0.2, 5}));
+
+// Large holes share the triangulation table among threads in tiles: the patch
+// is the one a single thread finds (97 corners leave a part tile at the edge).
+TEST(HoleFill, LargeHoleIsFilledAlikeOnOneThreadAndOnMany) {
+    std::vector<std::vector<std::int32_t>> patches[2];
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_TRUE(FacettaQueryTest::setOmpThreads(run == 0 ? 1 : 4));
+        Tube tube = makeTube(
+            97, [](int i) { return i % 2 ? 0.8 : 1.0; },
+            [](int i) { return 2.0 + 0.3 * std::sin(2.0 * std::numbers::pi * 5 * i / 97); });
+        auto loop = loopOf(tube.mesh.get(), tube.top);
+        std::vector<std::int32_t> newFaces;
+        ASSERT_EQ(PolyHedronOperator::fillHole(tube.mesh.get(), loop.get(), false, false, false, &newFaces, 0.0), 0);
+        EXPECT_TRUE(closedAndOriented(*tube.mesh));
+        std::vector<std::int32_t> ids;
+        for (std::int32_t f : newFaces) {
+            tube.mesh->getVerticesOfFace(f, ids, true);
+            patches[run].push_back(ids);
+        }
+    }
+    EXPECT_EQ(patches[0].size(), 95u);
+    EXPECT_EQ(patches[0], patches[1]);
+}
 
 TEST(HoleFill, ReverseFlagTakesTheLoopTheOtherWayRound) {
     Tube tube = makeTube(7, [](int) { return 1.0; }, [](int) { return 1.0; });

@@ -61,6 +61,11 @@ bool principalAxis(double a[3][3], Point3& axis) {
     return false;
 }
 
+// Side of the square tiles of the triangulation table that threads share out.
+constexpr int kTile = 16;
+// Loops of at most this many corners are filled on the calling thread.
+constexpr int kSerialCorners = 64;
+
 // Position of the pair (i, j), i < j, in the row-wise upper triangle without diagonal.
 std::size_t tableIndex(int i, int j, int n) {
     return static_cast<std::size_t>(j - 1) + static_cast<std::size_t>(i) * static_cast<std::size_t>(2 * n - i - 3) / 2;
@@ -244,38 +249,51 @@ int PolyHoleFiller::Fill() {
     std::atomic<int> stopped{0};
     PolyProgressManagerI* progress = m_progress;
 
-    // Small loops run on one thread: a team's barriers per span cost more than the work.
-#pragma omp parallel if (n > 64)
-    {
-#pragma omp for schedule(static)
-        for (int i = 0; i < n - 1; ++i) weights[tableIndex(i, i + 1, n)] = HoleFillWeight{};
-#pragma omp for schedule(static)
-        for (int i = 0; i < n - 2; ++i) weights[tableIndex(i, i + 2, n)] = triangleWeight(i, i + 1, i + 2);
-        for (int d = 3; d < n; ++d) {
-#pragma omp for schedule(static)
-            for (int i = 0; i < n - d; ++i) {
-                if (stopped.load() == ePolyStopped) continue;
-                const int k = i + d;
-                const std::size_t at = tableIndex(i, k, n);
-                HoleFillWeight best = weights[tableIndex(i, i + 1, n)].combine(weights[tableIndex(i + 1, k, n)],
-                                                                                triangleWeight(i, i + 1, k));
-                int bestSplit = i + 1;
-                for (int m = i + 2; m < k; ++m) {
-                    const HoleFillWeight candidate = weights[tableIndex(i, m, n)].combine(
-                        weights[tableIndex(m, k, n)], triangleWeight(i, m, k));
-                    if (best.isWorseThan(candidate, withDirection)) {
-                        best = candidate;
-                        bestSplit = m;
-                    }
-                    if (progress->checkStopRequest()) {
-                        stopped.store(ePolyStopped);
-                        break;
-                    }
-                }
-                weights[at] = best;
-                split[at] = bestSplit;
+    // The best triangulation of the corners i .. i + d from those of shorter spans.
+    const auto solve = [&](int i, int d) {
+        if (stopped.load() == ePolyStopped) return;
+        const int k = i + d;
+        const std::size_t at = tableIndex(i, k, n);
+        HoleFillWeight best =
+            weights[tableIndex(i, i + 1, n)].combine(weights[tableIndex(i + 1, k, n)], triangleWeight(i, i + 1, k));
+        int bestSplit = i + 1;
+        for (int m = i + 2; m < k; ++m) {
+            const HoleFillWeight candidate =
+                weights[tableIndex(i, m, n)].combine(weights[tableIndex(m, k, n)], triangleWeight(i, m, k));
+            if (best.isWorseThan(candidate, withDirection)) {
+                best = candidate;
+                bestSplit = m;
+            }
+            if (progress->checkStopRequest()) {
+                stopped.store(ePolyStopped);
+                break;
             }
         }
+        weights[at] = best;
+        split[at] = bestSplit;
+    };
+
+    for (int i = 0; i < n - 1; ++i) weights[tableIndex(i, i + 1, n)] = HoleFillWeight{};
+    for (int i = 0; i < n - 2; ++i) weights[tableIndex(i, i + 2, n)] = triangleWeight(i, i + 1, i + 2);
+    // The table (rows i, columns k > i) is cut into square tiles. A cell
+    // needs the cells left of it in its row and below it in its column, so
+    // the tiles of one tile diagonal are independent of each other and need
+    // only the diagonals before: threads share a diagonal's tiles and wait for
+    // each other once per diagonal, not once per span of the loop (a wait
+    // where idle threads spin, which under load cost far more than the work).
+    // Every cell is found as the serial order would find it.
+    const int tiles = (n + kTile - 1) / kTile;
+    const auto solveTile = [&](int rowTile, int columnTile) {
+        const int firstRow = rowTile * kTile, lastRow = std::min(n, firstRow + kTile) - 1;
+        const int firstColumn = columnTile * kTile, lastColumn = std::min(n, firstColumn + kTile) - 1;
+        for (int i = lastRow; i >= firstRow; --i)
+            for (int k = std::max(firstColumn, i + 3); k <= lastColumn; ++k) solve(i, k - i);
+    };
+    // Small holes stay on the calling thread: a team costs more than their work.
+#pragma omp parallel if (n > kSerialCorners)
+    for (int diagonal = 0; diagonal < tiles; ++diagonal) {
+#pragma omp for schedule(dynamic, 1)
+        for (int rowTile = 0; rowTile < tiles - diagonal; ++rowTile) solveTile(rowTile, rowTile + diagonal);
     }
     if (stopped.load() == ePolyStopped) return ePolyStopped;
 
