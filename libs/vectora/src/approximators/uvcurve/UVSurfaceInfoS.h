@@ -4,7 +4,7 @@
 
 #include <numerix/AABBT.h>
 
-#include "approximators/uvcurve/DegenerateElementS.h"
+#include "DegenerateElementS.h"
 
 namespace Vectora {
 
