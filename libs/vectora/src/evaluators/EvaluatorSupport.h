@@ -56,6 +56,31 @@ int evaluateInBlocks(std::size_t n, Block block) {
     return 0;
 }
 
+// Runs line(index) for every index of [0, lines): line k goes to thread k
+// mod T and each thread stops at its first failure; the first negative
+// status in thread order, else 0.
+template <typename Line>
+int evaluateInterleaved(std::size_t lines, Line line) {
+    const std::size_t threads = hardwareThreads();
+    std::vector<int> statuses(threads, 0);
+    std::vector<std::thread> workers;
+    workers.reserve(threads);
+    for (std::size_t k = 0; k < threads; ++k)
+        workers.emplace_back([&statuses, &line, k, lines, threads] {
+            for (std::size_t index = k; index < lines; index += threads) {
+                const int status = line(index);
+                if (status < 0) {
+                    statuses[k] = status;
+                    return;
+                }
+            }
+        });
+    for (std::thread& worker : workers) worker.join();
+    for (int status : statuses)
+        if (status < 0) return status;
+    return 0;
+}
+
 // A sample beyond the tolerance: the record keeps the worst one and the
 // span is marked for refinement.
 inline void recordFailingSample(CurveEvaluationResultS& result, std::size_t span, double squaredDistance,

@@ -11,6 +11,7 @@
 #include <vectora/GeometricOperator.h>
 
 #include "evaluators/EvaluatorSupport.h"
+#include "evaluators/SurfaceCellSplit.h"
 
 namespace Vectora {
 
@@ -174,24 +175,8 @@ int GeoOffsetSurfaceEvaluator::getPoints(const std::vector<double>& u, const std
         }
         return trace.finish(eGeoSuccess);
     }
-    const std::size_t threads = detail::hardwareThreads();
-    const std::size_t lines = byRows ? nv : nu;
-    std::vector<int> statuses(threads, eGeoSuccess);
-    std::vector<std::thread> workers;
-    for (std::size_t t = 0; t < threads; ++t)
-        workers.emplace_back([&, t] {
-            for (std::size_t index = t; index < lines; index += threads) {
-                const int status = line(index, byRows);
-                if (status < 0) {
-                    statuses[t] = status;
-                    return;
-                }
-            }
-        });
-    for (std::thread& worker : workers) worker.join();
-    for (int status : statuses)
-        if (status < 0) return trace.finish(status);
-    return trace.finish(eGeoSuccess);
+    return trace.finish(
+        detail::evaluateInterleaved(byRows ? nv : nu, [&](std::size_t index) { return line(index, byRows); }));
 }
 
 int GeoOffsetSurfaceEvaluator::getPoints(const std::vector<double>& u, const std::vector<double>& v,
@@ -279,22 +264,10 @@ int GeoOffsetSurfaceEvaluator::measure(const GeoBSplineSurfaceI& approximation, 
     if (lastSearch != 0) return eGeoSuccess;
     const double d2 = (reference - nearest).squaredLength();
     if (d2 <= m_squaredTolerance) return eGeoSuccess;
-    result.isWithinTolerance = false;
-    if (d2 > result.maxSquaredDistance) {
-        result.maxSquaredDistance = d2;
-        result.worstPoint = nearest;
-    }
+    detail::SurfaceCellSplit::recordFailingSample(result, d2, nearest);
     int direction = 0;
     status = decideSplitDirection(m_distance, approximation, uKnots, vKnots, su, sv, direction);
-    if (status == eGeoDegenerate) return eGeoSuccess;
-    if (status != 0) return status;
-    result.checkedUSpans[iu] = true;
-    result.checkedVSpans[iv] = true;
-    if (direction == 0)
-        result.uSpansToSplit[iu] = true;
-    else
-        result.vSpansToSplit[iv] = true;
-    return eGeoSuccess;
+    return detail::SurfaceCellSplit::markFailingCell(result, iu, iv, status, direction);
 }
 
 namespace {
@@ -306,10 +279,7 @@ bool prepareResult(const GeoBSplineSurfaceI& approximation, const std::vector<bo
         vKnots.empty())
         return false;
     knotBox = Box2(Point2(uKnots.front(), vKnots.front()), Point2(uKnots.back(), vKnots.back()));
-    result.checkedUSpans.resize(uSpanFlags.size(), false);
-    result.uSpansToSplit.resize(uSpanFlags.size(), false);
-    result.checkedVSpans.resize(vSpanFlags.size(), false);
-    result.vSpansToSplit.resize(vSpanFlags.size(), false);
+    detail::SurfaceCellSplit::sizeRecord(result, uSpanFlags.size(), vSpanFlags.size());
     return true;
 }
 
@@ -365,51 +335,36 @@ int GeoOffsetSurfaceEvaluator::decideSplitDirection(double distance, const GeoBS
         }
         return status;
     };
-    const double us = uKnots[static_cast<std::size_t>(su)];
-    const double ue = uKnots[static_cast<std::size_t>(su) + 1];
-    const double vs = vKnots[static_cast<std::size_t>(sv)];
-    const double ve = vKnots[static_cast<std::size_t>(sv) + 1];
-    const double corners[4][2] = {{us, vs}, {ue, vs}, {ue, ve}, {us, ve}};
-    Point3 c[4];
-    for (int k = 0; k < 4; ++k) {
-        const int status = approximation.evalPoint(corners[k][0], corners[k][1], c[k]);
-        if (status != 0) {
-            if (tracing)
-                logger.printLine(eLogLevelFailure, L"[line:%d] i_cMockSrf.evalPoint() was failed. eStat = %d",
-                                 __LINE__, status);
-            return finish(status);
-        }
+    const detail::SurfaceCellSplit cell{uKnots[static_cast<std::size_t>(su)],
+                                        uKnots[static_cast<std::size_t>(su) + 1],
+                                        vKnots[static_cast<std::size_t>(sv)],
+                                        vKnots[static_cast<std::size_t>(sv) + 1]};
+    double lu = 0.0;
+    double lv = 0.0;
+    if (const int status = cell.edgeLengths(approximation, lu, lv); status != 0) {
+        if (tracing)
+            logger.printLine(eLogLevelFailure, L"[line:%d] i_cMockSrf.evalPoint() was failed. eStat = %d", __LINE__,
+                             status);
+        return finish(status);
     }
-    const double lu = std::sqrt(0.5 * ((c[0] - c[1]).squaredLength() + (c[2] - c[3]).squaredLength()));
-    const double lv = std::sqrt(0.5 * ((c[0] - c[3]).squaredLength() + (c[1] - c[2]).squaredLength()));
-    const double limit = 6.0 * m_tolerance;
-    if (lu < limit && lv < limit) return finish(eGeoDegenerate);
-    if (lu < limit || lv < limit) {
-        direction = lu < limit ? 1 : 0;
-        return finish(eGeoSuccess);
-    }
-    const double ratio = lu / lv;
-    if (ratio > 10.0 || ratio < 0.1) {
-        direction = ratio > 10.0 ? 0 : 1;
-        return finish(eGeoSuccess);
-    }
+    int shapeStatus = eGeoSuccess;
+    if (detail::SurfaceCellSplit::byShape(lu, lv, 6.0 * m_tolerance, 10.0, shapeStatus, direction))
+        return finish(shapeStatus);
     // Deviation from the offset at the quarter points of the edges; samples
     // that cannot be evaluated are left out.
     GeoOffsetSurfaceEvaluator offset(*this);
     offset.m_distance = distance;
-    const auto deviation = [&](double u, double v, double& worst) {
+    double eu = 0.0;
+    double ev = 0.0;
+    cell.forEachEdgeQuarterPoint([&](double u, double v, bool alongU) {
         Point3 m;
         Point3 r;
         Point3 b;
-        if (approximation.evalPoint(u, v, m) != 0 || offset.evalOffsetPoint(u, v, r, b) < 0) return;
+        if (approximation.evalPoint(u, v, m) != 0 || offset.evalOffsetPoint(u, v, r, b) < 0) return 0;
+        double& worst = alongU ? eu : ev;
         worst = std::max(worst, (m - r).squaredLength());
-    };
-    double eu = 0.0;
-    double ev = 0.0;
-    for (int k = 1; k <= 3; ++k) {
-        for (const double v : {vs, ve}) deviation(us + k * std::fabs(ue - us) * 0.25, v, eu);
-        for (const double u : {us, ue}) deviation(u, vs + k * std::fabs(ve - vs) * 0.25, ev);
-    }
+        return 0;
+    });
     direction = eu > ev ? 0 : 1;
     return finish(eGeoSuccess);
 }

@@ -10,6 +10,7 @@
 #include <vectora/GeometricOperator.h>
 
 #include "evaluators/EvaluatorSupport.h"
+#include "evaluators/SurfaceCellSplit.h"
 
 namespace Vectora {
 
@@ -69,27 +70,9 @@ int GeoSurfaceEvaluator::getPoints(const std::vector<double>& u, const std::vect
         }
         return trace.finish(eGeoSuccess);
     }
-    // Line k goes to thread k mod T; each thread stops at its first failure.
-    const std::size_t threads = detail::hardwareThreads();
-    const std::size_t lines = byRows ? nv : nu;
-    std::vector<int> statuses(threads, eGeoSuccess);
-    std::vector<std::thread> workers;
-    workers.reserve(threads);
-    for (std::size_t k = 0; k < threads; ++k) {
-        workers.emplace_back([&, k] {
-            for (std::size_t line = k; line < lines; line += threads) {
-                const int status = byRows ? row(line) : column(line);
-                if (status < 0) {
-                    statuses[k] = status;
-                    return;
-                }
-            }
-        });
-    }
-    for (std::thread& worker : workers) worker.join();
-    for (int status : statuses)
-        if (status < 0) return trace.finish(status);
-    return trace.finish(eGeoSuccess);
+    return trace.finish(detail::evaluateInterleaved(byRows ? nv : nu, [&](std::size_t line) {
+        return byRows ? row(line) : column(line);
+    }));
 }
 
 int GeoSurfaceEvaluator::getPoint(double u, double v, double* point) const { return m_surface->evalPoint(u, v, point); }
@@ -136,22 +119,10 @@ int GeoSurfaceEvaluator::measure(const GeoBSplineSurfaceI& approximation, double
     }
     if (!failing) return eGeoSuccess;
 
-    result.isWithinTolerance = false;
-    if (d2 > result.maxSquaredDistance) {
-        result.maxSquaredDistance = d2;
-        result.worstPoint = mock;
-    }
+    detail::SurfaceCellSplit::recordFailingSample(result, d2, mock);
     int direction = 0;
     status = decideSplitDirection(*m_surface, approximation, uKnots, vKnots, su, sv, direction);
-    if (status == eGeoDegenerate) return eGeoSuccess;
-    if (status != 0) return status;
-    result.checkedUSpans[iu] = true;
-    result.checkedVSpans[iv] = true;
-    if (direction == 0)
-        result.uSpansToSplit[iu] = true;
-    else
-        result.vSpansToSplit[iv] = true;
-    return eGeoSuccess;
+    return detail::SurfaceCellSplit::markFailingCell(result, iu, iv, status, direction);
 }
 
 int GeoSurfaceEvaluator::evalPrecision(const GeoBSplineSurfaceI& approximation, const std::vector<Point2>& uvPoints,
@@ -160,10 +131,7 @@ int GeoSurfaceEvaluator::evalPrecision(const GeoBSplineSurfaceI& approximation, 
     std::vector<double> uKnots;
     std::vector<double> vKnots;
     if (!approximation.getDistinctKnots(0, uKnots) || !approximation.getDistinctKnots(1, vKnots)) return eGeoOutOfRange;
-    result.checkedUSpans.resize(uSpanFlags.size(), false);
-    result.uSpansToSplit.resize(uSpanFlags.size(), false);
-    result.checkedVSpans.resize(vSpanFlags.size(), false);
-    result.vSpansToSplit.resize(vSpanFlags.size(), false);
+    detail::SurfaceCellSplit::sizeRecord(result, uSpanFlags.size(), vSpanFlags.size());
     const bool normals = m_normalCheckMode == 1 || m_normalCheckMode == 2;
     for (const Point2& uv : uvPoints) {
         const int status = measure(approximation, uv[0], uv[1], uKnots, vKnots, uSpanFlags, vSpanFlags, normals, result);
@@ -178,10 +146,7 @@ int GeoSurfaceEvaluator::evalPrecision(const GeoBSplineSurfaceI& approximation, 
     std::vector<double> uKnots;
     std::vector<double> vKnots;
     if (!approximation.getDistinctKnots(0, uKnots) || !approximation.getDistinctKnots(1, vKnots)) return eGeoOutOfRange;
-    result.checkedUSpans.resize(uSpanFlags.size(), false);
-    result.uSpansToSplit.resize(uSpanFlags.size(), false);
-    result.checkedVSpans.resize(vSpanFlags.size(), false);
-    result.vSpansToSplit.resize(vSpanFlags.size(), false);
+    detail::SurfaceCellSplit::sizeRecord(result, uSpanFlags.size(), vSpanFlags.size());
     const bool normals = m_normalCheckMode == 1;
     for (const double ui : u)
         for (const double vj : v) {
@@ -210,65 +175,33 @@ int GeoSurfaceEvaluator::decideSplitDirection(const GeoSurfaceFunctionI& referen
         return finish(status);
     };
 
-    const double us = uKnots[static_cast<std::size_t>(su)];
-    const double ue = uKnots[static_cast<std::size_t>(su) + 1];
-    const double vs = vKnots[static_cast<std::size_t>(sv)];
-    const double ve = vKnots[static_cast<std::size_t>(sv) + 1];
-    const double corners[4][2] = {{us, vs}, {ue, vs}, {ue, ve}, {us, ve}};
-    Point3 c[4];
-    for (int k = 0; k < 4; ++k) {
-        const int status = approximation.evalPoint(corners[k][0], corners[k][1], c[k]);
-        if (status != 0) return failed(L"[line:%d] i_cMockSrf.evalPoint() was failed. eStat = %d", __LINE__, status);
-    }
-    const double lu = std::sqrt(0.5 * ((c[0] - c[1]).squaredLength() + (c[2] - c[3]).squaredLength()));
-    const double lv = std::sqrt(0.5 * ((c[0] - c[3]).squaredLength() + (c[1] - c[2]).squaredLength()));
-    const double limit = 6.0 * m_tolerance;
-    if (lu < limit && lv < limit) return finish(eGeoDegenerate);
-    if (lu < limit) {
-        direction = 1;
-        return finish(eGeoSuccess);
-    }
-    if (lv < limit) {
-        direction = 0;
-        return finish(eGeoSuccess);
-    }
-    const double ratio = lu / lv;
-    if (ratio > 4.0) {
-        direction = 0;
-        return finish(eGeoSuccess);
-    }
-    if (ratio < 0.25) {
-        direction = 1;
-        return finish(eGeoSuccess);
-    }
+    const detail::SurfaceCellSplit cell{uKnots[static_cast<std::size_t>(su)],
+                                        uKnots[static_cast<std::size_t>(su) + 1],
+                                        vKnots[static_cast<std::size_t>(sv)],
+                                        vKnots[static_cast<std::size_t>(sv) + 1]};
+    double lu = 0.0;
+    double lv = 0.0;
+    if (const int status = cell.edgeLengths(approximation, lu, lv); status != 0)
+        return failed(L"[line:%d] i_cMockSrf.evalPoint() was failed. eStat = %d", __LINE__, status);
+    int shapeStatus = eGeoSuccess;
+    if (detail::SurfaceCellSplit::byShape(lu, lv, 6.0 * m_tolerance, 4.0, shapeStatus, direction))
+        return finish(shapeStatus);
 
     // Sampled deviation along the u edges and along the v edges.
-    const auto deviation = [&](double u, double v, double& worst) {
-        Point3 m;
-        Point3 r;
-        int status = approximation.evalPoint(u, v, m);
-        if (status != 0) return failed(L"[line:%d] i_cMockSrf.evalPoint() was failed. eStat = %d", __LINE__, status);
-        status = reference.evalPoint(u, v, r);
-        if (status != 0) return failed(L"[line:%d] i_iSrfFunc.evalPoint() was failed. eStat = %d", __LINE__, status);
-        worst = std::max(worst, (m - r).squaredLength());
-        return static_cast<int>(eGeoSuccess);
-    };
     double eu = 0.0;
     double ev = 0.0;
-    for (int k = 1; k <= 3; ++k) {
-        const double u = us + k * std::fabs(ue - us) * 0.25;
-        for (const double v : {vs, ve}) {
-            const int status = deviation(u, v, eu);
-            if (status != 0) return status;
-        }
-    }
-    for (int k = 1; k <= 3; ++k) {
-        const double v = vs + k * std::fabs(ve - vs) * 0.25;
-        for (const double u : {us, ue}) {
-            const int status = deviation(u, v, ev);
-            if (status != 0) return status;
-        }
-    }
+    const int status = cell.forEachEdgeQuarterPoint([&](double u, double v, bool alongU) {
+        Point3 m;
+        Point3 r;
+        int st = approximation.evalPoint(u, v, m);
+        if (st != 0) return failed(L"[line:%d] i_cMockSrf.evalPoint() was failed. eStat = %d", __LINE__, st);
+        st = reference.evalPoint(u, v, r);
+        if (st != 0) return failed(L"[line:%d] i_iSrfFunc.evalPoint() was failed. eStat = %d", __LINE__, st);
+        double& worst = alongU ? eu : ev;
+        worst = std::max(worst, (m - r).squaredLength());
+        return static_cast<int>(eGeoSuccess);
+    });
+    if (status != 0) return status;
     direction = eu > ev ? 0 : 1;
     return finish(eGeoSuccess);
 }

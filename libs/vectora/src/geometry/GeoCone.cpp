@@ -44,15 +44,9 @@ void GeoCone::update() {
 }
 
 void GeoCone::log(LoggerI& logger, ELogLevel level) const {
-    const Point3& o = m_frame.origin;
-    const Point3& a = m_frame.axis;
-    logger.printLine(level, L"--- begin snapout GeoCone ---");
-    logger.printLine(level, L"center:%.4f, %.4f, %.4f", o[0], o[1], o[2]);
-    logger.printLine(level, L"axis:%.4f, %.4f, %.4f", a[0], a[1], a[2]);
-    if (m_frame.isSet()) m_frame.logDirections(logger, level);
+    m_frame.logOpening(logger, level, L"GeoCone");
     logger.printLine(level, L"radius:%.4f, semi_angle:%.4f", m_radius, m_semiAngle);
-    m_frame.logSense(logger, level);
-    logger.printLine(level, L"--- end snapout GeoCone ---");
+    m_frame.logClosing(logger, level, L"GeoCone");
 }
 
 int GeoCone::getGeometricType() const { return eGeoCone; }
@@ -221,8 +215,7 @@ int GeoCone::reverse(int direction) {
         m_semiAngle = -m_semiAngle;
         update();
     }
-    m_frame.sense = detail::RotationalFrame::toggledSense(m_frame.sense);
-    m_frame.deriveY();
+    m_frame.reverse(false);
     return eGeoSuccess;
 }
 

@@ -26,15 +26,9 @@ GeoCylinder::GeoCylinder(const double* origin, const double* axis, const double*
 }
 
 void GeoCylinder::log(LoggerI& logger, ELogLevel level) const {
-    const Point3& o = m_frame.origin;
-    const Point3& a = m_frame.axis;
-    logger.printLine(level, L"--- begin snapout GeoCylinder ---");
-    logger.printLine(level, L"center:%.4f, %.4f, %.4f", o[0], o[1], o[2]);
-    logger.printLine(level, L"axis:%.4f, %.4f, %.4f", a[0], a[1], a[2]);
-    if (m_frame.isSet()) m_frame.logDirections(logger, level);
+    m_frame.logOpening(logger, level, L"GeoCylinder");
     logger.printLine(level, L"radius:%.4f", m_radius);
-    m_frame.logSense(logger, level);
-    logger.printLine(level, L"--- end snapout GeoCylinder ---");
+    m_frame.logClosing(logger, level, L"GeoCylinder");
 }
 
 int GeoCylinder::getGeometricType() const { return eGeoCylinder; }
@@ -182,10 +176,7 @@ void GeoCylinder::setParameterMode(int sense) {
 }
 
 int GeoCylinder::reverse(int direction) {
-    if (!m_frame.isSet()) return eGeoSuccess;
-    if (direction == 1) m_frame.axis = -m_frame.axis;
-    m_frame.sense = detail::RotationalFrame::toggledSense(m_frame.sense);
-    m_frame.deriveY();
+    if (m_frame.isSet()) m_frame.reverse(direction == 1);
     return eGeoSuccess;
 }
 

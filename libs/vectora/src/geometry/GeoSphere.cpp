@@ -34,15 +34,9 @@ GeoSphere::GeoSphere(const double* center, const double* axis, const double* ref
 }
 
 void GeoSphere::log(LoggerI& logger, ELogLevel level) const {
-    const Point3& c = m_frame.origin;
-    const Point3& a = m_frame.axis;
-    logger.printLine(level, L"--- begin snapout GeoSphere ---");
-    logger.printLine(level, L"center:%.4f, %.4f, %.4f", c[0], c[1], c[2]);
-    if (m_frame.axisSet) logger.printLine(level, L"axis:%.4f, %.4f, %.4f", a[0], a[1], a[2]);
-    if (m_frame.xSet) m_frame.logDirections(logger, level);
+    m_frame.logOpening(logger, level, L"GeoSphere");
     logger.printLine(level, L"radius:%.4f", m_radius);
-    m_frame.logSense(logger, level);
-    logger.printLine(level, L"--- end snapout GeoSphere ---");
+    m_frame.logClosing(logger, level, L"GeoSphere");
 }
 
 int GeoSphere::getGeometricType() const { return eGeoSphere; }
@@ -74,26 +68,7 @@ bool GeoSphere::getPeriodicity(ESurfaceParameter direction, int* kind, Numerix::
 int GeoSphere::evaluate(double u, double v, int order, Point3* rows, int) const {
     if (!m_frame.isSet()) return eGeoNotSetUp;
     if (!(v >= -kHalfPi && v <= kHalfPi)) return eGeoOutsideDomain;
-    Point3 e, de;
-    m_frame.direction(u, e, de);
-    const Point3& a = m_frame.axis;
-    const double rc = m_radius * std::cos(v), rs = m_radius * std::sin(v);
-    rows[0] = m_frame.origin + e * rc + a * rs;
-    if (order >= 1) {
-        rows[1] = de * rc;
-        rows[2] = e * -rs + a * rc;
-    }
-    if (order >= 2) {
-        rows[3] = e * -rc;
-        rows[4] = de * -rs;
-        rows[5] = e * -rc - a * rs;
-    }
-    if (order >= 3) {
-        rows[6] = de * -rc;
-        rows[7] = e * rs;
-        rows[8] = de * -rc;
-        rows[9] = e * rs - a * rc;
-    }
+    m_frame.evaluateSweptCircle(u, v, 0.0, m_radius, order, rows);
     return eGeoSuccess;
 }
 
@@ -213,10 +188,7 @@ void GeoSphere::setParameterMode(int sense) { m_frame.sense = sense; }
 // Reversing u also derives y again, so that the longitude really runs the
 // other way, as the toggled sense reports.
 int GeoSphere::reverse(int direction) {
-    if (!m_frame.isSet()) return eGeoSuccess;
-    if (direction == 1) m_frame.axis = -m_frame.axis;
-    m_frame.sense = detail::RotationalFrame::toggledSense(m_frame.sense);
-    m_frame.deriveY();
+    if (m_frame.isSet()) m_frame.reverse(direction == 1);
     return eGeoSuccess;
 }
 

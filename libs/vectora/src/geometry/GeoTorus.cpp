@@ -31,16 +31,10 @@ GeoTorus::GeoTorus(const double* center, const double* axis, const double* refer
 }
 
 void GeoTorus::log(LoggerI& logger, ELogLevel level) const {
-    const Point3& c = m_frame.origin;
-    const Point3& a = m_frame.axis;
-    logger.printLine(level, L"--- begin snapout GeoTorus ---");
-    logger.printLine(level, L"center:%.4f, %.4f, %.4f", c[0], c[1], c[2]);
-    logger.printLine(level, L"axis:%.4f, %.4f, %.4f", a[0], a[1], a[2]);
-    if (m_frame.isSet()) m_frame.logDirections(logger, level);
+    m_frame.logOpening(logger, level, L"GeoTorus");
     logger.printLine(level, L"major_radius:%.4f", m_majorRadius);
     logger.printLine(level, L"minor_radius:%.4f", m_minorRadius);
-    m_frame.logSense(logger, level);
-    logger.printLine(level, L"--- end snapout GeoTorus ---");
+    m_frame.logClosing(logger, level, L"GeoTorus");
 }
 
 int GeoTorus::getGeometricType() const { return eGeoTorus; }
@@ -60,28 +54,8 @@ bool GeoTorus::getPeriodicity(ESurfaceParameter, int* kind, Numerix::RangeT<doub
 
 int GeoTorus::evaluate(double u, double v, int order, Point3* rows, int) const {
     if (!m_frame.isSet()) return eGeoNotSetUp;
-    Point3 e, de;
-    m_frame.direction(u, e, de);
-    const Point3& a = m_frame.axis;
-    const double w = AnalyticFrame::reduceAngle(v + m_startAngle);
-    const double rc = m_minorRadius * std::cos(w), rs = m_minorRadius * std::sin(w);
-    const double rho = m_majorRadius + rc;
-    rows[0] = m_frame.origin + e * rho + a * rs;
-    if (order >= 1) {
-        rows[1] = de * rho;
-        rows[2] = e * -rs + a * rc;
-    }
-    if (order >= 2) {
-        rows[3] = e * -rho;
-        rows[4] = de * -rs;
-        rows[5] = e * -rc - a * rs;
-    }
-    if (order >= 3) {
-        rows[6] = de * -rho;
-        rows[7] = e * rs;
-        rows[8] = de * -rc;
-        rows[9] = e * rs - a * rc;
-    }
+    m_frame.evaluateSweptCircle(u, AnalyticFrame::reduceAngle(v + m_startAngle), m_majorRadius, m_minorRadius, order,
+                                rows);
     return eGeoSuccess;
 }
 
@@ -213,10 +187,7 @@ void GeoTorus::setParameterMode(int sense) { m_frame.sense = sense; }
 // Reversing u also derives y again, so that u really runs the other way, as
 // the toggled sense reports.
 int GeoTorus::reverse(int direction) {
-    if (!m_frame.isSet()) return eGeoSuccess;
-    if (direction == 1) m_frame.axis = -m_frame.axis;
-    m_frame.sense = detail::RotationalFrame::toggledSense(m_frame.sense);
-    m_frame.deriveY();
+    if (m_frame.isSet()) m_frame.reverse(direction == 1);
     return eGeoSuccess;
 }
 

@@ -112,6 +112,90 @@ bool tangentialResidual(const double* s, const double* c, double& e)
     return true;
 }
 
+// The records and the convergence test shared by the iterations of a curve
+// (or iso-parameter curve) against a surface: S, Su, Sv, Suu, Suv, Svv and
+// C, C', C'', the points of the step before, and whether that step was a
+// tangential one.
+struct CurveSurfaceTrack {
+    enum Outcome { kConverged, kStalled, kMoving };
+
+    double s[18] = {};
+    double c[9] = {};
+    double previousC[3] = {kFar, kFar, kFar};
+    double previousS[3] = {kFar, kFar, kFar};
+    bool tangentialKind = false;
+
+    // Fills S with the surface's evaluation and then C with evalCurve(); a
+    // negative status of either is returned as it is; otherwise `last` takes
+    // the surface's status, or the curve's when that is not 0.
+    template <typename EvalCurve>
+    static int refresh(int surfaceStatus, EvalCurve evalCurve, int& last)
+    {
+        if (surfaceStatus < 0) return surfaceStatus;
+        last = surfaceStatus;
+        const int curveStatus = evalCurve();
+        if (curveStatus < 0) return curveStatus;
+        if (curveStatus != eGeoSuccess) last = curveStatus;
+        return eGeoSuccess;
+    }
+
+    // Moves every parameter by its pending step and clears the steps.
+    static void advance(double& t, double& dt, double& u, double& du, double& v, double& dv)
+    {
+        t += dt;
+        u += du;
+        v += dv;
+        dt = du = dv = 0.0;
+    }
+
+    // Called with both records fresh: converged when neither point moved by
+    // eps or the residual fell below eps^2; stalled when the tangential
+    // residual cannot be formed; otherwise the points become the previous
+    // ones and the next step starts as a direct one.
+    Outcome settle(double eps)
+    {
+        if (hasSettled(3, c, previousC, eps) && hasSettled(3, s, previousS, eps)) return kConverged;
+        double e = 0.0;
+        if (tangentialKind) {
+            if (!tangentialResidual(s, c, e)) return kStalled;
+        } else {
+            e = IntersectionMath::squaredDistance(3, c, s);
+        }
+        if (e < eps * eps) return kConverged;
+        copy(3, c, previousC);
+        copy(3, s, previousS);
+        tangentialKind = false;
+        return kMoving;
+    }
+
+    // The step (du, dv, dt) with S + Su du + Sv dv = C + C' dt; false when
+    // singular or when a part exceeds its limit.
+    bool directStep(double uLimit, double vLimit, double tLimit, double* x) const
+    {
+        double minusC1[3] = {-c[3], -c[4], -c[5]};
+        double rhs[3] = {c[0] - s[0], c[1] - s[1], c[2] - s[2]};
+        const bool solved = solveColumns(s + 3, s + 6, minusC1, rhs, x);
+        return solved && !(std::fabs(x[0]) > uLimit || std::fabs(x[1]) > vLimit || std::fabs(x[2]) > tLimit);
+    }
+
+    // Writes the points or the parameters as asked; the squared distance.
+    double write(EPointType pointType, double t, double u, double v, double* out1, double* out2,
+                 double* squaredDistance) const
+    {
+        const double d2 = IntersectionMath::squaredDistance(3, s, c);
+        if (pointType == eSpacePoint) {
+            copy(3, c, out1);
+            copy(3, s, out2);
+        } else if (pointType == ePlanePoint || pointType == eParameter) {
+            out1[0] = t;
+            out2[0] = u;
+            out2[1] = v;
+        }
+        if (squaredDistance) *squaredDistance = d2;
+        return d2;
+    }
+};
+
 void clampInto(double value, double& step, double lo, double hi, bool* hitLow, bool* hitHigh)
 {
     if (value + step > hi) {
@@ -355,14 +439,13 @@ int GeometricOperator::getIntersectionPnt(const GeoCurveFunctionI& curve, double
 {
     const int order = std::min({surface.getMaxDerivativeOrder(), curve.getMaxDerivativeOrder(), 2});
     const double eps = tolerance * 0.01;
-    const double eps2 = eps * eps;
     const double uLimit = uvBox ? uvBox->getMax()[0] - uvBox->getMin()[0] : kFar;
     const double vLimit = uvBox ? uvBox->getMax()[1] - uvBox->getMin()[1] : kFar;
     const double tLimit = range ? range->getUpper() - range->getLower() : kFar;
     double t = t0, u = startUV[0], v = startUV[1], dt = 0.0, du = 0.0, dv = 0.0;
-    double previousC[3] = {kFar, kFar, kFar}, previousS[3] = {kFar, kFar, kFar};
-    double s[18] = {}, c[9] = {};
-    bool tangentialKind = false;
+    CurveSurfaceTrack track;
+    double* const s = track.s;
+    double* const c = track.c;
     bool converged = false;
     int last = eGeoSuccess;
 
@@ -384,50 +467,20 @@ int GeometricOperator::getIntersectionPnt(const GeoCurveFunctionI& curve, double
     };
 
     for (std::uint64_t i = 0; i < maxIterations; ++i) {
-        int st = evalSurface(surface, u + du, v + dv, order, s);
+        const int st = CurveSurfaceTrack::refresh(evalSurface(surface, u + du, v + dv, order, s),
+                                                  [&] { return evalCurve(curve, t + dt, order, c); }, last);
         if (st < 0) return st;
-        last = st;
-        st = evalCurve(curve, t + dt, order, c);
-        if (st < 0) return st;
-        if (st != eGeoSuccess) last = st;
-        const bool moved = !(hasSettled(3, c, previousC, eps) && hasSettled(3, s, previousS, eps));
-        auto takeStep = [&]() {
-            t += dt;
-            u += du;
-            v += dv;
-            dt = du = dv = 0.0;
-        };
-        if (!moved) {
-            takeStep();
-            converged = true;
+        const CurveSurfaceTrack::Outcome outcome = track.settle(eps);
+        CurveSurfaceTrack::advance(t, dt, u, du, v, dv);
+        if (outcome != CurveSurfaceTrack::kMoving) {
+            converged = outcome == CurveSurfaceTrack::kConverged;
             break;
         }
-        double e = 0.0;
-        if (tangentialKind) {
-            if (!tangentialResidual(s, c, e)) {
-                takeStep();
-                break;
-            }
-        } else {
-            e = IntersectionMath::squaredDistance(3, c, s);
-        }
-        if (e < eps2) {
-            takeStep();
-            converged = true;
-            break;
-        }
-        takeStep();
-        copy(3, c, previousC);
-        copy(3, s, previousS);
-        tangentialKind = false;
 
-        double minusC1[3] = {-c[3], -c[4], -c[5]};
-        double rhs[3] = {c[0] - s[0], c[1] - s[1], c[2] - s[2]};
         double x[3];
-        const bool solved = solveColumns(s + 3, s + 6, minusC1, rhs, x);
-        if (!solved || std::fabs(x[0]) > uLimit || std::fabs(x[1]) > vLimit || std::fabs(x[2]) > tLimit) {
+        if (!track.directStep(uLimit, vLimit, tLimit, x)) {
             if (!newtonCurveSurfaceStep(s, c, order, x)) return eGeoFailed;
-            tangentialKind = true;
+            track.tangentialKind = true;
         }
         du = x[0];
         dv = x[1];
@@ -486,16 +539,7 @@ int GeometricOperator::getIntersectionPnt(const GeoCurveFunctionI& curve, double
             v = uv[1];
         }
     }
-    const double d2 = IntersectionMath::squaredDistance(3, s, c);
-    if (pointType == eSpacePoint) {
-        copy(3, c, out1);
-        copy(3, s, out2);
-    } else if (pointType == ePlanePoint || pointType == eParameter) {
-        out1[0] = t;
-        out2[0] = u;
-        out2[1] = v;
-    }
-    if (squaredDistance) *squaredDistance = d2;
+    const double d2 = track.write(pointType, t, u, v, out1, out2, squaredDistance);
     if (!converged) return eGeoNotConverged;
     return d2 > tolerance * tolerance ? int(eGeoConvergedFar) : last;
 }
@@ -512,14 +556,14 @@ int GeometricOperator::getIntersectionPnt(ESurfaceParameter kind, double fixedVa
     const int order = std::min({surface1.getMaxDerivativeOrder(), surface2.getMaxDerivativeOrder(), 2});
     if (order < 1) return eGeoNotSetUp;
     const double eps = tolerance * 0.01;
-    const double eps2 = eps * eps;
     const double uLimit = uvBox ? uvBox->getMax()[0] - uvBox->getMin()[0] : kFar;
     const double vLimit = uvBox ? uvBox->getMax()[1] - uvBox->getMin()[1] : kFar;
     const double bLimit = range ? range->getUpper() - range->getLower() : kFar;
     double b = b0, u = startUV[0], v = startUV[1], db = 0.0, du = 0.0, dv = 0.0;
-    double previousC[3] = {kFar, kFar, kFar}, previousS[3] = {kFar, kFar, kFar};
-    double s[18] = {}, c[9] = {}, s1[18] = {};
-    bool tangentialKind = false;
+    CurveSurfaceTrack track;
+    double* const s = track.s;
+    double* const c = track.c;
+    double s1[18] = {};
     bool converged = false;
     int last = eGeoSuccess;
 
@@ -535,48 +579,19 @@ int GeometricOperator::getIntersectionPnt(ESurfaceParameter kind, double fixedVa
     };
 
     for (std::uint64_t i = 0; i < maxIterations; ++i) {
-        int st = evalSurface(surface2, u + du, v + dv, order, s);
+        const int st = CurveSurfaceTrack::refresh(evalSurface(surface2, u + du, v + dv, order, s),
+                                                  [&] { return evalIso(b + db); }, last);
         if (st < 0) return st;
-        last = st;
-        st = evalIso(b + db);
-        if (st < 0) return st;
-        if (st != eGeoSuccess) last = st;
-        auto takeStep = [&]() {
-            b += db;
-            u += du;
-            v += dv;
-            db = du = dv = 0.0;
-        };
-        if (hasSettled(3, c, previousC, eps) && hasSettled(3, s, previousS, eps)) {
-            takeStep();
-            converged = true;
+        const CurveSurfaceTrack::Outcome outcome = track.settle(eps);
+        CurveSurfaceTrack::advance(b, db, u, du, v, dv);
+        if (outcome != CurveSurfaceTrack::kMoving) {
+            converged = outcome == CurveSurfaceTrack::kConverged;
             break;
         }
-        double e = 0.0;
-        if (tangentialKind) {
-            if (!tangentialResidual(s, c, e)) {
-                takeStep();
-                break;
-            }
-        } else {
-            e = IntersectionMath::squaredDistance(3, c, s);
-        }
-        if (e < eps2) {
-            takeStep();
-            converged = true;
-            break;
-        }
-        takeStep();
-        copy(3, c, previousC);
-        copy(3, s, previousS);
-        tangentialKind = false;
 
-        double minusC1[3] = {-c[3], -c[4], -c[5]};
-        double rhs[3] = {c[0] - s[0], c[1] - s[1], c[2] - s[2]};
         double x[3];
-        const bool solved = solveColumns(s + 3, s + 6, minusC1, rhs, x);
-        if (!solved || std::fabs(x[0]) > uLimit || std::fabs(x[1]) > vLimit || std::fabs(x[2]) > bLimit) {
-            tangentialKind = true;
+        if (!track.directStep(uLimit, vLimit, bLimit, x)) {
+            track.tangentialKind = true;
             if (!newtonCurveSurfaceStep(s, c, order, x)) {
                 // Simpler steps, each tried when the one before fails.
                 const double* su = s + 3;
@@ -630,16 +645,7 @@ int GeometricOperator::getIntersectionPnt(ESurfaceParameter kind, double fixedVa
         }
         if (range) clampInto(b, db, range->getLower(), range->getUpper(), nullptr, nullptr);
     }
-    const double d2 = IntersectionMath::squaredDistance(3, s, c);
-    if (pointType == eSpacePoint) {
-        copy(3, c, out1);
-        copy(3, s, out2);
-    } else if (pointType == ePlanePoint || pointType == eParameter) {
-        out1[0] = b;
-        out2[0] = u;
-        out2[1] = v;
-    }
-    if (squaredDistance) *squaredDistance = d2;
+    const double d2 = track.write(pointType, b, u, v, out1, out2, squaredDistance);
     if (!converged || d2 > tolerance * tolerance) return eGeoNotConverged;
     return last;
 }

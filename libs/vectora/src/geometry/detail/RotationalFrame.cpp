@@ -5,6 +5,7 @@
 #include <numerix/LoggerI.h>
 #include <numerix/MathematicalOperator.h>
 
+#include "geometry/GeoSnapout.h"
 #include "geometry/detail/AnalyticFrame.h"
 
 namespace Vectora::detail {
@@ -68,6 +69,49 @@ void RotationalFrame::logDirections(LoggerI& logger, int level) const {
 
 void RotationalFrame::logSense(LoggerI& logger, int level) const {
     logger.printLine(level, sense != 0 ? L"anti_clock_wize" : L"clock_wize");
+}
+
+void RotationalFrame::logOpening(LoggerI& logger, int level, const wchar_t* name) const {
+    GeoSnapout::begin(logger, static_cast<ELogLevel>(level), name);
+    logger.printLine(level, L"center:%.4f, %.4f, %.4f", origin[0], origin[1], origin[2]);
+    if (axisSet) logger.printLine(level, L"axis:%.4f, %.4f, %.4f", axis[0], axis[1], axis[2]);
+    if (xSet) logDirections(logger, level);
+}
+
+void RotationalFrame::logClosing(LoggerI& logger, int level, const wchar_t* name) const {
+    logSense(logger, level);
+    GeoSnapout::end(logger, static_cast<ELogLevel>(level), name);
+}
+
+void RotationalFrame::reverse(bool flipAxis) {
+    if (flipAxis) axis = -axis;
+    sense = toggledSense(sense);
+    deriveY();
+}
+
+void RotationalFrame::evaluateSweptCircle(double u, double w, double offset, double r, int order,
+                                          Point3* rows) const {
+    Point3 e, de;
+    direction(u, e, de);
+    const Point3& a = axis;
+    const double rc = r * std::cos(w), rs = r * std::sin(w);
+    const double rho = offset + rc;
+    rows[0] = origin + e * rho + a * rs;
+    if (order >= 1) {
+        rows[1] = de * rho;
+        rows[2] = e * -rs + a * rc;
+    }
+    if (order >= 2) {
+        rows[3] = e * -rho;
+        rows[4] = de * -rs;
+        rows[5] = e * -rc - a * rs;
+    }
+    if (order >= 3) {
+        rows[6] = de * -rho;
+        rows[7] = e * rs;
+        rows[8] = de * -rc;
+        rows[9] = e * rs - a * rc;
+    }
 }
 
 } // namespace Vectora::detail

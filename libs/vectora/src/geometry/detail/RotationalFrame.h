@@ -49,8 +49,21 @@ public:
 
     void transform(const Numerix::Matrix4& matrix, bool rotateY);
 
+    // Reverses the rotation sense (and the axis when asked) and derives y again.
+    void reverse(bool flipAxis);
+
+    // Point and derivatives up to the order (at most 3) of the circle of radius
+    // r at the latitude w in the meridian plane at angle u, its centre at the
+    // distance `offset` from the axis (a sphere with 0, a torus with its major
+    // radius); rows as the surfaces' evaluate writes them.
+    void evaluateSweptCircle(double u, double w, double offset, double r, int order, Point3* rows) const;
+
     void logDirections(LoggerI& logger, int level) const;
     void logSense(LoggerI& logger, int level) const;
+    // "--- begin snapout <name> ---", the centre, the axis once set and the
+    // directions once x is set; the sense and the end line.
+    void logOpening(LoggerI& logger, int level, const wchar_t* name) const;
+    void logClosing(LoggerI& logger, int level, const wchar_t* name) const;
 };
 
 } // namespace Vectora::detail
