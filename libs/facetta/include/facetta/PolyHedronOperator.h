@@ -134,6 +134,15 @@ public:
     // (false also when a tree cannot be built, after a log line).
     static bool hasIntersection(const PolyHedronI& first, const PolyHedronI& second);
 
+    // --- face-pair candidates for trimming: every pair of leaves, one of a
+    // face tree over each mesh, whose boxes meet (touching counts), as the two
+    // leaves' face ids in leaf order. Only faces listed together in one pair
+    // can cross. The output is emptied first. 0, or the status of a tree
+    // that cannot be built (output empty).
+    static int checkFaceFaceIntersectionForTrim(
+        const PolyHedronI& first, const PolyHedronI& second,
+        std::vector<std::pair<std::vector<std::int32_t>, std::vector<std::int32_t>>>& candidates);
+
     // Shells whose every vertex lies within tolerance[0] on a face of another
     // shell that is not itself reported; shells are examined from the smallest
     // area, so of two coincident copies the one examined first is reported.
