@@ -25,6 +25,7 @@ class CommandConfig;
 class CursorScope;
 class ScopeTimer;
 class fwBaseNode;
+class RootNode;
 
 namespace Ioxen {
 class CDAOPolyHedronI;
@@ -188,4 +189,13 @@ protected:
     bool keepPartialOnStop = true;
     std::string windowId;
     std::string initArgument;
+
+private:
+    // The registered grid the request's first field names (null when the
+    // request has fewer fields than minimum or names no grid).
+    RootNode* requestedGrid(const std::vector<std::string>& fields, std::size_t minimum, std::wstring& gridId);
+    // Sets the rows of a check or uncheck request to the state.
+    void markRequestedRows(const std::string& request, bool state);
+    // Tells the command which rows changed to the state, when any did.
+    void reportSelection(const std::wstring& gridId, bool state, const std::vector<std::uint64_t>& ids);
 };

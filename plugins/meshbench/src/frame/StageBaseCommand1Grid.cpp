@@ -34,6 +34,12 @@ RootNode* asRoot(fwBaseNode* node)
     return dynamic_cast<RootNode*>(node);
 }
 
+// One past the last of rowCount rows from firstRow on, within the rows there are.
+std::uint64_t windowEnd(std::uint64_t firstRow, int rowCount, std::size_t rows)
+{
+    return std::min<std::uint64_t>(firstRow + static_cast<std::uint64_t>(std::max(rowCount, 0)), rows);
+}
+
 } // namespace
 
 void StageBaseCommand1::setGridPage(const std::wstring& page)
@@ -54,8 +60,7 @@ int StageBaseCommand1::sendGridData(const std::wstring& gridId, const std::wstri
     if (root == nullptr)
         return -1;
     std::vector<fwBaseNode*>& rows = root->getChildren();
-    const std::uint64_t end =
-        std::min<std::uint64_t>(firstRow + static_cast<std::uint64_t>(std::max(rowCount, 0)), rows.size());
+    const std::uint64_t end = windowEnd(firstRow, rowCount, rows.size());
     std::wstring data;
     std::wstring selected = L"TRUE";
     std::wstring deselected = L"FLSE";
@@ -89,8 +94,7 @@ void StageBaseCommand1::sendGridSelectState(const std::wstring& gridId, const st
     if (root == nullptr)
         return;
     std::vector<fwBaseNode*>& rows = root->getChildren();
-    const std::uint64_t end =
-        std::min<std::uint64_t>(firstRow + static_cast<std::uint64_t>(std::max(rowCount, 0)), rows.size());
+    const std::uint64_t end = windowEnd(firstRow, rowCount, rows.size());
     std::wstring ids;
     for (std::uint64_t i = firstRow; i < end; ++i) {
         if (rows[i]->getSelectState() != state)
@@ -144,63 +148,62 @@ std::vector<fwBaseNode*> requestedRange(RootNode& root, std::uint64_t rowId, con
 
 } // namespace
 
-void StageBaseCommand1::checkNodeItem(const std::string& request)
+RootNode* StageBaseCommand1::requestedGrid(const std::vector<std::string>& fields, std::size_t minimum,
+                                           std::wstring& gridId)
+{
+    if (fields.size() < minimum)
+        return nullptr;
+    gridId = toWide(fields[0]);
+    return asRoot(gridRegistry[gridId]);
+}
+
+void StageBaseCommand1::reportSelection(const std::wstring& gridId, bool state, const std::vector<std::uint64_t>& ids)
+{
+    if (ids.empty())
+        return;
+    if (state)
+        gridItemsChecked(gridId, ids);
+    else
+        gridItemsUnchecked(gridId, ids);
+}
+
+void StageBaseCommand1::markRequestedRows(const std::string& request, bool state)
 {
     const std::vector<std::string> fields = requestFields(request);
-    if (fields.size() < 6)
-        return;
-    const std::wstring gridId = toWide(fields[0]);
-    RootNode* root = asRoot(gridRegistry[gridId]);
+    std::wstring gridId;
+    RootNode* root = requestedGrid(fields, 6, gridId);
     if (root == nullptr)
         return;
     const std::uint64_t rowId = leadingNumber(fields[5]);
     std::vector<std::uint64_t> ids;
     for (fwBaseNode* row : requestedRange(*root, rowId, fields[1])) {
-        if (!row->getSelectState()) {
-            row->setSelectState(true);
+        if (row->getSelectState() != state) {
+            row->setSelectState(state);
             ids.push_back(row->getID());
         }
     }
     if (fields[1] == "false")
         root->setLastSelectedId(std::to_wstring(rowId));
     if (fields[1] == "true")
-        sendGridSelectState(gridId, gridPage, gridWindowStart, gridWindowRows, true);
-    if (!ids.empty())
-        gridItemsChecked(gridId, ids);
+        sendGridSelectState(gridId, gridPage, gridWindowStart, gridWindowRows, state);
+    reportSelection(gridId, state, ids);
+}
+
+void StageBaseCommand1::checkNodeItem(const std::string& request)
+{
+    markRequestedRows(request, true);
 }
 
 void StageBaseCommand1::uncheckNodeItem(const std::string& request)
 {
-    const std::vector<std::string> fields = requestFields(request);
-    if (fields.size() < 6)
-        return;
-    const std::wstring gridId = toWide(fields[0]);
-    RootNode* root = asRoot(gridRegistry[gridId]);
-    if (root == nullptr)
-        return;
-    const std::uint64_t rowId = leadingNumber(fields[5]);
-    std::vector<std::uint64_t> ids;
-    for (fwBaseNode* row : requestedRange(*root, rowId, fields[1])) {
-        if (row->getSelectState()) {
-            row->setSelectState(false);
-            ids.push_back(row->getID());
-        }
-    }
-    if (fields[1] == "false")
-        root->setLastSelectedId(std::to_wstring(rowId));
-    if (fields[1] == "true")
-        sendGridSelectState(gridId, gridPage, gridWindowStart, gridWindowRows, false);
-    if (!ids.empty())
-        gridItemsUnchecked(gridId, ids);
+    markRequestedRows(request, false);
 }
 
 void StageBaseCommand1::checkAllItem(const std::string& request)
 {
     const std::vector<std::string> fields = requestFields(request);
-    if (fields.size() < 6)
-        return;
-    const std::wstring gridId = toWide(fields[0]);
-    RootNode* root = asRoot(gridRegistry[gridId]);
+    std::wstring gridId;
+    RootNode* root = requestedGrid(fields, 6, gridId);
     if (root == nullptr)
         return;
     const bool state = fields[5] == "true";
@@ -212,12 +215,7 @@ void StageBaseCommand1::checkAllItem(const std::string& request)
         }
     }
     sendGridSelectState(gridId, gridPage, gridWindowStart, gridWindowRows, state);
-    if (ids.empty())
-        return;
-    if (state)
-        gridItemsChecked(gridId, ids);
-    else
-        gridItemsUnchecked(gridId, ids);
+    reportSelection(gridId, state, ids);
 }
 
 void StageBaseCommand1::sortNodeItem(const std::string& request)
@@ -226,8 +224,8 @@ void StageBaseCommand1::sortNodeItem(const std::string& request)
     if (fields.size() < 3)
         return;
     gridSortRequests[fields[0]] = request;
-    const std::wstring gridId = toWide(fields[0]);
-    RootNode* root = asRoot(gridRegistry[gridId]);
+    std::wstring gridId;
+    RootNode* root = requestedGrid(fields, 3, gridId);
     if (root == nullptr)
         return;
     const int column = std::atoi(fields[1].c_str()) - 1;
@@ -244,10 +242,8 @@ void StageBaseCommand1::sortNodeItem(const std::string& request)
 void StageBaseCommand1::gridRequest(const std::string& request)
 {
     const std::vector<std::string> fields = requestFields(request);
-    if (fields.size() < 3)
-        return;
-    const std::wstring gridId = toWide(fields[0]);
-    RootNode* root = asRoot(gridRegistry[gridId]);
+    std::wstring gridId;
+    RootNode* root = requestedGrid(fields, 3, gridId);
     if (root == nullptr)
         return;
     const bool state = fields[1] == "true";
@@ -262,12 +258,7 @@ void StageBaseCommand1::gridRequest(const std::string& request)
         ids.push_back(row->getID());
     }
     sendGridSelectState(gridId, gridPage, gridWindowStart, gridWindowRows, state);
-    if (ids.empty())
-        return;
-    if (state)
-        gridItemsChecked(gridId, ids);
-    else
-        gridItemsUnchecked(gridId, ids);
+    reportSelection(gridId, state, ids);
 }
 
 void StageBaseCommand1::gridItemFocused(const std::wstring&, std::vector<std::uint64_t>) {}
@@ -277,10 +268,8 @@ void StageBaseCommand1::gridItemsUnchecked(const std::wstring&, std::vector<std:
 void StageBaseCommand1::commandClick(const std::string& request)
 {
     const std::vector<std::string> fields = requestFields(request);
-    if (fields.size() < 6)
-        return;
-    const std::wstring gridId = toWide(fields[0]);
-    if (asRoot(gridRegistry[gridId]) == nullptr)
+    std::wstring gridId;
+    if (requestedGrid(fields, 6, gridId) == nullptr)
         return;
     gridItemFocused(gridId, {leadingNumber(fields[5])});
 }
