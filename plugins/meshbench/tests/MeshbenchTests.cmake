@@ -68,6 +68,7 @@ if(XVFB_RUN AND assimp_FOUND AND TARGET Panelhost AND TARGET Trivanta AND TARGET
   set_target_properties(MeshbenchAppTests PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   target_compile_definitions(MeshbenchAppTests PRIVATE MESHBENCH_APP_STAGE="${app_stage}")
   trivanta_warnings(MeshbenchAppTests)
+  target_include_directories(MeshbenchAppTests PRIVATE "${PROJECT_SOURCE_DIR}/tests/support")
   add_dependencies(MeshbenchAppTests MeshbenchAppStage)
   add_test(NAME MeshbenchApp
     COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x800x24" $<TARGET_FILE:MeshbenchAppTests>)

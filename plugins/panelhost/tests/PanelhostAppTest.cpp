@@ -2,11 +2,6 @@
 // the stub command plug-in; the checks read what the stubs printed.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
@@ -16,75 +11,48 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "StagedAppRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 struct Run {
+    TrivantaTest::ScratchFolder scratch{"trivanta-panelhost-"};
     int status = -1000;
     std::vector<std::string> lines;
-    fs::path scratch;
 };
 
-Run startWindow()
+void startWindow(Run& run)
 {
-    Run run;
-    run.scratch = fs::temp_directory_path() / ("trivanta-panelhost-" + std::to_string(::getpid()));
-    fs::remove_all(run.scratch);
-    fs::create_directories(run.scratch);
     const fs::path chosen = run.scratch / "chosen model.stl";
     std::ofstream(chosen) << "solid x\nendsolid x\n";
     std::ofstream(run.scratch / "navi.txt") << "first\nsecond\nthird\n";
 
-    std::map<std::string, std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string text = *entry;
-        const auto equals = text.find('=');
-        if (equals != std::string::npos)
-            environment[text.substr(0, equals)] = text.substr(equals + 1);
-    }
-    environment.erase("STAGE.KELDANE");
-    environment["XDG_CONFIG_HOME"] = (run.scratch / "config").string();
-    environment["XDG_DATA_HOME"] = (run.scratch / "data").string();
-    environment["XDG_CACHE_HOME"] = (run.scratch / "cache").string();
-    environment["TRIVANTA_TEST_HOOK"] = "1";
-    environment["STUB_DIALOG_ANSWER"] = chosen.string();
-    environment["STUB_SHOT"] = (run.scratch / "shot.png").string();
-    std::vector<std::string> envText;
-    for (const auto& [name, value] : environment)
-        envText.push_back(name + "=" + value);
-    std::vector<char*> envp;
-    for (std::string& text : envText)
-        envp.push_back(text.data());
-    envp.push_back(nullptr);
-
-    std::string program = std::string(PANELHOST_TEST_STAGE) + "/bin/Trivanta";
-    std::string replay = std::string("/playlog:") + PANELHOST_SCENARIO;
-    std::string navigation = "/navi:" + (run.scratch / "navi.txt").string();
-    char* argv[] = {program.data(), replay.data(), navigation.data(), nullptr};
-    const fs::path output = run.scratch / "stdout.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t child = 0;
-    if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data()) == 0) {
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    std::ifstream in(output);
+    const std::vector<std::string> environment = TrivantaTest::environmentWith(
+        {{"XDG_CONFIG_HOME", (run.scratch / "config").string()},
+         {"XDG_DATA_HOME", (run.scratch / "data").string()},
+         {"XDG_CACHE_HOME", (run.scratch / "cache").string()},
+         {"TRIVANTA_TEST_HOOK", "1"},
+         {"STUB_DIALOG_ANSWER", chosen.string()},
+         {"STUB_SHOT", (run.scratch / "shot.png").string()}},
+        {"STAGE.KELDANE"});
+    const TrivantaTest::ChildRun child = TrivantaTest::runChild(
+        std::string(PANELHOST_TEST_STAGE) + "/bin/Trivanta",
+        {std::string("/playlog:") + PANELHOST_SCENARIO, "/navi:" + (run.scratch / "navi.txt").string()}, environment,
+        run.scratch / "stdout.txt");
+    run.status = child.status;
+    std::istringstream in(child.output);
     for (std::string line; std::getline(in, line);)
         run.lines.push_back(line);
-    return run;
 }
 
+// The run is made once and its scratch folder goes when the process ends.
 const Run& theRun()
 {
-    static const Run run = startWindow();
+    static Run run;
+    static const bool started = (startWindow(run), true);
+    (void)started;
     return run;
 }
 

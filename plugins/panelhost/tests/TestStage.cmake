@@ -55,6 +55,7 @@ set_target_properties(PanelhostAppTests PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${C
 target_compile_definitions(PanelhostAppTests PRIVATE
   PANELHOST_TEST_STAGE="${stage}" PANELHOST_SCENARIO="${here}/data/scenario.txt")
 trivanta_warnings(PanelhostAppTests)
+target_include_directories(PanelhostAppTests PRIVATE "${PROJECT_SOURCE_DIR}/tests/support")
 add_dependencies(PanelhostAppTests PanelhostTestStage)
 find_program(XVFB_RUN xvfb-run)
 if(XVFB_RUN)

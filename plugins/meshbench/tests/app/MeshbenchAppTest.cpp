@@ -9,11 +9,6 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -21,7 +16,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "StagedAppRun.h"
 
 namespace {
 
@@ -44,22 +39,14 @@ std::string cubeStl()
     return out.str();
 }
 
-struct AppRun {
-    int status = -1000;
-    std::string output;
-    fs::path scratch;
-};
-
-AppRun runApplication()
+// Starts the application on a cube model with a replay file that exports it
+// to cube_out.obj in the scratch folder.
+TrivantaTest::ChildRun runApplication(const TrivantaTest::ScratchFolder& scratch)
 {
-    AppRun run;
-    run.scratch = fs::temp_directory_path() / ("trivanta-meshbench-app-" + std::to_string(::getpid()));
-    fs::remove_all(run.scratch);
-    fs::create_directories(run.scratch);
-    const fs::path model = run.scratch / "cube.stl";
+    const fs::path model = scratch / "cube.stl";
     std::ofstream(model) << cubeStl();
-    const fs::path exported = run.scratch / "cube_out.obj";
-    const fs::path replay = run.scratch / "replay.txt";
+    const fs::path exported = scratch / "cube_out.obj";
+    const fs::path replay = scratch / "replay.txt";
     {
         std::ofstream out(replay);
         out << "#L#\tPanelhost.test\tAutouser\treport\t\t\n";
@@ -71,60 +58,28 @@ AppRun runApplication()
         out << "#L#\tPanelhost.test\tMeshbench\t!ErrorList.delete\t\t\n";
         out << "#L#\tPanelhost.test\tAutouser\tcloseWindow\t\t\n";
     }
-
-    std::map<std::string, std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string text = *entry;
-        const auto equals = text.find('=');
-        if (equals != std::string::npos)
-            environment[text.substr(0, equals)] = text.substr(equals + 1);
-    }
-    environment.erase("STAGE.KELDANE");
-    environment["XDG_CONFIG_HOME"] = (run.scratch / "config").string();
-    environment["XDG_DATA_HOME"] = (run.scratch / "data").string();
-    environment["XDG_CACHE_HOME"] = (run.scratch / "cache").string();
-    environment["TRIVANTA_TEST_HOOK"] = "1";
-    std::vector<std::string> envText;
-    for (const auto& [name, value] : environment)
-        envText.push_back(name + "=" + value);
-    std::vector<char*> envp;
-    for (std::string& text : envText)
-        envp.push_back(text.data());
-    envp.push_back(nullptr);
-
-    std::string program = std::string(MESHBENCH_APP_STAGE) + "/bin/Trivanta";
-    std::string modelArgument = model.string();
-    std::string replayArgument = "/playlog:" + replay.string();
-    char* argv[] = {program.data(), modelArgument.data(), replayArgument.data(), nullptr};
-    const fs::path output = run.scratch / "stdout.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t child = 0;
-    if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data()) == 0) {
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    std::ifstream in(output);
-    std::ostringstream text;
-    text << in.rdbuf();
-    run.output = text.str();
-    return run;
+    const std::vector<std::string> environment =
+        TrivantaTest::environmentWith({{"XDG_CONFIG_HOME", (scratch / "config").string()},
+                                       {"XDG_DATA_HOME", (scratch / "data").string()},
+                                       {"XDG_CACHE_HOME", (scratch / "cache").string()},
+                                       {"TRIVANTA_TEST_HOOK", "1"}},
+                                      {"STAGE.KELDANE"});
+    return TrivantaTest::runChild(std::string(MESHBENCH_APP_STAGE) + "/bin/Trivanta",
+                                  {model.string(), "/playlog:" + replay.string()}, environment,
+                                  scratch / "stdout.txt");
 }
 
 TEST(MeshbenchAppTest, OpensTheModelNamedOnTheCommandLineAndExportsIt)
 {
-    const AppRun run = runApplication();
+    const TrivantaTest::ScratchFolder scratch("trivanta-meshbench-app-");
+    const TrivantaTest::ChildRun run = runApplication(scratch);
     SCOPED_TRACE(run.output);
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.output.find("AUTOUSER faces=12"), std::string::npos);
     EXPECT_NE(run.output.find("#undo buffer size = "), std::string::npos);
 
     Assimp::Importer importer;
-    const aiScene* scene = importer.ReadFile((run.scratch / "cube_out.obj").string(), aiProcess_Triangulate);
+    const aiScene* scene = importer.ReadFile((scratch / "cube_out.obj").string(), aiProcess_Triangulate);
     ASSERT_NE(scene, nullptr);
     unsigned faces = 0;
     aiVector3D high(-1e30f, -1e30f, -1e30f);
@@ -138,7 +93,6 @@ TEST(MeshbenchAppTest, OpensTheModelNamedOnTheCommandLineAndExportsIt)
     EXPECT_FLOAT_EQ(high.x, 2.0f);
     EXPECT_FLOAT_EQ(high.y, 1.0f);
     EXPECT_FLOAT_EQ(high.z, 4.0f);
-    fs::remove_all(run.scratch);
 }
 
 } // namespace
