@@ -6,7 +6,9 @@
 //  - Rotate: one 5-degree turn about the vertical view axis and a complete
 //    redraw, glFinish, per iteration;
 //  - RotateFirstPass (display only): the same turn, drawing only the first
-//    pass a drag shows on screen before the idle steps complete the frame.
+//    pass a drag shows on screen before the idle steps complete the frame
+//    (the lead sample points of a model above 1.5 M faces; below that the
+//    background alone, see "covered").
 // Each benchmark reports its own measured wall time (manual time); after the
 // table the ratios display / VTK are printed.
 //

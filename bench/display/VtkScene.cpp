@@ -115,6 +115,20 @@ double VtkScene::showModel()
     impl_->actor->SetMapper(mapper);
     impl_->renderer->AddActor(impl_->actor);
     impl_->renderer->ResetCamera();
+    // The display's fitted view: orthographic, half the window height
+    // spanning 0.4 times the diagonal of the model box widened by 2 % per
+    // axis, so that both shade the same pixels.
+    double bounds[6];
+    impl_->data->GetBounds(bounds);
+    double diagonal = 0.0;
+    for (int a = 0; a < 3; ++a) {
+        const double extent = (bounds[2 * a + 1] - bounds[2 * a]) * 1.04;
+        diagonal += extent * extent;
+    }
+    vtkCamera* camera = impl_->renderer->GetActiveCamera();
+    camera->ParallelProjectionOn();
+    camera->SetParallelScale(0.4 * std::sqrt(diagonal));
+    impl_->renderer->ResetCameraClippingRange();
     impl_->window->Render();
     impl_->window->WaitForCompletion();
     return secondsSince(start);

@@ -3,7 +3,8 @@
 // mapper, one actor, one renderer) in a window of the same size on the same
 // X display, timed to the same points as the display (render, then the
 // equivalent of glFinish). Multisampling is off, as in the display's pixel
-// format, so that both shade the same number of samples.
+// format, and the camera is the display's fitted orthographic view, so that
+// both shade the same samples.
 
 #include <memory>
 #include <string>
@@ -28,7 +29,7 @@ public:
 
     // Drops the shown actor and its GL resources.
     void releaseActor();
-    // A new mapper and actor on the poly data, camera reset, one render
+    // A new mapper and actor on the poly data, camera fitted, one render
     // completed. Seconds.
     double showModel();
     // Azimuth by the angle (degrees), clipping range reset as the
