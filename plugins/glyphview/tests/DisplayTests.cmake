@@ -68,6 +68,7 @@ set_target_properties(GlyphviewWindowTests PROPERTIES RUNTIME_OUTPUT_DIRECTORY "
 target_compile_definitions(GlyphviewWindowTests PRIVATE
   GLYPHVIEW_TEST_STAGE="${glyphview_window_stage}" GLYPHVIEW_SCENARIO="${glyphview_window_here}/scenario.txt")
 trivanta_warnings(GlyphviewWindowTests)
+target_include_directories(GlyphviewWindowTests PRIVATE "${PROJECT_SOURCE_DIR}/tests/support")
 add_dependencies(GlyphviewWindowTests GlyphviewWindowStage)
 add_test(NAME GlyphviewWindow
   COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x800x24" $<TARGET_FILE:GlyphviewWindowTests>)

@@ -4,11 +4,6 @@
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,80 +12,61 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "StagedAppRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 struct WindowRun {
+    TrivantaTest::ScratchFolder scratch{"trivanta-glyphview-"};
     int status = -1000;
     std::string output;
-    fs::path scratch;
 };
 
+void startWindow(WindowRun& run)
+{
+    fs::create_directories(run.scratch / "work");
+    const fs::path stl = run.scratch / "cube.stl";
+    {
+        std::ofstream out(stl);
+        static const int faces[6][4][3] = {
+            {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}, {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
+            {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, {{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}},
+            {{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}}, {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}},
+        };
+        out << "solid cube\n";
+        for (const auto& f : faces)
+            for (const auto& o : {std::vector<int>{0, 1, 2}, std::vector<int>{0, 2, 3}}) {
+                out << "facet normal 0 0 0\nouter loop\n";
+                for (int k : o)
+                    out << "vertex " << f[k][0] << ' ' << f[k][1] << ' ' << f[k][2] << "\n";
+                out << "endloop\nendfacet\n";
+            }
+        out << "endsolid cube\n";
+    }
+    const std::vector<std::string> environment =
+        TrivantaTest::environmentWith({{"XDG_CONFIG_HOME", (run.scratch / "config").string()},
+                                       {"XDG_DATA_HOME", (run.scratch / "data").string()},
+                                       {"XDG_CACHE_HOME", (run.scratch / "cache").string()},
+                                       {"TRIVANTA_TEST_HOOK", "1"},
+                                       {"GLYPHVIEW_STL", stl.string()},
+                                       {"GLYPHVIEW_CHOSEN", (run.scratch / "chosen.png").string()}});
+    // The capture folder of the run is its current folder.
+    const TrivantaTest::ChildRun child =
+        TrivantaTest::runChild(std::string(GLYPHVIEW_TEST_STAGE) + "/bin/Trivanta",
+                               {std::string("/playlog:") + GLYPHVIEW_SCENARIO}, environment,
+                               run.scratch / "stdout.txt", run.scratch / "work");
+    run.status = child.status;
+    run.output = child.output;
+}
+
+// The run is made once and its scratch folder goes when the process ends.
 const WindowRun& theRun()
 {
-    static const WindowRun run = [] {
-        WindowRun r;
-        r.scratch = fs::temp_directory_path() / ("trivanta-glyphview-" + std::to_string(::getpid()));
-        fs::remove_all(r.scratch);
-        fs::create_directories(r.scratch / "work");
-        const fs::path stl = r.scratch / "cube.stl";
-        {
-            std::ofstream out(stl);
-            static const int faces[6][4][3] = {
-                {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}, {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
-                {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, {{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}},
-                {{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}}, {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}},
-            };
-            out << "solid cube\n";
-            for (const auto& f : faces)
-                for (const auto& o : {std::vector<int>{0, 1, 2}, std::vector<int>{0, 2, 3}}) {
-                    out << "facet normal 0 0 0\nouter loop\n";
-                    for (int k : o)
-                        out << "vertex " << f[k][0] << ' ' << f[k][1] << ' ' << f[k][2] << "\n";
-                    out << "endloop\nendfacet\n";
-                }
-            out << "endsolid cube\n";
-        }
-        std::vector<std::string> envText;
-        for (char** entry = environ; *entry != nullptr; ++entry)
-            envText.emplace_back(*entry);
-        envText.push_back("XDG_CONFIG_HOME=" + (r.scratch / "config").string());
-        envText.push_back("XDG_DATA_HOME=" + (r.scratch / "data").string());
-        envText.push_back("XDG_CACHE_HOME=" + (r.scratch / "cache").string());
-        envText.push_back("TRIVANTA_TEST_HOOK=1");
-        envText.push_back("GLYPHVIEW_STL=" + stl.string());
-        envText.push_back("GLYPHVIEW_CHOSEN=" + (r.scratch / "chosen.png").string());
-        std::vector<char*> envp;
-        for (std::string& text : envText)
-            envp.push_back(text.data());
-        envp.push_back(nullptr);
-
-        std::string program = std::string(GLYPHVIEW_TEST_STAGE) + "/bin/Trivanta";
-        std::string replay = std::string("/playlog:") + GLYPHVIEW_SCENARIO;
-        char* argv[] = {program.data(), replay.data(), nullptr};
-        const fs::path output = r.scratch / "stdout.txt";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        // The capture folder of the run is its current folder.
-        posix_spawn_file_actions_addchdir_np(&actions, (r.scratch / "work").c_str());
-        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        pid_t child = 0;
-        if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data()) == 0) {
-            int status = 0;
-            ::waitpid(child, &status, 0);
-            r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        std::ifstream in(output);
-        std::stringstream text;
-        text << in.rdbuf();
-        r.output = text.str();
-        return r;
-    }();
+    static WindowRun run;
+    static const bool started = (startWindow(run), true);
+    (void)started;
     return run;
 }
 
