@@ -23,6 +23,30 @@ add_test(NAME GlyphviewGl
   WORKING_DIRECTORY "${glyphview_gl_stage}")
 set_tests_properties(GlyphviewGl PROPERTIES LABELS glyphview TIMEOUT 300)
 
+# The picture checks: a reference image in the source tree, a folder for the
+# pictures of a failed check, and the python3 that draws the same mesh with
+# VTK (the system's own when the first on the search path lacks vtk; without
+# any, the outline check skips).
+find_package(Eigen3 REQUIRED NO_MODULE)
+find_program(GLYPHVIEW_PYTHON3 python3)
+set(glyphview_python "${GLYPHVIEW_PYTHON3}")
+foreach(candidate IN ITEMS "${GLYPHVIEW_PYTHON3}" /usr/bin/python3)
+  if(EXISTS "${candidate}")
+    execute_process(COMMAND "${candidate}" -c "import vtkmodules.vtkRenderingOpenGL2"
+      RESULT_VARIABLE glyphview_vtk_missing OUTPUT_QUIET ERROR_QUIET)
+    if(glyphview_vtk_missing EQUAL 0)
+      set(glyphview_python "${candidate}")
+      break()
+    endif()
+  endif()
+endforeach()
+target_link_libraries(GlyphviewGlTests PRIVATE Eigen3::Eigen)
+target_compile_definitions(GlyphviewGlTests PRIVATE
+  GLYPHVIEW_REFERENCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/gl/reference"
+  GLYPHVIEW_IMAGE_OUTPUT="${CMAKE_CURRENT_BINARY_DIR}/image-checks"
+  GLYPHVIEW_PYTHON="${glyphview_python}"
+  GLYPHVIEW_SILHOUETTE_SCRIPT="${CMAKE_CURRENT_SOURCE_DIR}/tests/gl/render_silhouette.py")
+
 # The whole window: launcher, window plug-in, this display and a driver in
 # place of the command plug-in, started from a stage of their own.
 if(NOT TARGET Panelhost OR NOT TARGET Trivanta)

@@ -4,6 +4,7 @@
 
 #include <actionhub/Actionhub.h>
 #include <basekit/CommonUtility.h>
+#include <glyphport/StageDisplayOption.h>
 #include <modport/Modport.h>
 #include <panelport/Panelport.h>
 
@@ -176,7 +177,7 @@ void setViewmodeFake(unsigned mode)
         world().viewMode = value;
 }
 
-bool setDisplayDataFake(void*, int, const std::wstring&)
+bool setDisplayDataFake(void*, int, const stagefw::display::StageDisplayOption*)
 {
     ++world().displayDataCount;
     return true;

@@ -5,17 +5,18 @@
 void setDisplayDataSTL(const std::wstring& name, std::uint64_t triangleCount, const float* normals,
                        const float* vertices, const float* colors, std::uint64_t coarseCount,
                        const float* coarseNormals, const float* coarseVertices, const float* boxMin,
-                       const float* boxMax, unsigned flags, const void* option)
+                       const float* boxMax, unsigned flags, const stagefw::display::StageDisplayOption* option)
 {
     if (const auto target = GLYPH_TARGET(setDisplayDataSTL))
         target(name, triangleCount, normals, vertices, colors, coarseCount, coarseNormals, coarseVertices, boxMin,
                boxMax, flags, option);
 }
 
-bool setDisplayDataPolyHedron(Ioxen::CDAOPolyHedronI* model, int flags, const std::wstring& name)
+bool setDisplayDataPolyHedron(Ioxen::CDAOPolyHedronI* model, int flags,
+                              const stagefw::display::StageDisplayOption* option)
 {
     const auto target = GLYPH_TARGET(setDisplayDataPolyHedron);
-    return target ? target(model, flags, name) : false;
+    return target ? target(model, flags, option) : false;
 }
 
 bool updatePreviewParts(Ioxen::CDAOPolyHedronI* preview)
@@ -115,10 +116,10 @@ bool getViewPoint(std::vector<float>& nearPoint, std::vector<float>& farPoint, s
     return target ? target(nearPoint, farPoint, referencePoint) : false;
 }
 
-void setExtraViewVolume(const void* owner, const std::vector<float>& volume, std::uint64_t value)
+void setExtraViewVolume(const std::wstring& name, const std::vector<float>& volume, const int* mode)
 {
     if (const auto target = GLYPH_TARGET(setExtraViewVolume))
-        target(owner, volume, value);
+        target(name, volume, mode);
 }
 
 void clearExtraViewVolume()

@@ -200,6 +200,7 @@ double matrix[16];
 std::vector<float> va, vb, vc;
 int ix, iy, iw, ih;
 unsigned uy;
+const StageDisplayOption option("Faces: 12", L"before");
 StageEventRegionIF* const region = reinterpret_cast<StageEventRegionIF*>(0x5000);
 StageEventPickIF* const pick = reinterpret_cast<StageEventPickIF*>(0x6000);
 StageEventMoveIF* const move = reinterpret_cast<StageEventMoveIF*>(0x7000);
@@ -219,13 +220,16 @@ std::string none()
 std::vector<Case> cases()
 {
     return {
-        {[] { setDisplayDataSTL(L"m", 2, box, box + 1, nullptr, 0, nullptr, nullptr, box, box + 3, 8, model); return none(); },
+        {[] {
+             setDisplayDataSTL(L"m", 2, box, box + 1, nullptr, 0, nullptr, nullptr, box, box + 3, 8, &option);
+             return none();
+         },
          "-",
          "setDisplayDataSTL(L'm',2," + at(box) + "," + at(box + 1) + "," + at(nullptr) + ",0," + at(nullptr) + "," +
-             at(nullptr) + "," + at(box) + "," + at(box + 3) + ",8," + at(model) + ")",
+             at(nullptr) + "," + at(box) + "," + at(box + 3) + ",8," + at(&option) + ")",
          "-"},
-        {[] { return describe(setDisplayDataPolyHedron(model, 0x20, L"name")); }, "false",
-         "setDisplayDataPolyHedron(" + at(model) + ",32,L'name')", "true"},
+        {[] { return describe(setDisplayDataPolyHedron(model, 0x20, &option)); }, "false",
+         "setDisplayDataPolyHedron(" + at(model) + ",32," + at(&option) + ")", "true"},
         {[] { return describe(updatePreviewParts(model)); }, "false", "updatePreviewParts(" + at(model) + ")", "true"},
         {[] { return describe(getViewmode()); }, "0", "getViewmode()", "7"},
         {[] { setViewmode(static_cast<unsigned>(-2)); return none(); }, "-", "setViewmode(4294967294)", "-"},
@@ -241,8 +245,10 @@ std::vector<Case> cases()
          "true"},
         {[] { return describe(getViewPoint(va, vb, vc)); }, "false",
          "getViewPoint(&" + at(&va) + ",&" + at(&vb) + ",&" + at(&vc) + ")", "true"},
-        {[] { setExtraViewVolume(model, va, 12); return none(); }, "-",
-         "setExtraViewVolume(" + at(model) + ",&" + at(&va) + ",12)", "-"},
+        {[] { setExtraViewVolume(L"bench", va, &ix); return none(); }, "-",
+         "setExtraViewVolume(L'bench',&" + at(&va) + "," + at(&ix) + ")", "-"},
+        {[] { setExtraViewVolume(L"bench", va); return none(); }, "-",
+         "setExtraViewVolume(L'bench',&" + at(&va) + "," + at(nullptr) + ")", "-"},
         {[] { clearExtraViewVolume(); return none(); }, "-", "clearExtraViewVolume()", "-"},
         {[] { EnablePostViewUpdate(false); return none(); }, "-", "EnablePostViewUpdate(false)", "-"},
         {[] { scaleAndMove(1.25f, 10, 20, 30, 40); return none(); }, "-", "scaleAndMove(1.25,10,20,30,40)", "-"},

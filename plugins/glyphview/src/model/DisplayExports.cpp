@@ -44,7 +44,8 @@ void reportMissingMaterial(int id)
 
 } // namespace
 
-bool setDisplayDataPolyHedron(Ioxen::CDAOPolyHedronI* model, int flags, const std::wstring&)
+bool setDisplayDataPolyHedron(Ioxen::CDAOPolyHedronI* model, int flags,
+                              const stagefw::display::StageDisplayOption* option)
 {
     // Buffers, textures and lights are made (and released parts' buffers
     // deleted) in the view's context.
@@ -83,6 +84,10 @@ bool setDisplayDataPolyHedron(Ioxen::CDAOPolyHedronI* model, int flags, const st
             runHook(hooks.setBrushRadius, static_cast<float>(tolerance) * 10000.0f);
     }
     runHook(hooks.onDisplayDataChange);
+    if (option != nullptr) {
+        installed->caption = option->getCaption();
+        installed->comparisonCaption = toNarrowString(option->getComparisonCaption());
+    }
     runHook(hooks.reapplyViewport);
     return true;
 }
@@ -90,7 +95,7 @@ bool setDisplayDataPolyHedron(Ioxen::CDAOPolyHedronI* model, int flags, const st
 void setDisplayDataSTL(const std::wstring&, std::uint64_t triangleCount, const float* normals, const float* vertices,
                        const float* colors, std::uint64_t coarseCount, const float* coarseNormals,
                        const float* coarseVertices, const float* boxMin, const float* boxMax, unsigned flags,
-                       const void*)
+                       const stagefw::display::StageDisplayOption* option)
 {
     ViewDrawingScope scope;
     DisplayPartStack& stack = displayPartStack();
@@ -114,6 +119,8 @@ void setDisplayDataSTL(const std::wstring&, std::uint64_t triangleCount, const f
         installed->setupLights();
     if (f & kDisplayNewModel)
         installed->fitView(displayState().camera, &displayState().extraViewVolumes, nullptr);
+    if (option != nullptr)
+        installed->caption = option->getCaption();
     runHook(hooks.reapplyViewport);
 }
 

@@ -14,6 +14,7 @@
 #include "view/StandardViewController.h"
 #include "view/SubController.h"
 
+#include <basekit/CommonUtility.h>
 #include <glyphport/StageEventRegionIF.h>
 #include <panelport/Panelport.h>
 #include <platform/MonotonicClock.h>
@@ -484,6 +485,23 @@ bool drawOverlayPass(DisplayState& state, int viewMode)
     return true;
 }
 
+namespace {
+
+// Captions are UTF-8 texts of the application; one that does not convert is
+// shown byte by byte rather than not at all.
+std::wstring captionToWide(const std::string& text)
+{
+    std::wstring wide;
+    if (convertMbs2Wcs(text, wide) >= 0)
+        return wide;
+    wide.clear();
+    for (char c : text)
+        wide.push_back(static_cast<unsigned char>(c));
+    return wide;
+}
+
+} // namespace
+
 void drawPaneCaptions(const int listTypes[2])
 {
     const int viewMode = viewSize().viewMode;
@@ -512,9 +530,7 @@ void drawPaneCaptions(const int listTypes[2])
         glLoadIdentity();
         glColor3f(1.0f, 1.0f, 1.0f);
         const int index = n == 1 ? 0 : i + 1;
-        std::wstring caption;
-        for (char c : part->captionText())
-            caption.push_back(static_cast<unsigned char>(c));
+        const std::wstring caption = captionToWide(part->captionText());
         std::vector<std::wstring> lines;
         for (std::size_t start = 0; start <= caption.size();) {
             const std::size_t end = caption.find(L'\n', start);
@@ -530,10 +546,8 @@ void drawPaneCaptions(const int listTypes[2])
                             0.8f);
         } else if (index == 2) {
             if (listTypes[1] == 2) {
-                std::wstring comparison;
-                for (char c : part->comparisonCaptionText())
-                    comparison.push_back(static_cast<unsigned char>(c));
-                drawTextLines2D({comparison}, pw - 1, height, 20, 20, 2, 6, true, 0.8f, 0.0f, 0.0f);
+                drawTextLines2D({captionToWide(part->comparisonCaptionText())}, pw - 1, height, 20, 20, 2, 6, true,
+                                0.8f, 0.0f, 0.0f);
             } else {
                 drawTextLines2D({displayMessageText(L"Processed.Before")}, pw - 1, height, 20, 20, 2, 6, true, 0.0f,
                                 0.0f, 0.8f);

@@ -89,16 +89,12 @@ GLYPHVIEW_EXPORT bool getClipBB(float box[6])
     return (viewSize().viewMode & 0x400) != 0;
 }
 
-// The volume's name comes as a pointer to a wide text (null: the empty name)
-// and the fit mode as the address of an int (0: none, which resets the view).
-GLYPHVIEW_EXPORT void setExtraViewVolume(const void* name, const std::vector<float>& volume, std::uint64_t mode)
+GLYPHVIEW_EXPORT void setExtraViewVolume(const std::wstring& name, const std::vector<float>& volume, const int* mode)
 {
-    const std::wstring key = name != nullptr ? *static_cast<const std::wstring*>(name) : std::wstring();
     DisplayState& state = displayState();
-    state.extraViewVolumes[key] = volume;
+    state.extraViewVolumes[name] = volume;
     if (BaseDraw* current = displayPartStack().current())
-        current->fitView(state.camera, &state.extraViewVolumes,
-                         mode != 0 ? reinterpret_cast<const int*>(static_cast<std::uintptr_t>(mode)) : nullptr);
+        current->fitView(state.camera, &state.extraViewVolumes, mode);
 }
 
 GLYPHVIEW_EXPORT void clearExtraViewVolume()

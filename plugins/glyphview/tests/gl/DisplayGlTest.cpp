@@ -1,203 +1,58 @@
 // The display drawn into a real window under a virtual X screen: the window
 // events, the camera through the view presets and the mouse, and view
 // captures read back with OpenCV.
+#include "GlTestSupport.h"
+
 #include "core/DisplayState.h"
 #include "core/ViewDrawingScope.h"
+#include "model/BaseDraw.h"
 #include "model/DisplayPartStack.h"
 #include "presets/ViewPresets.h"
 #include "scene/SceneDrawing.h"
 
-#include <ioxen/CDAOPolyHedronI.h>
-#include <modport/Modport.h>
+#include <glyphport/StageDisplayOption.h>
 
 #include <gtest/gtest.h>
-#include <opencv2/imgcodecs.hpp>
-// X's macros (None, Bool) come after the test library's headers.
-#include <GL/glx.h>
-#include <X11/Xlib.h>
+#include <opencv2/core.hpp>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
-
-extern "C" {
-int initgl(const char*, bool);
-int resize(const char*, bool);
-int draw(const char*, bool);
-int mousebutton(const char*, bool);
-int setView(const char*, bool);
-int choreman(const char*, bool);
-int viewmode(const char*, bool);
-int mousemove(const char*, bool);
-int onidle(const char*, bool);
-void EnablePostViewUpdate(bool);
-bool setDisplayDataPolyHedron(Ioxen::CDAOPolyHedronI* model, int flags, const std::wstring& name);
-}
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A stand-in for the plug-in core's queue: what the display posts, and what
-// the test says is waiting.
-struct FakeQueue {
-    std::vector<std::string> posted;
-    std::vector<std::string> waiting; // "target:command"
-
-    static int post(EventHandler*, const char* target, const char* command, const char* argument)
-    {
-        instance().posted.push_back(std::string(target) + ":" + command + ":" + argument);
-        return 0;
-    }
-    static bool queued(EventHandler*, const char* target, const char* command)
-    {
-        const std::string key = std::string(target) + ":" + command;
-        for (const std::string& w : instance().waiting)
-            if (w == key)
-                return true;
-        return false;
-    }
-    static void* lookup(const char* module, const char* function)
-    {
-        if (std::string(module) != "Modhost")
-            return nullptr;
-        if (std::string(function) == "postAndSignalEvent1")
-            return reinterpret_cast<void*>(&post);
-        if (std::string(function) == "checkNextEvent")
-            return reinterpret_cast<void*>(&queued);
-        return nullptr;
-    }
-    static FakeQueue& instance()
-    {
-        static FakeQueue queue;
-        return queue;
-    }
-    void clear(std::vector<std::string> nowWaiting = {})
-    {
-        posted.clear();
-        waiting = std::move(nowWaiting);
-    }
-};
-
-constexpr int kWidth = 320;
-constexpr int kHeight = 240;
-
-// The window and context of the whole program.
-struct GlWindow {
-    Display* display = nullptr;
-    Window window = 0;
-    GLXContext context = nullptr;
-
-    bool open()
-    {
-        display = XOpenDisplay(nullptr);
-        if (display == nullptr)
-            return false;
-        int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE, 24, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8,
-                            GLX_BLUE_SIZE, 8, GLX_ALPHA_SIZE, 8, None};
-        XVisualInfo* visual = glXChooseVisual(display, DefaultScreen(display), attributes);
-        if (visual == nullptr)
-            return false;
-        const Window root = RootWindow(display, visual->screen);
-        XSetWindowAttributes set{};
-        set.colormap = XCreateColormap(display, root, visual->visual, AllocNone);
-        set.event_mask = StructureNotifyMask | ExposureMask;
-        window = XCreateWindow(display, root, 0, 0, kWidth, kHeight, 0, visual->depth, InputOutput, visual->visual,
-                               CWColormap | CWEventMask, &set);
-        XMapWindow(display, window);
-        for (XEvent event;;) {
-            XNextEvent(display, &event);
-            if (event.type == MapNotify)
-                break;
-        }
-        context = glXCreateContext(display, visual, nullptr, True);
-        XFree(visual);
-        return context != nullptr && glXMakeCurrent(display, window, context);
-    }
-};
-
-GlWindow& glWindow()
-{
-    static GlWindow window;
-    return window;
-}
-
-void writeCubeStl(const fs::path& path)
-{
-    // The unit cube [0, 1]^3, outward normals.
-    static const int faces[6][4][3] = {
-        {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}, {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
-        {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, {{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}},
-        {{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}}, {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}},
-    };
-    std::ofstream out(path);
-    out << "solid cube\n";
-    for (const auto& f : faces) {
-        const int order[2][3] = {{0, 1, 2}, {0, 2, 3}};
-        for (const auto& o : order) {
-            out << " facet normal 0 0 0\n  outer loop\n";
-            for (int k : o)
-                out << "   vertex " << f[k][0] << ' ' << f[k][1] << ' ' << f[k][2] << "\n";
-            out << "  endloop\n endfacet\n";
-        }
-    }
-    out << "endsolid cube\n";
-}
+using namespace glyphviewtest;
 
 class DisplayGlTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_TRUE(glWindow().open()) << "no X display or GLX context";
-        setExternalContext(true);
-        setRegistFunction(&FakeQueue::lookup);
-        initgl("", false);
-        resize("320,240", false);
-        ASSERT_TRUE(displayInitialised());
-        workFolder() = fs::temp_directory_path() / ("glyphview-gl-" + std::to_string(::getpid()));
-        fs::create_directories(workFolder());
-        fs::current_path(workFolder());
-        writeCubeStl(workFolder() / "cube.stl");
+        ASSERT_TRUE(openDisplay()) << "no X display or GLX context";
+        scratch() = std::make_unique<ScratchFolder>("glyphview-gl-");
+        writeStl(workFolder() / "cube.stl", unitCube());
     }
 
     static void TearDownTestSuite()
     {
         displayPartStack().reset(1, 3);
-        std::error_code ignored;
-        fs::current_path(fs::temp_directory_path());
-        fs::remove_all(workFolder(), ignored);
+        scratch().reset();
     }
 
-    static fs::path& workFolder()
+    static std::unique_ptr<ScratchFolder>& scratch()
     {
-        static fs::path folder;
+        static std::unique_ptr<ScratchFolder> folder;
         return folder;
     }
 
-    static void showCube()
-    {
-        Ioxen::CDAOPolyHedronI* model = nullptr;
-        ASSERT_EQ(Ioxen::ImportFileDAOPolyHedron(model, (workFolder() / "cube.stl").wstring().c_str(), L"", nullptr,
-                                                 nullptr, nullptr),
-                  0);
-        ASSERT_TRUE(setDisplayDataPolyHedron(model, 0x10, L"cube"));
-        Ioxen::DeleteDAOPolyHedron(model);
-    }
+    static const fs::path& workFolder() { return scratch()->path(); }
 
-    // "c:" capture read back by OpenCV (BGRA).
-    static cv::Mat capture(const std::string& name)
-    {
-        fs::remove(name);
-        choreman(("c:" + name).c_str(), false);
-        // For a look at the pictures: GLYPHVIEW_CAPTURE_COPY names a folder.
-        if (const char* keep = std::getenv("GLYPHVIEW_CAPTURE_COPY"); keep != nullptr && fs::exists(name))
-            fs::copy_file(name, fs::path(keep) / name, fs::copy_options::overwrite_existing);
-        return cv::imread(name, cv::IMREAD_UNCHANGED);
-    }
+    static void showCube() { ASSERT_TRUE(showModel(workFolder() / "cube.stl", 0x10)); }
 
     static std::wstring stateText()
     {
@@ -454,4 +309,44 @@ TEST_F(DisplayGlTest, MouseMovesAndViewUpdates)
     draw("raw", false);
     EXPECT_TRUE(queue.posted.empty());
     EnablePostViewUpdate(false);
+}
+
+TEST_F(DisplayGlTest, ExtraViewVolumesWidenTheFit)
+{
+    showCube();
+    ViewCamera& camera = displayState().camera;
+    const int keepOrientation = 0;
+    // The cube's part box is widened by 2 % per axis: [-0.02, 1.02]^3.
+    const auto expectFit = [&camera](float minX, float maxX, const char* what) {
+        const float e = 1.04f;
+        EXPECT_NEAR(camera.pinPoint[0], (minX + maxX) / 2, 1e-5f) << what;
+        EXPECT_NEAR(camera.pinPoint[1], 0.5f, 1e-5f) << what;
+        EXPECT_NEAR(camera.scale, 0.4f * std::sqrt((maxX - minX) * (maxX - minX) + 2 * e * e), 1e-5f) << what;
+    };
+    camera.rotateBy(0.3f, 0, 0, 1);
+    setExtraViewVolume(L"far", {5.0f, 0.5f, 0.5f, 5.0f, 0.5f, 0.5f}, &keepOrientation);
+    expectFit(-0.02f, 5.0f, "point box far along x");
+    EXPECT_LT(camera.rotation.w, 0.999f) << "orientation kept with mode 0";
+
+    setExtraViewVolume(L"odd", {9.0f, 9.0f, 9.0f}, &keepOrientation);
+    expectFit(-0.02f, 5.0f, "a volume that is not a box is not fitted");
+
+    setExtraViewVolume(L"far", {}, nullptr);
+    expectFit(-0.02f, 1.02f, "the name emptied");
+    EXPECT_EQ(camera.rotation.w, 1.0f) << "no mode resets the orientation";
+
+    clearExtraViewVolume();
+    EXPECT_TRUE(displayState().extraViewVolumes.empty());
+}
+
+TEST_F(DisplayGlTest, DisplayOptionGivesThePartsCaptions)
+{
+    const stagefw::display::StageDisplayOption option("Faces: 12\nVertices: 8", L"before \u00e9");
+    ASSERT_TRUE(showModel(workFolder() / "cube.stl", 0x14, &option));
+    const BaseDraw* part = displayPartStack().current();
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->captionText(), "Faces: 12\nVertices: 8");
+    EXPECT_EQ(part->comparisonCaptionText(), "before \xc3\xa9");
+    ASSERT_TRUE(showModel(workFolder() / "cube.stl", 0x14));
+    EXPECT_EQ(displayPartStack().current()->captionText(), "") << "no option, no caption";
 }

@@ -58,7 +58,7 @@ STUB_EXPORT int startScenario(const char*, bool)
     const int status = Ioxen::ImportFileDAOPolyHedron(model, widePath.c_str(), L"", nullptr, nullptr, nullptr);
     std::printf("IMPORT %d\n", status);
     if (model != nullptr) {
-        std::printf("SHOWN %d\n", setDisplayDataPolyHedron(model, 0x10, L"model") ? 1 : 0);
+        std::printf("SHOWN %d\n", setDisplayDataPolyHedron(model, 0x10, nullptr) ? 1 : 0);
         Ioxen::DeleteDAOPolyHedron(model);
     }
     std::fflush(stdout);

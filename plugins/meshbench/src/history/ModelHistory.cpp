@@ -155,7 +155,8 @@ LoadSTLpm* updateViewTemp(Ioxen::CDAOPolyHedronI* model, int displayFlags, const
         return nullptr;
     try {
         auto record = std::make_unique<LoadSTLpm>();
-        if (!setDisplayDataPolyHedron(model, displayFlags, option.name))
+        const stagefw::display::StageDisplayOption display(option.text, option.name);
+        if (!setDisplayDataPolyHedron(model, displayFlags, &display))
             std::printf("#display data not built (no display)\n");
         return record.release();
     } catch (const std::exception& e) {

@@ -36,7 +36,7 @@ constexpr const wchar_t* kOpenFilter =
     L"STL Files(*.stl)|*.stl|OBJ Files(*.obj)|*.obj|PLY Files(*.ply)|*.ply|OFF Files(*.off)|*.off|"
     L"VRML Files(*.wrl)|*.wrl|Bulk Files(*.nas,*.bdf,*.blk)|*.nas;*.bdf;*.blk||";
 // The owner of the work bench's extra view volume.
-const char kWorkBenchOwner[] = "DisplayWorkBench";
+const wchar_t kWorkBenchOwner[] = L"DisplayWorkBench";
 
 constexpr int kAnswerCancel = 2;
 constexpr int kAnswerYes = 6;
@@ -499,7 +499,7 @@ void ModelImporter::finish(Ioxen::CDAOPolyHedronI* result, bool someFileFailed, 
                                     {box.getMax()[0] - box.getMin()[0], box.getMax()[1] - box.getMin()[1],
                                      box.getMax()[2] - box.getMin()[2]}));
     }
-    setExtraViewVolume(kWorkBenchOwner, std::vector<float>(), 0);
+    setExtraViewVolume(kWorkBenchOwner, std::vector<float>());
     postEventFrom(kImportSender, L"Panelhost", L"choreman", L"a" + currentModelPath);
     resetHistories(2);
 }

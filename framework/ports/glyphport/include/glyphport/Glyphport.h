@@ -15,6 +15,7 @@
 #include <glyphport/GlyphportExport.h>
 #include <glyphport/Shape.h>
 #include <glyphport/ShapeTypes.h>
+#include <glyphport/StageDisplayOption.h>
 #include <glyphport/StageEventMoveIF.h>
 #include <glyphport/StageEventPickIF.h>
 #include <glyphport/StageEventRegionIF.h>
@@ -67,13 +68,16 @@ extern "C" {
 // Display data. The flags are the display's; setDisplayDataSTL takes per
 // triangle 9 floats of normals, vertices and (optional) colours, a second,
 // coarse triangle set in the same layout, the box as two pointers to three
-// floats, and an option record.
+// floats, and an option record. The option (or null) gives the captions
+// shown with the new display data.
 GLYPHPORT_EXPORT void setDisplayDataSTL(const std::wstring& name, std::uint64_t triangleCount, const float* normals,
                                         const float* vertices, const float* colors, std::uint64_t coarseCount,
                                         const float* coarseNormals, const float* coarseVertices, const float* boxMin,
-                                        const float* boxMax, unsigned flags, const void* option);
+                                        const float* boxMax, unsigned flags,
+                                        const stagefw::display::StageDisplayOption* option);
 // false unresolved.
-GLYPHPORT_EXPORT bool setDisplayDataPolyHedron(Ioxen::CDAOPolyHedronI* model, int flags, const std::wstring& name);
+GLYPHPORT_EXPORT bool setDisplayDataPolyHedron(Ioxen::CDAOPolyHedronI* model, int flags,
+                                               const stagefw::display::StageDisplayOption* option);
 GLYPHPORT_EXPORT bool updatePreviewParts(Ioxen::CDAOPolyHedronI* preview);
 // Kept for the display plug-in's exports of these names, which lead here:
 // they do nothing and never call back into the display.
@@ -110,8 +114,12 @@ GLYPHPORT_EXPORT void setTemporaryCutLineGenerator(stagefw::display::TemporaryCu
 GLYPHPORT_EXPORT bool hibernateCurrentEventObject(bool hibernate);
 GLYPHPORT_EXPORT bool getViewPoint(std::vector<float>& nearPoint, std::vector<float>& farPoint,
                                    std::vector<float>& referencePoint);
-// Extra geometry the view fit must include.
-GLYPHPORT_EXPORT void setExtraViewVolume(const void* owner, const std::vector<float>& volume, std::uint64_t value);
+// Extra geometry the view fit must include, kept under a name: six floats
+// (minimum x, y, z, maximum x, y, z) form a box, an empty vector leaves the
+// name without geometry. The view of the current display part is refitted;
+// its orientation is reset unless mode points at a value other than 1.
+GLYPHPORT_EXPORT void setExtraViewVolume(const std::wstring& name, const std::vector<float>& volume,
+                                         const int* mode = nullptr);
 GLYPHPORT_EXPORT void clearExtraViewVolume();
 GLYPHPORT_EXPORT void EnablePostViewUpdate(bool enable);
 GLYPHPORT_EXPORT void scaleAndMove(float factor, int x, int y, int unused1, int unused2);
