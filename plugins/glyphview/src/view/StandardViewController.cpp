@@ -14,22 +14,99 @@
 #include <algorithm>
 #include <string>
 
-bool& regionDragging()
+namespace {
+
+// One process-wide flag per tag, false at start.
+template <int Tag>
+bool& controllerFlag()
 {
     static bool flag = false;
     return flag;
+}
+
+// x within its pane: the right pane of two starts at the pane width.
+int paneX(int x, int reference, int pw)
+{
+    return (paneCount() == 2 && reference > pw) ? x - pw : x;
+}
+
+int clampRow(int y)
+{
+    return std::clamp(y, 1, std::max(1, viewSize().height - 1));
+}
+
+// Start of a pan (3) or rotation (1) drag.
+void beginDrag(int trackMode, bool& dragging, int x, int y)
+{
+    if (SubController* controller = currentSubController())
+        controller->onViewChange();
+    ViewCamera& camera = displayState().camera;
+    camera.setTrackMode(trackMode);
+    camera.trackTo(paneX(x, x, paneWidth()), y);
+    dragging = true;
+}
+
+void anchorDrag(int x, int y, int cursor)
+{
+    dragAnchor()[0] = x;
+    dragAnchor()[1] = y;
+    setViewCursorMode(cursor, cursor, cursor);
+    markViewUpdate();
+}
+
+void endDrag(bool& dragging, bool rotation)
+{
+    if (SubController* controller = currentSubController())
+        controller->onViewChange();
+    ViewCamera& camera = displayState().camera;
+    camera.endTracking();
+    dragging = false;
+    if (rotation)
+        camera.endRotation();
+    anchorDrag(0, 0, 0);
+}
+
+// The pointer confined to the pane and, with Shift, to the region's guide.
+void guidedPoint(bool shift, int& x, int& y)
+{
+    StandardViewController::clampToPane(x, y);
+    if (regionListenerActive() && shift) {
+        std::vector<float>& guide = displayState().regionListener->getWindowPoints();
+        StandardViewController::snapToGuide(displayState().regionListener->getCurrentType(), guide.data(),
+                                            static_cast<int>(guide.size()), x, y);
+    }
+}
+
+} // namespace
+
+bool& regionDragging()
+{
+    return controllerFlag<0>();
 }
 
 bool& panDragging()
 {
-    static bool flag = false;
-    return flag;
+    return controllerFlag<1>();
 }
 
 bool& rotateDragging()
 {
-    static bool flag = false;
-    return flag;
+    return controllerFlag<2>();
+}
+
+bool& regionOutlineShown()
+{
+    return controllerFlag<3>();
+}
+
+bool& viewUpdateEnabled()
+{
+    return controllerFlag<4>();
+}
+
+bool& viewUpdatePending()
+{
+    return controllerFlag<5>();
 }
 
 int* dragAnchor()
@@ -42,24 +119,6 @@ int* lastMovePoint()
 {
     static int point[2] = {-1, -1};
     return point;
-}
-
-bool& regionOutlineShown()
-{
-    static bool flag = false;
-    return flag;
-}
-
-bool& viewUpdateEnabled()
-{
-    static bool flag = false;
-    return flag;
-}
-
-bool& viewUpdatePending()
-{
-    static bool flag = false;
-    return flag;
 }
 
 void markViewUpdate()
@@ -123,7 +182,7 @@ void StandardViewController::clampToPane(int& x, int& y)
     const int width = viewSize().width;
     const int pw = paneWidth();
     x = std::clamp(x, width - pw + 1, std::max(width - pw + 1, width - 1));
-    y = std::clamp(y, 1, std::max(1, viewSize().height - 1));
+    y = clampRow(y);
 }
 
 void StandardViewController::snapToGuide(int type, const float* guide, int guideFloats, int& x, int& y)
@@ -216,15 +275,11 @@ bool StandardViewController::onLeftButton(char action, int x, int y, bool shift,
         return onMiddleButton(action, x, y, shift, false, part);
     if (panDragging())
         onMiddleButton('U', x, y, shift, false, part);
-    const int pw = paneWidth();
-    const int n = paneCount();
-    const int height = viewSize().height;
-    const int doubleClickX = (n == 2 && x > pw) ? x - pw : x;
     SubController* controller = currentSubController();
     DisplayState& state = displayState();
     switch (action) {
     case 'D': {
-        if ((n != 1 && x < viewSize().width / 2) || state.commandRunning)
+        if ((paneCount() != 1 && x < viewSize().width / 2) || state.commandRunning)
             return false;
         regionDragging() = true;
         const PickRay ray = computePickRay(x, y);
@@ -235,11 +290,7 @@ bool StandardViewController::onLeftButton(char action, int x, int y, bool shift,
     case 'M': {
         int cx = x;
         int cy = y;
-        clampToPane(cx, cy);
-        if (regionListenerActive() && shift) {
-            std::vector<float>& guide = state.regionListener->getWindowPoints();
-            snapToGuide(state.regionListener->getCurrentType(), guide.data(), static_cast<int>(guide.size()), cx, cy);
-        }
+        guidedPoint(shift, cx, cy);
         const PickRay ray = computePickRay(cx, cy);
         if (controller != nullptr)
             controller->onDrag(state, part, cx, cy, ray);
@@ -248,7 +299,7 @@ bool StandardViewController::onLeftButton(char action, int x, int y, bool shift,
     case 'U': {
         if (!regionDragging())
             return false;
-        const int cy = std::clamp(y, 1, std::max(1, height - 1));
+        const int cy = clampRow(y);
         const PickRay ray = computePickRay(x, cy);
         bool result = false;
         if (controller != nullptr) {
@@ -259,10 +310,10 @@ bool StandardViewController::onLeftButton(char action, int x, int y, bool shift,
         return result;
     }
     case 'W': {
-        const int cy = std::clamp(y, 1, std::max(1, height - 1));
+        const int cy = clampRow(y);
         const PickRay ray = computePickRay(x, cy);
         if (controller != nullptr)
-            controller->onDoubleClick(state, part, doubleClickX, cy, ray);
+            controller->onDoubleClick(state, part, paneX(x, x, paneWidth()), cy, ray);
         return false;
     }
     default:
@@ -275,24 +326,13 @@ bool StandardViewController::onMiddleButton(char action, int x, int y, bool, boo
     if (part == nullptr)
         return false;
     const int pw = paneWidth();
-    const int n = paneCount();
     ViewCamera& camera = displayState().camera;
-    SubController* controller = currentSubController();
     int* anchor = dragAnchor();
     switch (action) {
-    case 'D': {
-        const int xp = (n == 2 && x > pw) ? x - pw : x;
-        if (controller != nullptr)
-            controller->onViewChange();
-        camera.setTrackMode(3);
-        camera.trackTo(xp, y);
-        panDragging() = true;
-        anchor[0] = x;
-        anchor[1] = y;
-        setViewCursorMode(338, 338, 338);
-        markViewUpdate();
+    case 'D':
+        beginDrag(3, panDragging(), x, y);
+        anchorDrag(x, y, 338);
         return false;
-    }
     case 'M': {
         const int dx = x - anchor[0];
         const int dy = y - anchor[1];
@@ -300,8 +340,7 @@ bool StandardViewController::onMiddleButton(char action, int x, int y, bool, boo
                      -static_cast<float>(dy) / static_cast<float>(std::max(1, viewSize().height)));
         anchor[0] = x;
         anchor[1] = y;
-        const int xq = (n == 2 && anchor[0] > pw) ? x - pw : x;
-        if (!camera.trackTo(xq, y)) {
+        if (!camera.trackTo(paneX(x, anchor[0], pw), y)) {
             markViewUpdate();
             return false;
         }
@@ -310,13 +349,7 @@ bool StandardViewController::onMiddleButton(char action, int x, int y, bool, boo
         return true;
     }
     case 'U':
-        if (controller != nullptr)
-            controller->onViewChange();
-        camera.endTracking();
-        panDragging() = false;
-        anchor[0] = anchor[1] = 0;
-        setViewCursorMode(0, 0, 0);
-        markViewUpdate();
+        endDrag(panDragging(), false);
         return false;
     default:
         return false;
@@ -328,20 +361,11 @@ bool StandardViewController::onRightButton(char action, int x, int y, bool, bool
     if (part == nullptr)
         return false;
     const int pw = paneWidth();
-    const int n = paneCount();
     const int height = viewSize().height;
-    DisplayState& state = displayState();
-    ViewCamera& camera = state.camera;
-    SubController* controller = currentSubController();
-    int* anchor = dragAnchor();
+    ViewCamera& camera = displayState().camera;
     switch (action) {
     case 'D': {
-        const int xp = (n == 2 && x > pw) ? x - pw : x;
-        if (controller != nullptr)
-            controller->onViewChange();
-        camera.setTrackMode(1);
-        camera.trackTo(xp, y);
-        rotateDragging() = true;
+        beginDrag(1, rotateDragging(), x, y);
         const int mode = part->getViewMode();
         const float farDepth =
             static_cast<float>(camera.distanceToDepth((mode & 0x400) ? camera.distance : camera.nearDistance));
@@ -363,36 +387,23 @@ bool StandardViewController::onRightButton(char action, int x, int y, bool, bool
         float hitPoint[3];
         const bool hit = part->pickNearest(q, p, hits, clip, hitPoint);
         if (hit && depth < 1.0f) {
-            const int xr = (n == 2 && x > pw) ? x - pw : x;
             camera.setPinPoint(p[0], p[1], p[2]);
-            camera.setPivotScreen(depth, static_cast<float>(xr) / static_cast<float>(pw),
+            camera.setPivotScreen(depth, static_cast<float>(paneX(x, x, pw)) / static_cast<float>(pw),
                                   1.0f - static_cast<float>(y) / static_cast<float>(std::max(1, height)),
                                   (mode & 0x100) == 0);
         }
-        anchor[0] = x;
-        anchor[1] = y;
-        setViewCursorMode(351, 351, 351);
-        markViewUpdate();
+        anchorDrag(x, y, 351);
         return false;
     }
-    case 'M': {
-        const int xq = (n == 2 && anchor[0] > pw) ? x - pw : x;
-        if (camera.trackTo(xq, y)) {
+    case 'M':
+        if (camera.trackTo(paneX(x, dragAnchor()[0], pw), y)) {
             part->markStarted();
             markViewUpdate();
             return true;
         }
         return false;
-    }
     case 'U':
-        if (controller != nullptr)
-            controller->onViewChange();
-        camera.endTracking();
-        rotateDragging() = false;
-        camera.endRotation();
-        anchor[0] = anchor[1] = 0;
-        setViewCursorMode(0, 0, 0);
-        markViewUpdate();
+        endDrag(rotateDragging(), true);
         return false;
     default:
         return false;
@@ -403,15 +414,10 @@ void StandardViewController::onHover(int x, int y, bool shift, bool, BaseDraw* p
 {
     if (!regionListenerActive())
         return;
-    DisplayState& state = displayState();
-    clampToPane(x, y);
-    if (shift) {
-        std::vector<float>& guide = state.regionListener->getWindowPoints();
-        snapToGuide(state.regionListener->getCurrentType(), guide.data(), static_cast<int>(guide.size()), x, y);
-    }
+    guidedPoint(shift, x, y);
     const PickRay ray = computePickRay(x, y);
     if (SubController* controller = currentSubController())
-        controller->onHover(state, part, x, y, ray);
+        controller->onHover(displayState(), part, x, y, ray);
 }
 
 bool StandardViewController::onWheel(char letter, int delta, int x, int y, bool shift, bool control, BaseDraw* part)
