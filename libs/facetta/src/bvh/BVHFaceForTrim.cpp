@@ -40,6 +40,22 @@ std::size_t floorSqrt(std::size_t n) {
     return k;
 }
 
+// Stable ascending sort by key: insertion sort for the small lists most
+// nodes hold, the library's merge sort above that.
+void stableSortKeys(std::vector<BVHFaceForTrim::SortKey>& keys) {
+    auto less = [](const BVHFaceForTrim::SortKey& l, const BVHFaceForTrim::SortKey& r) { return before(l.key, r.key); };
+    if (keys.size() > 32) {
+        std::stable_sort(keys.begin(), keys.end(), less);
+        return;
+    }
+    for (std::size_t i = 1; i < keys.size(); ++i) {
+        const BVHFaceForTrim::SortKey item = keys[i];
+        std::size_t j = i;
+        for (; j > 0 && less(item, keys[j - 1]); --j) keys[j] = keys[j - 1];
+        keys[j] = item;
+    }
+}
+
 // Node capacity from the face count: m = n / 5, then m + m/2 + m/4 + ...
 std::size_t reserveFor(std::size_t n) {
     std::size_t m = n / 5;
@@ -122,35 +138,38 @@ int BVHFaceForTrim::create() {
     return 0;
 }
 
-bool BVHFaceForTrim::chooseSplit(std::vector<std::int32_t>& ids, const Box& box, int& axis, double& value) const {
+bool BVHFaceForTrim::chooseSplit(std::vector<std::int32_t>& ids, const Box& box, int& axis, double& value) {
     const std::size_t n = ids.size();
     if (n < 2) return false;  // a single face never has two non-empty sides
     // Small nodes sort their own list; larger ones a sample of every k-th face.
-    std::vector<std::int32_t> copied;
-    std::vector<std::int32_t>* sample = &ids;
+    std::vector<std::int32_t>& sample = n > 100 ? m_sample : ids;
     if (n > 100) {
         const std::size_t k = floorSqrt(n);
-        copied.reserve(n / k + 1);
-        for (std::size_t i = 0; i < n; i += k) copied.push_back(ids[i]);
-        sample = &copied;
+        sample.clear();
+        for (std::size_t i = 0; i < n; i += k) sample.push_back(ids[i]);
     }
-    const std::size_t m = sample->size(), half = m / 2;
+    const std::size_t m = sample.size(), half = m / 2;
     const double area = surfaceArea(box);
     const double weight = static_cast<double>(n / 2);
     double best = kInfinity;
     axis = -1;
+    std::vector<SortKey>& keys = m_keys;
+    keys.resize(m);
     for (int a = 0; a < 3; ++a) {
-        std::stable_sort(sample->begin(), sample->end(), [&](std::int32_t l, std::int32_t r) {
-            return before(m_faceCentroids[static_cast<std::size_t>(l)][a],
-                          m_faceCentroids[static_cast<std::size_t>(r)][a]);
-        });
+        // Each axis sorts the order the previous one left, stably.
+        for (std::size_t i = 0; i < m; ++i)
+            keys[i] = {m_faceCentroids[static_cast<std::size_t>(sample[i])][a], sample[i]};
+        stableSortKeys(keys);
         Box lo = Box::emptyBox(), hi = Box::emptyBox();
-        for (std::size_t i = 0; i < m; ++i) (i < half ? lo : hi).add(m_faceBoxes[static_cast<std::size_t>((*sample)[i])]);
+        for (std::size_t i = 0; i < m; ++i) {
+            sample[i] = keys[i].id;
+            (i < half ? lo : hi).add(m_faceBoxes[static_cast<std::size_t>(keys[i].id)]);
+        }
         const double cost = (surfaceArea(hi) / area + surfaceArea(lo) / area) * weight + 4.0;
         if (cost < best) {
             best = cost;
             axis = a;
-            value = m_faceCentroids[static_cast<std::size_t>((*sample)[half])][a];
+            value = keys[half].key;
         }
     }
     return axis >= 0 && best < static_cast<double>(n);
@@ -158,16 +177,22 @@ bool BVHFaceForTrim::chooseSplit(std::vector<std::int32_t>& ids, const Box& box,
 
 void BVHFaceForTrim::buildNodes(std::vector<std::int32_t> ids) {
     // Depth first, first child before second, as a recursion would number the
-    // nodes, but on an explicit stack: there is no depth limit.
-    std::vector<std::pair<std::int32_t, std::vector<std::int32_t>>> pending;
-    pending.emplace_back(0, std::move(ids));
+    // nodes, but on an explicit stack: there is no depth limit. A node's box
+    // is gathered while its parent partitions the faces.
+    struct Pending {
+        std::int32_t index;
+        Box box;
+        std::vector<std::int32_t> ids;
+    };
+    std::vector<Pending> pending;
+    Box rootBox = Box::emptyBox();
+    for (std::int32_t f : ids) rootBox.add(m_faceBoxes[static_cast<std::size_t>(f)]);
+    pending.push_back({0, rootBox, std::move(ids)});
     while (!pending.empty()) {
-        const std::int32_t index = pending.back().first;
-        std::vector<std::int32_t> list = std::move(pending.back().second);
+        const std::int32_t index = pending.back().index;
+        const Box box = pending.back().box;
+        std::vector<std::int32_t> list = std::move(pending.back().ids);
         pending.pop_back();
-
-        Box box = Box::emptyBox();
-        for (std::int32_t f : list) box.add(m_faceBoxes[static_cast<std::size_t>(f)]);
         mNodes[static_cast<std::size_t>(index)].box = box;
 
         int axis = -1;
@@ -176,8 +201,17 @@ void BVHFaceForTrim::buildNodes(std::vector<std::int32_t> ids) {
             std::vector<std::int32_t> greater, rest;
             greater.reserve(list.size() / 2);
             rest.reserve(list.size() / 2);
-            for (std::int32_t f : list)
-                (m_faceCentroids[static_cast<std::size_t>(f)][axis] > value ? greater : rest).push_back(f);
+            Box greaterBox = Box::emptyBox(), restBox = Box::emptyBox();
+            for (std::int32_t f : list) {
+                const auto at = static_cast<std::size_t>(f);
+                if (m_faceCentroids[at][axis] > value) {
+                    greater.push_back(f);
+                    greaterBox.add(m_faceBoxes[at]);
+                } else {
+                    rest.push_back(f);
+                    restBox.add(m_faceBoxes[at]);
+                }
+            }
             if (!greater.empty() && !rest.empty()) {
                 const auto first = static_cast<std::int32_t>(mNodes.size());
                 mNodes.emplace_back();
@@ -185,8 +219,8 @@ void BVHFaceForTrim::buildNodes(std::vector<std::int32_t> ids) {
                 BVHNodeForTrim& node = mNodes[static_cast<std::size_t>(index)];
                 node.firstChild = first;
                 node.secondChild = first + 1;
-                pending.emplace_back(first + 1, std::move(rest));
-                pending.emplace_back(first, std::move(greater));
+                pending.push_back({first + 1, restBox, std::move(rest)});
+                pending.push_back({first, greaterBox, std::move(greater)});
                 continue;
             }
         }
@@ -195,6 +229,8 @@ void BVHFaceForTrim::buildNodes(std::vector<std::int32_t> ids) {
         leaf.firstChild = -1;
         leaf.secondChild = -1;
     }
+    std::vector<std::int32_t>().swap(m_sample);
+    std::vector<SortKey>().swap(m_keys);
 }
 
 void BVHFaceForTrim::logNodes() const {

@@ -46,13 +46,19 @@ public:
     // The nodes, root first; a child's index is always above its parent's.
     std::vector<BVHNodeForTrim> mNodes;
 
+    // A face id with its centroid coordinate on the axis being sorted.
+    struct SortKey {
+        double key;
+        std::int32_t id;
+    };
+
 private:
     using Box = Numerix::AABBT<double, 3>;
     using Point = Numerix::PointT<double, 3>;
 
     int computeFace(std::int32_t faceId);
     void buildNodes(std::vector<std::int32_t> ids);
-    bool chooseSplit(std::vector<std::int32_t>& ids, const Box& box, int& axis, double& value) const;
+    bool chooseSplit(std::vector<std::int32_t>& ids, const Box& box, int& axis, double& value);
     void logNodes() const;
 
     int m_sourceKind;
@@ -61,6 +67,8 @@ private:
     const PointCloudI* m_cloud = nullptr;
     std::vector<Box> m_faceBoxes;       // scratch of create, by face id
     std::vector<Point> m_faceCentroids; // scratch of create, by face id
+    std::vector<std::int32_t> m_sample; // scratch of the split choice
+    std::vector<SortKey> m_keys;        // scratch of the split choice
 };
 
 } // namespace Facetta
