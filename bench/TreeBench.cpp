@@ -3,11 +3,14 @@
 // hits), vertex nearest neighbours and radius queries against nanoflann.
 //
 // Meshes: sphere, noisy height field and clustered tiny spheres with 1 M and
-// 5 M triangles (10 M with --with_10m). One thread for everyone: run under
-// `taskset -c N` so that the face tree's box pass also stays on one core.
-// Every query batch is timed as one iteration (thread CPU time); counters
-// give ns per query and a check sum (hits, ids) to show that both sides
-// answered alike. Embree works in single precision.
+// 5 M triangles (10 M with --with_10m). Builds and the plain query runs use
+// one thread: run them under `taskset -c N` so that the face tree's box pass
+// also stays on one core. The query runs named .../mt split the same batch
+// over every hardware thread (each with its own tracer) and are timed on the
+// wall clock; run them without taskset. Every batch is timed as one
+// iteration; counters give ns per query and a check sum (hits, ids), summed
+// in query order, to show that every side and thread count answered alike.
+// Embree works in single precision.
 
 #include "SyntheticMesh.h"
 
@@ -46,6 +49,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -196,41 +200,95 @@ double timed(F&& f) {
     return threadSeconds() - t0;
 }
 
-// ---- builds ----------------------------------------------------------------
+double wallSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
 
-void buildOurs(benchmark::State& state, std::string shape, std::size_t n) {
-    Scene& s = scene(shape, n);
+int hardwareThreads() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
+
+// One batch of queries. makeWorker() gives a callable answering one query
+// with one value, holding its own tracer and containers; one is made per
+// thread before the clock starts. threads 1: the calling thread, its CPU
+// time; more: consecutive slices of the batch, wall time. The check is the
+// sum of the values in query order, so it does not depend on the threads.
+template <class Query, class MakeWorker>
+void runBatch(benchmark::State& state, const std::vector<Query>& queries, int threads, MakeWorker makeWorker) {
+    using Worker = decltype(makeWorker());
+    std::vector<double> values(queries.size());
     for (auto _ : state) {
-        s.faceTree.reset();
+        std::vector<Worker> workers;
+        for (int k = 0; k < threads; ++k) workers.push_back(makeWorker());
+        auto slice = [&](int k) {
+            const std::size_t n = queries.size();
+            const std::size_t begin = n * static_cast<std::size_t>(k) / static_cast<std::size_t>(threads);
+            const std::size_t end = n * static_cast<std::size_t>(k + 1) / static_cast<std::size_t>(threads);
+            Worker& w = workers[static_cast<std::size_t>(k)];
+            for (std::size_t q = begin; q < end; ++q) values[q] = w(queries[q]);
+        };
+        double seconds = 0.0;
+        if (threads == 1) {
+            seconds = timed([&] { slice(0); });
+        } else {
+            const double t0 = wallSeconds();
+            std::vector<std::thread> pool;
+            for (int k = 0; k < threads; ++k) pool.emplace_back(slice, k);
+            for (auto& t : pool) t.join();
+            seconds = wallSeconds() - t0;
+        }
+        double check = 0.0;
+        for (double v : values) check += v;
+        state.SetIterationTime(seconds);
+        report(state, seconds, queries.size(), check);
+        state.counters["threads"] = threads;
+    }
+}
+
+// One build: reset() drops the previous one outside the clock; the heap
+// growth of build() is reported.
+template <class Reset, class Build>
+void runBuild(benchmark::State& state, Reset reset, Build build) {
+    for (auto _ : state) {
+        reset();
         const double before = heapMiB();
-        s.faceTree.reset(Facetta::BVHFactory::createBVHFace(s.poly.get()));
-        const double seconds = timed([&] { benchmark::DoNotOptimize(s.faceTree->create(10, 2147483647, 1)); });
+        const double seconds = timed(build);
         state.SetIterationTime(seconds);
         state.counters["MiB"] = heapMiB() - before;
     }
 }
 
+// ---- builds ----------------------------------------------------------------
+
+void buildOurs(benchmark::State& state, std::string shape, std::size_t n) {
+    Scene& s = scene(shape, n);
+    runBuild(state, [&] { s.faceTree.reset(); },
+             [&] {
+                 s.faceTree.reset(Facetta::BVHFactory::createBVHFace(s.poly.get()));
+                 benchmark::DoNotOptimize(s.faceTree->create(10, 2147483647, 1));
+             });
+}
+
 void buildOurPoints(benchmark::State& state, std::string shape, std::size_t n) {
     Scene& s = scene(shape, n);
-    for (auto _ : state) {
-        s.pointTree.reset();
-        const double before = heapMiB();
-        s.pointTree.reset(Facetta::BVHFactory::createBVHPoint(s.poly->getPointCloudI()));
-        const double seconds = timed([&] { benchmark::DoNotOptimize(s.pointTree->create(10, 2147483647, 1)); });
-        state.SetIterationTime(seconds);
-        state.counters["MiB"] = heapMiB() - before;
-    }
+    runBuild(state, [&] { s.pointTree.reset(); },
+             [&] {
+                 s.pointTree.reset(Facetta::BVHFactory::createBVHPoint(s.poly->getPointCloudI()));
+                 benchmark::DoNotOptimize(s.pointTree->create(10, 2147483647, 1));
+             });
 }
 
 #ifdef TRIVANTA_BENCH_HAVE_CGAL
 void buildCgal(benchmark::State& state, std::string shape, std::size_t n) {
     Scene& s = scene(shape, n);
-    for (auto _ : state) {
-        s.cgal.reset();
-        s.triangles.clear();
-        s.triangles.shrink_to_fit();
-        const double before = heapMiB();
-        const double seconds = timed([&] {
+    runBuild(
+        state,
+        [&] {
+            s.cgal.reset();
+            s.triangles.clear();
+            s.triangles.shrink_to_fit();
+        },
+        [&] {
             s.triangles.reserve(s.mesh.triangles.size());
             auto p = [&](std::int32_t id) {
                 const auto& q = s.mesh.points[static_cast<std::size_t>(id)];
@@ -241,37 +299,32 @@ void buildCgal(benchmark::State& state, std::string shape, std::size_t n) {
             s.cgal->build();
             s.cgal->accelerate_distance_queries();
         });
-        state.SetIterationTime(seconds);
-        state.counters["MiB"] = heapMiB() - before;
-    }
 }
 #endif
 
 #ifdef TRIVANTA_BENCH_HAVE_NANOFLANN
 void buildNanoflann(benchmark::State& state, std::string shape, std::size_t n) {
     Scene& s = scene(shape, n);
-    for (auto _ : state) {
-        s.kd.reset();
-        const double before = heapMiB();
-        const double seconds = timed([&] {
-            s.adaptor = std::make_unique<CloudAdaptor>(CloudAdaptor{&s.mesh.points});
-            s.kd = std::make_unique<KdTree>(3, *s.adaptor, nanoflann::KDTreeSingleIndexAdaptorParams(10));
-            s.kd->buildIndex();
-        });
-        state.SetIterationTime(seconds);
-        state.counters["MiB"] = heapMiB() - before;
-    }
+    runBuild(state, [&] { s.kd.reset(); },
+             [&] {
+                 s.adaptor = std::make_unique<CloudAdaptor>(CloudAdaptor{&s.mesh.points});
+                 s.kd = std::make_unique<KdTree>(3, *s.adaptor, nanoflann::KDTreeSingleIndexAdaptorParams(10));
+                 s.kd->buildIndex();
+             });
 }
 #endif
 
 #ifdef TRIVANTA_BENCH_HAVE_EMBREE
 void buildEmbree(benchmark::State& state, std::string shape, std::size_t n) {
     Scene& s = scene(shape, n);
-    for (auto _ : state) {
-        if (s.embree) rtcReleaseScene(s.embree);
-        s.embree = nullptr;
-        if (!s.device) s.device = rtcNewDevice("threads=1");
-        const double seconds = timed([&] {
+    runBuild(
+        state,
+        [&] {
+            if (s.embree) rtcReleaseScene(s.embree);
+            s.embree = nullptr;
+            if (!s.device) s.device = rtcNewDevice("threads=1");
+        },
+        [&] {
             s.vertices.resize(3 * s.mesh.points.size());
             for (std::size_t i = 0; i < s.mesh.points.size(); ++i)
                 for (int k = 0; k < 3; ++k) s.vertices[3 * i + static_cast<std::size_t>(k)] = static_cast<float>(s.mesh.points[i][static_cast<std::size_t>(k)]);
@@ -288,222 +341,184 @@ void buildEmbree(benchmark::State& state, std::string shape, std::size_t n) {
             rtcReleaseGeometry(g);
             rtcCommitScene(s.embree);
         });
-        state.SetIterationTime(seconds);
-    }
 }
 #endif
 
 // ---- closest points ----------------------------------------------------------
 
-void closestOurs(benchmark::State& state, std::string shape, std::size_t n) {
-    Scene& s = scene(shape, n);
-    std::unique_ptr<Facetta::BVHNearestTracerI> tracer(Facetta::BVHFactory::createBVHNearestTracer());
-    std::vector<Facetta::NearestResultS> found;
-    found.reserve(1);
-    tracer->setResultContainer(&found);
-    tracer->setMaxDistanceEnabled(false);
-    for (auto _ : state) {
-        double sum = 0.0;
-        const double seconds = timed([&] {
-            for (const Point3& q : s.closestQueries) {
-                tracer->setQueryPoint(q);
-                s.faceTree->search(tracer.get(), nullptr);
-                sum += found[0].distance;
-            }
-        });
-        state.SetIterationTime(seconds);
-        report(state, seconds, s.closestQueries.size(), sum);
+// The nearest-point tracer and its one-record container.
+struct NearestWorker {
+    std::unique_ptr<Facetta::BVHNearestTracerI> tracer;
+    std::unique_ptr<std::vector<Facetta::NearestResultS>> found;
+
+    explicit NearestWorker(int positionMode) : tracer(Facetta::BVHFactory::createBVHNearestTracer()),
+                                               found(std::make_unique<std::vector<Facetta::NearestResultS>>()) {
+        found->reserve(1);
+        tracer->setResultContainer(found.get());
+        tracer->setMaxDistanceEnabled(false);
+        if (positionMode != 0) tracer->setPositionMode(positionMode);
     }
+};
+
+void closestOurs(benchmark::State& state, std::string shape, std::size_t n, int threads) {
+    Scene& s = scene(shape, n);
+    runBatch(state, s.closestQueries, threads, [&] {
+        return [&s, w = std::make_shared<NearestWorker>(0)](const Point3& q) {
+            w->tracer->setQueryPoint(q);
+            s.faceTree->search(w->tracer.get(), nullptr);
+            return (*w->found)[0].distance;
+        };
+    });
 }
 
 #ifdef TRIVANTA_BENCH_HAVE_CGAL
-void closestCgal(benchmark::State& state, std::string shape, std::size_t n) {
+void closestCgal(benchmark::State& state, std::string shape, std::size_t n, int threads) {
     Scene& s = scene(shape, n);
-    for (auto _ : state) {
-        double sum = 0.0;
-        const double seconds = timed([&] {
-            for (const Point3& q : s.closestQueries) {
-                const K::Point_3 kq(q[0], q[1], q[2]);
-                sum += std::sqrt(CGAL::squared_distance(kq, s.cgal->closest_point(kq)));
-            }
-        });
-        state.SetIterationTime(seconds);
-        report(state, seconds, s.closestQueries.size(), sum);
-    }
+    runBatch(state, s.closestQueries, threads, [&] {
+        return [&s](const Point3& q) {
+            const K::Point_3 kq(q[0], q[1], q[2]);
+            return std::sqrt(CGAL::squared_distance(kq, s.cgal->closest_point(kq)));
+        };
+    });
 }
 #endif
 
 // ---- rays ------------------------------------------------------------------------
 
 // All hits along the ray (segment from the origin over twice the diagonal),
-// or the nearest of them.
-void raysOurs(benchmark::State& state, std::string shape, std::size_t n, bool firstOnly) {
+// or the nearest of them. The value is the number of hits, or the parameter
+// of the nearest hit (0 without hit).
+void raysOurs(benchmark::State& state, std::string shape, std::size_t n, bool firstOnly, int threads) {
     Scene& s = scene(shape, n);
-    std::unique_ptr<Facetta::BVHIntersectTracerI> tracer(Facetta::BVHFactory::createBVHIntersectTracer());
-    std::vector<Facetta::IntersectResultS> hits;
-    hits.reserve(64);
-    tracer->setResultContainer(&hits);
-    tracer->setRange(0.0, 2.0 * s.diagonal);
-    for (auto _ : state) {
-        double check = 0.0;
-        const double seconds = timed([&] {
-            for (const Ray& r : s.rays) {
-                hits.clear();
-                tracer->setLine(r.origin, r.direction, true);
-                s.faceTree->search(tracer.get(), nullptr);
-                if (!firstOnly) {
-                    check += static_cast<double>(hits.size());
-                } else if (!hits.empty()) {
-                    double t = hits[0].parameter;
-                    for (const auto& h : hits) t = std::min(t, h.parameter);
-                    check += t;
-                }
-            }
-        });
-        state.SetIterationTime(seconds);
-        report(state, seconds, s.rays.size(), check);
-    }
+    struct Worker {
+        std::unique_ptr<Facetta::BVHIntersectTracerI> tracer{Facetta::BVHFactory::createBVHIntersectTracer()};
+        std::vector<Facetta::IntersectResultS> hits;
+    };
+    runBatch(state, s.rays, threads, [&] {
+        auto w = std::make_shared<Worker>();
+        w->hits.reserve(64);
+        w->tracer->setResultContainer(&w->hits);
+        w->tracer->setRange(0.0, 2.0 * s.diagonal);
+        return [&s, w, firstOnly](const Ray& r) {
+            w->hits.clear();
+            w->tracer->setLine(r.origin, r.direction, true);
+            s.faceTree->search(w->tracer.get(), nullptr);
+            if (!firstOnly) return static_cast<double>(w->hits.size());
+            if (w->hits.empty()) return 0.0;
+            double t = w->hits[0].parameter;
+            for (const auto& h : w->hits) t = std::min(t, h.parameter);
+            return t;
+        };
+    });
 }
 
 #ifdef TRIVANTA_BENCH_HAVE_CGAL
-void raysCgal(benchmark::State& state, std::string shape, std::size_t n, bool firstOnly) {
+void raysCgal(benchmark::State& state, std::string shape, std::size_t n, bool firstOnly, int threads) {
     Scene& s = scene(shape, n);
     using Hit = CgalTree::Intersection_and_primitive_id<K::Ray_3>::Type;
-    std::vector<Hit> out;
-    out.reserve(64);
-    for (auto _ : state) {
-        double check = 0.0;
-        const double seconds = timed([&] {
-            for (const Ray& r : s.rays) {
-                const K::Ray_3 ray(K::Point_3(r.origin[0], r.origin[1], r.origin[2]),
-                                   K::Vector_3(r.direction[0], r.direction[1], r.direction[2]));
-                if (!firstOnly) {
-                    out.clear();
-                    s.cgal->all_intersections(ray, std::back_inserter(out));
-                    check += static_cast<double>(out.size());
-                } else if (auto hit = s.cgal->first_intersection(ray)) {
-                    if (const K::Point_3* p = boost::get<K::Point_3>(&hit->first))
-                        check += (*p - ray.source()) * ray.to_vector();
-                }
+    runBatch(state, s.rays, threads, [&] {
+        auto out = std::make_shared<std::vector<Hit>>();
+        out->reserve(64);
+        return [&s, out, firstOnly](const Ray& r) {
+            const K::Ray_3 ray(K::Point_3(r.origin[0], r.origin[1], r.origin[2]),
+                               K::Vector_3(r.direction[0], r.direction[1], r.direction[2]));
+            if (!firstOnly) {
+                out->clear();
+                s.cgal->all_intersections(ray, std::back_inserter(*out));
+                return static_cast<double>(out->size());
             }
-        });
-        state.SetIterationTime(seconds);
-        report(state, seconds, s.rays.size(), check);
-    }
+            if (auto hit = s.cgal->first_intersection(ray))
+                if (const K::Point_3* p = boost::get<K::Point_3>(&hit->first))
+                    return (*p - ray.source()) * ray.to_vector();
+            return 0.0;
+        };
+    });
 }
 #endif
 
 #ifdef TRIVANTA_BENCH_HAVE_EMBREE
-void raysEmbree(benchmark::State& state, std::string shape, std::size_t n) {
+void raysEmbree(benchmark::State& state, std::string shape, std::size_t n, int threads) {
     Scene& s = scene(shape, n);
-    for (auto _ : state) {
-        double check = 0.0;
-        const double seconds = timed([&] {
+    runBatch(state, s.rays, threads, [&] {
+        return [&s](const Ray& r) {
             RTCIntersectContext context;
-            for (const Ray& r : s.rays) {
-                rtcInitIntersectContext(&context);
-                RTCRayHit rh{};
-                rh.ray.org_x = static_cast<float>(r.origin[0]);
-                rh.ray.org_y = static_cast<float>(r.origin[1]);
-                rh.ray.org_z = static_cast<float>(r.origin[2]);
-                rh.ray.dir_x = static_cast<float>(r.direction[0]);
-                rh.ray.dir_y = static_cast<float>(r.direction[1]);
-                rh.ray.dir_z = static_cast<float>(r.direction[2]);
-                rh.ray.tnear = 0.0f;
-                rh.ray.tfar = static_cast<float>(2.0 * s.diagonal);
-                rh.ray.mask = 0xFFFFFFFFu;
-                rh.hit.geomID = RTC_INVALID_GEOMETRY_ID;
-                rtcIntersect1(s.embree, &context, &rh);
-                if (rh.hit.geomID != RTC_INVALID_GEOMETRY_ID) check += rh.ray.tfar;
-            }
-        });
-        state.SetIterationTime(seconds);
-        report(state, seconds, s.rays.size(), check);
-    }
+            rtcInitIntersectContext(&context);
+            RTCRayHit rh{};
+            rh.ray.org_x = static_cast<float>(r.origin[0]);
+            rh.ray.org_y = static_cast<float>(r.origin[1]);
+            rh.ray.org_z = static_cast<float>(r.origin[2]);
+            rh.ray.dir_x = static_cast<float>(r.direction[0]);
+            rh.ray.dir_y = static_cast<float>(r.direction[1]);
+            rh.ray.dir_z = static_cast<float>(r.direction[2]);
+            rh.ray.tnear = 0.0f;
+            rh.ray.tfar = static_cast<float>(2.0 * s.diagonal);
+            rh.ray.mask = 0xFFFFFFFFu;
+            rh.hit.geomID = RTC_INVALID_GEOMETRY_ID;
+            rtcIntersect1(s.embree, &context, &rh);
+            return rh.hit.geomID != RTC_INVALID_GEOMETRY_ID ? static_cast<double>(rh.ray.tfar) : 0.0;
+        };
+    });
 }
 #endif
 
 // ---- vertices --------------------------------------------------------------------
 
-void nearestVertexOurs(benchmark::State& state, std::string shape, std::size_t n) {
+void nearestVertexOurs(benchmark::State& state, std::string shape, std::size_t n, int threads) {
     Scene& s = scene(shape, n);
-    std::unique_ptr<Facetta::BVHNearestTracerI> tracer(Facetta::BVHFactory::createBVHNearestTracer());
-    std::vector<Facetta::NearestResultS> found;
-    found.reserve(1);
-    tracer->setResultContainer(&found);
-    tracer->setMaxDistanceEnabled(false);
-    tracer->setPositionMode(1);
-    for (auto _ : state) {
-        double check = 0.0;
-        const double seconds = timed([&] {
-            for (const Point3& q : s.vertexQueries) {
-                tracer->setQueryPoint(q);
-                s.pointTree->search(tracer.get());
-                check += found[0].id1;
-            }
-        });
-        state.SetIterationTime(seconds);
-        report(state, seconds, s.vertexQueries.size(), check);
-    }
+    runBatch(state, s.vertexQueries, threads, [&] {
+        return [&s, w = std::make_shared<NearestWorker>(1)](const Point3& q) {
+            w->tracer->setQueryPoint(q);
+            s.pointTree->search(w->tracer.get());
+            return static_cast<double>((*w->found)[0].id1);
+        };
+    });
 }
 
-void radiusOurs(benchmark::State& state, std::string shape, std::size_t n) {
+void radiusOurs(benchmark::State& state, std::string shape, std::size_t n, int threads) {
     Scene& s = scene(shape, n);
-    std::unique_ptr<Facetta::BVHSphereTracerI> tracer(Facetta::BVHFactory::createBVHSphereTracer());
-    std::vector<Facetta::VolumeResultS> inside;
-    inside.reserve(256);
-    tracer->setResultContainer(&inside);
-    tracer->setRadius(s.radius);
-    for (auto _ : state) {
-        double check = 0.0;
-        const double seconds = timed([&] {
-            for (const Point3& q : s.vertexQueries) {
-                inside.clear();
-                tracer->setCenter(q);
-                s.pointTree->search(tracer.get());
-                check += static_cast<double>(inside.size());
-            }
-        });
-        state.SetIterationTime(seconds);
-        report(state, seconds, s.vertexQueries.size(), check);
-    }
+    struct Worker {
+        std::unique_ptr<Facetta::BVHSphereTracerI> tracer{Facetta::BVHFactory::createBVHSphereTracer()};
+        std::vector<Facetta::VolumeResultS> inside;
+    };
+    runBatch(state, s.vertexQueries, threads, [&] {
+        auto w = std::make_shared<Worker>();
+        w->inside.reserve(256);
+        w->tracer->setResultContainer(&w->inside);
+        w->tracer->setRadius(s.radius);
+        return [&s, w](const Point3& q) {
+            w->inside.clear();
+            w->tracer->setCenter(q);
+            s.pointTree->search(w->tracer.get());
+            return static_cast<double>(w->inside.size());
+        };
+    });
 }
 
 #ifdef TRIVANTA_BENCH_HAVE_NANOFLANN
-void nearestVertexNanoflann(benchmark::State& state, std::string shape, std::size_t n) {
+void nearestVertexNanoflann(benchmark::State& state, std::string shape, std::size_t n, int threads) {
     Scene& s = scene(shape, n);
-    for (auto _ : state) {
-        double check = 0.0;
-        const double seconds = timed([&] {
-            for (const Point3& q : s.vertexQueries) {
-                std::uint32_t index = 0;
-                double d2 = 0.0;
-                s.kd->knnSearch(q.data(), 1, &index, &d2);
-                check += index;
-            }
-        });
-        state.SetIterationTime(seconds);
-        report(state, seconds, s.vertexQueries.size(), check);
-    }
+    runBatch(state, s.vertexQueries, threads, [&] {
+        return [&s](const Point3& q) {
+            std::uint32_t index = 0;
+            double d2 = 0.0;
+            s.kd->knnSearch(q.data(), 1, &index, &d2);
+            return static_cast<double>(index);
+        };
+    });
 }
 
-void radiusNanoflann(benchmark::State& state, std::string shape, std::size_t n) {
+void radiusNanoflann(benchmark::State& state, std::string shape, std::size_t n, int threads) {
     Scene& s = scene(shape, n);
-    std::vector<std::pair<std::uint32_t, double>> matches;
-    matches.reserve(256);
-    const nanoflann::SearchParams params(32, 0.0f, false);
-    for (auto _ : state) {
-        double check = 0.0;
-        const double seconds = timed([&] {
-            for (const Point3& q : s.vertexQueries) {
-                matches.clear();
-                s.kd->radiusSearch(q.data(), s.radius * s.radius, matches, params);
-                check += static_cast<double>(matches.size());
-            }
-        });
-        state.SetIterationTime(seconds);
-        report(state, seconds, s.vertexQueries.size(), check);
-    }
+    runBatch(state, s.vertexQueries, threads, [&] {
+        auto matches = std::make_shared<std::vector<std::pair<std::uint32_t, double>>>();
+        matches->reserve(256);
+        return [&s, matches](const Point3& q) {
+            const nanoflann::SearchParams params(32, 0.0f, false);
+            matches->clear();
+            s.kd->radiusSearch(q.data(), s.radius * s.radius, *matches, params);
+            return static_cast<double>(matches->size());
+        };
+    });
 }
 #endif
 
@@ -517,10 +532,20 @@ void add(const std::string& name, std::function<void(benchmark::State&)> fn) {
 void registerAll(bool with10m) {
     std::vector<std::size_t> sizes{1000000, 5000000};
     if (with10m) sizes.push_back(10000000);
+    const int all = hardwareThreads();
     for (std::size_t n : sizes)
         for (const std::string shape : {"sphere", "heightfield", "clustered"}) {
             const std::string tag = "/" + shape + "/" + std::to_string(n / 1000000) + "M";
-            using namespace std::placeholders;
+            // A query kind: its ours and peer runs on one thread, then on all.
+            auto queries = [&](const std::string& kind,
+                               const std::vector<std::pair<std::string, std::function<void(benchmark::State&, int)>>>& sides) {
+                for (int threads : {1, all}) {
+                    if (threads == all && all == 1) break;
+                    const std::string suffix = threads == 1 ? "" : "/mt";
+                    for (const auto& [side, fn] : sides)
+                        add(kind + "/" + side + tag + suffix, [fn, threads](benchmark::State& st) { fn(st, threads); });
+                }
+            };
             add("build/ours" + tag, [=](benchmark::State& st) { buildOurs(st, shape, n); });
 #ifdef TRIVANTA_BENCH_HAVE_CGAL
             add("build/cgal" + tag, [=](benchmark::State& st) { buildCgal(st, shape, n); });
@@ -528,33 +553,43 @@ void registerAll(bool with10m) {
 #ifdef TRIVANTA_BENCH_HAVE_EMBREE
             add("build/embree" + tag, [=](benchmark::State& st) { buildEmbree(st, shape, n); });
 #endif
-            add("closest/ours" + tag, [=](benchmark::State& st) { closestOurs(st, shape, n); });
+            queries("closest", {
+                {"ours", [=](benchmark::State& st, int t) { closestOurs(st, shape, n, t); }},
 #ifdef TRIVANTA_BENCH_HAVE_CGAL
-            add("closest/cgal" + tag, [=](benchmark::State& st) { closestCgal(st, shape, n); });
+                {"cgal", [=](benchmark::State& st, int t) { closestCgal(st, shape, n, t); }},
 #endif
-            add("rays_all/ours" + tag, [=](benchmark::State& st) { raysOurs(st, shape, n, false); });
+            });
+            queries("rays_all", {
+                {"ours", [=](benchmark::State& st, int t) { raysOurs(st, shape, n, false, t); }},
 #ifdef TRIVANTA_BENCH_HAVE_CGAL
-            add("rays_all/cgal" + tag, [=](benchmark::State& st) { raysCgal(st, shape, n, false); });
+                {"cgal", [=](benchmark::State& st, int t) { raysCgal(st, shape, n, false, t); }},
 #endif
-            add("rays_first/ours" + tag, [=](benchmark::State& st) { raysOurs(st, shape, n, true); });
+            });
+            queries("rays_first", {
+                {"ours", [=](benchmark::State& st, int t) { raysOurs(st, shape, n, true, t); }},
 #ifdef TRIVANTA_BENCH_HAVE_CGAL
-            add("rays_first/cgal" + tag, [=](benchmark::State& st) { raysCgal(st, shape, n, true); });
+                {"cgal", [=](benchmark::State& st, int t) { raysCgal(st, shape, n, true, t); }},
 #endif
 #ifdef TRIVANTA_BENCH_HAVE_EMBREE
-            add("rays_first/embree_float" + tag, [=](benchmark::State& st) { raysEmbree(st, shape, n); });
+                {"embree_float", [=](benchmark::State& st, int t) { raysEmbree(st, shape, n, t); }},
 #endif
+            });
             add("build_points/ours" + tag, [=](benchmark::State& st) { buildOurPoints(st, shape, n); });
 #ifdef TRIVANTA_BENCH_HAVE_NANOFLANN
             add("build_points/nanoflann" + tag, [=](benchmark::State& st) { buildNanoflann(st, shape, n); });
 #endif
-            add("vertex_nn/ours" + tag, [=](benchmark::State& st) { nearestVertexOurs(st, shape, n); });
+            queries("vertex_nn", {
+                {"ours", [=](benchmark::State& st, int t) { nearestVertexOurs(st, shape, n, t); }},
 #ifdef TRIVANTA_BENCH_HAVE_NANOFLANN
-            add("vertex_nn/nanoflann" + tag, [=](benchmark::State& st) { nearestVertexNanoflann(st, shape, n); });
+                {"nanoflann", [=](benchmark::State& st, int t) { nearestVertexNanoflann(st, shape, n, t); }},
 #endif
-            add("vertex_radius/ours" + tag, [=](benchmark::State& st) { radiusOurs(st, shape, n); });
+            });
+            queries("vertex_radius", {
+                {"ours", [=](benchmark::State& st, int t) { radiusOurs(st, shape, n, t); }},
 #ifdef TRIVANTA_BENCH_HAVE_NANOFLANN
-            add("vertex_radius/nanoflann" + tag, [=](benchmark::State& st) { radiusNanoflann(st, shape, n); });
+                {"nanoflann", [=](benchmark::State& st, int t) { radiusNanoflann(st, shape, n, t); }},
 #endif
+            });
         }
 }
 

@@ -246,3 +246,96 @@ TEST(NearestTracer, QuadranglesAreMeasuredOnBothTriangles) {
 }
 
 } // namespace
+
+namespace {
+
+// Hands every protocol call on to a library tracer: the tree cannot tell it
+// from a caller's own tracer and walks it by the plain protocol, so the
+// library's own shortcuts for that tracer are left out.
+class Relay final : public BVHFaceTracerI {
+public:
+    explicit Relay(BVHFaceTracerI& inner) : m_inner(inner) {}
+    int checkBox(const Box& box) override { return m_inner.checkBox(box); }
+    int chooseOrder(const Box& a, bool aItems, const Box& b, bool bItems) override {
+        return m_inner.chooseOrder(a, aItems, b, bItems);
+    }
+    int initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_t seed) override {
+        return m_inner.initTrace(mesh, cloud, seed);
+    }
+    int traceAll(const std::vector<std::int32_t>& ids) override { return m_inner.traceAll(ids); }
+    int traceItems(const std::vector<std::int32_t>& ids, void* userData) override {
+        return m_inner.traceItems(ids, userData);
+    }
+
+private:
+    BVHFaceTracerI& m_inner;
+};
+
+// Bent quadrangles, some with their fourth corner on their third (a
+// triangle in disguise, with a vertex of its own).
+MeshData quadsWithDisguisedTriangles() {
+    MeshData m = bvhtest::noisyQuadField(12, 5u);
+    for (std::size_t f = 0; f < m.faces.size(); f += 3) {
+        m.points.push_back(m.points[static_cast<std::size_t>(m.faces[f].mVtxId[2])]);
+        m.faces[f].mVtxId[3] = static_cast<std::int32_t>(m.points.size()) - 1;
+    }
+    return m;
+}
+
+} // namespace
+
+// The tree's own walk for the intersection tracer reports the same hits, in
+// the same order and to the last bit, as the plain protocol walk.
+TEST(IntersectTracer, OwnWalkMatchesTheProtocolWalk) {
+    struct Mesh {
+        const char* name;
+        MeshData data;
+        int leafSize;
+    };
+    const Mesh meshes[] = {
+        {"sphere", bvhtest::bumpySphere(24, 32, 3u), 10},
+        {"quads", quadsWithDisguisedTriangles(), 4},
+        {"clusters", bvhtest::clusters(6, 40, 9u), 10},
+    };
+    for (const Mesh& m : meshes) {
+        auto mesh = m.data.build();
+        std::unique_ptr<BVHFaceI> tree(BVHFactory::createBVHFace(mesh.get()));
+        ASSERT_EQ(tree->create(m.leafSize, 2147483647, 1), 0);
+        Box box = Box::emptyBox();
+        for (const Point3& p : m.data.points) box.add(p);
+        const double scale = box.getDiagonalLength();
+        std::unique_ptr<BVHIntersectTracerI> tracer(BVHFactory::createBVHIntersectTracer());
+        Relay relay(*tracer);
+        std::vector<IntersectResultS> own, plain;
+        std::mt19937 rng(17u);
+        std::uniform_real_distribution<double> u(0.0, 1.0), dir(-1.0, 1.0);
+        std::size_t hits = 0;
+        for (int q = 0; q < 400; ++q) {
+            Point3 origin;
+            for (int a = 0; a < 3; ++a)
+                origin[a] = box.getMin()[a] - 0.1 * scale + (box.getMax()[a] - box.getMin()[a] + 0.2 * scale) * u(rng);
+            Point3 direction(dir(rng), dir(rng), dir(rng));
+            if (q % 2 == 0)  // most of these hit
+                direction = m.data.points[static_cast<std::size_t>(q * 7919) % m.data.points.size()] - origin;
+            if (q % 5 == 0) direction[q % 3] = 0.0;  // parallel to an axis
+            ASSERT_TRUE(tracer->setLine(origin, direction, false));
+            tracer->setRangeEnabled(q % 3 != 0);
+            ASSERT_TRUE(tracer->setRange(-0.25 * scale, (0.2 + u(rng)) * scale));
+            tracer->setIgnoredFace(q % 4 == 1 ? static_cast<std::int32_t>(q % m.data.faces.size()) : -1);
+            for (auto* results : {&own, &plain}) {
+                results->clear();
+                tracer->setResultContainer(results);
+                BVHFaceTracerI* walker = results == &own ? static_cast<BVHFaceTracerI*>(tracer.get()) : &relay;
+                ASSERT_EQ(tree->search(walker, nullptr), 0);
+            }
+            ASSERT_EQ(own.size(), plain.size()) << m.name << " line " << q;
+            hits += own.size();
+            for (std::size_t k = 0; k < own.size(); ++k) {
+                EXPECT_EQ(own[k].faceId, plain[k].faceId) << m.name << " line " << q << " hit " << k;
+                EXPECT_EQ(own[k].parameter, plain[k].parameter);
+                for (int a = 0; a < 3; ++a) EXPECT_EQ(own[k].point[a], plain[k].point[a]);
+            }
+        }
+        EXPECT_GT(hits, 100u) << m.name;
+    }
+}

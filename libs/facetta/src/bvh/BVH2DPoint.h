@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bvh/BVHTreeCore.h"
+#include "bvh/PointTreeCommon.h"
 
 #include <facetta/BVH2DPointI.h>
 
@@ -25,15 +25,7 @@ public:
     int getNodeBoxes(std::vector<BVH2DNodeBoxS>& boxes) override;
 
 private:
-    int m_sourceKind;
-    std::vector<std::int32_t> m_pointIds;
-    std::int32_t m_seedId = -1;
-    PointCloudI* m_cloud;
-    bvh::TreeCore<2> m_core;
-    std::vector<std::int32_t> m_leafIds;
-    int m_leafSize = 10;
-    int m_depthLimit = 2147483647;
-    int m_divisionTactics = 1;
+    bvh::PointTreeCommon<2> m_tree;
 };
 
 } // namespace Facetta

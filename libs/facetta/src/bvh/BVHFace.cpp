@@ -36,6 +36,25 @@ int walkOwn(const BVHFace& tree, Tracer& tracer, void* userData) {
         });
 }
 
+// The intersection tracer's box test is pure and its child order fixed
+// (second child first): the walk that judges both children at once.
+int walkLine(const BVHFace& tree, BVHIntersectTracer& tracer, void* userData) {
+    struct Visitor {
+        BVHIntersectTracer& tracer;
+        const bvh::FaceLeafData data;
+        void* userData;
+        int checkBox(const Box& box) { return tracer.checkBox(box); }
+        int leafItems(const bvh::CompactNode<3>& node) {
+            return tracer.traceFaceLeaf(data, node.begin, node.count, userData);
+        }
+        void prefetchLeaf(const bvh::CompactNode<3>& node) const {
+            const auto* corners = reinterpret_cast<const char*>(data.corners + 12 * static_cast<std::ptrdiff_t>(node.begin));
+            for (std::int32_t k = 0; k < 12 * 8 * node.count; k += 64) __builtin_prefetch(corners + k);
+        }
+    } visitor{tracer, tree.leafData(), userData};
+    return tree.core().walkPairs(visitor, true);
+}
+
 } // namespace
 
 BVHFace::BVHFace(PolyHedronI* mesh, PointCloudI* cloud) : m_sourceKind(1), m_mesh(mesh), m_cloud(cloud) {}
@@ -165,7 +184,7 @@ int BVHFace::search(BVHFaceTracerI* tracer, void* userData) {
         if (type == typeid(BVHNearestTracer))
             return walkOwn(*this, dynamic_cast<BVHNearestTracer&>(*tracer), userData);
         if (type == typeid(BVHIntersectTracer))
-            return walkOwn(*this, dynamic_cast<BVHIntersectTracer&>(*tracer), userData);
+            return walkLine(*this, dynamic_cast<BVHIntersectTracer&>(*tracer), userData);
         if (type == typeid(BVHBoxTracer)) return walkOwn(*this, dynamic_cast<BVHBoxTracer&>(*tracer), userData);
     }
     bvh::LeafBuffer buffer;

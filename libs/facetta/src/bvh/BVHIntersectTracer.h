@@ -19,15 +19,14 @@ public:
         const auto& mx = box.getMax();
         if (m_rangeEnabled) {
             // Separating axes of the segment and the box.
-            double m[3], e[3], a[3];
+            double m[3], e[3];
             for (int i = 0; i < 3; ++i) {
                 const double c = (mn[i] + mx[i]) / 2.0;
                 e[i] = mx[i] - c;
                 m[i] = m_mid[i] - c;
-                a[i] = std::abs(m_half[i]);
-                if (std::abs(m[i]) > e[i] + a[i]) return 0;
+                if (std::abs(m[i]) > e[i] + m_spread[i]) return 0;
             }
-            for (double& v : a) v += 1e-14;
+            const double* a = m_padded;
             const double* h = m_half;
             if (std::abs(m[1] * h[2] - m[2] * h[1]) > e[1] * a[2] + e[2] * a[1]) return 0;
             if (std::abs(m[2] * h[0] - m[0] * h[2]) > e[0] * a[2] + e[2] * a[0]) return 0;
@@ -72,8 +71,8 @@ public:
     int traceFaceLeaf(const bvh::FaceLeafData& data, std::int32_t begin, std::int32_t count, void* userData);
 
 private:
-    template <class Fetch>
-    int facesWith(const std::int32_t* ids, std::int32_t count, void* userData, Fetch fetch);
+    bool meets(const double* const* v, bool quadrangle, double* point, double& parameter) const;
+    void append(std::int32_t faceId, const double* point, double parameter, void* userData);
 
     PolyHedronI* m_mesh = nullptr;
     PointCloudI* m_cloud = nullptr;
@@ -90,6 +89,8 @@ private:
     // Derived at initTrace for the box tests.
     double m_mid[3] = {0.0, 0.0, 0.0};
     double m_half[3] = {0.0, 0.0, 0.0};
+    double m_spread[3] = {0.0, 0.0, 0.0};  // |half|
+    double m_padded[3] = {0.0, 0.0, 0.0};  // |half| + 1e-14
     double m_inverse[3] = {0.0, 0.0, 0.0};
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bvh/BVHLeafData.h"
-#include "bvh/BVHTreeCore.h"
+#include "bvh/PointTreeCommon.h"
 
 #include <facetta/BVHPointI.h>
 
@@ -25,20 +25,12 @@ public:
     int overlapsBox(const Numerix::AABBT<double, 3>& box) override;
     int getNodeBoxes(std::vector<BVHNodeBoxS>& boxes) override;
 
-    bvh::PointLeafData leafData() const { return {m_leafIds.data(), m_leafCoordinates.data()}; }
-    const bvh::TreeCore<3>& core() const { return m_core; }
+    bvh::PointLeafData leafData() const { return {m_tree.leafIds().data(), m_leafCoordinates.data()}; }
+    const bvh::TreeCore<3>& core() const { return m_tree.core(); }
 
 private:
-    int m_sourceKind;
-    std::vector<std::int32_t> m_pointIds;
-    std::int32_t m_seedId = -1;
-    PointCloudI* m_cloud;
-    bvh::TreeCore<3> m_core;
-    std::vector<std::int32_t> m_leafIds;  // point ids in leaf order
-    std::vector<double> m_leafCoordinates;  // their coordinates, copied at create
-    int m_leafSize = 10;
-    int m_depthLimit = 2147483647;
-    int m_divisionTactics = 1;
+    bvh::PointTreeCommon<3> m_tree;
+    std::vector<double> m_leafCoordinates;  // coordinates of the points in leaf order, copied at create
 };
 
 } // namespace Facetta

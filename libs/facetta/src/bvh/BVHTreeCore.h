@@ -21,13 +21,15 @@
 
 namespace Facetta::bvh {
 
+// Aligned so that a node never straddles two cache lines.
 template <int N>
-struct CompactNode {
+struct alignas(N == 3 ? 64 : alignof(double)) CompactNode {
     Numerix::AABBT<double, N> box = Numerix::AABBT<double, N>::emptyBox();
     std::int32_t first = -1;  // first child (the second is first + 1); -1 in a leaf
-    std::int32_t depth = 0;
-    std::int32_t begin = 0;   // leaf: first position of its ids in the item array
-    std::int32_t count = 0;   // leaf: number of ids
+    std::int32_t begin = 0;   // leaf: first position of its ids in the item array;
+                              // inner: the first child's first child (-1: none), a prefetch hint
+    std::int32_t count = 0;   // leaf: number of ids; 0 in an inner node
+    std::int32_t later = -1;  // inner: the second child's first child (-1: none), a prefetch hint
 
     bool isLeaf() const { return first < 0; }
     bool holdsItems() const { return count > 0; }
@@ -102,6 +104,13 @@ public:
         const int status = buildNode(0, 0, static_cast<std::int32_t>(n), box, 0);
         std::vector<std::int32_t>().swap(m_scratch);
         std::vector<double>().swap(m_coords);
+        // Each inner node names its grandchildren, so that a walk can fetch
+        // two levels at once.
+        for (Node& node : m_nodes) {
+            if (node.isLeaf()) continue;
+            node.begin = m_nodes[static_cast<std::size_t>(node.first)].first;
+            node.later = m_nodes[static_cast<std::size_t>(node.first + 1)].first;
+        }
         return status;
     }
 
@@ -192,7 +201,64 @@ public:
         return 0;
     }
 
+    // The walk of a tracer whose box test has no side effect and answers only
+    // 0 (skip) or 1 (visit), and whose child order is fixed: second child
+    // first when secondFirst, else first child first. Both children are
+    // judged at their parent, as one pair of adjacent nodes, so that their
+    // loads overlap and a rejected child is never pushed. It reaches the same
+    // leaves in the same order as walk() with that order, and passes each to
+    // visitor.leafItems; visitor.prefetchLeaf hears of each leaf beforehand.
+    template <class Visitor>
+    int walkPairs(Visitor& visitor, bool secondFirst) const {
+        if (m_nodes.empty()) return 0;
+        const Node* nodes = m_nodes.data();
+        if (visitor.checkBox(nodes[0].box) != 1) return 0;
+        StackBuffer buffer(m_maxDepth);
+        std::int32_t* stack = buffer.data();
+        int top = 0;
+        std::int32_t current = 0;
+        for (;;) {
+            const Node& node = nodes[current];
+            if (node.isLeaf()) {
+                const int status = visitor.leafItems(node);
+                if (status != 0) return status;
+            } else {
+                // The grandchildren, judged next, load while the children are judged.
+                if (node.begin >= 0) prefetchPair(nodes + node.begin);
+                if (node.later >= 0) prefetchPair(nodes + node.later);
+                const std::int32_t nearIndex = secondFirst ? node.first + 1 : node.first;
+                const std::int32_t farIndex = secondFirst ? node.first : node.first + 1;
+                const Node& nearNode = nodes[nearIndex];
+                const Node& farNode = nodes[farIndex];
+                const bool nearIn = visitor.checkBox(nearNode.box) == 1;
+                const bool farIn = visitor.checkBox(farNode.box) == 1;
+                if (nearIn && nearNode.isLeaf()) visitor.prefetchLeaf(nearNode);
+                if (farIn) {
+                    if (farNode.isLeaf()) visitor.prefetchLeaf(farNode);
+                    if (nearIn) {
+                        stack[top++] = farIndex;
+                        current = nearIndex;
+                    } else {
+                        current = farIndex;
+                    }
+                    continue;
+                }
+                if (nearIn) {
+                    current = nearIndex;
+                    continue;
+                }
+            }
+            if (top == 0) return 0;
+            current = stack[--top];
+        }
+    }
+
 private:
+    static void prefetchPair(const Node* pair) {
+        __builtin_prefetch(pair);
+        __builtin_prefetch(pair + 1);
+    }
+
     // The walk's stack: on the call stack for trees of ordinary depth.
     class StackBuffer {
     public:
@@ -230,7 +296,6 @@ private:
     int makeLeaf(std::int32_t index, std::int32_t lo, std::int32_t hi, int depth) {
         Node& node = m_nodes[static_cast<std::size_t>(index)];
         node.first = -1;
-        node.depth = depth;
         node.begin = lo;
         node.count = hi - lo;
         m_maxDepth = std::max(m_maxDepth, depth);
@@ -289,7 +354,6 @@ private:
 
     int buildNode(std::int32_t index, std::int32_t lo, std::int32_t hi, const Box& box, int depth) {
         m_nodes[static_cast<std::size_t>(index)].box = box;
-        m_nodes[static_cast<std::size_t>(index)].depth = depth;
         const std::size_t n = static_cast<std::size_t>(hi - lo);
         if (depth > m_depthLimit || n <= static_cast<std::size_t>(std::max(m_leafSize, 0)))
             return makeLeaf(index, lo, hi, depth);
