@@ -226,6 +226,22 @@ bool GeoGrevilleUVCurveApproximator::executeOnPlane(const GeoCurveFunctionI& cur
     return false;
 }
 
+int GeoGrevilleUVCurveApproximator::prepareRun(const GeoSurfaceFunctionI& surface, const Box2& uvBox, SandBox* pool,
+                                               double generalTolerance, Trace& trace, RunSetup& run) const {
+    run.scratch = takePool(pool, run.ownPool);
+    if (!run.scratch) {
+        fail(trace, L"[line:%d] memory allocation for cSndBoxP was failed.", __LINE__);
+        return eGeoNoScratch;
+    }
+    run.info.surface = &surface;
+    run.info.uvBox = &uvBox;
+    int status = setupSurfaceInfo(run.info);
+    if (status < 0) return status;
+    status = makeFunctors(run.info, run.triangulation, run.scratch, generalTolerance, run.functors);
+    if (status < 0) fail(trace, L"[line:%d] setupTriangulatedSurface() was failed. eStat = %d", __LINE__, status);
+    return status;
+}
+
 void GeoGrevilleUVCurveApproximator::execute(const GeoCurveFunctionI& curve, const Range& range,
                                              const GeoSurfaceFunctionI& surface, const Box2& uvBox,
                                              GeoResultCurveI& result, SandBox* pool) {
@@ -236,26 +252,11 @@ void GeoGrevilleUVCurveApproximator::execute(const GeoCurveFunctionI& curve, con
         return;
     }
 
-    std::unique_ptr<SandBox> ownPool;
-    SandBox* scratch = takePool(pool, ownPool);
-    if (!scratch) {
-        fail(trace, L"[line:%d] memory allocation for cSndBoxP was failed.", __LINE__);
-        result.setStatus(trace.finish(eGeoNoScratch, nullptr));
-        return;
-    }
-    UVSurfaceInfoS info;
-    info.surface = &surface;
-    info.uvBox = &uvBox;
-    TriangulatedSurfaceS triangulation;
-    OwnedFunctors functors;
-    status = setupSurfaceInfo(info);
-    if (status >= 0) {
-        status = makeFunctors(info, triangulation, scratch, m_tolerance, functors);
-        if (status < 0) fail(trace, L"[line:%d] setupTriangulatedSurface() was failed. eStat = %d", __LINE__, status);
-    }
+    RunSetup run;
+    status = prepareRun(surface, uvBox, pool, m_tolerance, trace, run);
     if (status >= 0) {
         std::unique_ptr<GeoBSplineCurve> uvCurve;
-        status = execute(curve, range, info, borrow(functors), uvCurve);
+        status = execute(curve, range, run.info, borrow(run.functors), uvCurve);
         if (status >= 0)
             result.setCurve(std::move(uvCurve), nullptr);
         else
@@ -297,30 +298,14 @@ void GeoGrevilleUVCurveApproximator::executeList(const std::vector<const GeoCurv
         return;
     }
 
-    std::unique_ptr<SandBox> ownPool;
-    SandBox* scratch = takePool(pool, ownPool);
-    if (!scratch) {
-        fail(trace, L"[line:%d] memory allocation for cSndBoxP was failed.", __LINE__);
-        result.setStatus(trace.finish(eGeoNoScratch, nullptr));
-        return;
-    }
-    UVSurfaceInfoS info;
-    info.surface = &surface;
-    info.uvBox = &uvBox;
-    TriangulatedSurfaceS triangulation;
-    OwnedFunctors functors;
-    int status = setupSurfaceInfo(info);
+    RunSetup run;
+    int status = prepareRun(surface, uvBox, pool, m_tolerance * 0.5, trace, run);
     if (status < 0) {
         result.setStatus(trace.finish(status, nullptr));
         return;
     }
-    status = makeFunctors(info, triangulation, scratch, m_tolerance * 0.5, functors);
-    if (status < 0) {
-        fail(trace, L"[line:%d] setupTriangulatedSurface() was failed. eStat = %d", __LINE__, status);
-        result.setStatus(trace.finish(status, nullptr));
-        return;
-    }
-    const Functors list = borrow(functors);
+    const UVSurfaceInfoS& info = run.info;
+    const Functors list = borrow(run.functors);
 
     std::vector<std::unique_ptr<GeoBSplineCurve>> uvCurves(n);
     bool missed = false;

@@ -18,6 +18,9 @@ namespace Vectora {
 
 class GeoBSplineCurve;
 class GeoCurveI;
+namespace detail {
+class OperationTrace;
+}
 
 // Greville fitting of uv curves: the uv of the 3D curve at the Greville
 // abscissae of a cubic knot vector are interpolated, the image on the
@@ -111,6 +114,19 @@ public:
     static int generalFunctorCount(unsigned hardwareThreads);
 
 private:
+    // What one call prepares once for all its curves. Not movable once
+    // prepared: the functors point into the triangulation.
+    struct RunSetup {
+        std::unique_ptr<SandBox> ownPool;
+        SandBox* scratch = nullptr;
+        UVSurfaceInfoS info;
+        TriangulatedSurfaceS triangulation;
+        std::vector<std::unique_ptr<NearestPointFunctorI>> functors;
+    };
+    // Scratch pool, surface context and functors; failures are logged on
+    // the caller's trace.
+    int prepareRun(const GeoSurfaceFunctionI& surface, const Numerix::AABBT<double, 2>& uvBox, SandBox* pool,
+                   double generalTolerance, detail::OperationTrace& trace, RunSetup& run) const;
     // Functors for the surface's kind; the triangulation is filled when a
     // general functor is needed.
     int makeFunctors(const UVSurfaceInfoS& info, TriangulatedSurfaceS& triangulation, SandBox* pool,
