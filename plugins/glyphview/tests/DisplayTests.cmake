@@ -8,6 +8,14 @@ if(NOT XVFB_RUN OR NOT glyphview_gl_tests OR NOT OpenCV_FOUND)
   return()
 endif()
 
+# The unit tests' GL buffer checks make their own pbuffer context: run them
+# again under the virtual screen, where they do not skip.
+if(TARGET GlyphviewTests)
+  add_test(NAME GlyphviewContainerGl
+    COMMAND ${XVFB_RUN} -a -s "-screen 0 640x480x24" $<TARGET_FILE:GlyphviewTests> --gtest_filter=ContainerGlTest.*)
+  set_tests_properties(GlyphviewContainerGl PROPERTIES LABELS glyphview TIMEOUT 120)
+endif()
+
 set(glyphview_gl_stage "${CMAKE_BINARY_DIR}/teststage/glyphview")
 add_executable(GlyphviewGlTests ${glyphview_gl_tests})
 set_target_properties(GlyphviewGlTests PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${glyphview_gl_stage}/bin")
