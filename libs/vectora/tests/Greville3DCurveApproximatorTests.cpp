@@ -168,4 +168,6 @@ TEST(Greville3DCurveApproximator, DegenerateImageAndSettings) {
     EXPECT_FALSE(worker->setMaxIterationCount(0));
     EXPECT_TRUE(worker->setAngleTolerance(1, 0));
     EXPECT_FALSE(worker->setAngleTolerance(1, 5));
+    EXPECT_FALSE(worker->setDistanceTolerance(std::nan("")));
+    EXPECT_FALSE(worker->setAngleTolerance(std::nan(""), 1));
 }

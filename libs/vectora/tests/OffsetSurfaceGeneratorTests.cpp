@@ -186,6 +186,7 @@ TEST(OffsetSurfaceGenerator, SettersAndRefusals) {
     ASSERT_TRUE(generator);
     EXPECT_FALSE(generator->setDistanceTolerance(0.0));
     EXPECT_FALSE(generator->setDistanceTolerance(-1e-3));
+    EXPECT_FALSE(generator->setDistanceTolerance(std::nan("")));
     EXPECT_FALSE(generator->setCrunchThreshold(0.0));
     EXPECT_TRUE(generator->setOffsetDistance(-2.0));
     EXPECT_TRUE(generator->setOffsetDistance(0.0));

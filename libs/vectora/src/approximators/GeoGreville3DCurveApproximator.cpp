@@ -22,6 +22,7 @@
 
 #include "approximators/GeoGrevilleCurveApproximator.h"
 #include "geometry/GeoBSplineCurve.h"
+#include "PositiveSetting.h"
 
 namespace Vectora {
 
@@ -119,20 +120,14 @@ bool convertOnTabulatedCylinder(const GeoCurveFunctionI& uvCurve, const Range& r
 class GeoGreville3DCurveApproximator final : public Geo3DCurveApproximatorI {
 public:
     bool setDistanceTolerance(double tolerance) override {
-        if (tolerance <= 0.0) return false;
-        m_tolerance = tolerance;
-        return true;
+        return detail::setPositive(tolerance, m_tolerance);
     }
     bool setAngleTolerance(double angle, int unit) override {
-        if (angle <= 0.0 || (unit != 0 && unit != 1)) return false;
-        m_angleTolerance = unit == 0 ? angle / 180.0 * std::numbers::pi : angle;
-        return true;
+        return detail::setPositiveAngle(angle, unit, m_angleTolerance);
     }
     void enableBurstCheck(bool on) override { m_burstCheck = on; }
     bool setMaxIterationCount(int count) override {
-        if (count <= 0) return false;
-        m_maxIterations = count;
-        return true;
+        return detail::setPositive(count, m_maxIterations);
     }
 
     void execute(const GeoCurveFunctionI& uvCurve, const Range& range, const GeoSurfaceFunctionI& surface,

@@ -16,6 +16,7 @@
 
 #include "detail/OperationTrace.h"
 #include "geometry/GeoBSplineCurve.h"
+#include "PositiveSetting.h"
 
 namespace Vectora {
 
@@ -66,28 +67,15 @@ std::unique_ptr<GeoGrevilleCurveApproximatorI> GeoGrevilleCurveApproximatorI::cr
 }
 
 bool GeoGrevilleCurveApproximator::setDistanceTolerance(double tolerance) {
-    if (tolerance <= 0.0) return false;
-    m_tolerance = tolerance;
-    return true;
+    return detail::setPositive(tolerance, m_tolerance);
 }
 
 bool GeoGrevilleCurveApproximator::setAngleTolerance(double angle, int unit) {
-    if (angle <= 0.0) return false;
-    if (unit == 0) {
-        m_angleTolerance = angle / 180.0 * std::numbers::pi;
-        return true;
-    }
-    if (unit == 1) {
-        m_angleTolerance = angle;
-        return true;
-    }
-    return false;
+    return detail::setPositiveAngle(angle, unit, m_angleTolerance);
 }
 
 bool GeoGrevilleCurveApproximator::setMaxIterationCount(int count) {
-    if (count <= 0) return false;
-    m_maxIterations = count;
-    return true;
+    return detail::setPositive(count, m_maxIterations);
 }
 
 void GeoGrevilleCurveApproximator::refineKnots(const KnotVectorS& knotVector, const std::vector<bool>& flags,

@@ -18,6 +18,7 @@
 #include "approximators/GeoGrevilleCurveApproximator.h"
 #include "detail/OperationTrace.h"
 #include "geometry/GeoBSplineSurface.h"
+#include "PositiveSetting.h"
 
 namespace Vectora {
 
@@ -101,21 +102,15 @@ std::unique_ptr<GeoGrevilleSurfaceApproximatorI> GeoGrevilleSurfaceApproximatorI
 }
 
 bool GeoGrevilleSurfaceApproximator::setDistanceTolerance(double tolerance) {
-    if (tolerance <= 0.0) return false;
-    m_tolerance = tolerance;
-    return true;
+    return detail::setPositive(tolerance, m_tolerance);
 }
 
 bool GeoGrevilleSurfaceApproximator::setAngleTolerance(double angle, int unit) {
-    if (angle <= 0.0 || (unit != 0 && unit != 1)) return false;
-    m_angleTolerance = unit == 0 ? angle / 180.0 * std::numbers::pi : angle;
-    return true;
+    return detail::setPositiveAngle(angle, unit, m_angleTolerance);
 }
 
 bool GeoGrevilleSurfaceApproximator::setMaxIterationCount(int count) {
-    if (count <= 0) return false;
-    m_maxIterations = count;
-    return true;
+    return detail::setPositive(count, m_maxIterations);
 }
 
 int GeoGrevilleSurfaceApproximator::getEvaluteCurveInfomations(const GeoSurfaceFunctionI& surface, const Curves& curves,

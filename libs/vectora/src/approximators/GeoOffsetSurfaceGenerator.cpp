@@ -10,6 +10,7 @@
 #include "approximators/GeoGrevilleSurfaceApproximator.h"
 #include "detail/OperationTrace.h"
 #include "geometry/GeoBSplineSurface.h"
+#include "PositiveSetting.h"
 
 namespace Vectora {
 
@@ -97,9 +98,7 @@ std::unique_ptr<GeoOffsetSurfaceGeneratorI> GeoOffsetSurfaceGeneratorI::create()
 }
 
 bool GeoOffsetSurfaceGenerator::setDistanceTolerance(double tolerance) {
-    if (tolerance <= 0.0) return false;
-    m_tolerance = tolerance;
-    return true;
+    return detail::setPositive(tolerance, m_tolerance);
 }
 
 bool GeoOffsetSurfaceGenerator::setCrunchThreshold(double threshold) {

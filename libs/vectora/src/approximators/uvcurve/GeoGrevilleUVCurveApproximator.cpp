@@ -27,6 +27,7 @@
 #include "approximators/uvcurve/SphereNearestPointFunctor.h"
 #include "detail/OperationTrace.h"
 #include "geometry/GeoBSplineCurve.h"
+#include "../PositiveSetting.h"
 
 namespace Vectora {
 
@@ -88,28 +89,15 @@ std::unique_ptr<GeoUVCurveApproximatorI> GeoUVCurveApproximatorI::create() {
 }
 
 bool GeoGrevilleUVCurveApproximator::setTolerance(double tolerance) {
-    if (!(tolerance > 0.0)) return false;
-    m_tolerance = tolerance;
-    return true;
+    return detail::setPositive(tolerance, m_tolerance);
 }
 
 bool GeoGrevilleUVCurveApproximator::setAngleTolerance(double angle, int unit) {
-    if (!(angle > 0.0)) return false;
-    if (unit == 0) {
-        m_angleTolerance = angle / 180.0 * std::numbers::pi;
-        return true;
-    }
-    if (unit == 1) {
-        m_angleTolerance = angle;
-        return true;
-    }
-    return false;
+    return detail::setPositiveAngle(angle, unit, m_angleTolerance);
 }
 
 bool GeoGrevilleUVCurveApproximator::setMaxIteration(int count) {
-    if (count <= 0) return false;
-    m_maxIterations = count;
-    return true;
+    return detail::setPositive(count, m_maxIterations);
 }
 
 bool GeoGrevilleUVCurveApproximator::setTemplateGenerator(GeoBSplineTemplateGeneratorI* generator) {
