@@ -87,19 +87,8 @@ int BVHEdge::create(int leafSize, int depthLimit, int divisionTactics) {
     m_points = probe.base();
     m_seedIndex = m == 0 ? -1 : 0;
 
-    if (trace.on()) {
-        trace.info(L"create %d node(s) created.", static_cast<int>(m_core.nodes().size()));
-        trace.line(2, L"--- begin snapout Node infos ---");
-        int index = 0;
-        for (const auto& node : m_core.nodes()) {
-            const auto& mn = node.box.getMin();
-            const auto& mx = node.box.getMax();
-            trace.line(2, L"\tnode[%d] box= (%g %g %g - %g %g %g), %d edges, left=%d, right= %d", index++, mn[0],
-                       mn[1], mn[2], mx[0], mx[1], mx[2], node.count, node.first,
-                       node.isLeaf() ? -1 : node.first + 1);
-        }
-        trace.line(2, L"--- end snapout Node infos ---");
-    }
+    if (trace.on())
+        bvh::traceNodes(trace, m_core, L"\tnode[%d] box= (%g %g %g - %g %g %g), %d edges, left=%d, right= %d");
     return 0;
 }
 

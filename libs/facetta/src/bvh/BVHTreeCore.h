@@ -490,4 +490,20 @@ inline std::size_t reserveFor(std::size_t n, std::size_t divisor) {
     return total;
 }
 
+// The node dump of a finished build on the create trace: `format` is the
+// line of one node (index, box corners, item count, left, right).
+template <class Trace, class Core>
+void traceNodes(Trace& trace, const Core& core, const wchar_t* format) {
+    trace.info(L"create %d node(s) created.", static_cast<int>(core.nodes().size()));
+    trace.line(2, L"--- begin snapout Node infos ---");
+    int index = 0;
+    for (const auto& node : core.nodes()) {
+        const auto& mn = node.box.getMin();
+        const auto& mx = node.box.getMax();
+        trace.line(2, format, index++, mn[0], mn[1], mn[2], mx[0], mx[1], mx[2], node.count, node.first,
+                   node.isLeaf() ? -1 : node.first + 1);
+    }
+    trace.line(2, L"--- end snapout Node infos ---");
+}
+
 } // namespace Facetta::bvh
