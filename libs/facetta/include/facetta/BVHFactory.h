@@ -9,6 +9,9 @@ namespace Facetta {
 
 class BVH2DPointI;
 class BVHBoxTracerI;
+class BVHConeTracerI;
+class BVHCylinderTracerI;
+class BVHPipeTracerI;
 class BVHEdgeI;
 class BVHFaceI;
 class BVHIntersectTracerI;
@@ -46,6 +49,11 @@ public:
     static BVHNearestTracerI* createBVHNearestTracer();
     // An allocation failure reaches the caller as std::bad_alloc.
     static BVHSphereTracerI* createBVHSphereTracer();
+
+    // Volume tracers along a polyline, in a cone and in a cylinder.
+    static BVHPipeTracerI* createBVHPipeTracer();
+    static BVHConeTracerI* createBVHConeTracer();
+    static BVHCylinderTracerI* createBVHCylinderTracer();
 };
 
 } // namespace Facetta

@@ -8,6 +8,9 @@
 #include "bvh/BVHNearestTracer.h"
 #include "bvh/BVHPoint.h"
 #include "bvh/BVHSphereTracer.h"
+#include "bvh/BVHConeTracer.h"
+#include "bvh/BVHCylinderTracer.h"
+#include "bvh/BVHPipeTracer.h"
 
 #include <facetta/PointCloudI.h>
 #include <facetta/PolyHedronI.h>
@@ -87,5 +90,11 @@ BVHIntersectTracerI* BVHFactory::createBVHIntersectTracer() { return make<BVHInt
 BVHNearestTracerI* BVHFactory::createBVHNearestTracer() { return make<BVHNearestTracer>(); }
 
 BVHSphereTracerI* BVHFactory::createBVHSphereTracer() { return new BVHSphereTracer(); }
+
+BVHPipeTracerI* BVHFactory::createBVHPipeTracer() { return make<BVHPipeTracer>(); }
+
+BVHConeTracerI* BVHFactory::createBVHConeTracer() { return make<BVHConeTracer>(); }
+
+BVHCylinderTracerI* BVHFactory::createBVHCylinderTracer() { return make<BVHCylinderTracer>(); }
 
 } // namespace Facetta

@@ -1,0 +1,207 @@
+#include "bvh/BVHConeTracer.h"
+
+#include "bvh/FaceCorners.h"
+
+#include <facetta/PointCloudI.h>
+#include <facetta/PolyHedronI.h>
+
+#include <numerix/MathematicalOperator.h>
+
+#include <cmath>
+
+namespace Facetta {
+
+using Numerix::MathematicalOperator;
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kShortest = 2.220446049250313e-16;
+
+// The six faces of a box as quadrangles, each corner given by its x, y and z
+// choice (0 minimum, 1 maximum): minimum z, maximum z, minimum x, maximum x,
+// minimum y, maximum y.
+constexpr int kBoxFaces[6][4][3] = {
+    {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
+    {{0, 0, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}}, {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}},
+    {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, {{0, 1, 0}, {1, 1, 0}, {1, 1, 1}, {0, 1, 1}}};
+
+} // namespace
+
+bool BVHConeTracer::rebuild() {
+    m_t = std::tan(m_angle * 0.5);
+    m_tSquared = m_t * m_t;
+    double x[3], y[3];
+    if (MathematicalOperator::getXYVectorFromZVector(m_axis, x, y, false) != 0) return false;
+    const double* a = m_axis;
+    const Numerix::Matrix4 frame(x[0], y[0], a[0], m_apex[0], x[1], y[1], a[1], m_apex[1], x[2], y[2], a[2], m_apex[2],
+                                 0.0, 0.0, 0.0, 1.0);
+    Numerix::Matrix4 toLocal;
+    if (!frame.getInverseTranceformation(toLocal)) return false;
+    m_frame = frame;
+    m_toLocal = toLocal;
+
+    m_searchBox = Numerix::AABBT<double, 3>::emptyBox();
+    if (!m_rangeEnabled) return true;
+    // Apex and, per mesh axis e, the cone's rim at both ends of the range
+    // where it is widest across e: a quick bound, not always complete.
+    m_searchBox.add(m_apex);
+    for (int e = 0; e < 3; ++e) {
+        double unit[3] = {0.0, 0.0, 0.0};
+        unit[e] = 1.0;
+        const double w[3] = {m_t * (unit[1] * a[2] - unit[2] * a[1]), m_t * (unit[2] * a[0] - unit[0] * a[2]),
+                             m_t * (unit[0] * a[1] - unit[1] * a[0])};
+        for (double distance : {m_near, m_far})
+            for (double side : {1.0, -1.0}) {
+                const double p[3] = {m_apex[0] + distance * (a[0] + side * w[0]),
+                                     m_apex[1] + distance * (a[1] + side * w[1]),
+                                     m_apex[2] + distance * (a[2] + side * w[2])};
+                m_searchBox.add(p);
+            }
+    }
+    return true;
+}
+
+bool BVHConeTracer::project(const double* const* corners, int count, bvh::ProjectedPolygon& polygon) const {
+    polygon.clear();
+    for (int k = 0; k < count; ++k) {
+        double q[3];
+        MathematicalOperator::movePoint(q, m_toLocal, corners[k]);
+        if (q[2] <= 0.0) return false;
+        polygon.add(q[0] / q[2], q[1] / q[2], q[2]);
+    }
+    polygon.finish();
+    return true;
+}
+
+bool BVHConeTracer::insidePoint(const double* p) const {
+    double q[3];
+    MathematicalOperator::movePoint(q, m_toLocal, p);
+    if (m_rangeEnabled && !(m_near <= q[2] && q[2] <= m_far)) return false;
+    if (!(q[2] > 0.0)) return false;
+    const double u = q[0] / q[2], v = q[1] / q[2];
+    return u * u + v * v < m_tSquared;
+}
+
+int BVHConeTracer::checkBox(const Numerix::AABBT<double, 3>& box) {
+    if (box.intersects(m_searchBox)) return 1;
+    const double* limits[2] = {box.getMin().data(), box.getMax().data()};
+    bvh::ProjectedPolygon polygon;
+    for (const auto& face : kBoxFaces) {
+        double corner[4][3];
+        const double* corners[4];
+        for (int k = 0; k < 4; ++k) {
+            for (int i = 0; i < 3; ++i) corner[k][i] = limits[face[k][i]][i];
+            corners[k] = corner[k];
+        }
+        if (!project(corners, 4, polygon)) return 1;
+        if (polygon.meetsDisc(m_t, m_tSquared)) return 1;
+    }
+    return 0;
+}
+
+int BVHConeTracer::meetsFace(const std::vector<std::int32_t>& ids, std::size_t i, bool& meets) const {
+    bvh::MeshFaceCorners read(*m_mesh, *m_cloud, ids.data());
+    std::int32_t vids[4];
+    int count = 0;
+    const double* v[4];
+    const int status = read(static_cast<std::int32_t>(i), vids, count, v);
+    if (status != 0) return status;
+    bvh::ProjectedPolygon polygon;
+    meets = project(v, 3, polygon) && polygon.meetsDisc(m_t, m_tSquared);
+    return 0;
+}
+
+int BVHConeTracer::setTarget(PolyHedronI* mesh, PointCloudI* cloud) {
+    m_mesh = mesh;
+    m_cloud = cloud;
+    return rebuild() ? 0 : -9;
+}
+
+int BVHConeTracer::setTarget(PointCloudI* cloud) {
+    m_cloud = cloud;
+    return rebuild() ? 0 : -9;
+}
+
+int BVHConeTracer::initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_t) {
+    if (!m_results) return -9;
+    return setTarget(mesh, cloud);
+}
+
+int BVHConeTracer::initTrace(PointCloudI* cloud, std::int32_t) {
+    if (!m_results) return -9;
+    return setTarget(cloud);
+}
+
+int BVHConeTracer::traceFacesAll(const std::vector<std::int32_t>& ids) {
+    for (std::int32_t id : ids) m_results->push_back(VolumeResultS{id, 0});
+    return 0;
+}
+
+int BVHConeTracer::tracePointsAll(const std::vector<std::int32_t>& ids) { return traceFacesAll(ids); }
+
+int BVHConeTracer::traceFaces(const std::vector<std::int32_t>& ids, void*) {
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        bool meets = false;
+        const int status = meetsFace(ids, i, meets);
+        if (status != 0) return status;
+        if (meets) m_results->push_back(VolumeResultS{ids[i], 1});
+    }
+    return 0;
+}
+
+int BVHConeTracer::tracePoints(const std::vector<std::int32_t>& ids) {
+    for (std::int32_t id : ids) {
+        double p[3] = {0.0, 0.0, 0.0};
+        const int status = m_cloud->getCoordinatesOfPoint(id, p, false);
+        if (status != 0) return status;
+        if (insidePoint(p)) m_results->push_back(VolumeResultS{id, 0});
+    }
+    return 0;
+}
+
+void BVHConeTracer::judgeFaces(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) {
+    passed.assign(ids.size(), false);
+    if (!m_mesh || !m_cloud) return;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        bool meets = false;
+        if (meetsFace(ids, i, meets) != 0) return;
+        passed[i] = meets;
+    }
+}
+
+void BVHConeTracer::judgePoints(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) {
+    passed.assign(ids.size(), false);
+    if (!m_cloud) return;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        double p[3] = {0.0, 0.0, 0.0};
+        if (m_cloud->getCoordinatesOfPoint(ids[i], p, false) != 0) return;
+        passed[i] = insidePoint(p);
+    }
+}
+
+bool BVHConeTracer::setCone(const double* apex, const double* direction, double angle, bool angleInRadians) {
+    if (!apex || !direction || !(angle >= 0.0)) return false;
+    const double length =
+        std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
+    if (!(length >= kShortest)) return false;
+    m_angle = angleInRadians ? angle : angle * kPi / 180.0;
+    for (int i = 0; i < 3; ++i) {
+        m_axis[i] = direction[i] / length;
+        m_apex[i] = apex[i];
+    }
+    return true;
+}
+
+void BVHConeTracer::setRangeEnabled(bool enabled) { m_rangeEnabled = enabled; }
+
+bool BVHConeTracer::setRange(double nearDistance, double farDistance) {
+    if (!(nearDistance >= 0.0) || !(nearDistance < farDistance)) return false;
+    m_near = nearDistance;
+    m_far = farDistance;
+    return true;
+}
+
+void BVHConeTracer::setResultContainer(std::vector<VolumeResultS>* results) { m_results = results; }
+
+} // namespace Facetta

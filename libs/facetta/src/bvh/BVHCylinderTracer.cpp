@@ -1,0 +1,195 @@
+#include "bvh/BVHCylinderTracer.h"
+
+#include "bvh/FaceCorners.h"
+#include "bvh/ProjectedPolygon.h"
+
+#include <facetta/PointCloudI.h>
+#include <facetta/PolyHedronI.h>
+
+#include <numerix/MathematicalOperator.h>
+
+#include <cmath>
+
+namespace Facetta {
+
+using Numerix::MathematicalOperator;
+
+namespace {
+
+constexpr double kHuge = 1.7976931348623157e308;
+constexpr double kShortest = 2.220446049250313e-16;
+
+} // namespace
+
+bool BVHCylinderTracer::rebuild(bool cutByRange) {
+    m_radiusSquared = m_radius * m_radius;
+    double x[3], y[3];
+    if (MathematicalOperator::getXYVectorFromZVector(m_axis, x, y, false) != 0) return false;
+    const double* a = m_axis;
+    const double* o = m_axisPoint;
+    const Numerix::Matrix4 frame(x[0], y[0], a[0], o[0], x[1], y[1], a[1], o[1], x[2], y[2], a[2], o[2], 0.0, 0.0,
+                                 0.0, 1.0);
+    Numerix::Matrix4 toLocal;
+    if (!frame.getInverseTranceformation(toLocal)) return false;
+    m_frame = frame;
+    m_toLocal = toLocal;
+    m_cutNodes = cutByRange && m_rangeEnabled;
+    if (!m_cutNodes) {
+        m_searchBox = Numerix::AABBT<double, 3>(Numerix::PointT<double, 3>::filled(-kHuge),
+                                                Numerix::PointT<double, 3>::filled(kHuge));
+        return true;
+    }
+    // The exact bound of the cut cylinder: its axis segment widened on each
+    // mesh axis by the radius of the end circles' shadow.
+    m_searchBox = Numerix::AABBT<double, 3>::emptyBox();
+    for (double z : {m_min, m_max}) {
+        const double p[3] = {o[0] + z * a[0], o[1] + z * a[1], o[2] + z * a[2]};
+        m_searchBox.add(p);
+    }
+    for (int k = 0; k < 3; ++k) {
+        const double widen = m_radius * std::sqrt(x[k] * x[k] + y[k] * y[k]);
+        m_searchBox.getMin()[k] -= widen;
+        m_searchBox.getMax()[k] += widen;
+    }
+    return true;
+}
+
+int BVHCylinderTracer::checkBox(const Numerix::AABBT<double, 3>& box) {
+    if (!box.intersects(m_searchBox)) return 0;
+    const Numerix::PointT<double, 3> centre = box.getCenter();
+    const Numerix::PointT<double, 3> half = box.getExtent() * 0.5;
+    double c[3];
+    MathematicalOperator::movePoint(c, m_toLocal, centre.data());
+    double e[3];
+    for (int j = 0; j < 3; ++j)
+        e[j] = std::abs(half[0] * m_frame(0, j)) + std::abs(half[1] * m_frame(1, j)) + std::abs(half[2] * m_frame(2, j));
+    if (c[0] + e[0] < -m_radius || c[0] - e[0] > m_radius) return 0;
+    if (c[1] + e[1] < -m_radius || c[1] - e[1] > m_radius) return 0;
+    if (m_cutNodes && (c[2] + e[2] < m_min || c[2] - e[2] > m_max)) return 0;
+    return 1;
+}
+
+bool BVHCylinderTracer::insidePoint(const double* p) const {
+    double q[3];
+    MathematicalOperator::movePoint(q, m_toLocal, p);
+    if (m_rangeEnabled && !(m_min <= q[2] && q[2] <= m_max)) return false;
+    return q[0] * q[0] + q[1] * q[1] < m_radiusSquared;
+}
+
+int BVHCylinderTracer::meetsFace(const std::vector<std::int32_t>& ids, std::size_t i, bool& meets) const {
+    bvh::MeshFaceCorners read(*m_mesh, *m_cloud, ids.data());
+    std::int32_t vids[4];
+    int count = 0;
+    const double* v[4];
+    const int status = read(static_cast<std::int32_t>(i), vids, count, v);
+    if (status != 0) return status;
+    // Projected along the axis: the local x and y of the first three corners.
+    bvh::ProjectedPolygon polygon;
+    for (int k = 0; k < 3; ++k) {
+        double q[3];
+        MathematicalOperator::movePoint(q, m_toLocal, v[k]);
+        polygon.add(q[0], q[1], q[2]);
+    }
+    polygon.finish();
+    meets = polygon.meetsDisc(m_radius, m_radiusSquared);
+    return 0;
+}
+
+int BVHCylinderTracer::setTarget(PolyHedronI* mesh, PointCloudI* cloud) {
+    m_mesh = mesh;
+    m_cloud = cloud;
+    return rebuild(false) ? 0 : -9;
+}
+
+int BVHCylinderTracer::setTarget(PointCloudI* cloud) {
+    m_cloud = cloud;
+    return rebuild(true) ? 0 : -9;
+}
+
+int BVHCylinderTracer::initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_t) {
+    if (!m_results) return -9;
+    return setTarget(mesh, cloud);
+}
+
+int BVHCylinderTracer::initTrace(PointCloudI* cloud, std::int32_t) {
+    if (!m_results) return -9;
+    return setTarget(cloud);
+}
+
+int BVHCylinderTracer::traceFacesAll(const std::vector<std::int32_t>& ids) {
+    for (std::int32_t id : ids) m_results->push_back(VolumeResultS{id, 0});
+    return 0;
+}
+
+int BVHCylinderTracer::tracePointsAll(const std::vector<std::int32_t>& ids) { return traceFacesAll(ids); }
+
+int BVHCylinderTracer::traceFaces(const std::vector<std::int32_t>& ids, void*) {
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        bool meets = false;
+        const int status = meetsFace(ids, i, meets);
+        if (status != 0) return status;
+        if (meets) m_results->push_back(VolumeResultS{ids[i], 1});
+    }
+    return 0;
+}
+
+int BVHCylinderTracer::tracePoints(const std::vector<std::int32_t>& ids) {
+    for (std::int32_t id : ids) {
+        double p[3] = {0.0, 0.0, 0.0};
+        const int status = m_cloud->getCoordinatesOfPoint(id, p, false);
+        if (status != 0) return status;
+        if (insidePoint(p)) m_results->push_back(VolumeResultS{id, 0});
+    }
+    return 0;
+}
+
+void BVHCylinderTracer::judgeFaces(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) {
+    passed.assign(ids.size(), false);
+    if (!m_mesh || !m_cloud) return;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        bool meets = false;
+        if (meetsFace(ids, i, meets) != 0) return;
+        passed[i] = meets;
+    }
+}
+
+void BVHCylinderTracer::judgePoints(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) {
+    passed.assign(ids.size(), false);
+    if (!m_cloud) return;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        double p[3] = {0.0, 0.0, 0.0};
+        if (m_cloud->getCoordinatesOfPoint(ids[i], p, false) != 0) return;
+        passed[i] = insidePoint(p);
+    }
+}
+
+bool BVHCylinderTracer::setCylinder(const double* axisPoint, const double* direction, double radius) {
+    if (!axisPoint || !direction || !(radius > 0.0)) return false;
+    const double length =
+        std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
+    if (!(length >= kShortest)) return false;
+    m_radius = radius;
+    for (int i = 0; i < 3; ++i) {
+        m_axis[i] = direction[i] / length;
+        m_axisPoint[i] = axisPoint[i];
+    }
+    return true;
+}
+
+bool BVHCylinderTracer::setCylinder(const Numerix::PointT<double, 3>& axisPoint,
+                                    const Numerix::PointT<double, 3>& direction, double radius) {
+    return setCylinder(axisPoint.data(), direction.data(), radius);
+}
+
+void BVHCylinderTracer::setRangeEnabled(bool enabled) { m_rangeEnabled = enabled; }
+
+bool BVHCylinderTracer::setRange(double minimum, double maximum) {
+    if (!(minimum < maximum)) return false;
+    m_min = minimum;
+    m_max = maximum;
+    return true;
+}
+
+void BVHCylinderTracer::setResultContainer(std::vector<VolumeResultS>* results) { m_results = results; }
+
+} // namespace Facetta
