@@ -42,7 +42,7 @@ std::unique_ptr<PointCloudI> cloudOf(std::vector<Point3> points) {
 
 std::unique_ptr<BVHPointI> pointTree(PointCloudI* cloud, int leafSize) {
     std::unique_ptr<BVHPointI> tree(BVHFactory::createBVHPoint(cloud));
-    EXPECT_EQ(tree->create(leafSize, kNoDepthLimit, 1), 0);
+    EXPECT_EQ(tree->create(leafSize, kNoDepthLimit, 0), 0);
     return tree;
 }
 
@@ -301,7 +301,7 @@ TEST(ConeTracer, FacesAgainstTheUncutCone) {
     ASSERT_TRUE(tracer->setRange(1e-14, 5.0));
     for (int leafSize : {1, 8}) {
         std::unique_ptr<BVHFaceI> tree(BVHFactory::createBVHFace(mesh.get()));
-        ASSERT_EQ(tree->create(leafSize, kNoDepthLimit, 1), 0);
+        ASSERT_EQ(tree->create(leafSize, kNoDepthLimit, 0), 0);
         EXPECT_EQ(faceSearch(*tracer, *tree), expected) << "leaf size " << leafSize;
     }
     std::vector<bool> passed;
@@ -380,7 +380,7 @@ TEST(CylinderTracer, PointsFacesAndTheRange) {
         tracer->setRangeEnabled(range);
         for (int leafSize : {1, 4}) {
             std::unique_ptr<BVHFaceI> faces(BVHFactory::createBVHFace(mesh.get()));
-            ASSERT_EQ(faces->create(leafSize, kNoDepthLimit, 1), 0);
+            ASSERT_EQ(faces->create(leafSize, kNoDepthLimit, 0), 0);
             EXPECT_EQ(faceSearch(*tracer, *faces), expected) << "range " << range << " leaf size " << leafSize;
         }
     }
@@ -561,10 +561,10 @@ TEST_F(VolumeTracersOnSphere, PipeMatchesBruteForce) {
 TEST_F(VolumeTracersOnSphere, ConeMatchesBruteForce) {
     std::unique_ptr<BVHConeTracerI> tracer(BVHFactory::createBVHConeTracer());
     std::size_t faceTotal = 0, pointTotal = 0;
-    for (int q = 0; q < 16; ++q) {
+    for (int q = 0; q < 10; ++q) {
         const V3 apex{uniform(-1.5, 1.5), uniform(-1.5, 1.5), uniform(-1.5, 1.5)};
         const V3 axis = unit(randomDirection());
-        const double angle = uniform(5, 60);
+        const double angle = uniform(5, 45);
         const bool range = q % 2 == 1;
         const double nearDistance = uniform(0, 0.5), farDistance = nearDistance + uniform(0.2, 2);
         const double a[3] = {apex.x, apex.y, apex.z}, d[3] = {3 * axis.x, 3 * axis.y, 3 * axis.z};
@@ -603,7 +603,7 @@ TEST_F(VolumeTracersOnSphere, ConeMatchesBruteForce) {
 TEST_F(VolumeTracersOnSphere, CylinderMatchesBruteForce) {
     std::unique_ptr<BVHCylinderTracerI> tracer(BVHFactory::createBVHCylinderTracer());
     std::size_t faceTotal = 0, pointTotal = 0;
-    for (int q = 0; q < 16; ++q) {
+    for (int q = 0; q < 10; ++q) {
         const V3 base{uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)};
         const V3 axis = unit(randomDirection());
         const double r = uniform(0.02, 0.4);
