@@ -329,6 +329,7 @@ TEST(ConeTracer, SettersRefuseWithoutChangingTheCone) {
     EXPECT_FALSE(tracer->setCone(apex, none, 120.0, false));
     EXPECT_FALSE(tracer->setCone(apex, down, -1.0, false));
     EXPECT_FALSE(tracer->setCone(apex, down, std::nan(""), true));
+    EXPECT_FALSE(tracer->setCone(apex, down, 200.0, false));  // would act as a 160 degree cone
     EXPECT_EQ(pointSearch(*tracer, *tree), (std::vector<Hit>{{0, 0}}));  // still 30 degrees, upwards
     ASSERT_TRUE(tracer->setCone(apex, down, 0.0, false));
     EXPECT_TRUE(pointSearch(*tracer, *tree).empty());  // a closed cone holds nothing

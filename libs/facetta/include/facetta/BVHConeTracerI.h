@@ -20,8 +20,8 @@ public:
     using BVHCompositableFaceTracerI::setTarget;
     using BVHCompositablePointTracerI::setTarget;
 
-    // false for a negative angle or a direction shorter than 2^-52; a refused
-    // call changes nothing.
+    // false for a negative angle, one above a half turn (180 degrees) or a
+    // direction shorter than 2^-52; a refused call changes nothing.
     virtual bool setCone(const double* apex, const double* direction, double angle, bool angleInRadians) = 0;
     // Takes effect at the next search. The range is on at construction.
     virtual void setRangeEnabled(bool enabled) = 0;

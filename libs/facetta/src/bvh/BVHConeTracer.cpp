@@ -185,7 +185,11 @@ bool BVHConeTracer::setCone(const double* apex, const double* direction, double 
     const double length =
         std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
     if (!(length >= kShortest)) return false;
-    m_angle = angleInRadians ? angle : angle * kPi / 180.0;
+    // Past a half turn the cone is no longer convex and tan(angle / 2) would
+    // describe the narrower cone of the remaining angle.
+    const double radians = angleInRadians ? angle : angle * kPi / 180.0;
+    if (radians > kPi) return false;
+    m_angle = radians;
     for (int i = 0; i < 3; ++i) {
         m_axis[i] = direction[i] / length;
         m_apex[i] = apex[i];
