@@ -7,6 +7,7 @@ namespace Facetta {
 BVHCircleTracerI* createBVHCircleTracer() { return new BVHCircleTracer(); }
 
 const double* BVHCircleTracer::coordinates(std::int32_t id) const {
+    if (!m_cloud) return nullptr;
     const std::vector<Numerix::PointT<double, 3>>& points = m_cloud->getPointArray();
     if (id < 0 || static_cast<std::size_t>(id) >= points.size()) return nullptr;
     return points[static_cast<std::size_t>(id)].data();
@@ -42,7 +43,6 @@ int BVHCircleTracer::traceItems(const std::vector<std::int32_t>& ids) {
 
 void BVHCircleTracer::judge(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) {
     passed.assign(ids.size(), false);
-    if (!m_cloud) return;
     for (std::size_t k = 0; k < ids.size(); ++k) {
         const double* p = coordinates(ids[k]);
         if (!p) continue;

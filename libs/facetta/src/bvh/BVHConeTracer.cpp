@@ -38,7 +38,6 @@ bool BVHConeTracer::rebuild() {
                                  0.0, 0.0, 0.0, 1.0);
     Numerix::Matrix4 toLocal;
     if (!frame.getInverseTranceformation(toLocal)) return false;
-    m_frame = frame;
     m_toLocal = toLocal;
 
     m_searchBox = Numerix::AABBT<double, 3>::emptyBox();

@@ -57,7 +57,6 @@ private:
     double m_far = 0.0;
     Numerix::AABBT<double, 3> m_searchBox;
     Numerix::Matrix4 m_toLocal;
-    Numerix::Matrix4 m_frame;
     double m_t = 0.0;
     double m_tSquared = 0.0;
     std::vector<VolumeResultS>* m_results = nullptr;
