@@ -189,7 +189,7 @@ TEST(PipeTracer, RoundAndFlatEnds) {
 }
 
 TEST(PipeTracer, PipeSettersAndDegenerateSegments) {
-    // Points near each piece of a square ring of side 10.
+    // Points near each side of a square ring of side 10.
     auto cloud = cloudOf({Point3(5, -0.5, 0), Point3(10.5, 5, 0), Point3(5, 10.5, 0), Point3(-0.5, 5, 0)});
     auto tree = pointTree(cloud.get(), 1);
     const std::vector<Point3> ring{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
