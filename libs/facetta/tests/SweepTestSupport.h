@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace sweeptest {
@@ -149,6 +150,178 @@ inline std::vector<std::pair<std::int32_t, std::int32_t>> pairs(const std::vecto
     std::vector<std::pair<std::int32_t, std::int32_t>> out;
     for (const auto& h : hits) out.emplace_back(h.id, h.crossing);
     std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Closed point-in-polygon by winding number; unsure within eps of a side.
+inline Verdict inPolygon(const std::vector<P2>& poly, const P2& q, double eps) {
+    int winding = 0;
+    for (std::size_t k = 0; k < poly.size(); ++k) {
+        const P2& a = poly[k];
+        const P2& b = poly[(k + 1) % poly.size()];
+        const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+        const double t = len2 > 0.0 ? std::clamp(((q.x - a.x) * dx + (q.y - a.y) * dy) / len2, 0.0, 1.0) : 0.0;
+        const double ex = a.x + t * dx - q.x, ey = a.y + t * dy - q.y;
+        if (ex * ex + ey * ey <= eps * eps) return Verdict::Unsure;
+        if (a.y <= q.y && q.y < b.y && orient(a, b, q) > 0) ++winding;
+        if (b.y <= q.y && q.y < a.y && orient(a, b, q) < 0) --winding;
+    }
+    return winding != 0 ? Verdict::Yes : Verdict::No;
+}
+
+// A polygon swept along a unit direction: in parallel (prism) or from an
+// apex (pyramid), optionally limited to a depth range measured from the
+// polygon's plane. Items of two or three points are judged on the part of
+// them within the depth range, mapped into the plane across the direction.
+struct Sweep {
+    Point3 direction, origin, apex;
+    bool central = false, range = false;
+    double nearDepth = 0.0, farDepth = 0.0;
+    std::vector<Point3> polygon;
+    double eps = 1e-10;
+
+    Sweep(const std::vector<Point3>& poly, Point3 d) : direction(d), origin(poly.front()), polygon(poly), across(d) {
+        direction.normalize();
+    }
+    // Call after changing the apex or the kind of sweep.
+    void settle() {
+        flat = flatPolygon();
+        lo = {1e300, 1e300}, hi = {-1e300, -1e300};
+        for (const P2& p : flat) {
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+        }
+    }
+    double depth(const Point3& p) const { return (p - origin).dot(direction); }
+    P2 map(const Point3& p) const {
+        if (!central) return across(p);
+        const Point3 r = p - apex;
+        const double w = r.dot(direction);
+        return {r.dot(across.e1) / w, r.dot(across.e2) / w};
+    }
+    // A point: Yes inside, No outside.
+    Verdict holds(const Point3& p) const {
+        if (central && std::abs((p - apex).dot(direction)) <= eps) return Verdict::Unsure;
+        if (central && (p - apex).dot(direction) < 0.0) return Verdict::No;
+        if (range) {
+            const double z = depth(p);
+            if (std::abs(z - nearDepth) <= eps || std::abs(z - farDepth) <= eps) return Verdict::Unsure;
+            if (z < nearDepth || farDepth < z) return Verdict::No;
+        }
+        return inPolygon(flat, map(p), eps);
+    }
+    std::vector<P2> flatPolygon() const {
+        std::vector<P2> out;
+        for (const Point3& p : polygon) out.push_back(map(p));
+        return out;
+    }
+    // -1 unsure, 0 apart, 1 meets the border, 2 wholly inside.
+    int classify(const Point3* pts, int n) const {
+        if (central)
+            for (int k = 0; k < n; ++k) {
+                const double w = (pts[k] - apex).dot(direction);
+                if (std::abs(w) <= eps) return -1;
+                if (w < 0.0) return 0;  // the tracer leaves such items out
+            }
+        {  // apart across the direction
+            P2 a{1e300, 1e300}, b{-1e300, -1e300};
+            for (int k = 0; k < n; ++k) {
+                const P2 q = map(pts[k]);
+                a = {std::min(a.x, q.x), std::min(a.y, q.y)};
+                b = {std::max(b.x, q.x), std::max(b.y, q.y)};
+            }
+            const double m = 1e3 * eps;
+            if (a.x > hi.x + m || b.x < lo.x - m || a.y > hi.y + m || b.y < lo.y - m) return 0;
+        }
+        bool whole = true;
+        double dep[3];
+        for (int k = 0; k < n; ++k) {
+            dep[k] = depth(pts[k]);
+            if (!range) continue;
+            if (std::abs(dep[k] - nearDepth) <= eps || std::abs(dep[k] - farDepth) <= eps) return -1;
+            whole = whole && nearDepth < dep[k] && dep[k] < farDepth;
+        }
+        // The border of the item's part within the range, as loose pieces.
+        std::vector<std::pair<Point3, Point3>> pieces;
+        const int sides = n == 2 ? 1 : n;
+        for (int e = 0; e < sides; ++e) {
+            const Point3 &a = pts[e], &b = pts[(e + 1) % n];
+            double lo = 0.0, hi = 1.0;
+            if (range) {
+                const double da = dep[e], db = dep[(e + 1) % n];
+                if (da == db) {
+                    if (da < nearDepth || farDepth < da) continue;
+                } else {
+                    const double t1 = (nearDepth - da) / (db - da), t2 = (farDepth - da) / (db - da);
+                    lo = std::max(0.0, std::min(t1, t2));
+                    hi = std::min(1.0, std::max(t1, t2));
+                    if (lo > hi) continue;
+                }
+            }
+            pieces.emplace_back(a + (b - a) * lo, a + (b - a) * hi);
+        }
+        if (range && n == 3)
+            for (double c : {nearDepth, farDepth}) {
+                std::vector<Point3> cut;
+                for (int e = 0; e < 3; ++e) {
+                    const double da = dep[e], db = dep[(e + 1) % 3];
+                    if ((da - c) * (db - c) < 0.0) cut.push_back(pts[e] + (pts[(e + 1) % 3] - pts[e]) * ((c - da) / (db - da)));
+                }
+                if (cut.size() == 2) pieces.emplace_back(cut[0], cut[1]);
+            }
+        if (pieces.empty()) return 0;
+        const std::vector<P2>& poly = flat;
+        bool unsure = false;
+        for (const auto& piece : pieces) {
+            const P2 a = map(piece.first), b = map(piece.second);
+            for (std::size_t k = 0; k < poly.size(); ++k) {
+                const Verdict v = segmentsMeet(a, b, poly[k], poly[(k + 1) % poly.size()], eps);
+                if (v == Verdict::Yes) return 1;
+                unsure = unsure || v == Verdict::Unsure;
+            }
+        }
+        const Verdict in = inPolygon(poly, map(pieces.front().first), eps);
+        if (unsure || in == Verdict::Unsure) return -1;
+        if (in == Verdict::Yes) return whole ? 2 : 1;
+        if (n < 3) return 0;
+        // The line of the polygon's first corner through the item.
+        const Point3 from = central ? apex : polygon.front();
+        const Point3 along = central ? polygon.front() - apex : direction;
+        const Point3 e1 = pts[1] - pts[0], e2 = pts[2] - pts[0];
+        const Point3 pv = along.cross(e2);
+        const double det = e1.dot(pv);
+        if (std::abs(det) <= eps * e1.length() * e2.length() * along.length()) return -1;
+        const Point3 tv = from - pts[0];
+        const double b1 = tv.dot(pv) / det;
+        const Point3 qv = tv.cross(e1);
+        const double b2 = along.dot(qv) / det;
+        const double b0 = 1.0 - b1 - b2;
+        if (std::abs(b0) <= eps || std::abs(b1) <= eps || std::abs(b2) <= eps) return -1;
+        if (b0 < 0.0 || b1 < 0.0 || b2 < 0.0) return 0;
+        if (!range) return 1;
+        const double z = depth(pts[0] * b0 + pts[1] * b1 + pts[2] * b2);
+        if (std::abs(z - nearDepth) <= eps || std::abs(z - farDepth) <= eps) return -1;
+        return nearDepth < z && z < farDepth ? 1 : 0;
+    }
+
+private:
+    Across across;
+    std::vector<P2> flat;
+    P2 lo{0, 0}, hi{0, 0};
+};
+
+// A star-shaped, mostly non-convex polygon of k corners across the
+// direction, around the centre.
+inline std::vector<Point3> starPolygon(const Point3& centre, const Point3& direction, double radius, int k,
+                                       unsigned seed) {
+    const Across across(direction);
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> r(0.3, 1.0), jitter(-0.3, 0.3);
+    std::vector<Point3> out;
+    for (int i = 0; i < k; ++i) {
+        const double angle = 2.0 * 3.141592653589793 * (i + 0.5 + jitter(rng)) / k, s = radius * r(rng);
+        out.push_back(centre + across.e1 * (s * std::cos(angle)) + across.e2 * (s * std::sin(angle)));
+    }
     return out;
 }
 

@@ -22,6 +22,8 @@ struct SubCloudS;
 struct SubPolyS;
 
 // Swept-outline tracers.
+class BVHPrismTracerI;
+class BVHPyramidTracerI;
 class BVHTabCylTracerI;
 
 // Makers of the search trees and tracers. Every object is owned by the caller;
@@ -52,6 +54,8 @@ public:
 
     // Swept-outline tracers; null when allocation fails.
     static BVHTabCylTracerI* createBVHTabCylTracer();
+    static BVHPrismTracerI* createBVHPrismTracer();
+    static BVHPyramidTracerI* createBVHPyramidTracer();
 };
 
 } // namespace Facetta

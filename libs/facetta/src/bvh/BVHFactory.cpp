@@ -8,6 +8,8 @@
 #include "bvh/BVHNearestTracer.h"
 #include "bvh/BVHPoint.h"
 #include "bvh/BVHSphereTracer.h"
+#include "bvh/BVHPrismTracer.h"
+#include "bvh/BVHPyramidTracer.h"
 #include "bvh/BVHTabCylTracer.h"
 
 #include <facetta/PointCloudI.h>
@@ -90,5 +92,9 @@ BVHNearestTracerI* BVHFactory::createBVHNearestTracer() { return make<BVHNearest
 BVHSphereTracerI* BVHFactory::createBVHSphereTracer() { return new BVHSphereTracer(); }
 
 BVHTabCylTracerI* BVHFactory::createBVHTabCylTracer() { return make<BVHTabCylTracer>(); }
+
+BVHPrismTracerI* BVHFactory::createBVHPrismTracer() { return make<BVHPrismTracer>(); }
+
+BVHPyramidTracerI* BVHFactory::createBVHPyramidTracer() { return make<BVHPyramidTracer>(); }
 
 } // namespace Facetta

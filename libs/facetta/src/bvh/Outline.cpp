@@ -90,6 +90,45 @@ int meetsArea(const OutlineS& p, const OutlineS& q, const CrossWindow& window) {
     return encloses(p, q.segments.front().start[0], q.segments.front().start[1]) ? 1 : 0;
 }
 
+namespace {
+
+// One Sutherland-Hodgman pass: keeps the side where sense * (z - limit) >= 0.
+int clipAt(const double (*in)[3], int n, double limit, double sense, double (*out)[3]) {
+    int m = 0;
+    for (int k = 0; k < n; ++k) {
+        const double* s = in[(k + n - 1) % n];
+        const double* e = in[k];
+        const bool sIn = sense * (s[2] - limit) >= 0.0, eIn = sense * (e[2] - limit) >= 0.0;
+        if (sIn != eIn) {
+            const double t = (limit - s[2]) / (e[2] - s[2]);
+            out[m][0] = s[0] + t * (e[0] - s[0]);
+            out[m][1] = s[1] + t * (e[1] - s[1]);
+            out[m][2] = limit;
+            ++m;
+        }
+        if (eIn) {
+            for (int i = 0; i < 3; ++i) out[m][i] = e[i];
+            ++m;
+        }
+    }
+    return m;
+}
+
+} // namespace
+
+int clipDepth(const double (*in)[3], int n, double low, double high, double (*out)[3], bool& cut) {
+    cut = false;
+    for (int k = 0; k < n; ++k) cut = cut || !(low <= in[k][2] && in[k][2] <= high);
+    if (!cut) {
+        for (int k = 0; k < n; ++k)
+            for (int i = 0; i < 3; ++i) out[k][i] = in[k][i];
+        return n;
+    }
+    double middle[6][3];
+    const int m = clipAt(in, n, low, 1.0, middle);
+    return clipAt(middle, m, high, -1.0, out);
+}
+
 bool unitDirection(const Numerix::PointT<double, 3>& direction, double* unit) {
     const double length = direction.length();
     if (!(length >= 2.220446049250313e-16)) return false;

@@ -53,6 +53,12 @@ int meetsPolyline(const OutlineS& p, const OutlineS& q);
 // or enclosing q's first point, 2 p's first point inside q with no crossing.
 int meetsArea(const OutlineS& p, const OutlineS& q, const CrossWindow& window);
 
+// Clips the closed polygon of n points (n <= 4) to low <= z <= high into
+// out (room for n + 2 points); gives the number of points left (0 when none
+// is) and tells whether any point lay outside. Cut points sit exactly on the
+// limit they were cut at.
+int clipDepth(const double (*in)[3], int n, double low, double high, double (*out)[3], bool& cut);
+
 // The direction scaled to unit length; false when shorter than 2^-52.
 bool unitDirection(const Numerix::PointT<double, 3>& direction, double* unit);
 
