@@ -310,6 +310,34 @@ private:
     P2 lo{0, 0}, hi{0, 0};
 };
 
+// A fan from an apex through a polyline lying across the direction: faces
+// with a corner at or behind the apex's plane are left out (No).
+struct Fan {
+    Point3 apex, direction;
+    std::vector<P2> line;
+    double eps = 1e-10;
+    Across across;
+
+    Fan(const std::vector<Point3>& points, const Point3& a, Point3 d) : apex(a), direction(d), across(d) {
+        direction.normalize();
+        for (const Point3& p : points) line.push_back(map(p));
+    }
+    P2 map(const Point3& p) const {
+        const Point3 r = p - apex;
+        const double w = r.dot(direction);
+        return {r.dot(across.e1) / w, r.dot(across.e2) / w};
+    }
+    Verdict meets(const std::array<Point3, 3>& c) const {
+        for (const Point3& p : c) {
+            const double w = (p - apex).dot(direction);
+            if (std::abs(w) <= eps) return Verdict::Unsure;
+            if (w < 0.0) return Verdict::No;
+        }
+        const P2 t[3] = {map(c[0]), map(c[1]), map(c[2])};
+        return polylineMeetsTriangle(line, t, eps);
+    }
+};
+
 // A star-shaped, mostly non-convex polygon of k corners across the
 // direction, around the centre.
 inline std::vector<Point3> starPolygon(const Point3& centre, const Point3& direction, double radius, int k,

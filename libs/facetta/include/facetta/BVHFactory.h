@@ -22,6 +22,7 @@ struct SubCloudS;
 struct SubPolyS;
 
 // Swept-outline tracers.
+class BVHFanTracerI;
 class BVHPrismTracerI;
 class BVHPyramidTracerI;
 class BVHTabCylTracerI;
@@ -56,6 +57,7 @@ public:
     static BVHTabCylTracerI* createBVHTabCylTracer();
     static BVHPrismTracerI* createBVHPrismTracer();
     static BVHPyramidTracerI* createBVHPyramidTracer();
+    static BVHFanTracerI* createBVHFanTracer();
 };
 
 } // namespace Facetta

@@ -8,6 +8,7 @@
 #include "bvh/BVHNearestTracer.h"
 #include "bvh/BVHPoint.h"
 #include "bvh/BVHSphereTracer.h"
+#include "bvh/BVHFanTracer.h"
 #include "bvh/BVHPrismTracer.h"
 #include "bvh/BVHPyramidTracer.h"
 #include "bvh/BVHTabCylTracer.h"
@@ -96,5 +97,7 @@ BVHTabCylTracerI* BVHFactory::createBVHTabCylTracer() { return make<BVHTabCylTra
 BVHPrismTracerI* BVHFactory::createBVHPrismTracer() { return make<BVHPrismTracer>(); }
 
 BVHPyramidTracerI* BVHFactory::createBVHPyramidTracer() { return make<BVHPyramidTracer>(); }
+
+BVHFanTracerI* BVHFactory::createBVHFanTracer() { return make<BVHFanTracer>(); }
 
 } // namespace Facetta
