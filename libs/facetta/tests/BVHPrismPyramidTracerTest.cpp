@@ -38,7 +38,14 @@ MeshData squareCases() {
     s.add({-2, 1.5, -3}, {6, 1.5, 5}, {6, 2.5, 5});             // 6: tilted, through the depths 0 to 2 inside
     s.add({-10, -10, 10}, {30, -10, 10}, {-10, 30, -10});       // 7: over the square deeper than 2 only
     s.add({1, 1, 0}, {2, 1, 0}, {2, 2, -12});                   // 8: a corner behind the pyramid's apex
-    return s.data;
+    s.add({1, 3, 2}, {2, 3, 2}, {1, 3.5, 2});                   // 9: inside, at depth 2
+    MeshData m = s.data;                                        // 10: a quadrangle, its fourth corner alone inside
+    const auto base = static_cast<std::int32_t>(m.points.size());
+    m.points.insert(m.points.end(), {Point3(-3, -3, 0), Point3(-2, -3, 0), Point3(-2, -2, 0), Point3(1, 1, 1)});
+    PolygonFaceS quad;
+    for (int k = 0; k < 4; ++k) quad.mVtxId[k] = base + k;
+    m.faces.push_back(quad);
+    return m;
 }
 
 struct Trees {
@@ -90,9 +97,9 @@ TEST(PrismTracer, InsideAcrossAndDepthRange) {
     const Case cases[] = {
         // A cut item is never wholly inside (4); items meeting the prism only
         // where the depth range holds are found (6), others not (7).
-        {true, {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {6, 1}, {8, 1}}},
-        {false, {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 0}, {5, 0}, {6, 1}, {7, 1}, {8, 0}}},
-        {true, {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {6, 1}, {8, 1}}},
+        {true, {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {6, 1}, {8, 1}, {9, 0}}},
+        {false, {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 0}, {5, 0}, {6, 1}, {7, 1}, {8, 0}, {9, 0}}},
+        {true, {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {6, 1}, {8, 1}, {9, 0}}},
     };
     for (const Case& c : cases) {
         prism->setRangeEnabled(c.range);
@@ -121,6 +128,7 @@ TEST(PrismTracer, InsideAcrossAndDepthRange) {
     EXPECT_EQ(inRange, expected);
     EXPECT_TRUE(std::find(inRange.begin(), inRange.end(), 14) != inRange.end());  // (1, 2, 1)
     EXPECT_TRUE(std::find(inRange.begin(), inRange.end(), 0) != inRange.end());   // depth 0
+    EXPECT_TRUE(std::find(inRange.begin(), inRange.end(), 27) != inRange.end());  // depth 2
 
     // judge through either interface leaves the container alone.
     std::vector<bool> passed;
@@ -147,8 +155,8 @@ TEST(PyramidTracer, InsideAcrossApexAndDepthRange) {
 
     // Face 3 stays apart: the pyramid counts no crossing beyond a side's
     // end. Faces 7 and 8 reach the apex's plane or behind it.
-    const Hits ranged{{0, 0}, {1, 1}, {2, 1}, {4, 1}, {6, 1}};
-    const Hits unlimited{{0, 0}, {1, 1}, {2, 1}, {4, 0}, {5, 0}, {6, 1}};
+    const Hits ranged{{0, 0}, {1, 1}, {2, 1}, {4, 1}, {6, 1}, {9, 0}};
+    const Hits unlimited{{0, 0}, {1, 1}, {2, 1}, {4, 0}, {5, 0}, {6, 1}, {9, 0}};
     EXPECT_EQ(t.onFaces(*pyramid), ranged);
     pyramid->setRangeEnabled(false);
     EXPECT_EQ(t.onFaces(*pyramid), unlimited);
@@ -254,8 +262,8 @@ void compare(const std::vector<VolumeResultS>& hits, const std::function<int(std
 }
 
 template <class Tracer>
-void crossCheck(Tracer& tracer, const MeshData& data, bool central, bool withEdges) {
-    Trees t(data, 8);
+void crossCheck(Tracer& tracer, Trees& t, bool central, bool withEdges) {
+    const MeshData& data = t.data;
     tracer.setResultContainer(&t.hits);
     std::vector<PolyEdgeS> edges;
     std::unique_ptr<BVHEdgeI> edgeTree;
@@ -309,7 +317,11 @@ void crossCheck(Tracer& tracer, const MeshData& data, bool central, bool withEdg
     }
 }
 
-MeshData fineSphere() { return bvhtest::bumpySphere(160, 320, 11u); }  // 101,760 triangles
+// 101,760 triangles, with their trees, shared by the tests below.
+Trees& fineSphere() {
+    static Trees trees(bvhtest::bumpySphere(160, 320, 11u), 8);
+    return trees;
+}
 
 TEST(PrismTracer, AgreesWithBruteForceOnALargeMesh) {
     std::unique_ptr<BVHPrismTracerI> prism(BVHFactory::createBVHPrismTracer());
@@ -318,7 +330,8 @@ TEST(PrismTracer, AgreesWithBruteForceOnALargeMesh) {
 
 TEST(PrismTracer, EdgesAgreeWithBruteForce) {
     std::unique_ptr<BVHPrismTracerI> prism(BVHFactory::createBVHPrismTracer());
-    crossCheck(*prism, bvhtest::bumpySphere(50, 100, 2u), false, true);
+    Trees small(bvhtest::bumpySphere(50, 100, 2u), 8);
+    crossCheck(*prism, small, false, true);
 }
 
 TEST(PyramidTracer, AgreesWithBruteForceOnALargeMesh) {
