@@ -241,8 +241,8 @@ struct Sweep {
             if (std::abs(dep[k] - nearDepth) <= eps || std::abs(dep[k] - farDepth) <= eps) return -1;
             whole = whole && nearDepth < dep[k] && dep[k] < farDepth;
         }
-        // The border of the item's part within the range, as loose pieces.
-        std::vector<std::pair<Point3, Point3>> pieces;
+        // The border of the item's part within the range, as loose bits.
+        std::vector<std::pair<Point3, Point3>> bits;
         const int sides = n == 2 ? 1 : n;
         for (int e = 0; e < sides; ++e) {
             const Point3 &a = pts[e], &b = pts[(e + 1) % n];
@@ -258,7 +258,7 @@ struct Sweep {
                     if (lo > hi) continue;
                 }
             }
-            pieces.emplace_back(a + (b - a) * lo, a + (b - a) * hi);
+            bits.emplace_back(a + (b - a) * lo, a + (b - a) * hi);
         }
         if (range && n == 3)
             for (double c : {nearDepth, farDepth}) {
@@ -267,20 +267,20 @@ struct Sweep {
                     const double da = dep[e], db = dep[(e + 1) % 3];
                     if ((da - c) * (db - c) < 0.0) cut.push_back(pts[e] + (pts[(e + 1) % 3] - pts[e]) * ((c - da) / (db - da)));
                 }
-                if (cut.size() == 2) pieces.emplace_back(cut[0], cut[1]);
+                if (cut.size() == 2) bits.emplace_back(cut[0], cut[1]);
             }
-        if (pieces.empty()) return 0;
+        if (bits.empty()) return 0;
         const std::vector<P2>& poly = flat;
         bool unsure = false;
-        for (const auto& piece : pieces) {
-            const P2 a = map(piece.first), b = map(piece.second);
+        for (const auto& bit : bits) {
+            const P2 a = map(bit.first), b = map(bit.second);
             for (std::size_t k = 0; k < poly.size(); ++k) {
                 const Verdict v = segmentsMeet(a, b, poly[k], poly[(k + 1) % poly.size()], eps);
                 if (v == Verdict::Yes) return 1;
                 unsure = unsure || v == Verdict::Unsure;
             }
         }
-        const Verdict in = inPolygon(poly, map(pieces.front().first), eps);
+        const Verdict in = inPolygon(poly, map(bits.front().first), eps);
         if (unsure || in == Verdict::Unsure) return -1;
         if (in == Verdict::Yes) return whole ? 2 : 1;
         if (n < 3) return 0;
