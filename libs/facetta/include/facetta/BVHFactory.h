@@ -24,6 +24,12 @@ class PolyShellI;
 struct SubCloudS;
 struct SubPolyS;
 
+// Swept-outline tracers.
+class BVHFanTracerI;
+class BVHPrismTracerI;
+class BVHPyramidTracerI;
+class BVHTabCylTracerI;
+
 // Makers of the search trees and tracers. Every object is owned by the caller;
 // trees come unbuilt (call create).
 class FACETTA_EXPORT BVHFactory {
@@ -54,6 +60,11 @@ public:
     static BVHPipeTracerI* createBVHPipeTracer();
     static BVHConeTracerI* createBVHConeTracer();
     static BVHCylinderTracerI* createBVHCylinderTracer();
+    // Swept-outline tracers; null when allocation fails.
+    static BVHTabCylTracerI* createBVHTabCylTracer();
+    static BVHPrismTracerI* createBVHPrismTracer();
+    static BVHPyramidTracerI* createBVHPyramidTracer();
+    static BVHFanTracerI* createBVHFanTracer();
 };
 
 } // namespace Facetta

@@ -11,6 +11,10 @@
 #include "bvh/BVHConeTracer.h"
 #include "bvh/BVHCylinderTracer.h"
 #include "bvh/BVHPipeTracer.h"
+#include "bvh/BVHFanTracer.h"
+#include "bvh/BVHPrismTracer.h"
+#include "bvh/BVHPyramidTracer.h"
+#include "bvh/BVHTabCylTracer.h"
 
 #include <facetta/PointCloudI.h>
 #include <facetta/PolyHedronI.h>
@@ -96,5 +100,12 @@ BVHPipeTracerI* BVHFactory::createBVHPipeTracer() { return make<BVHPipeTracer>()
 BVHConeTracerI* BVHFactory::createBVHConeTracer() { return make<BVHConeTracer>(); }
 
 BVHCylinderTracerI* BVHFactory::createBVHCylinderTracer() { return make<BVHCylinderTracer>(); }
+BVHTabCylTracerI* BVHFactory::createBVHTabCylTracer() { return make<BVHTabCylTracer>(); }
+
+BVHPrismTracerI* BVHFactory::createBVHPrismTracer() { return make<BVHPrismTracer>(); }
+
+BVHPyramidTracerI* BVHFactory::createBVHPyramidTracer() { return make<BVHPyramidTracer>(); }
+
+BVHFanTracerI* BVHFactory::createBVHFanTracer() { return make<BVHFanTracer>(); }
 
 } // namespace Facetta

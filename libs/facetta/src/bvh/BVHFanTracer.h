@@ -1,0 +1,56 @@
+#pragma once
+
+#include "bvh/TracerBridges.h"
+
+#include <facetta/BVHFanTracerI.h>
+#include <facetta/OutlineS.h>
+
+#include <numerix/Matrix4.h>
+
+namespace Facetta {
+
+class BVHFanTracer final : public BVHFanTracerI, private FaceTraceBridge, private FaceJudgeBridge {
+public:
+    BVHFanTracer() = default;
+
+    int checkBox(const Numerix::AABBT<double, 3>& box) override;
+    int chooseOrder(const Numerix::AABBT<double, 3>&, bool, const Numerix::AABBT<double, 3>&, bool) override {
+        return 0;
+    }
+
+    int initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_t seedFaceId) override;
+    int setTarget(PolyHedronI* mesh, PointCloudI* cloud) override;
+
+    bool setFan(const std::vector<Numerix::PointT<double, 3>>& points, const Numerix::PointT<double, 3>& apex,
+                const Numerix::PointT<double, 3>& direction) override;
+    bool setFan(const PolyLineI& polyline, const Numerix::PointT<double, 3>& apex,
+                const Numerix::PointT<double, 3>& direction) override;
+    void setResultContainer(std::vector<VolumeResultS>* results) override { m_results = results; }
+
+private:
+    int traceFacesAll(const std::vector<std::int32_t>& ids) override;
+    int traceFaces(const std::vector<std::int32_t>& ids, void* userData) override;
+    void judgeFaces(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override;
+
+    bool rebuild();
+    // Projects n local points from the apex onto the polyline's plane into
+    // the scratch outline; false when one is at or behind the apex.
+    bool project(const double (*local)[3], int n);
+    // 0 and `meets` set, or the status of a failed read.
+    int judgeFace(std::int32_t faceId, bool& meets);
+
+    OutlineS m_line;  // the flattened polyline: its bound and segments
+    double m_apex[3] = {0.0, 0.0, 0.0};
+    std::vector<Numerix::PointT<double, 3>> m_points;
+    double m_direction[3] = {0.0, 0.0, 0.0};
+    double m_depth = 0.0;  // from the apex ahead to the polyline's plane
+    bool m_changed = true;
+    Numerix::Matrix4 m_toLocal;
+    Numerix::Matrix4 m_frame;
+    std::vector<VolumeResultS>* m_results = nullptr;
+    PolyHedronI* m_mesh = nullptr;
+    PointCloudI* m_cloud = nullptr;
+    OutlineS m_item;  // scratch outline of the projected face or box side
+};
+
+} // namespace Facetta
