@@ -21,6 +21,11 @@ class PolyShellI;
 struct SubCloudS;
 struct SubPolyS;
 
+class BVHCompositePointTracerI;
+class BVHCompositeTracerI;
+class BVHPlaneTracerI;
+class BVHSplitPlaneTracerI;
+
 // Makers of the search trees and tracers. Every object is owned by the caller;
 // trees come unbuilt (call create).
 class FACETTA_EXPORT BVHFactory {
@@ -46,6 +51,12 @@ public:
     static BVHNearestTracerI* createBVHNearestTracer();
     // An allocation failure reaches the caller as std::bad_alloc.
     static BVHSphereTracerI* createBVHSphereTracer();
+
+    // Null when allocation fails.
+    static BVHPlaneTracerI* createBVHPlaneTracer();
+    static BVHSplitPlaneTracerI* createBVHSplitPlaneTracer();
+    static BVHCompositeTracerI* createBVHCompositeTracer();
+    static BVHCompositePointTracerI* createBVHCompositePointTracer();
 };
 
 } // namespace Facetta

@@ -9,6 +9,11 @@
 #include "bvh/BVHPoint.h"
 #include "bvh/BVHSphereTracer.h"
 
+#include "bvh/BVHCompositePointTracer.h"
+#include "bvh/BVHCompositeTracer.h"
+#include "bvh/BVHPlaneTracer.h"
+#include "bvh/BVHSplitPlaneTracer.h"
+
 #include <facetta/PointCloudI.h>
 #include <facetta/PolyHedronI.h>
 #include <facetta/PolyShellI.h>
@@ -87,5 +92,13 @@ BVHIntersectTracerI* BVHFactory::createBVHIntersectTracer() { return make<BVHInt
 BVHNearestTracerI* BVHFactory::createBVHNearestTracer() { return make<BVHNearestTracer>(); }
 
 BVHSphereTracerI* BVHFactory::createBVHSphereTracer() { return new BVHSphereTracer(); }
+
+BVHPlaneTracerI* BVHFactory::createBVHPlaneTracer() { return make<BVHPlaneTracer>(); }
+
+BVHSplitPlaneTracerI* BVHFactory::createBVHSplitPlaneTracer() { return make<BVHSplitPlaneTracer>(); }
+
+BVHCompositeTracerI* BVHFactory::createBVHCompositeTracer() { return make<BVHCompositeTracer>(); }
+
+BVHCompositePointTracerI* BVHFactory::createBVHCompositePointTracer() { return make<BVHCompositePointTracer>(); }
 
 } // namespace Facetta
