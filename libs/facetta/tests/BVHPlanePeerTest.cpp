@@ -178,10 +178,11 @@ TEST_F(PlaneTracersAtScale, PlaneSelectionAndSectionsMatchAPlainPassAndCgal) {
             EXPECT_GT(ours.size(), 100u);
 
             std::vector<Primitive::Id> met;
-            peer->tree->all_intersected_primitives(K::Plane_3(cgal(origin), K::Vector_3(normal[0], normal[1], normal[2])),
-                                                   std::back_inserter(met));
+            peer->tree->all_intersected_primitives(
+                K::Plane_3(cgal(origin), K::Vector_3(normal[0], normal[1], normal[2])), std::back_inserter(met));
             std::vector<std::int32_t> theirs;
-            for (const auto& id : met) theirs.push_back(peer->faceOf[static_cast<std::size_t>(id - peer->triangles.cbegin())]);
+            for (const auto& id : met)
+                theirs.push_back(peer->faceOf[static_cast<std::size_t>(id - peer->triangles.cbegin())]);
             std::sort(theirs.begin(), theirs.end());
             theirs.erase(std::unique(theirs.begin(), theirs.end()), theirs.end());
             std::vector<std::int32_t> ids;
@@ -204,10 +205,12 @@ TEST_F(PlaneTracersAtScale, PlaneSelectionAndSectionsMatchAPlainPassAndCgal) {
             EXPECT_EQ(cut, ids);
             if (!peer->slicer) continue;
             std::vector<std::vector<K::Point_3>> polylines;
-            (*peer->slicer)(K::Plane_3(cgal(origin), K::Vector_3(normal[0], normal[1], normal[2])), std::back_inserter(polylines));
+            (*peer->slicer)(K::Plane_3(cgal(origin), K::Vector_3(normal[0], normal[1], normal[2])),
+                            std::back_inserter(polylines));
             double slicedLength = 0.0;
             for (const auto& line : polylines)
-                for (std::size_t k = 1; k < line.size(); ++k) slicedLength += std::sqrt(CGAL::squared_distance(line[k - 1], line[k]));
+                for (std::size_t k = 1; k < line.size(); ++k)
+                    slicedLength += std::sqrt(CGAL::squared_distance(line[k - 1], line[k]));
             EXPECT_NEAR(length, slicedLength, 1e-9 * slicedLength) << peer->name << " plane " << q;
         }
     }
@@ -261,7 +264,8 @@ TEST_F(PlaneTracersAtScale, SplitPlaneAndCompositesMatchAPlainPass) {
                                                             cgal(peer->corner(f, 2))),
                                               cuboid);
                 const Signed d = signedDistances(*peer, f, unit2, o2);
-                touched[f] = !(*std::min_element(d.s, d.s + d.n) >= 1e-14) && !(*std::max_element(d.s, d.s + d.n) <= -1e-14);
+                touched[f] =
+                    !(*std::min_element(d.s, d.s + d.n) >= 1e-14) && !(*std::max_element(d.s, d.s + d.n) <= -1e-14);
             }
 
             Hits plain;
@@ -279,7 +283,9 @@ TEST_F(PlaneTracersAtScale, SplitPlaneAndCompositesMatchAPlainPass) {
                 Hits want;
                 for (std::size_t f = 0; f < count; ++f) {
                     const bool a = pair.a == box.get() ? inBox[f] : first[f] > 0;
-                    const bool b = pair.b == plane.get() ? touched[f] : pair.b == split.get() ? first[f] > 0 : other[f] > 0;
+                    const bool b = pair.b == plane.get()   ? touched[f]
+                                   : pair.b == split.get() ? first[f] > 0
+                                                           : other[f] > 0;
                     if (a && b) want.emplace_back(static_cast<std::int32_t>(f), 0);
                 }
                 hits.clear();

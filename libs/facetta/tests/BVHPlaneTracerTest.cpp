@@ -112,7 +112,8 @@ TEST(PlaneTracer, SectionsAndSelectionOfEachFaceKind) {
         sections.clear();
         ASSERT_EQ(tree->search(tracer.get(), nullptr), 0);
         std::map<int, std::vector<PlaneSectionS>> byCase;
-        for (const PlaneSectionS& s : sections) byCase[built.caseOfFace[static_cast<std::size_t>(s.faceId)]].push_back(s);
+        for (const PlaneSectionS& s : sections)
+            byCase[built.caseOfFace[static_cast<std::size_t>(s.faceId)]].push_back(s);
         for (std::size_t i = 0; i < std::size(kCases); ++i) {
             const SectionCase& c = kCases[i];
             const Point3 shift(10.0 * static_cast<double>(i), 0, 0);
