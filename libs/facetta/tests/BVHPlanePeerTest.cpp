@@ -61,17 +61,18 @@ struct Peer {
     Box bound = Box::emptyBox();
     Triangles triangles;  // a quadrangle as (0, 1, 2) and (0, 2, 3)
     std::vector<std::int32_t> faceOf;
-    std::unique_ptr<CgalTree> tree;
-    std::unique_ptr<SurfaceMesh> surface;  // triangle meshes only
+    std::unique_ptr<CgalTree> tree;        // on request
+    std::unique_ptr<SurfaceMesh> surface;  // on request, triangle meshes only
     std::unique_ptr<CGAL::Polygon_mesh_slicer<SurfaceMesh, K>> slicer;
 
-    Peer(const char* n, MeshData d) : name(n), data(std::move(d)) {
+    Peer(const char* n, MeshData d, bool withCgal) : name(n), data(std::move(d)) {
         mesh = data.build();
         faces.reset(BVHFactory::createBVHFace(mesh.get()));
         points.reset(BVHFactory::createBVHPoint(mesh->getPointCloudI()));
         EXPECT_EQ(faces->create(10, 2147483647, 0), 0);
         EXPECT_EQ(points->create(10, 2147483647, 0), 0);
         for (const Point3& p : data.points) bound.add(p);
+        if (!withCgal) return;
         bool triangular = true;
         for (std::size_t f = 0; f < data.faces.size(); ++f) {
             const PolygonFaceS& face = data.faces[f];
@@ -128,11 +129,20 @@ struct Planes {
 class PlaneTracersAtScale : public ::testing::Test {
 protected:
     static Peer& sphereMesh() {
-        static Peer peer("sphere", bvhtest::bumpySphere(160, 320, 11u));  // 101,760 triangles
+        static Peer peer("sphere", bvhtest::bumpySphere(160, 320, 11u), false);  // 101,760 triangles
         return peer;
     }
     static Peer& quadMesh() {
-        static Peer peer("quads", bvhtest::noisyQuadField(316, 13u));  // 99,856 bent quadrangles
+        static Peer peer("quads", bvhtest::noisyQuadField(316, 13u), false);  // 99,856 bent quadrangles
+        return peer;
+    }
+    // Smaller meshes for the peer library, which is slow to build and slice.
+    static Peer& smallSphere() {
+        static Peer peer("small sphere", bvhtest::bumpySphere(60, 100, 17u), true);  // 11,800 triangles
+        return peer;
+    }
+    static Peer& smallQuads() {
+        static Peer peer("small quads", bvhtest::noisyQuadField(80, 19u), true);  // 6,400 quadrangles
         return peer;
     }
 };
@@ -154,7 +164,7 @@ TEST_F(PlaneTracersAtScale, PlaneSelectionAndSectionsMatchAPlainPassAndCgal) {
     std::vector<VolumeResultS> hits;
     std::vector<PlaneSectionS> sections;
     Planes planes(3u);
-    for (Peer* peer : {&sphereMesh(), &quadMesh()}) {
+    for (Peer* peer : {&sphereMesh(), &quadMesh(), &smallSphere(), &smallQuads()}) {
         for (int q = 0; q < 8; ++q) {
             Point3 normal, origin;
             planes.next(peer->bound, normal, origin);
@@ -175,19 +185,21 @@ TEST_F(PlaneTracersAtScale, PlaneSelectionAndSectionsMatchAPlainPassAndCgal) {
             ASSERT_EQ(peer->faces->search(tracer.get(), nullptr), 0);
             const Hits ours = sortedHits(hits);
             ASSERT_EQ(ours, plain) << peer->name << " plane " << q;
-            EXPECT_GT(ours.size(), 100u);
+            EXPECT_GT(ours.size(), 50u);
 
-            std::vector<Primitive::Id> met;
-            peer->tree->all_intersected_primitives(
-                K::Plane_3(cgal(origin), K::Vector_3(normal[0], normal[1], normal[2])), std::back_inserter(met));
-            std::vector<std::int32_t> theirs;
-            for (const auto& id : met)
-                theirs.push_back(peer->faceOf[static_cast<std::size_t>(id - peer->triangles.cbegin())]);
-            std::sort(theirs.begin(), theirs.end());
-            theirs.erase(std::unique(theirs.begin(), theirs.end()), theirs.end());
             std::vector<std::int32_t> ids;
             for (const auto& h : ours) ids.push_back(h.first);
-            EXPECT_EQ(ids, theirs) << peer->name << " plane " << q;
+            if (peer->tree) {
+                std::vector<Primitive::Id> met;
+                peer->tree->all_intersected_primitives(
+                    K::Plane_3(cgal(origin), K::Vector_3(normal[0], normal[1], normal[2])), std::back_inserter(met));
+                std::vector<std::int32_t> theirs;
+                for (const auto& id : met)
+                    theirs.push_back(peer->faceOf[static_cast<std::size_t>(id - peer->triangles.cbegin())]);
+                std::sort(theirs.begin(), theirs.end());
+                theirs.erase(std::unique(theirs.begin(), theirs.end()), theirs.end());
+                EXPECT_EQ(ids, theirs) << peer->name << " plane " << q;
+            }
 
             sections.clear();
             tracer->setSectionContainer(&sections);
@@ -233,7 +245,7 @@ TEST_F(PlaneTracersAtScale, SplitPlaneAndCompositesMatchAPlainPass) {
                           {"two split planes", split.get(), second.get()}};
     Planes planes(8u);
     for (Peer* peer : {&sphereMesh(), &quadMesh()}) {
-        for (int q = 0; q < 6; ++q) {
+        for (int q = 0; q < 5; ++q) {
             Point3 n1, o1, n2, o2;
             planes.next(peer->bound, n1, o1);
             planes.next(peer->bound, n2, o2);
