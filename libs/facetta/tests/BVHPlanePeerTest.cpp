@@ -1,7 +1,7 @@
 // The plane, split-plane and composite tracers on meshes of about 100k faces
 // against a plain pass over every face with predicates written here, and the
-// plane tracer against CGAL: the faces an AABB tree finds on a plane and the
-// length of the section CGAL's slicer draws.
+// plane tracer on smaller meshes against CGAL: the faces an AABB tree finds
+// on a plane and the length of the section CGAL's slicer draws.
 
 #include "BVHTestMeshes.h"
 
