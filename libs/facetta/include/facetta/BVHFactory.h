@@ -29,6 +29,10 @@ class BVHFanTracerI;
 class BVHPrismTracerI;
 class BVHPyramidTracerI;
 class BVHTabCylTracerI;
+class BVHCompositePointTracerI;
+class BVHCompositeTracerI;
+class BVHPlaneTracerI;
+class BVHSplitPlaneTracerI;
 
 // Makers of the search trees and tracers. Every object is owned by the caller;
 // trees come unbuilt (call create).
@@ -65,6 +69,11 @@ public:
     static BVHPrismTracerI* createBVHPrismTracer();
     static BVHPyramidTracerI* createBVHPyramidTracer();
     static BVHFanTracerI* createBVHFanTracer();
+    // Null when allocation fails.
+    static BVHPlaneTracerI* createBVHPlaneTracer();
+    static BVHSplitPlaneTracerI* createBVHSplitPlaneTracer();
+    static BVHCompositeTracerI* createBVHCompositeTracer();
+    static BVHCompositePointTracerI* createBVHCompositePointTracer();
 };
 
 } // namespace Facetta

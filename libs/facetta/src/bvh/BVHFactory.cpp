@@ -16,6 +16,11 @@
 #include "bvh/BVHPyramidTracer.h"
 #include "bvh/BVHTabCylTracer.h"
 
+#include "bvh/BVHCompositePointTracer.h"
+#include "bvh/BVHCompositeTracer.h"
+#include "bvh/BVHPlaneTracer.h"
+#include "bvh/BVHSplitPlaneTracer.h"
+
 #include <facetta/PointCloudI.h>
 #include <facetta/PolyHedronI.h>
 #include <facetta/PolyShellI.h>
@@ -107,5 +112,12 @@ BVHPrismTracerI* BVHFactory::createBVHPrismTracer() { return make<BVHPrismTracer
 BVHPyramidTracerI* BVHFactory::createBVHPyramidTracer() { return make<BVHPyramidTracer>(); }
 
 BVHFanTracerI* BVHFactory::createBVHFanTracer() { return make<BVHFanTracer>(); }
+BVHPlaneTracerI* BVHFactory::createBVHPlaneTracer() { return make<BVHPlaneTracer>(); }
+
+BVHSplitPlaneTracerI* BVHFactory::createBVHSplitPlaneTracer() { return make<BVHSplitPlaneTracer>(); }
+
+BVHCompositeTracerI* BVHFactory::createBVHCompositeTracer() { return make<BVHCompositeTracer>(); }
+
+BVHCompositePointTracerI* BVHFactory::createBVHCompositePointTracer() { return make<BVHCompositePointTracer>(); }
 
 } // namespace Facetta
