@@ -12,6 +12,8 @@ class BVHBoxTracerI;
 class BVHEdgeI;
 class BVHFaceI;
 class BVHIntersectTracerI;
+class BVHMeasureThicknessConeTracerI;
+class BVHMeasureThicknessSphereTracerI;
 class BVHNearestTracerI;
 class BVHPointI;
 class BVHSphereTracerI;
@@ -46,6 +48,10 @@ public:
     static BVHNearestTracerI* createBVHNearestTracer();
     // An allocation failure reaches the caller as std::bad_alloc.
     static BVHSphereTracerI* createBVHSphereTracer();
+
+    // Thickness measurement at one face; null when allocation fails.
+    static BVHMeasureThicknessConeTracerI* createBVHMeasureThicknessConeTracer();
+    static BVHMeasureThicknessSphereTracerI* createBVHMeasureThicknessSphereTracer();
 };
 
 } // namespace Facetta

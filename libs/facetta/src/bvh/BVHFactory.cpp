@@ -5,6 +5,8 @@
 #include "bvh/BVHEdge.h"
 #include "bvh/BVHFace.h"
 #include "bvh/BVHIntersectTracer.h"
+#include "bvh/BVHMeasureThicknessConeTracer.h"
+#include "bvh/BVHMeasureThicknessSphereTracer.h"
 #include "bvh/BVHNearestTracer.h"
 #include "bvh/BVHPoint.h"
 #include "bvh/BVHSphereTracer.h"
@@ -87,5 +89,13 @@ BVHIntersectTracerI* BVHFactory::createBVHIntersectTracer() { return make<BVHInt
 BVHNearestTracerI* BVHFactory::createBVHNearestTracer() { return make<BVHNearestTracer>(); }
 
 BVHSphereTracerI* BVHFactory::createBVHSphereTracer() { return new BVHSphereTracer(); }
+
+BVHMeasureThicknessConeTracerI* BVHFactory::createBVHMeasureThicknessConeTracer() {
+    return make<BVHMeasureThicknessConeTracer>();
+}
+
+BVHMeasureThicknessSphereTracerI* BVHFactory::createBVHMeasureThicknessSphereTracer() {
+    return make<BVHMeasureThicknessSphereTracer>();
+}
 
 } // namespace Facetta
