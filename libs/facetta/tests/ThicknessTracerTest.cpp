@@ -197,6 +197,15 @@ TEST(ThicknessConeTracer, AHeldResultSurvivesAFailingCandidate) {
         EXPECT_EQ(face, 1);
         EXPECT_NEAR(thickness, 2 + 1e-6, 1e-12);
     }
+    // Normals that do not cover every face: the missing ones are computed.
+    const std::vector<Point3> partial(1, s.normals[0]);
+    ASSERT_EQ(t->initTrace(s.mesh.get(), s.mesh->getPointCloudI(), 0), 0);
+    ASSERT_EQ(t->traceItems({3, 1, 2}, const_cast<std::vector<Point3>*>(&partial)), 0);
+    double thickness = 0;
+    std::int32_t face = -1;
+    ASSERT_TRUE(t->getResult(thickness, &face, nullptr));
+    EXPECT_EQ(face, 1);
+    EXPECT_NEAR(thickness, 2 + 1e-6, 1e-12);
 }
 
 TEST(ThicknessConeTracer, SettersAndAnUnreadableSourceFace) {
