@@ -4,6 +4,7 @@
 
 #include "BVHTestMeshes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <random>
