@@ -15,6 +15,8 @@ class BVHPipeTracerI;
 class BVHEdgeI;
 class BVHFaceI;
 class BVHIntersectTracerI;
+class BVHMeasureThicknessConeTracerI;
+class BVHMeasureThicknessSphereTracerI;
 class BVHNearestTracerI;
 class BVHPointI;
 class BVHSphereTracerI;
@@ -74,6 +76,9 @@ public:
     static BVHSplitPlaneTracerI* createBVHSplitPlaneTracer();
     static BVHCompositeTracerI* createBVHCompositeTracer();
     static BVHCompositePointTracerI* createBVHCompositePointTracer();
+    // Thickness measurement at one face; null when allocation fails.
+    static BVHMeasureThicknessConeTracerI* createBVHMeasureThicknessConeTracer();
+    static BVHMeasureThicknessSphereTracerI* createBVHMeasureThicknessSphereTracer();
 };
 
 } // namespace Facetta

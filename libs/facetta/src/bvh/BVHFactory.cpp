@@ -5,6 +5,8 @@
 #include "bvh/BVHEdge.h"
 #include "bvh/BVHFace.h"
 #include "bvh/BVHIntersectTracer.h"
+#include "bvh/BVHMeasureThicknessConeTracer.h"
+#include "bvh/BVHMeasureThicknessSphereTracer.h"
 #include "bvh/BVHNearestTracer.h"
 #include "bvh/BVHPoint.h"
 #include "bvh/BVHSphereTracer.h"
@@ -119,5 +121,12 @@ BVHSplitPlaneTracerI* BVHFactory::createBVHSplitPlaneTracer() { return make<BVHS
 BVHCompositeTracerI* BVHFactory::createBVHCompositeTracer() { return make<BVHCompositeTracer>(); }
 
 BVHCompositePointTracerI* BVHFactory::createBVHCompositePointTracer() { return make<BVHCompositePointTracer>(); }
+BVHMeasureThicknessConeTracerI* BVHFactory::createBVHMeasureThicknessConeTracer() {
+    return make<BVHMeasureThicknessConeTracer>();
+}
+
+BVHMeasureThicknessSphereTracerI* BVHFactory::createBVHMeasureThicknessSphereTracer() {
+    return make<BVHMeasureThicknessSphereTracer>();
+}
 
 } // namespace Facetta

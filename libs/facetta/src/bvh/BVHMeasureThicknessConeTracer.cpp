@@ -1,0 +1,219 @@
+#include "bvh/BVHMeasureThicknessConeTracer.h"
+
+#include <facetta/PointCloudI.h>
+#include <facetta/PolyHedronI.h>
+#include <facetta/PolygonFaceS.h>
+
+#include <numerix/MathematicalOperator.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Facetta {
+
+using Numerix::MathematicalOperator;
+
+namespace {
+
+constexpr double kMaxDouble = 1.7976931348623157e308;
+constexpr double kPi = 3.141592653589793;
+
+} // namespace
+
+BVHMeasureThicknessConeTracer::BVHMeasureThicknessConeTracer() : m_t(std::tan(0.2617993877991494)) {}
+
+bool BVHMeasureThicknessConeTracer::setCone(const double* apex, const double* direction, double angle,
+                                            bool angleInRadians) {
+    if (!apex || !direction) return false;
+    const double radians = angleInRadians ? angle : angle * kPi / 180.0;
+    // A full angle beyond a half-space has no meaning and would wrap the tangent.
+    if (!(radians >= 0.0) || radians > kPi) return false;
+    m_angle = radians;
+    m_t = std::tan(radians / 2.0);
+    Point3 d(direction);
+    if (!d.normalize()) return false;
+    m_direction = d;
+    m_apex = Point3(apex);
+    return true;
+}
+
+bool BVHMeasureThicknessConeTracer::setCone(const Point3& apex, const Point3& direction, double angle,
+                                            bool angleInRadians) {
+    return setCone(apex.data(), direction.data(), angle, angleInRadians);
+}
+
+bool BVHMeasureThicknessConeTracer::setRange(double nearDistance, double farDistance) {
+    if (!(nearDistance >= 0.0) || !(nearDistance < farDistance)) return false;
+    m_near = nearDistance;
+    m_far = farDistance;
+    return true;
+}
+
+bool BVHMeasureThicknessConeTracer::getResult(double& thickness, std::int32_t* face, Point3* point) const {
+    if (!m_found) return false;
+    thickness = std::sqrt(m_best);
+    if (face) *face = m_bestFace;
+    if (point) *point = m_bestPoint;
+    return true;
+}
+
+int BVHMeasureThicknessConeTracer::initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_t) {
+    m_best = kMaxDouble;
+    m_found = false;
+    m_mesh = mesh;
+    m_cloud = cloud;
+    if (m_rangeEnabled) {
+        m_nearPoint = m_apex + m_direction * m_near;
+        m_farPoint = m_apex + m_direction * m_far;
+    }
+    if (!mesh || !cloud) return -1;
+    // Without the source face the side test has nothing to stand on.
+    int status = mesh->getGravityPointOfFace(m_sourceFace, m_sourceCentre);
+    if (status < 0) return status;
+    status = mesh->getNormalOfFace(m_sourceFace, m_sourceNormal);
+    if (status < 0) return status;
+    return 0;
+}
+
+bool BVHMeasureThicknessConeTracer::inCone(const Point3& onAxis, const Point3& other) const {
+    const double r = (onAxis - m_apex).length() * m_t;
+    return r * r > (other - onAxis).squaredLength();
+}
+
+// Some edge of the box comes within the cone.
+bool BVHMeasureThicknessConeTracer::boxEdgeInCone(const Numerix::AABBT<double, 3>& box) const {
+    const Point3& mn = box.getMin();
+    const Point3& mx = box.getMax();
+    for (int axis = 0; axis < 3; ++axis) {
+        const int a = (axis + 1) % 3, b = (axis + 2) % 3;
+        for (int corner = 0; corner < 4; ++corner) {
+            Point3 s, e;
+            s[a] = e[a] = (corner & 1) ? mx[a] : mn[a];
+            s[b] = e[b] = (corner & 2) ? mx[b] : mn[b];
+            s[axis] = mn[axis];
+            e[axis] = mx[axis];
+            Point3 onAxis, onEdge;
+            double distance = 0.0;
+            const int status =
+                m_rangeEnabled
+                    ? MathematicalOperator::getNearestPntOfTwoLineSegments(m_nearPoint, m_farPoint, s, e, onAxis,
+                                                                          onEdge, distance)
+                    : MathematicalOperator::getNearestPntOfLineAndLineSegment(m_apex, m_direction, s, e, onAxis,
+                                                                             onEdge, distance);
+            if (status == 0 && inCone(onAxis, onEdge)) return true;
+        }
+    }
+    return false;
+}
+
+int BVHMeasureThicknessConeTracer::checkBox(const Numerix::AABBT<double, 3>& box) {
+    const Point3& mn = box.getMin();
+    const Point3& mx = box.getMax();
+    bool apart = false;
+    if (m_rangeEnabled) {
+        // Separating axes of the segment near..far and the box.
+        const Point3 mid = (m_nearPoint + m_farPoint) * 0.5;
+        const Point3 w = m_farPoint - mid;
+        double m[3], e[3], wa[3];
+        for (int i = 0; i < 3; ++i) {
+            const double c = (mn[i] + mx[i]) / 2.0;
+            e[i] = mx[i] - c;
+            m[i] = mid[i] - c;
+            wa[i] = std::abs(w[i]) + 1e-14;
+            if (std::abs(m[i]) > e[i] + std::abs(w[i])) apart = true;
+        }
+        apart = apart || std::abs(m[1] * w[2] - m[2] * w[1]) > e[1] * wa[2] + e[2] * wa[1] ||
+                std::abs(m[2] * w[0] - m[0] * w[2]) > e[0] * wa[2] + e[2] * wa[0] ||
+                std::abs(m[0] * w[1] - m[1] * w[0]) > e[0] * wa[1] + e[1] * wa[0];
+    } else {
+        // Slabs over the whole line, both ways from the apex.
+        double tNear = -kMaxDouble, tFar = kMaxDouble;
+        for (int i = 0; i < 3 && !apart; ++i) {
+            const double o = m_apex[i], d = m_direction[i];
+            if (std::abs(d) < 1e-14) {
+                apart = o < mn[i] || o > mx[i];
+                continue;
+            }
+            double t1 = (mn[i] - o) / d, t2 = (mx[i] - o) / d;
+            if (t1 > t2) std::swap(t1, t2);
+            tNear = std::max(tNear, t1);
+            tFar = std::min(tFar, t2);
+            apart = tNear > tFar;
+        }
+    }
+    if (!apart) return 1;
+    return boxEdgeInCone(box) ? 1 : 0;
+}
+
+bool BVHMeasureThicknessConeTracer::coneHitsTriangle(const Point3* v) const {
+    double hit[3], parameter = 0.0;
+    if (MathematicalOperator::getIntersectionPointOnTriangle(m_apex.data(), m_direction.data(), v[0].data(),
+                                                             v[1].data(), v[2].data(), hit, &parameter, 1e-14) == 0) {
+        if (!m_rangeEnabled) return true;
+        const double d = (Point3(hit) - m_apex).length();
+        if (m_near <= d && d <= m_far) return true;
+    }
+    for (int k = 0; k < 3; ++k) {
+        Point3 onLine, onEdge;
+        double distance = 0.0;
+        if (MathematicalOperator::getNearestPntOfLineAndLineSegment(m_apex, m_direction, v[k], v[(k + 1) % 3], onLine,
+                                                                    onEdge, distance) == 0 &&
+            inCone(onLine, onEdge))
+            return true;
+    }
+    return false;
+}
+
+void BVHMeasureThicknessConeTracer::update(std::int32_t faceId, const Point3* v, const std::vector<Point3>* normals) {
+    if (faceId == m_sourceFace) return;
+    Point3 n;
+    // The caller's normals are used only where they cover the face.
+    const bool given = normals && faceId >= 0 && static_cast<std::size_t>(faceId) < normals->size();
+    if (given) {
+        n = (*normals)[static_cast<std::size_t>(faceId)];
+    } else if (m_mesh->getNormalOfFace(faceId, n) != 0) {
+        return;
+    }
+    if (m_direction.dot(n) <= 0.0) return;  // faces the wrong way
+    double angle = 0.0;
+    // A candidate without an angle is skipped; what is held stays.
+    if (MathematicalOperator::getAngleOfTwoVectors(-m_direction, n, angle, Numerix::eDegree) != 0) return;
+    if (angle < 120.0) return;
+    if (!given) {
+        PolygonFaceS record;
+        if (m_mesh->getPolygonFace(faceId, record) != 0) return;
+    }
+    double d = m_best;
+    double nearest[3];
+    const int status = MathematicalOperator::updateNearestPointOnTriangle(
+        m_apex.data(), v[0].data(), v[1].data(), v[2].data(), nearest, d, nullptr, nullptr, n.data());
+    if (given ? status < 0 : status != 0) return;
+    if (d < m_best) {
+        m_best = d;
+        m_bestFace = faceId;
+        m_bestPoint = Point3(nearest);
+        m_found = true;
+    }
+}
+
+int BVHMeasureThicknessConeTracer::traceItems(const std::vector<std::int32_t>& ids, void* userData) {
+    const auto* normals = static_cast<const std::vector<Point3>*>(userData);
+    for (std::int32_t id : ids) {
+        Point3 centre;
+        if (m_mesh->getGravityPointOfFace(id, centre) != 0) continue;
+        if ((centre - m_sourceCentre).dot(m_sourceNormal) > 1e-14) continue;  // in front of the source face
+        std::int32_t vids[4];
+        int count = 0;
+        if (m_mesh->getVerticesOfFace(id, count, vids, false) != 0 || count < 3) continue;
+        Point3 v[3];
+        for (int k = 0; k < 3; ++k) {
+            const int status = m_cloud->getCoordinatesOfPoint(vids[k], v[k].data(), false);
+            if (status != 0) return status;
+        }
+        if (!coneHitsTriangle(v)) continue;
+        update(id, v, normals);
+    }
+    return 0;
+}
+
+} // namespace Facetta

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <facetta/BVHMeasureThicknessConeTracerI.h>
+
+#include <numerix/AABBT.h>
+#include <numerix/PointT.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace Facetta {
+
+class BVHMeasureThicknessConeTracer final : public BVHMeasureThicknessConeTracerI {
+public:
+    using Point3 = Numerix::PointT<double, 3>;
+
+    BVHMeasureThicknessConeTracer();
+
+    int checkBox(const Numerix::AABBT<double, 3>& box) override;
+    int chooseOrder(const Numerix::AABBT<double, 3>&, bool, const Numerix::AABBT<double, 3>&, bool) override {
+        return 0;
+    }
+
+    int initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_t seedFaceId) override;
+    int traceAll(const std::vector<std::int32_t>& ids) override { return traceItems(ids, nullptr); }
+    int traceItems(const std::vector<std::int32_t>& ids, void* userData) override;
+
+    bool setCone(const double* apex, const double* direction, double angle, bool angleInRadians) override;
+    bool setCone(const Point3& apex, const Point3& direction, double angle, bool angleInRadians) override;
+    void setSourceFace(std::int32_t faceId) override { m_sourceFace = faceId; }
+    void setRangeEnabled(bool enabled) override { m_rangeEnabled = enabled; }
+    bool setRange(double nearDistance, double farDistance) override;
+    bool getResult(double& thickness, std::int32_t* face, Point3* point) const override;
+
+private:
+    bool boxEdgeInCone(const Numerix::AABBT<double, 3>& box) const;
+    bool coneHitsTriangle(const Point3* v) const;
+    bool inCone(const Point3& onAxis, const Point3& other) const;
+    void update(std::int32_t faceId, const Point3* v, const std::vector<Point3>* normals);
+
+    Point3 m_apex;
+    Point3 m_direction;
+    Point3 m_nearPoint;
+    Point3 m_farPoint;
+    double m_angle = 0.5235987755982988;
+    double m_t;
+    bool m_rangeEnabled = true;
+    double m_near = 0.0;
+    double m_far = 0.0;
+    bool m_found = false;
+    double m_best = 0.0;
+    std::int32_t m_bestFace = -1;
+    Point3 m_bestPoint;
+    std::int32_t m_sourceFace = -1;
+    PolyHedronI* m_mesh = nullptr;
+    PointCloudI* m_cloud = nullptr;
+    // Read once per search.
+    Point3 m_sourceCentre;
+    Point3 m_sourceNormal;
+};
+
+} // namespace Facetta
