@@ -4,11 +4,13 @@
 
 #include <facetta/FaceAttributeU.h>
 #include <facetta/PolyEdgeS.h>
+#include <facetta/PolygonFrameS.h>
 
 #include <numerix/AABBT.h>
 #include <numerix/PointT.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -150,6 +152,57 @@ public:
     // 0, -1 tolerance not positive, -9, a failed search's status, 256 stopped.
     static int checkOverlappedShell(const PolyHedronI& mesh, const double* tolerance,
                                     std::vector<PolyShellI*>& overlapped);
+
+    // --- frames, segment feet, routes, regions and cube boxes.
+
+    // Distinct edges of the listed faces in the order first met, and per
+    // listed face the indices of its edges (an empty frame for a face that is
+    // not effective). 0, -1 without mesh, or a failed face read's status
+    // (edges then empty).
+    static int convertFaceToFrame(std::vector<PolygonFrameS>& frames, std::vector<PolyEdgeS>& edges,
+                                  const SubPolyS& subPoly);
+
+    // Foot of point on the line origin + parameter * direction. 0, or 1 for a
+    // direction not longer than min(1e-5, tolerance / 100) (foot = origin,
+    // parameter 0); -1 for a null pointer.
+    static int getNearestPointOnSegmentEx(const double* point, const double* origin, const double* direction,
+                                          double tolerance, double* foot, double& parameter, double& distance);
+
+    // Shortest route along mesh edges from start to goal, both included. 0, 1
+    // when the goal cannot be reached (another shell), -1 when start or goal
+    // is not an effective vertex. The route is emptied first.
+    static int findRoute(std::vector<std::int32_t>& route, const PolyHedronI& mesh, std::int32_t startVertexId,
+                         std::int32_t goalVertexId);
+
+    // Faces within rings edge-adjacency rings of the seeds, reached through
+    // and restricted to faces the predicate accepts (no particular order).
+    // 0, or -1 for rings < 0, no output, no mesh or no predicate.
+    static int dilateRegion(std::vector<std::int32_t>* faceIds, const PolyHedronI* mesh,
+                            const std::vector<std::int32_t>& seedFaceIds, int rings,
+                            const std::function<bool(std::int32_t)>& predicate);
+    // The region without the faces within rings rings of its border (its
+    // outside neighbours and, for triangles, the mesh border), counted through
+    // faces the predicate accepts; rejected faces always stay. In region order.
+    static int erodeRegion(std::vector<std::int32_t>* faceIds, const PolyHedronI* mesh,
+                           const std::vector<std::int32_t>& regionFaceIds, int rings,
+                           const std::function<bool(std::int32_t)>& predicate);
+
+    // The mesh's box divided into a lattice of equal boxes (see Lattice), z
+    // outermost, x innermost. Counts and outputs are reset first. 0; -1 for a
+    // null pointer, a cell size that is not a positive finite number, or more
+    // boxes than an int counts; -10 when the boxes cannot be stored.
+    static int divideCubeBox(const PolyHedronI& mesh, const double* cellSize, const double* threshold,
+                             int* counts, std::vector<Numerix::AABBT<double, 3>>& boxes);
+    // With the faces lying in or crossing each box, list by list with the
+    // boxes. Also -10 when the face tree or the box tracer cannot be made, or
+    // the status of a failed tree build or search (outputs then reset).
+    static int divideCubeBoxWithFaces(const PolyHedronI& mesh, const double* cellSize, const double* threshold,
+                                      int* counts, std::vector<Numerix::AABBT<double, 3>>& boxes,
+                                      std::vector<std::vector<std::int32_t>>& faceIds);
+    // With the vertices in each box (point tree over the mesh's cloud).
+    static int divideCubeBoxWithVertices(const PolyHedronI& mesh, const double* cellSize, const double* threshold,
+                                         int* counts, std::vector<Numerix::AABBT<double, 3>>& boxes,
+                                         std::vector<std::vector<std::int32_t>>& vertexIds);
 
     // --- face dumps. Without a face list every effective face is written.
     // STL: option bit 0 binary; quadrangles as two triangles; no file for an
