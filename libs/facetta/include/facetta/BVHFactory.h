@@ -21,6 +21,9 @@ class PolyShellI;
 struct SubCloudS;
 struct SubPolyS;
 
+// Swept-outline tracers.
+class BVHTabCylTracerI;
+
 // Makers of the search trees and tracers. Every object is owned by the caller;
 // trees come unbuilt (call create).
 class FACETTA_EXPORT BVHFactory {
@@ -46,6 +49,9 @@ public:
     static BVHNearestTracerI* createBVHNearestTracer();
     // An allocation failure reaches the caller as std::bad_alloc.
     static BVHSphereTracerI* createBVHSphereTracer();
+
+    // Swept-outline tracers; null when allocation fails.
+    static BVHTabCylTracerI* createBVHTabCylTracer();
 };
 
 } // namespace Facetta

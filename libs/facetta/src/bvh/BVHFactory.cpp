@@ -8,6 +8,7 @@
 #include "bvh/BVHNearestTracer.h"
 #include "bvh/BVHPoint.h"
 #include "bvh/BVHSphereTracer.h"
+#include "bvh/BVHTabCylTracer.h"
 
 #include <facetta/PointCloudI.h>
 #include <facetta/PolyHedronI.h>
@@ -87,5 +88,7 @@ BVHIntersectTracerI* BVHFactory::createBVHIntersectTracer() { return make<BVHInt
 BVHNearestTracerI* BVHFactory::createBVHNearestTracer() { return make<BVHNearestTracer>(); }
 
 BVHSphereTracerI* BVHFactory::createBVHSphereTracer() { return new BVHSphereTracer(); }
+
+BVHTabCylTracerI* BVHFactory::createBVHTabCylTracer() { return make<BVHTabCylTracer>(); }
 
 } // namespace Facetta

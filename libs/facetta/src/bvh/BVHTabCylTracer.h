@@ -1,0 +1,50 @@
+#pragma once
+
+#include "bvh/TracerBridges.h"
+
+#include <facetta/BVHTabCylTracerI.h>
+#include <facetta/OutlineS.h>
+
+#include <numerix/Matrix4.h>
+
+namespace Facetta {
+
+class BVHTabCylTracer final : public BVHTabCylTracerI, private FaceTraceBridge, private FaceJudgeBridge {
+public:
+    BVHTabCylTracer() = default;
+
+    int checkBox(const Numerix::AABBT<double, 3>& box) override;
+    int chooseOrder(const Numerix::AABBT<double, 3>&, bool, const Numerix::AABBT<double, 3>&, bool) override {
+        return 0;
+    }
+
+    int initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_t seedFaceId) override;
+    int setTarget(PolyHedronI* mesh, PointCloudI* cloud) override;
+
+    bool setPolyLine(const std::vector<Numerix::PointT<double, 3>>& points,
+                     const Numerix::PointT<double, 3>& direction) override;
+    bool setPolyLine(const PolyLineI& polyline, const Numerix::PointT<double, 3>& direction) override;
+    void setResultContainer(std::vector<VolumeResultS>* results) override;
+
+private:
+    int traceFacesAll(const std::vector<std::int32_t>& ids) override;
+    int traceFaces(const std::vector<std::int32_t>& ids, void* userData) override;
+    void judgeFaces(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override;
+
+    bool prepare();
+    // 0 and `meets` set, or the status of a failed read.
+    int judgeFace(std::int32_t faceId, bool& meets);
+
+    OutlineS m_profile;
+    std::vector<Numerix::PointT<double, 3>> m_polyline;
+    double m_direction[3] = {0.0, 0.0, 0.0};
+    bool m_dirty = true;
+    Numerix::Matrix4 m_toLocal;
+    Numerix::Matrix4 m_toWorld;
+    std::vector<VolumeResultS>* m_results = nullptr;
+    PolyHedronI* m_mesh = nullptr;
+    PointCloudI* m_cloud = nullptr;
+    OutlineS m_item;  // scratch outline of the face or box side under test
+};
+
+} // namespace Facetta
