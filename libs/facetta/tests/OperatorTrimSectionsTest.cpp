@@ -9,10 +9,12 @@
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_mesh_processing/intersection.h>
+#include <CGAL/Polygon_mesh_slicer.h>
 #include <CGAL/Surface_mesh.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -187,6 +189,196 @@ TEST(CrsSectionForTrimMutual, NoSectionAndRefusedInput) {
               2);
     EXPECT_TRUE(first.empty());
     ASSERT_EQ(second.size(), 1u);
+}
+
+// Section of a mesh by the plane through a straight cutter and the
+// projection direction, from CGAL's slicer.
+Summary cgalSlice(const MeshData& m, const Point3& p, const Point3& q, const Point3& d) {
+    const CgalMesh mesh = toCgal(m);
+    CGAL::Polygon_mesh_slicer<CgalMesh, K> slicer(mesh);
+    const K::Vector_3 n = CGAL::cross_product(K::Vector_3(q[0] - p[0], q[1] - p[1], q[2] - p[2]), K::Vector_3(d[0], d[1], d[2]));
+    std::vector<std::vector<K::Point_3>> polylines;
+    slicer(K::Plane_3(K::Point_3(p[0], p[1], p[2]), n), std::back_inserter(polylines));
+    Summary s;
+    for (const auto& line : polylines) {
+        for (std::size_t i = 1; i < line.size(); ++i) s.length += std::sqrt(CGAL::squared_distance(line[i - 1], line[i]));
+        if (line.size() > 2 && line.front() == line.back()) ++s.closed;
+    }
+    return s;
+}
+
+// Length of the part of the 2D segment a-b inside the square [lo, hi]^2.
+double clippedLength(const Point3& a, const Point3& b, double lo, double hi) {
+    double t0 = 0.0, t1 = 1.0;
+    const double dx = b[0] - a[0], dy = b[1] - a[1];
+    const double ps[4] = {-dx, dx, -dy, dy}, qs[4] = {a[0] - lo, hi - a[0], a[1] - lo, hi - a[1]};
+    for (int k = 0; k < 4; ++k) {
+        if (ps[k] == 0.0) continue;
+        const double t = qs[k] / ps[k];
+        if (ps[k] < 0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+    }
+    return t1 > t0 ? (t1 - t0) * std::sqrt(dx * dx + dy * dy) : 0.0;
+}
+
+using Cutter = std::vector<Point3>;
+
+// Every point lies on its face and on the wall of its cutter segment.
+void checkProjectivePoints(const MeshData& m, const std::vector<Cutter>& cutters, const Point3& d,
+                           const Sections& sections) {
+    std::vector<std::pair<Point3, Point3>> segments;
+    for (const auto& c : cutters)
+        for (std::size_t i = 0; i + 1 < c.size(); ++i) segments.emplace_back(c[i], c[i + 1]);
+    for (const auto& section : sections)
+        for (const auto& p : section) {
+            EXPECT_LT(distanceToFace(m, p.faceId, p.point), 1e-12);
+            ASSERT_GE(p.otherId, 0);
+            ASSERT_LT(static_cast<std::size_t>(p.otherId / 2), segments.size());
+            const auto& [a, b] = segments[static_cast<std::size_t>(p.otherId / 2)];
+            const K::Vector_3 n = CGAL::cross_product(K::Vector_3(b[0] - a[0], b[1] - a[1], b[2] - a[2]),
+                                                      K::Vector_3(d[0], d[1], d[2]));
+            const K::Vector_3 r(p.point[0] - a[0], p.point[1] - a[1], p.point[2] - a[2]);
+            EXPECT_LT(std::abs(r * n) / std::sqrt(n.squared_length()), 1e-9);
+        }
+}
+
+TEST(CrsSectionForTrimProjective, StraightCuttersAgainstCgalSlicer) {
+    auto wave = [](double x, double y) { return 0.4 * std::sin(2.1 * x) * std::cos(1.7 * y); };
+    const MeshData waves = surftest::grid(40, 0, 0, 0.1, 0.1, wave);
+    const MeshData sphere = surftest::icoSphere(1.0, 3, {0.1, -0.2, 0.05});
+    const Point3 down(0, 0, -1), slanted(0.2, -0.1, -1);
+    struct Case {
+        std::string name;
+        MeshData mesh;
+        Cutter cutter;  // collinear points
+        Point3 direction;
+        int closed;
+        std::size_t kept;
+    };
+    const std::vector<Case> cases{
+        {"wavesOneSegment", waves, {{-1, 1.3, 3}, {5, 2.9, 3}}, down, 0, 1},
+        {"wavesThreeSegments", waves, {{-1, 1.3, 3}, {0.8, 1.78, 2}, {2.9, 2.34, 7}, {5, 2.9, 3}}, down, 0, 1},
+        {"wavesSlanted", waves, {{-1, 3.1, 3}, {5, 0.2, 3}}, slanted, 0, 1},
+        {"sphere", sphere, {{-3, -0.61, 5}, {3, 0.37, 5}}, down, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto mesh = c.mesh.build();
+        Sections sections;
+        std::vector<Intersect> raw;
+        const double d[3] = {c.direction[0], c.direction[1], c.direction[2]};
+        const double l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        const double unit[3] = {d[0] / l, d[1] / l, d[2] / l};
+        ASSERT_EQ(PolyHedronOperator::getCrsSectionPolyLinesForTrimProjective(mesh.get(), {c.cutter}, unit, &kTol,
+                                                                              sections, &raw),
+                  0);
+        const Summary ours = summarise(sections), cgal = cgalSlice(c.mesh, c.cutter.front(), c.cutter.back(), c.direction);
+        EXPECT_NEAR(ours.length, cgal.length, 1e-9 * cgal.length);
+        EXPECT_EQ(ours.closed, cgal.closed);
+        EXPECT_EQ(ours.closed, c.closed);
+        EXPECT_EQ(sections.size(), c.kept);
+        checkShape(sections);
+        checkProjectivePoints(c.mesh, {c.cutter}, c.direction, sections);
+        for (const auto& r : raw) {
+            EXPECT_EQ(r.flags, 0);
+            EXPECT_EQ(r.tag0, -1);
+            EXPECT_LT(static_cast<std::size_t>(r.otherId / 2), c.cutter.size() - 1);
+        }
+        // The direction need not be of unit length.
+        const double longer[3] = {3 * unit[0], 3 * unit[1], 3 * unit[2]};
+        Sections again;
+        ASSERT_EQ(PolyHedronOperator::getCrsSectionPolyLinesForTrimProjective(mesh.get(), {c.cutter}, longer, &kTol,
+                                                                              again, nullptr),
+                  0);
+        EXPECT_NEAR(summarise(again).length, ours.length, 1e-12 * ours.length);
+    }
+}
+
+TEST(CrsSectionForTrimProjective, BentCuttersOverAFlatPatch) {
+    const MeshData patch = surftest::grid(8, 0, 0, 0.5, 0.5);
+    const Cutter square{{1.1, 1.1, 1}, {2.9, 1.2, 1}, {2.8, 2.7, 1}, {1.2, 2.9, 1}, {1.1, 1.1, 1}};
+    const Cutter bent{{-0.5, 0.7, 1}, {2.1, 2.3, 1}, {4.6, 1.1, 1}};
+    const Cutter bentAgain{{0.3, -1.2, 2}, {1.9, 4.4, 2}};
+    auto polylineLength = [](const Cutter& c) {
+        double l = 0;
+        for (std::size_t i = 1; i < c.size(); ++i) l += clippedLength(c[i - 1], c[i], 0.0, 4.0);
+        return l;
+    };
+    struct Case {
+        std::string name;
+        std::vector<Cutter> cutters;
+        std::size_t kept;
+        int closed;
+    };
+    const std::vector<Case> cases{
+        {"closedPolygonInside", {square}, 1, 1},
+        {"bentAcross", {bent}, 1, 0},
+        {"twoCutters", {bent, bentAgain}, 2, 0},  // wall ids run on through the second cutter
+    };
+    const double down[3] = {0, 0, -1};
+    auto mesh = patch.build();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sections sections;
+        ASSERT_EQ(PolyHedronOperator::getCrsSectionPolyLinesForTrimProjective(mesh.get(), c.cutters, down, &kTol,
+                                                                              sections, nullptr),
+                  0);
+        double expected = 0.0;
+        for (const auto& cutter : c.cutters) expected += polylineLength(cutter);
+        const Summary ours = summarise(sections);
+        EXPECT_NEAR(ours.length, expected, 1e-12 * expected);
+        EXPECT_EQ(sections.size(), c.kept);
+        EXPECT_EQ(ours.closed, c.closed);
+        checkShape(sections);
+        checkProjectivePoints(patch, c.cutters, {0, 0, -1}, sections);
+    }
+}
+
+TEST(CrsSectionForTrimProjective, NoSectionAndRefusedInput) {
+    const MeshData patch = surftest::grid(8, 0, 0, 0.5, 0.5);
+    MeshData quad;
+    quad.points = {{0, 0, 0}, {4, 0, 0}, {4, 4, 0.3}, {0, 4, 0.2}};
+    quad.faces.emplace_back();
+    for (int k = 0; k < 4; ++k) quad.faces.back().mVtxId[k] = k;
+    MeshData upright;  // in the plane of the cutter's wall
+    upright.points = {{0, 0, 0}, {2, 0, 0}, {1, 0, 1}};
+    upright.faces = {{0, 1, 2}};
+    auto p = patch.build(), q = quad.build(), u = upright.build();
+    const double down[3] = {0, 0, -1}, none[3] = {0, 0, 0};
+    const double badTol[1] = {-1.0};
+    struct Case {
+        std::string name;
+        const PolyHedronI* mesh;
+        std::vector<Cutter> cutters;
+        const double* direction;
+        const double* tol;
+        int status;
+        bool rawEmptied;
+    };
+    const std::vector<Case> cases{
+        {"misses", p.get(), {{{10, 10, 1}, {12, 11, 1}}}, down, &kTol, 1, true},
+        {"noCutter", p.get(), {}, down, &kTol, 1, true},
+        {"endsInside", p.get(), {{{1.1, 1.3, 1}, {2.7, 2.2, 1}}}, down, &kTol, 2, true},
+        {"inWallPlane", u.get(), {{{-1, 0, 1}, {3, 0, 1}}}, down, &kTol, 1, true},
+        {"onePoint", p.get(), {{{1, 1, 1}}}, down, &kTol, -9, false},
+        {"laterCutterRefused", p.get(), {{{-1, 1.3, 1}, {5, 2.1, 1}}, {{1, 1, 1}}}, down, &kTol, -9, false},
+        {"zeroDirection", p.get(), {{{-1, 1.3, 1}, {5, 2.1, 1}}}, none, &kTol, -9, false},
+        {"quadrangle", q.get(), {{{-1, 1.3, 1}, {5, 2.1, 1}}}, down, &kTol, -1, false},
+        {"nullMesh", nullptr, {{{-1, 1.3, 1}, {5, 2.1, 1}}}, down, &kTol, -1, false},
+        {"nullDirection", p.get(), {{{-1, 1.3, 1}, {5, 2.1, 1}}}, nullptr, &kTol, -1, false},
+        {"negativeTolerance", p.get(), {{{-1, 1.3, 1}, {5, 2.1, 1}}}, down, badTol, -1, false},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        Sections sections{{PointOnFaceS{}}};
+        std::vector<Intersect> raw{Intersect{}};
+        EXPECT_EQ(PolyHedronOperator::getCrsSectionPolyLinesForTrimProjective(t.mesh, t.cutters, t.direction, t.tol,
+                                                                              sections, &raw),
+                  t.status);
+        ASSERT_EQ(sections.size(), 1u);
+        EXPECT_EQ(sections[0].size(), 1u);
+        EXPECT_EQ(raw.empty() || raw[0].faceId != -1, t.rawEmptied);
+    }
 }
 
 } // namespace
