@@ -146,6 +146,11 @@ TEST(CrsSectionForTrimMutual, NoSectionAndRefusedInput) {
     MeshData spike;
     spike.points = {{1.3, 1.1, -0.4}, {2.2, 1.7, -0.3}, {1.6, 2.3, 0.5}};
     spike.faces = {{0, 1, 2}};
+    // A crossing longer than tolerance / 128 but shorter than tolerance / 32:
+    // its ends meet, yet a lone piece is no closed section.
+    MeshData speck;
+    speck.points = {{1.3, 1.1, -1e-8}, {1.3 + 3e-8, 1.1, -1e-8}, {1.3 + 1.5e-8, 1.1, 1e-8}};
+    speck.faces = {{0, 1, 2}};
     MeshData quad;
     quad.points = {{0.2, 0.2, -1}, {3.7, 0.3, -1}, {3.6, 3.5, 1}, {0.4, 3.3, 1}};
     quad.faces.emplace_back();
@@ -153,6 +158,7 @@ TEST(CrsSectionForTrimMutual, NoSectionAndRefusedInput) {
     const MeshData inPlane = surftest::moved(patch, {0, 0, 1}, 0.3, {0.2, 0.1, 0});
     const MeshData far = surftest::moved(patch, {0, 0, 1}, 0.0, {0, 0, 5});
     auto p = patch.build(), s = spike.build(), q = quad.build(), c = inPlane.build(), f = far.build();
+    auto t = speck.build();
     const double badTol[1] = {0.0};
     struct Case {
         std::string name;
@@ -163,6 +169,7 @@ TEST(CrsSectionForTrimMutual, NoSectionAndRefusedInput) {
     };
     const std::vector<Case> cases{
         {"endsInsideFaces", p.get(), s.get(), &kTol, 2, true, true},
+        {"loneShortPiece", p.get(), t.get(), &kTol, 2, true, true},
         {"apart", p.get(), f.get(), &kTol, 1, false, true},
         {"coplanar", p.get(), c.get(), &kTol, 1, false, true},
         {"quadrangleFirst", q.get(), p.get(), &kTol, -1, false, false},
@@ -171,17 +178,17 @@ TEST(CrsSectionForTrimMutual, NoSectionAndRefusedInput) {
         {"nullTolerance", p.get(), s.get(), nullptr, -1, false, false},
         {"zeroTolerance", p.get(), s.get(), badTol, -1, false, false},
     };
-    for (const auto& t : cases) {
-        SCOPED_TRACE(t.name);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         const Sections stale{{PointOnFaceS{}}};
         Sections first = stale, second = stale;
         std::vector<Intersect> raw{Intersect{}};
-        EXPECT_EQ(PolyHedronOperator::getCrsSectionPolyLinesForTrimMutual(t.a, t.b, t.tol, first, second, &raw),
-                  t.status);
+        EXPECT_EQ(PolyHedronOperator::getCrsSectionPolyLinesForTrimMutual(c.a, c.b, c.tol, first, second, &raw),
+                  c.status);
         EXPECT_EQ(first.size(), 1u);
         EXPECT_EQ(first[0].size(), 1u);
-        EXPECT_EQ(second.size() == 1 && second[0].size() == 1, !t.secondWritten);
-        EXPECT_EQ(raw.empty() || raw[0].faceId != -1, t.rawEmptied);
+        EXPECT_EQ(second.size() == 1 && second[0].size() == 1, !c.secondWritten);
+        EXPECT_EQ(raw.empty() || raw[0].faceId != -1, c.rawEmptied);
     }
     // The unfiltered section of the spike: one piece across the patch.
     Sections first, second;
