@@ -62,7 +62,8 @@ Summary cgalIntersection(const MeshData& a, const MeshData& b) {
     CGAL::Polygon_mesh_processing::surface_intersection(toCgal(a), toCgal(b), std::back_inserter(polylines));
     Summary s;
     for (const auto& line : polylines) {
-        for (std::size_t i = 1; i < line.size(); ++i) s.length += std::sqrt(CGAL::squared_distance(line[i - 1], line[i]));
+        for (std::size_t i = 1; i < line.size(); ++i)
+            s.length += std::sqrt(CGAL::squared_distance(line[i - 1], line[i]));
         if (line.size() > 2 && line.front() == line.back()) ++s.closed;
     }
     return s;
@@ -203,12 +204,14 @@ TEST(CrsSectionForTrimMutual, NoSectionAndRefusedInput) {
 Summary cgalSlice(const MeshData& m, const Point3& p, const Point3& q, const Point3& d) {
     const CgalMesh mesh = toCgal(m);
     CGAL::Polygon_mesh_slicer<CgalMesh, K> slicer(mesh);
-    const K::Vector_3 n = CGAL::cross_product(K::Vector_3(q[0] - p[0], q[1] - p[1], q[2] - p[2]), K::Vector_3(d[0], d[1], d[2]));
+    const K::Vector_3 n =
+        CGAL::cross_product(K::Vector_3(q[0] - p[0], q[1] - p[1], q[2] - p[2]), K::Vector_3(d[0], d[1], d[2]));
     std::vector<std::vector<K::Point_3>> polylines;
     slicer(K::Plane_3(K::Point_3(p[0], p[1], p[2]), n), std::back_inserter(polylines));
     Summary s;
     for (const auto& line : polylines) {
-        for (std::size_t i = 1; i < line.size(); ++i) s.length += std::sqrt(CGAL::squared_distance(line[i - 1], line[i]));
+        for (std::size_t i = 1; i < line.size(); ++i)
+            s.length += std::sqrt(CGAL::squared_distance(line[i - 1], line[i]));
         if (line.size() > 2 && line.front() == line.back()) ++s.closed;
     }
     return s;
@@ -279,7 +282,8 @@ TEST(CrsSectionForTrimProjective, StraightCuttersAgainstCgalSlicer) {
         ASSERT_EQ(PolyHedronOperator::getCrsSectionPolyLinesForTrimProjective(mesh.get(), {c.cutter}, unit, &kTol,
                                                                               sections, &raw),
                   0);
-        const Summary ours = summarise(sections), cgal = cgalSlice(c.mesh, c.cutter.front(), c.cutter.back(), c.direction);
+        const Summary ours = summarise(sections);
+        const Summary cgal = cgalSlice(c.mesh, c.cutter.front(), c.cutter.back(), c.direction);
         EXPECT_NEAR(ours.length, cgal.length, 1e-9 * cgal.length);
         EXPECT_EQ(ours.closed, cgal.closed);
         EXPECT_EQ(ours.closed, c.closed);

@@ -170,11 +170,10 @@ public:
     // number s. -9 a cutter is refused (fewer than two points, zero
     // direction), -10 the face tree or tracer cannot be made, or a failed
     // tree build or search's status.
-    static int getCrsSectionPolyLinesForTrimProjective(const PolyHedronI* mesh,
-                                                       const std::vector<std::vector<Numerix::PointT<double, 3>>>& cutters,
-                                                       const double* direction, const double* tolerance,
-                                                       std::vector<std::vector<PointOnFaceS>>& sections,
-                                                       std::vector<Intersect>* crossings);
+    static int getCrsSectionPolyLinesForTrimProjective(
+        const PolyHedronI* mesh, const std::vector<std::vector<Numerix::PointT<double, 3>>>& cutters,
+        const double* direction, const double* tolerance, std::vector<std::vector<PointOnFaceS>>& sections,
+        std::vector<Intersect>* crossings);
     // Mutual: the first mesh cut by the second (otherId: the second mesh's
     // face). The second output receives the joined sections before the
     // boundary filter, the first those that pass it (filtered against the

@@ -38,7 +38,8 @@ int PolyHedronOperator::checkUnderCut(const std::vector<PolyShellI*>& shells, co
     const Point3 origin = plane.getOrigin();
     const Point3 normal = plane.getNormal();
     if (trace)
-        logger.printLine(4, L"enter PolyHedronOperator::checkUnderCut. %d shell(s), pln(%g %g %g, %g %g %g), tol= %g %g",
+        logger.printLine(4,
+                         L"enter PolyHedronOperator::checkUnderCut. %d shell(s), pln(%g %g %g, %g %g %g), tol= %g %g",
                          static_cast<int>(shells.size()), origin[0], origin[1], origin[2], normal[0], normal[1],
                          normal[2], tolerance[0], tolerance[1]);
     if (shells.empty()) {
@@ -132,8 +133,9 @@ int PolyHedronOperator::checkUnderCut(const std::vector<PolyShellI*>& shells, co
         if (faceIdsPerShell) {
             int nonEmpty = 0;
             for (const auto& list : lists) nonEmpty += list.empty() ? 0 : 1;
-            logger.printLine(4, L"exit PolyHedronOperator::checkUnderCut. %d undercut faces exist in %d shell(s), status=%d.",
-                             count, nonEmpty, status);
+            logger.printLine(
+                4, L"exit PolyHedronOperator::checkUnderCut. %d undercut faces exist in %d shell(s), status=%d.", count,
+                nonEmpty, status);
             for (std::size_t k = 0; k < lists.size(); ++k)
                 logger.printLine(4, L" shell[%d] has %d undercut faces.", static_cast<int>(k),
                                  static_cast<int>(lists[k].size()));

@@ -75,7 +75,9 @@ std::vector<TrimSectionBuilder::Section> TrimSectionBuilder::join() const {
     // Each piece end is filed in a grid of cell size m_same, so the partners
     // of a point lie in its own cell or one of the 26 around it.
     const double size = m_same > 0.0 ? m_same : std::numeric_limits<double>::min();
-    auto cellOf = [&](const double* p) { return Cell{cellIndex(p[0], size), cellIndex(p[1], size), cellIndex(p[2], size)}; };
+    auto cellOf = [&](const double* p) {
+        return Cell{cellIndex(p[0], size), cellIndex(p[1], size), cellIndex(p[2], size)};
+    };
     struct End {
         std::size_t piece;
         bool atEnd;
