@@ -3,6 +3,8 @@
 #include <facetta/FacettaExport.h>
 
 #include <facetta/FaceAttributeU.h>
+#include <facetta/Intersect.h>
+#include <facetta/PointOnFaceS.h>
 #include <facetta/PolyEdgeS.h>
 #include <facetta/PolygonFrameS.h>
 
@@ -18,6 +20,17 @@
 #include <unordered_set>
 #include <utility>
 #include <vector>
+
+// Curvature results are Eigen matrices; declared here without the Eigen
+// headers (VectorXd and MatrixXd spelled out), which callers include.
+namespace Eigen {
+template <typename Scalar, int Rows, int Cols, int Options, int MaxRows, int MaxCols>
+class Matrix;
+} // namespace Eigen
+
+namespace Vectora {
+class GeoPlaneI;
+} // namespace Vectora
 
 namespace Facetta {
 
@@ -144,6 +157,63 @@ public:
     static int checkFaceFaceIntersectionForTrim(
         const PolyHedronI& first, const PolyHedronI& second,
         std::vector<std::pair<std::vector<std::int32_t>, std::vector<std::int32_t>>>& candidates);
+
+    // --- cross sections for trimming: the crossing pieces of mesh triangles
+    // with cutting triangles, joined end to end where their ends lie within
+    // tolerance[0] / 32 and kept when closed or running from mesh boundary to
+    // mesh boundary. Pieces shorter than tolerance[0] / 128 are dropped.
+    // Only triangles are supported. The raw crossings (when asked) are
+    // emptied first. 0 sections found, 1 no crossing, 2 no closed or
+    // boundary-to-boundary section (section outputs unchanged); -1 bad
+    // argument or a candidate face that is not a triangle (nothing written).
+    //
+    // Projective: each cutter segment spans a wall along the unit projection
+    // direction; wall triangle ids are 2s and 2s + 1 for the running segment
+    // number s. -9 a cutter is refused (fewer than two points, zero
+    // direction), -10 the face tree or tracer cannot be made, or a failed
+    // tree build or search's status.
+    static int getCrsSectionPolyLinesForTrimProjective(
+        const PolyHedronI* mesh, const std::vector<std::vector<Numerix::PointT<double, 3>>>& cutters,
+        const double* direction, const double* tolerance, std::vector<std::vector<PointOnFaceS>>& sections,
+        std::vector<Intersect>* crossings);
+    // Mutual: the first mesh cut by the second (otherId: the second mesh's
+    // face). The second output receives the joined sections before the
+    // boundary filter, the first those that pass it (filtered against the
+    // first mesh). A failed face-pair search's status is passed up.
+    static int getCrsSectionPolyLinesForTrimMutual(const PolyHedronI* first, const PolyHedronI* second,
+                                                   const double* tolerance,
+                                                   std::vector<std::vector<PointOnFaceS>>& firstSections,
+                                                   std::vector<std::vector<PointOnFaceS>>& secondSections,
+                                                   std::vector<Intersect>* crossings);
+
+    // --- undercut faces of open shells (all of one mesh) against a base
+    // plane: the pull direction points from the side of a shell's boundary
+    // towards the plane; a face is undercut when its unit normal m has
+    // m . pull > -sin(tolerance[1]). The region grows from the faces at the
+    // boundary through undercut faces only. tolerance[0] is only logged.
+    // 0; 1 some shell's boundary touches or crosses the plane (that shell
+    // skipped, empty list); -1 no shell or a negative angle (nothing written).
+    static int checkUnderCut(const std::vector<PolyShellI*>& shells, const Vectora::GeoPlaneI& plane,
+                             const double* tolerance, int& count,
+                             std::vector<std::vector<std::int32_t>>* faceIdsPerShell);
+    // All undercut faces, shell by shell; true when there is at least one.
+    static bool checkUnderCut(const std::vector<PolyShellI*>& shells, const Vectora::GeoPlaneI& plane,
+                              const double* tolerance, std::vector<std::int32_t>& faceIds);
+
+    // --- curvature per point slot from a quadric height fit over the
+    // vertices reachable over edges within radius times the mean edge length.
+    // Only the first three corners of a face are used. Rows of vertices
+    // without a fit (fewer than five neighbourhood vertices) are zero.
+    // k1 <= k2 with unit directions d1, d2 (one row per slot). Always 0.
+    static int getPrincipalCurvature(Eigen::Matrix<double, -1, 1, 0, -1, 1>& k1,
+                                     Eigen::Matrix<double, -1, -1, 0, -1, -1>& d1,
+                                     Eigen::Matrix<double, -1, 1, 0, -1, 1>& k2,
+                                     Eigen::Matrix<double, -1, -1, 0, -1, -1>& d2, const PolyHedronI& mesh,
+                                     double radius, Eigen::Matrix<double, -1, -1, 0, -1, -1>* vertices,
+                                     Eigen::Matrix<double, -1, -1, 0, -1, -1>* normals);
+    // (k1 + k2) / 2 and k1 k2 per point slot, as n x 1 matrices.
+    static Eigen::Matrix<double, -1, -1, 0, -1, -1> getMeanCurvature(const PolyHedronI& mesh, double radius);
+    static Eigen::Matrix<double, -1, -1, 0, -1, -1> getGaussianCurvature(const PolyHedronI& mesh, double radius);
 
     // Shells whose every vertex lies within tolerance[0] on a face of another
     // shell that is not itself reported; shells are examined from the smallest
