@@ -9,32 +9,30 @@ namespace Facetta {
 
 class BVH2DPointI;
 class BVHBoxTracerI;
+class BVHCompositePointTracerI;
+class BVHCompositeTracerI;
 class BVHConeTracerI;
 class BVHCylinderTracerI;
-class BVHPipeTracerI;
 class BVHEdgeI;
 class BVHFaceI;
+class BVHFanTracerI;
 class BVHIntersectTracerI;
 class BVHMeasureThicknessConeTracerI;
 class BVHMeasureThicknessSphereTracerI;
 class BVHNearestTracerI;
+class BVHPipeTracerI;
+class BVHPlaneTracerI;
 class BVHPointI;
+class BVHPrismTracerI;
+class BVHPyramidTracerI;
 class BVHSphereTracerI;
+class BVHSplitPlaneTracerI;
+class BVHTabCylTracerI;
 class PointCloudI;
 class PolyHedronI;
 class PolyShellI;
 struct SubCloudS;
 struct SubPolyS;
-
-// Swept-outline tracers.
-class BVHFanTracerI;
-class BVHPrismTracerI;
-class BVHPyramidTracerI;
-class BVHTabCylTracerI;
-class BVHCompositePointTracerI;
-class BVHCompositeTracerI;
-class BVHPlaneTracerI;
-class BVHSplitPlaneTracerI;
 
 // Makers of the search trees and tracers. Every object is owned by the caller;
 // trees come unbuilt (call create).
