@@ -51,18 +51,10 @@ int BVHBoxTracer::classify(const double* const* v) const {
 }
 
 int BVHBoxTracer::classifyFace(std::int32_t faceId, int& where) const {
-    std::int32_t vids[4];
-    int corners = 0;
-    int status = m_mesh->getVerticesOfFace(faceId, corners, vids, false);
+    double p[3][3];
+    const int status = readFace(faceId, p);
     if (status != 0) return status;
-    if (corners < 3) return -1;
-    double coords[3][3];
-    const double* v[3];
-    for (int k = 0; k < 3; ++k) {
-        status = m_cloud->getCoordinatesOfPoint(vids[k], coords[k], false);
-        if (status != 0) return status;
-        v[k] = coords[k];
-    }
+    const double* v[3] = {p[0], p[1], p[2]};
     where = classify(v);
     return 0;
 }
@@ -80,33 +72,6 @@ int BVHBoxTracer::setTarget(PointCloudI* cloud) {
     return 0;
 }
 
-int BVHBoxTracer::initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_t) {
-    if (!m_results) return -9;
-    return setTarget(mesh, cloud);
-}
-
-int BVHBoxTracer::initTrace(PointCloudI* cloud, std::int32_t) {
-    if (!m_results) return -9;
-    return setTarget(cloud);
-}
-
-int BVHBoxTracer::traceFacesAll(const std::vector<std::int32_t>& ids) {
-    for (std::int32_t id : ids) m_results->push_back(VolumeResultS{id, 0});
-    return 0;
-}
-
-int BVHBoxTracer::tracePointsAll(const std::vector<std::int32_t>& ids) { return traceFacesAll(ids); }
-
-int BVHBoxTracer::traceFaces(const std::vector<std::int32_t>& ids, void*) {
-    for (std::int32_t id : ids) {
-        int where = 0;
-        const int status = classifyFace(id, where);
-        if (status != 0) return status;
-        if (where > 0) m_results->push_back(VolumeResultS{id, where == 2 ? 0 : 1});
-    }
-    return 0;
-}
-
 int BVHBoxTracer::traceFaceLeaf(const bvh::FaceLeafData& data, std::int32_t begin, std::int32_t count, void*) {
     for (std::int32_t i = begin; i < begin + count; ++i) {
         const double* c = data.corners + 12 * static_cast<std::ptrdiff_t>(i);
@@ -117,40 +82,12 @@ int BVHBoxTracer::traceFaceLeaf(const bvh::FaceLeafData& data, std::int32_t begi
     return 0;
 }
 
-int BVHBoxTracer::tracePoints(const std::vector<std::int32_t>& ids) {
-    for (std::int32_t id : ids) {
-        double p[3];
-        const int status = m_cloud->getCoordinatesOfPoint(id, p, false);
-        if (status != 0) return status;
-        if (inside(p)) m_results->push_back(VolumeResultS{id, 0});
-    }
-    return 0;
-}
-
 int BVHBoxTracer::tracePointLeaf(const bvh::PointLeafData& data, std::int32_t begin, std::int32_t count) {
     for (std::int32_t i = begin; i < begin + count; ++i) {
         if (inside(data.coordinates + 3 * static_cast<std::ptrdiff_t>(i)))
             m_results->push_back(VolumeResultS{data.ids[i], 0});
     }
     return 0;
-}
-
-void BVHBoxTracer::judgeFaces(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) {
-    passed.assign(ids.size(), false);
-    for (std::size_t k = 0; k < ids.size(); ++k) {
-        int where = 0;
-        if (classifyFace(ids[k], where) != 0) return;
-        passed[k] = where > 0;
-    }
-}
-
-void BVHBoxTracer::judgePoints(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) {
-    passed.assign(ids.size(), false);
-    for (std::size_t k = 0; k < ids.size(); ++k) {
-        double p[3];
-        if (m_cloud->getCoordinatesOfPoint(ids[k], p, false) != 0) return;
-        passed[k] = inside(p);
-    }
 }
 
 bool BVHBoxTracer::setBox(const Numerix::AABBT<double, 3>& box) {
@@ -170,7 +107,5 @@ bool BVHBoxTracer::setBox(const Numerix::AABBT<double, 3>& box, const Numerix::M
     m_changed = true;
     return true;
 }
-
-void BVHBoxTracer::setResultContainer(std::vector<VolumeResultS>* results) { m_results = results; }
 
 } // namespace Facetta

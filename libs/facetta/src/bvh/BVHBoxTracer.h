@@ -2,6 +2,7 @@
 
 #include "bvh/BVHLeafData.h"
 #include "bvh/TracerBridges.h"
+#include "bvh/VolumeTraceSupport.h"
 
 #include <facetta/BVHBoxTracerI.h>
 
@@ -11,7 +12,10 @@ class BVHBoxTracer final : public BVHBoxTracerI,
                            private FaceTraceBridge,
                            private PointTraceBridge,
                            private FaceJudgeBridge,
-                           private PointJudgeBridge {
+                           private PointJudgeBridge,
+                           private bvh::VolumeTraceSupport<BVHBoxTracer, false> {
+    friend VolumeTraceSupport;
+
 public:
     BVHBoxTracer() = default;
 
@@ -24,25 +28,29 @@ public:
         return 0;
     }
 
-    int initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_t seedFaceId) override;
-    int initTrace(PointCloudI* cloud, std::int32_t seedId) override;
+    int initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_t) override { return startFaces(mesh, cloud); }
+    int initTrace(PointCloudI* cloud, std::int32_t) override { return startPoints(cloud); }
     int setTarget(PolyHedronI* mesh, PointCloudI* cloud) override;
     int setTarget(PointCloudI* cloud) override;
 
     bool setBox(const Numerix::AABBT<double, 3>& box) override;
     bool setBox(const Numerix::AABBT<double, 3>& box, const Numerix::Matrix4& placement) override;
-    void setResultContainer(std::vector<VolumeResultS>* results) override;
+    void setResultContainer(std::vector<VolumeResultS>* results) override { m_results = results; }
 
     int traceFaceLeaf(const bvh::FaceLeafData& data, std::int32_t begin, std::int32_t count, void* userData);
     int tracePointLeaf(const bvh::PointLeafData& data, std::int32_t begin, std::int32_t count);
 
 private:
-    int traceFacesAll(const std::vector<std::int32_t>& ids) override;
-    int traceFaces(const std::vector<std::int32_t>& ids, void* userData) override;
-    int tracePointsAll(const std::vector<std::int32_t>& ids) override;
-    int tracePoints(const std::vector<std::int32_t>& ids) override;
-    void judgeFaces(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override;
-    void judgePoints(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override;
+    int traceFacesAll(const std::vector<std::int32_t>& ids) override { return appendAll(ids); }
+    int traceFaces(const std::vector<std::int32_t>& ids, void*) override { return traceFaceItems(ids); }
+    int tracePointsAll(const std::vector<std::int32_t>& ids) override { return appendAll(ids); }
+    int tracePoints(const std::vector<std::int32_t>& ids) override { return tracePointItems(ids); }
+    void judgeFaces(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override {
+        judgeFaceItems(ids, passed);
+    }
+    void judgePoints(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override {
+        judgePointItems(ids, passed);
+    }
 
     void rebuildSearchBox();
     bool inside(const double* p) const;
@@ -55,9 +63,6 @@ private:
     Numerix::AABBT<double, 3> m_searchBox;
     Numerix::Matrix4 m_toBoxFrame;
     bool m_changed = true;
-    std::vector<VolumeResultS>* m_results = nullptr;
-    PolyHedronI* m_mesh = nullptr;
-    PointCloudI* m_cloud = nullptr;
     Numerix::Matrix4 m_placement;  // box frame into mesh coordinates
 };
 

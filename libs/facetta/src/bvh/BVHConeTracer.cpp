@@ -73,7 +73,7 @@ bool BVHConeTracer::project(const double* const* corners, int count, bvh::Projec
     return true;
 }
 
-bool BVHConeTracer::insidePoint(const double* p) const {
+bool BVHConeTracer::inside(const double* p) const {
     double q[3];
     MathematicalOperator::movePoint(q, m_toLocal, p);
     if (m_rangeEnabled && !(m_near <= q[2] && q[2] <= m_far)) return false;
@@ -99,15 +99,15 @@ int BVHConeTracer::checkBox(const Numerix::AABBT<double, 3>& box) {
     return 0;
 }
 
-int BVHConeTracer::meetsFace(const std::vector<std::int32_t>& ids, std::size_t i, bool& meets) const {
-    bvh::MeshFaceCorners read(*m_mesh, *m_cloud, ids.data());
+int BVHConeTracer::classifyFace(std::int32_t faceId, int& where) const {
+    bvh::MeshFaceCorners read(*m_mesh, *m_cloud, &faceId);
     std::int32_t vids[4];
     int count = 0;
     const double* v[4];
-    const int status = read(static_cast<std::int32_t>(i), vids, count, v);
+    const int status = read(0, vids, count, v);
     if (status != 0) return status;
     bvh::ProjectedPolygon polygon;
-    meets = project(v, 3, polygon) && polygon.meetsDisc(m_t, m_tSquared);
+    where = project(v, 3, polygon) && polygon.meetsDisc(m_t, m_tSquared) ? 1 : 0;
     return 0;
 }
 
@@ -120,63 +120,6 @@ int BVHConeTracer::setTarget(PolyHedronI* mesh, PointCloudI* cloud) {
 int BVHConeTracer::setTarget(PointCloudI* cloud) {
     m_cloud = cloud;
     return rebuild() ? 0 : -9;
-}
-
-int BVHConeTracer::initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_t) {
-    if (!m_results) return -9;
-    return setTarget(mesh, cloud);
-}
-
-int BVHConeTracer::initTrace(PointCloudI* cloud, std::int32_t) {
-    if (!m_results) return -9;
-    return setTarget(cloud);
-}
-
-int BVHConeTracer::traceFacesAll(const std::vector<std::int32_t>& ids) {
-    for (std::int32_t id : ids) m_results->push_back(VolumeResultS{id, 0});
-    return 0;
-}
-
-int BVHConeTracer::tracePointsAll(const std::vector<std::int32_t>& ids) { return traceFacesAll(ids); }
-
-int BVHConeTracer::traceFaces(const std::vector<std::int32_t>& ids, void*) {
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        bool meets = false;
-        const int status = meetsFace(ids, i, meets);
-        if (status != 0) return status;
-        if (meets) m_results->push_back(VolumeResultS{ids[i], 1});
-    }
-    return 0;
-}
-
-int BVHConeTracer::tracePoints(const std::vector<std::int32_t>& ids) {
-    for (std::int32_t id : ids) {
-        double p[3] = {0.0, 0.0, 0.0};
-        const int status = m_cloud->getCoordinatesOfPoint(id, p, false);
-        if (status != 0) return status;
-        if (insidePoint(p)) m_results->push_back(VolumeResultS{id, 0});
-    }
-    return 0;
-}
-
-void BVHConeTracer::judgeFaces(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) {
-    passed.assign(ids.size(), false);
-    if (!m_mesh || !m_cloud) return;
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        bool meets = false;
-        if (meetsFace(ids, i, meets) != 0) return;
-        passed[i] = meets;
-    }
-}
-
-void BVHConeTracer::judgePoints(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) {
-    passed.assign(ids.size(), false);
-    if (!m_cloud) return;
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        double p[3] = {0.0, 0.0, 0.0};
-        if (m_cloud->getCoordinatesOfPoint(ids[i], p, false) != 0) return;
-        passed[i] = insidePoint(p);
-    }
 }
 
 bool BVHConeTracer::setCone(const double* apex, const double* direction, double angle, bool angleInRadians) {
@@ -204,7 +147,5 @@ bool BVHConeTracer::setRange(double nearDistance, double farDistance) {
     m_far = farDistance;
     return true;
 }
-
-void BVHConeTracer::setResultContainer(std::vector<VolumeResultS>* results) { m_results = results; }
 
 } // namespace Facetta

@@ -2,6 +2,7 @@
 
 #include "bvh/ProjectedPolygon.h"
 #include "bvh/TracerBridges.h"
+#include "bvh/VolumeTraceSupport.h"
 
 #include <facetta/BVHConeTracerI.h>
 
@@ -14,7 +15,10 @@ class BVHConeTracer final : public BVHConeTracerI,
                             private FaceTraceBridge,
                             private PointTraceBridge,
                             private FaceJudgeBridge,
-                            private PointJudgeBridge {
+                            private PointJudgeBridge,
+                            private bvh::VolumeTraceSupport<BVHConeTracer, false> {
+    friend VolumeTraceSupport;
+
 public:
     BVHConeTracer() = default;
 
@@ -23,31 +27,35 @@ public:
         return 0;
     }
 
-    int initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_t seedFaceId) override;
-    int initTrace(PointCloudI* cloud, std::int32_t seedId) override;
+    int initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_t) override { return startFaces(mesh, cloud); }
+    int initTrace(PointCloudI* cloud, std::int32_t) override { return startPoints(cloud); }
     int setTarget(PolyHedronI* mesh, PointCloudI* cloud) override;
     int setTarget(PointCloudI* cloud) override;
 
     bool setCone(const double* apex, const double* direction, double angle, bool angleInRadians) override;
     void setRangeEnabled(bool enabled) override;
     bool setRange(double nearDistance, double farDistance) override;
-    void setResultContainer(std::vector<VolumeResultS>* results) override;
+    void setResultContainer(std::vector<VolumeResultS>* results) override { m_results = results; }
 
 private:
-    int traceFacesAll(const std::vector<std::int32_t>& ids) override;
-    int traceFaces(const std::vector<std::int32_t>& ids, void* userData) override;
-    int tracePointsAll(const std::vector<std::int32_t>& ids) override;
-    int tracePoints(const std::vector<std::int32_t>& ids) override;
-    void judgeFaces(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override;
-    void judgePoints(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override;
+    int traceFacesAll(const std::vector<std::int32_t>& ids) override { return appendAll(ids); }
+    int traceFaces(const std::vector<std::int32_t>& ids, void*) override { return traceFaceItems(ids); }
+    int tracePointsAll(const std::vector<std::int32_t>& ids) override { return appendAll(ids); }
+    int tracePoints(const std::vector<std::int32_t>& ids) override { return tracePointItems(ids); }
+    void judgeFaces(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override {
+        judgeFaceItems(ids, passed);
+    }
+    void judgePoints(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override {
+        judgePointItems(ids, passed);
+    }
 
     bool rebuild();
     // Central projection from the apex onto the plane at unit height; false
     // when a corner lies on or behind the apex plane.
     bool project(const double* const* corners, int count, bvh::ProjectedPolygon& polygon) const;
-    bool insidePoint(const double* p) const;
-    // Whether face i of the list meets the uncut cone; a non-zero result is an accessor status.
-    int meetsFace(const std::vector<std::int32_t>& ids, std::size_t i, bool& meets) const;
+    bool inside(const double* p) const;
+    // where 1 when the face meets the uncut cone, else 0; a non-zero result is an accessor status.
+    int classifyFace(std::int32_t faceId, int& where) const;
 
     double m_apex[3] = {0.0, 0.0, 0.0};
     double m_axis[3] = {0.0, 0.0, 0.0};
@@ -59,9 +67,6 @@ private:
     Numerix::Matrix4 m_toLocal;
     double m_t = 0.0;
     double m_tSquared = 0.0;
-    std::vector<VolumeResultS>* m_results = nullptr;
-    PolyHedronI* m_mesh = nullptr;
-    PointCloudI* m_cloud = nullptr;
 };
 
 } // namespace Facetta

@@ -69,19 +69,19 @@ int BVHCylinderTracer::checkBox(const Numerix::AABBT<double, 3>& box) {
     return 1;
 }
 
-bool BVHCylinderTracer::insidePoint(const double* p) const {
+bool BVHCylinderTracer::inside(const double* p) const {
     double q[3];
     MathematicalOperator::movePoint(q, m_toLocal, p);
     if (m_rangeEnabled && !(m_min <= q[2] && q[2] <= m_max)) return false;
     return q[0] * q[0] + q[1] * q[1] < m_radiusSquared;
 }
 
-int BVHCylinderTracer::meetsFace(const std::vector<std::int32_t>& ids, std::size_t i, bool& meets) const {
-    bvh::MeshFaceCorners read(*m_mesh, *m_cloud, ids.data());
+int BVHCylinderTracer::classifyFace(std::int32_t faceId, int& where) const {
+    bvh::MeshFaceCorners read(*m_mesh, *m_cloud, &faceId);
     std::int32_t vids[4];
     int count = 0;
     const double* v[4];
-    const int status = read(static_cast<std::int32_t>(i), vids, count, v);
+    const int status = read(0, vids, count, v);
     if (status != 0) return status;
     // Projected along the axis: the local x and y of the first three corners.
     bvh::ProjectedPolygon polygon;
@@ -91,7 +91,7 @@ int BVHCylinderTracer::meetsFace(const std::vector<std::int32_t>& ids, std::size
         polygon.add(q[0], q[1], q[2]);
     }
     polygon.finish();
-    meets = polygon.meetsDisc(m_radius, m_radiusSquared);
+    where = polygon.meetsDisc(m_radius, m_radiusSquared) ? 1 : 0;
     return 0;
 }
 
@@ -104,63 +104,6 @@ int BVHCylinderTracer::setTarget(PolyHedronI* mesh, PointCloudI* cloud) {
 int BVHCylinderTracer::setTarget(PointCloudI* cloud) {
     m_cloud = cloud;
     return rebuild(true) ? 0 : -9;
-}
-
-int BVHCylinderTracer::initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_t) {
-    if (!m_results) return -9;
-    return setTarget(mesh, cloud);
-}
-
-int BVHCylinderTracer::initTrace(PointCloudI* cloud, std::int32_t) {
-    if (!m_results) return -9;
-    return setTarget(cloud);
-}
-
-int BVHCylinderTracer::traceFacesAll(const std::vector<std::int32_t>& ids) {
-    for (std::int32_t id : ids) m_results->push_back(VolumeResultS{id, 0});
-    return 0;
-}
-
-int BVHCylinderTracer::tracePointsAll(const std::vector<std::int32_t>& ids) { return traceFacesAll(ids); }
-
-int BVHCylinderTracer::traceFaces(const std::vector<std::int32_t>& ids, void*) {
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        bool meets = false;
-        const int status = meetsFace(ids, i, meets);
-        if (status != 0) return status;
-        if (meets) m_results->push_back(VolumeResultS{ids[i], 1});
-    }
-    return 0;
-}
-
-int BVHCylinderTracer::tracePoints(const std::vector<std::int32_t>& ids) {
-    for (std::int32_t id : ids) {
-        double p[3] = {0.0, 0.0, 0.0};
-        const int status = m_cloud->getCoordinatesOfPoint(id, p, false);
-        if (status != 0) return status;
-        if (insidePoint(p)) m_results->push_back(VolumeResultS{id, 0});
-    }
-    return 0;
-}
-
-void BVHCylinderTracer::judgeFaces(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) {
-    passed.assign(ids.size(), false);
-    if (!m_mesh || !m_cloud) return;
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        bool meets = false;
-        if (meetsFace(ids, i, meets) != 0) return;
-        passed[i] = meets;
-    }
-}
-
-void BVHCylinderTracer::judgePoints(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) {
-    passed.assign(ids.size(), false);
-    if (!m_cloud) return;
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        double p[3] = {0.0, 0.0, 0.0};
-        if (m_cloud->getCoordinatesOfPoint(ids[i], p, false) != 0) return;
-        passed[i] = insidePoint(p);
-    }
 }
 
 bool BVHCylinderTracer::setCylinder(const double* axisPoint, const double* direction, double radius) {
@@ -189,7 +132,5 @@ bool BVHCylinderTracer::setRange(double minimum, double maximum) {
     m_max = maximum;
     return true;
 }
-
-void BVHCylinderTracer::setResultContainer(std::vector<VolumeResultS>* results) { m_results = results; }
 
 } // namespace Facetta

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bvh/TracerBridges.h"
+#include "bvh/VolumeTraceSupport.h"
 
 #include <facetta/BVHCylinderTracerI.h>
 
@@ -13,7 +14,10 @@ class BVHCylinderTracer final : public BVHCylinderTracerI,
                                 private FaceTraceBridge,
                                 private PointTraceBridge,
                                 private FaceJudgeBridge,
-                                private PointJudgeBridge {
+                                private PointJudgeBridge,
+                                private bvh::VolumeTraceSupport<BVHCylinderTracer, false> {
+    friend VolumeTraceSupport;
+
 public:
     BVHCylinderTracer() = default;
 
@@ -22,8 +26,8 @@ public:
         return 0;
     }
 
-    int initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_t seedFaceId) override;
-    int initTrace(PointCloudI* cloud, std::int32_t seedId) override;
+    int initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_t) override { return startFaces(mesh, cloud); }
+    int initTrace(PointCloudI* cloud, std::int32_t) override { return startPoints(cloud); }
     int setTarget(PolyHedronI* mesh, PointCloudI* cloud) override;
     int setTarget(PointCloudI* cloud) override;
 
@@ -32,22 +36,26 @@ public:
                      double radius) override;
     void setRangeEnabled(bool enabled) override;
     bool setRange(double minimum, double maximum) override;
-    void setResultContainer(std::vector<VolumeResultS>* results) override;
+    void setResultContainer(std::vector<VolumeResultS>* results) override { m_results = results; }
 
 private:
-    int traceFacesAll(const std::vector<std::int32_t>& ids) override;
-    int traceFaces(const std::vector<std::int32_t>& ids, void* userData) override;
-    int tracePointsAll(const std::vector<std::int32_t>& ids) override;
-    int tracePoints(const std::vector<std::int32_t>& ids) override;
-    void judgeFaces(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override;
-    void judgePoints(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override;
+    int traceFacesAll(const std::vector<std::int32_t>& ids) override { return appendAll(ids); }
+    int traceFaces(const std::vector<std::int32_t>& ids, void*) override { return traceFaceItems(ids); }
+    int tracePointsAll(const std::vector<std::int32_t>& ids) override { return appendAll(ids); }
+    int tracePoints(const std::vector<std::int32_t>& ids) override { return tracePointItems(ids); }
+    void judgeFaces(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override {
+        judgeFaceItems(ids, passed);
+    }
+    void judgePoints(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override {
+        judgePointItems(ids, passed);
+    }
 
     // cutByRange: whether the nodes are culled by the range as well; faces
     // are judged against the uncut cylinder, so a face search is not.
     bool rebuild(bool cutByRange);
-    bool insidePoint(const double* p) const;
-    // Whether face i of the list meets the uncut cylinder; a non-zero result is an accessor status.
-    int meetsFace(const std::vector<std::int32_t>& ids, std::size_t i, bool& meets) const;
+    bool inside(const double* p) const;
+    // where 1 when the face meets the uncut cylinder, else 0; a non-zero result is an accessor status.
+    int classifyFace(std::int32_t faceId, int& where) const;
 
     double m_axisPoint[3] = {0.0, 0.0, 0.0};
     double m_axis[3] = {0.0, 0.0, 0.0};
@@ -60,9 +68,6 @@ private:
     Numerix::AABBT<double, 3> m_searchBox;
     Numerix::Matrix4 m_toLocal;
     Numerix::Matrix4 m_frame;
-    std::vector<VolumeResultS>* m_results = nullptr;
-    PolyHedronI* m_mesh = nullptr;
-    PointCloudI* m_cloud = nullptr;
 };
 
 } // namespace Facetta

@@ -69,11 +69,6 @@ int BVHFanTracer::setTarget(PolyHedronI* mesh, PointCloudI* cloud) {
     return m_changed && !rebuild() ? -9 : 0;
 }
 
-int BVHFanTracer::initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_t) {
-    if (!m_results) return -9;
-    return setTarget(mesh, cloud);
-}
-
 bool BVHFanTracer::project(const double (*local)[3], int n) {
     double flat[4][3];
     for (int k = 0; k < n; ++k) {
@@ -104,45 +99,14 @@ int BVHFanTracer::checkBox(const Numerix::AABBT<double, 3>& box) {
     return 0;
 }
 
-int BVHFanTracer::judgeFace(std::int32_t faceId, bool& meets) {
-    std::int32_t vids[4];
-    int count = 0;
-    int status = m_mesh->getVerticesOfFace(faceId, count, vids, false);
+int BVHFanTracer::classifyFace(std::int32_t faceId, int& where) {
+    double p[3][3];
+    const int status = readFace(faceId, p);
     if (status != 0) return status;
-    if (count < 3) return -1;
     double local[3][3];
-    for (int k = 0; k < 3; ++k) {
-        double p[3];
-        status = m_cloud->getCoordinatesOfPoint(vids[k], p, true);
-        if (status != 0) return status;
-        MathematicalOperator::movePoint(local[k], m_toLocal, p);
-    }
-    meets = project(local, 3) && bvh::meetsPolyline(m_item, m_line) == 1;
+    for (int k = 0; k < 3; ++k) MathematicalOperator::movePoint(local[k], m_toLocal, p[k]);
+    where = project(local, 3) && bvh::meetsPolyline(m_item, m_line) == 1 ? 1 : 0;
     return 0;
-}
-
-int BVHFanTracer::traceFacesAll(const std::vector<std::int32_t>& ids) {
-    for (std::int32_t id : ids) m_results->push_back(VolumeResultS{id, 0});
-    return 0;
-}
-
-int BVHFanTracer::traceFaces(const std::vector<std::int32_t>& ids, void*) {
-    for (std::int32_t id : ids) {
-        bool meets = false;
-        const int status = judgeFace(id, meets);
-        if (status != 0) return status;
-        if (meets) m_results->push_back(VolumeResultS{id, 1});
-    }
-    return 0;
-}
-
-void BVHFanTracer::judgeFaces(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) {
-    passed.assign(ids.size(), false);
-    for (std::size_t k = 0; k < ids.size(); ++k) {
-        bool meets = false;
-        if (judgeFace(ids[k], meets) != 0) return;
-        passed[k] = meets;
-    }
 }
 
 } // namespace Facetta

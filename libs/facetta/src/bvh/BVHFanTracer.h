@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bvh/TracerBridges.h"
+#include "bvh/VolumeTraceSupport.h"
 
 #include <facetta/BVHFanTracerI.h>
 #include <facetta/OutlineS.h>
@@ -9,7 +10,12 @@
 
 namespace Facetta {
 
-class BVHFanTracer final : public BVHFanTracerI, private FaceTraceBridge, private FaceJudgeBridge {
+class BVHFanTracer final : public BVHFanTracerI,
+                           private FaceTraceBridge,
+                           private FaceJudgeBridge,
+                           private bvh::VolumeTraceSupport<BVHFanTracer, true> {
+    friend VolumeTraceSupport;
+
 public:
     BVHFanTracer() = default;
 
@@ -18,7 +24,7 @@ public:
         return 0;
     }
 
-    int initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_t seedFaceId) override;
+    int initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_t) override { return startFaces(mesh, cloud); }
     int setTarget(PolyHedronI* mesh, PointCloudI* cloud) override;
 
     bool setFan(const std::vector<Numerix::PointT<double, 3>>& points, const Numerix::PointT<double, 3>& apex,
@@ -28,16 +34,18 @@ public:
     void setResultContainer(std::vector<VolumeResultS>* results) override { m_results = results; }
 
 private:
-    int traceFacesAll(const std::vector<std::int32_t>& ids) override;
-    int traceFaces(const std::vector<std::int32_t>& ids, void* userData) override;
-    void judgeFaces(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override;
+    int traceFacesAll(const std::vector<std::int32_t>& ids) override { return appendAll(ids); }
+    int traceFaces(const std::vector<std::int32_t>& ids, void*) override { return traceFaceItems(ids); }
+    void judgeFaces(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override {
+        judgeFaceItems(ids, passed);
+    }
 
     bool rebuild();
     // Projects n local points from the apex onto the polyline's plane into
     // the scratch outline; false when one is at or behind the apex.
     bool project(const double (*local)[3], int n);
-    // 0 and `meets` set, or the status of a failed read.
-    int judgeFace(std::int32_t faceId, bool& meets);
+    // 0 and `where` set (1 meets, else 0), or the status of a failed read.
+    int classifyFace(std::int32_t faceId, int& where);
 
     OutlineS m_line;  // the flattened polyline: its bound and segments
     double m_apex[3] = {0.0, 0.0, 0.0};
@@ -47,9 +55,6 @@ private:
     bool m_changed = true;
     Numerix::Matrix4 m_toLocal;
     Numerix::Matrix4 m_frame;
-    std::vector<VolumeResultS>* m_results = nullptr;
-    PolyHedronI* m_mesh = nullptr;
-    PointCloudI* m_cloud = nullptr;
     OutlineS m_item;  // scratch outline of the projected face or box side
 };
 

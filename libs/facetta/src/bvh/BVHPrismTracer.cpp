@@ -99,16 +99,6 @@ int BVHPrismTracer::setTarget(PointCloudI* cloud) {
     return m_dirty && !prepare() ? -9 : 0;
 }
 
-int BVHPrismTracer::initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_t) {
-    if (!m_results) return -9;
-    return setTarget(mesh, cloud);
-}
-
-int BVHPrismTracer::initTrace(PointCloudI* cloud, std::int32_t) {
-    if (!m_results) return -9;
-    return setTarget(cloud);
-}
-
 int BVHPrismTracer::initTrace(const std::vector<PolyEdgeS>* edges, PointCloudI* cloud, std::int32_t) {
     if (!m_results) return -9;
     m_edges = edges;
@@ -161,48 +151,14 @@ int BVHPrismTracer::classify(const double (*points)[3], int n) {
 }
 
 int BVHPrismTracer::classifyFace(std::int32_t faceId, int& where) {
-    std::int32_t vids[4];
-    int count = 0;
-    int status = m_mesh->getVerticesOfFace(faceId, count, vids, false);
-    if (status != 0) return status;
-    if (count < 3) return -1;
     double p[3][3];
-    for (int k = 0; k < 3; ++k) {
-        status = m_cloud->getCoordinatesOfPoint(vids[k], p[k], true);
-        if (status != 0) return status;
-    }
+    const int status = readFace(faceId, p);
+    if (status != 0) return status;
     where = classify(p, 3);
     return 0;
 }
 
-int BVHPrismTracer::appendAll(const std::vector<std::int32_t>& ids) {
-    for (std::int32_t id : ids) m_results->push_back(VolumeResultS{id, 0});
-    return 0;
-}
-
-int BVHPrismTracer::traceFacesAll(const std::vector<std::int32_t>& ids) { return appendAll(ids); }
-int BVHPrismTracer::tracePointsAll(const std::vector<std::int32_t>& ids) { return appendAll(ids); }
 int BVHPrismTracer::traceEdgesAll(const std::vector<std::int32_t>& ids) { return appendAll(ids); }
-
-int BVHPrismTracer::traceFaces(const std::vector<std::int32_t>& ids, void*) {
-    for (std::int32_t id : ids) {
-        int where = 0;
-        const int status = classifyFace(id, where);
-        if (status != 0) return status;
-        if (where > 0) m_results->push_back(VolumeResultS{id, where == 2 ? 0 : 1});
-    }
-    return 0;
-}
-
-int BVHPrismTracer::tracePoints(const std::vector<std::int32_t>& ids) {
-    for (std::int32_t id : ids) {
-        double p[3];
-        const int status = m_cloud->getCoordinatesOfPoint(id, p, true);
-        if (status != 0) return status;
-        if (inside(p)) m_results->push_back(VolumeResultS{id, 0});
-    }
-    return 0;
-}
 
 // An edge whose ends cannot be read is passed over.
 int BVHPrismTracer::traceEdges(const std::vector<std::int32_t>& ids) {
@@ -218,24 +174,6 @@ int BVHPrismTracer::traceEdges(const std::vector<std::int32_t>& ids) {
         if (where > 0) m_results->push_back(VolumeResultS{id, where == 2 ? 0 : 1});
     }
     return 0;
-}
-
-void BVHPrismTracer::judgeFaces(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) {
-    passed.assign(ids.size(), false);
-    for (std::size_t k = 0; k < ids.size(); ++k) {
-        int where = 0;
-        if (classifyFace(ids[k], where) != 0) return;
-        passed[k] = where > 0;
-    }
-}
-
-void BVHPrismTracer::judgePoints(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) {
-    passed.assign(ids.size(), false);
-    for (std::size_t k = 0; k < ids.size(); ++k) {
-        double p[3];
-        if (m_cloud->getCoordinatesOfPoint(ids[k], p, true) != 0) return;
-        passed[k] = inside(p);
-    }
 }
 
 } // namespace Facetta

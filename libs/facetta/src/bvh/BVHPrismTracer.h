@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bvh/TracerBridges.h"
+#include "bvh/VolumeTraceSupport.h"
 
 #include <facetta/BVHPrismTracerI.h>
 #include <facetta/OutlineS.h>
@@ -14,7 +15,10 @@ class BVHPrismTracer final : public BVHPrismTracerI,
                              private PointTraceBridge,
                              private EdgeTraceBridge,
                              private FaceJudgeBridge,
-                             private PointJudgeBridge {
+                             private PointJudgeBridge,
+                             private bvh::VolumeTraceSupport<BVHPrismTracer, true> {
+    friend VolumeTraceSupport;
+
 public:
     BVHPrismTracer() = default;
 
@@ -23,8 +27,8 @@ public:
         return 0;
     }
 
-    int initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_t seedFaceId) override;
-    int initTrace(PointCloudI* cloud, std::int32_t seedId) override;
+    int initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_t) override { return startFaces(mesh, cloud); }
+    int initTrace(PointCloudI* cloud, std::int32_t) override { return startPoints(cloud); }
     int initTrace(const std::vector<PolyEdgeS>* edges, PointCloudI* cloud, std::int32_t seedIndex) override;
     int setTarget(PolyHedronI* mesh, PointCloudI* cloud) override;
     int setTarget(PointCloudI* cloud) override;
@@ -37,14 +41,18 @@ public:
     void setResultContainer(std::vector<VolumeResultS>* results) override { m_results = results; }
 
 private:
-    int traceFacesAll(const std::vector<std::int32_t>& ids) override;
-    int traceFaces(const std::vector<std::int32_t>& ids, void* userData) override;
-    int tracePointsAll(const std::vector<std::int32_t>& ids) override;
-    int tracePoints(const std::vector<std::int32_t>& ids) override;
+    int traceFacesAll(const std::vector<std::int32_t>& ids) override { return appendAll(ids); }
+    int traceFaces(const std::vector<std::int32_t>& ids, void*) override { return traceFaceItems(ids); }
+    int tracePointsAll(const std::vector<std::int32_t>& ids) override { return appendAll(ids); }
+    int tracePoints(const std::vector<std::int32_t>& ids) override { return tracePointItems(ids); }
     int traceEdgesAll(const std::vector<std::int32_t>& ids) override;
     int traceEdges(const std::vector<std::int32_t>& ids) override;
-    void judgeFaces(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override;
-    void judgePoints(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override;
+    void judgeFaces(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override {
+        judgeFaceItems(ids, passed);
+    }
+    void judgePoints(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override {
+        judgePointItems(ids, passed);
+    }
 
     bool prepare();
     // 0 apart, 1 meets the border, 2 wholly inside; n world points.
@@ -52,7 +60,6 @@ private:
     // 0 and `where` set, or the status of a failed read.
     int classifyFace(std::int32_t faceId, int& where);
     bool inside(const double* p) const;
-    int appendAll(const std::vector<std::int32_t>& ids);
 
     OutlineS m_outline;
     std::vector<Numerix::PointT<double, 3>> m_polygon;
@@ -65,9 +72,6 @@ private:
     double m_worldMax[3] = {0.0, 0.0, 0.0};
     Numerix::Matrix4 m_toLocal;
     Numerix::Matrix4 m_toWorld;
-    std::vector<VolumeResultS>* m_results = nullptr;
-    PolyHedronI* m_mesh = nullptr;
-    PointCloudI* m_cloud = nullptr;
     const std::vector<PolyEdgeS>* m_edges = nullptr;
     OutlineS m_item;  // scratch outline of the item under test
 };

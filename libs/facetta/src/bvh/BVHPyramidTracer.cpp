@@ -97,16 +97,6 @@ int BVHPyramidTracer::setTarget(PointCloudI* cloud) {
     return m_dirty && !prepare() ? -9 : 0;
 }
 
-int BVHPyramidTracer::initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_t) {
-    if (!m_results) return -9;
-    return setTarget(mesh, cloud);
-}
-
-int BVHPyramidTracer::initTrace(PointCloudI* cloud, std::int32_t) {
-    if (!m_results) return -9;
-    return setTarget(cloud);
-}
-
 // With the range enabled the points are first cut to the depth range (what
 // is left stays in front of the apex); a cut item is never wholly inside.
 int BVHPyramidTracer::classifyLocal(const double (*local)[3], int n) {
@@ -179,63 +169,11 @@ bool BVHPyramidTracer::inside(const double* p) const {
 }
 
 int BVHPyramidTracer::classifyFace(std::int32_t faceId, int& where) {
-    std::int32_t vids[4];
-    int count = 0;
-    int status = m_mesh->getVerticesOfFace(faceId, count, vids, false);
-    if (status != 0) return status;
-    if (count < 3) return -1;
     double p[3][3];
-    for (int k = 0; k < 3; ++k) {
-        status = m_cloud->getCoordinatesOfPoint(vids[k], p[k], true);
-        if (status != 0) return status;
-    }
+    const int status = readFace(faceId, p);
+    if (status != 0) return status;
     where = classify(p, 3);
     return 0;
-}
-
-int BVHPyramidTracer::traceFacesAll(const std::vector<std::int32_t>& ids) {
-    for (std::int32_t id : ids) m_results->push_back(VolumeResultS{id, 0});
-    return 0;
-}
-
-int BVHPyramidTracer::tracePointsAll(const std::vector<std::int32_t>& ids) { return traceFacesAll(ids); }
-
-int BVHPyramidTracer::traceFaces(const std::vector<std::int32_t>& ids, void*) {
-    for (std::int32_t id : ids) {
-        int where = 0;
-        const int status = classifyFace(id, where);
-        if (status != 0) return status;
-        if (where > 0) m_results->push_back(VolumeResultS{id, where == 2 ? 0 : 1});
-    }
-    return 0;
-}
-
-int BVHPyramidTracer::tracePoints(const std::vector<std::int32_t>& ids) {
-    for (std::int32_t id : ids) {
-        double p[3];
-        const int status = m_cloud->getCoordinatesOfPoint(id, p, true);
-        if (status != 0) return status;
-        if (inside(p)) m_results->push_back(VolumeResultS{id, 0});
-    }
-    return 0;
-}
-
-void BVHPyramidTracer::judgeFaces(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) {
-    passed.assign(ids.size(), false);
-    for (std::size_t k = 0; k < ids.size(); ++k) {
-        int where = 0;
-        if (classifyFace(ids[k], where) != 0) return;
-        passed[k] = where > 0;
-    }
-}
-
-void BVHPyramidTracer::judgePoints(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) {
-    passed.assign(ids.size(), false);
-    for (std::size_t k = 0; k < ids.size(); ++k) {
-        double p[3];
-        if (m_cloud->getCoordinatesOfPoint(ids[k], p, true) != 0) return;
-        passed[k] = inside(p);
-    }
 }
 
 } // namespace Facetta

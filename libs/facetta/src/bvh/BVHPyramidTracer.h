@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bvh/TracerBridges.h"
+#include "bvh/VolumeTraceSupport.h"
 
 #include <facetta/BVHPyramidTracerI.h>
 #include <facetta/OutlineS.h>
@@ -13,7 +14,10 @@ class BVHPyramidTracer final : public BVHPyramidTracerI,
                                private FaceTraceBridge,
                                private PointTraceBridge,
                                private FaceJudgeBridge,
-                               private PointJudgeBridge {
+                               private PointJudgeBridge,
+                               private bvh::VolumeTraceSupport<BVHPyramidTracer, true> {
+    friend VolumeTraceSupport;
+
 public:
     BVHPyramidTracer() = default;
 
@@ -22,8 +26,8 @@ public:
         return 0;
     }
 
-    int initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_t seedFaceId) override;
-    int initTrace(PointCloudI* cloud, std::int32_t seedId) override;
+    int initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_t) override { return startFaces(mesh, cloud); }
+    int initTrace(PointCloudI* cloud, std::int32_t) override { return startPoints(cloud); }
     int setTarget(PolyHedronI* mesh, PointCloudI* cloud) override;
     int setTarget(PointCloudI* cloud) override;
 
@@ -36,12 +40,16 @@ public:
     void setResultContainer(std::vector<VolumeResultS>* results) override { m_results = results; }
 
 private:
-    int traceFacesAll(const std::vector<std::int32_t>& ids) override;
-    int traceFaces(const std::vector<std::int32_t>& ids, void* userData) override;
-    int tracePointsAll(const std::vector<std::int32_t>& ids) override;
-    int tracePoints(const std::vector<std::int32_t>& ids) override;
-    void judgeFaces(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override;
-    void judgePoints(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override;
+    int traceFacesAll(const std::vector<std::int32_t>& ids) override { return appendAll(ids); }
+    int traceFaces(const std::vector<std::int32_t>& ids, void*) override { return traceFaceItems(ids); }
+    int tracePointsAll(const std::vector<std::int32_t>& ids) override { return appendAll(ids); }
+    int tracePoints(const std::vector<std::int32_t>& ids) override { return tracePointItems(ids); }
+    void judgeFaces(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override {
+        judgeFaceItems(ids, passed);
+    }
+    void judgePoints(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override {
+        judgePointItems(ids, passed);
+    }
 
     bool prepare();
     bool inFront(const double* local) const { return m_focal + local[2] > 0.0; }
@@ -66,9 +74,6 @@ private:
     double m_worldMax[3] = {0.0, 0.0, 0.0};
     Numerix::Matrix4 m_toLocal;
     Numerix::Matrix4 m_toWorld;
-    std::vector<VolumeResultS>* m_results = nullptr;
-    PolyHedronI* m_mesh = nullptr;
-    PointCloudI* m_cloud = nullptr;
     OutlineS m_item;  // scratch outline of the item under test
 };
 

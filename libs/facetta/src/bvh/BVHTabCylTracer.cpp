@@ -34,8 +34,6 @@ bool BVHTabCylTracer::setPolyLine(const PolyLineI& polyline, const Point3& direc
     return true;
 }
 
-void BVHTabCylTracer::setResultContainer(std::vector<VolumeResultS>* results) { m_results = results; }
-
 // The polyline flattened across the direction, in a frame whose x axis runs
 // along its first side and whose z axis is the direction.
 bool BVHTabCylTracer::prepare() {
@@ -61,11 +59,6 @@ int BVHTabCylTracer::setTarget(PolyHedronI* mesh, PointCloudI* cloud) {
     return 0;
 }
 
-int BVHTabCylTracer::initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_t) {
-    if (!m_results) return -9;
-    return setTarget(mesh, cloud);
-}
-
 int BVHTabCylTracer::checkBox(const Numerix::AABBT<double, 3>& box) {
     double corners[8][3], local[8][3];
     bvh::boxCorners(box, corners);
@@ -81,46 +74,15 @@ int BVHTabCylTracer::checkBox(const Numerix::AABBT<double, 3>& box) {
     return 0;
 }
 
-int BVHTabCylTracer::judgeFace(std::int32_t faceId, bool& meets) {
-    std::int32_t vids[4];
-    int count = 0;
-    int status = m_mesh->getVerticesOfFace(faceId, count, vids, false);
+int BVHTabCylTracer::classifyFace(std::int32_t faceId, int& where) {
+    double p[3][3];
+    const int status = readFace(faceId, p);
     if (status != 0) return status;
-    if (count < 3) return -1;
     double local[3][3];
-    for (int k = 0; k < 3; ++k) {
-        double p[3];
-        status = m_cloud->getCoordinatesOfPoint(vids[k], p, true);
-        if (status != 0) return status;
-        MathematicalOperator::movePoint(local[k], m_toLocal, p);
-    }
+    for (int k = 0; k < 3; ++k) MathematicalOperator::movePoint(local[k], m_toLocal, p[k]);
     bvh::makeOutline(local, 3, true, m_item);
-    meets = bvh::meetsPolyline(m_item, m_profile) == 1;
+    where = bvh::meetsPolyline(m_item, m_profile) == 1 ? 1 : 0;
     return 0;
-}
-
-int BVHTabCylTracer::traceFacesAll(const std::vector<std::int32_t>& ids) {
-    for (std::int32_t id : ids) m_results->push_back(VolumeResultS{id, 0});
-    return 0;
-}
-
-int BVHTabCylTracer::traceFaces(const std::vector<std::int32_t>& ids, void*) {
-    for (std::int32_t id : ids) {
-        bool meets = false;
-        const int status = judgeFace(id, meets);
-        if (status != 0) return status;
-        if (meets) m_results->push_back(VolumeResultS{id, 1});
-    }
-    return 0;
-}
-
-void BVHTabCylTracer::judgeFaces(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) {
-    passed.assign(ids.size(), false);
-    for (std::size_t k = 0; k < ids.size(); ++k) {
-        bool meets = false;
-        if (judgeFace(ids[k], meets) != 0) return;
-        passed[k] = meets;
-    }
 }
 
 } // namespace Facetta

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bvh/TracerBridges.h"
+#include "bvh/VolumeTraceSupport.h"
 
 #include <facetta/BVHTabCylTracerI.h>
 #include <facetta/OutlineS.h>
@@ -9,7 +10,12 @@
 
 namespace Facetta {
 
-class BVHTabCylTracer final : public BVHTabCylTracerI, private FaceTraceBridge, private FaceJudgeBridge {
+class BVHTabCylTracer final : public BVHTabCylTracerI,
+                              private FaceTraceBridge,
+                              private FaceJudgeBridge,
+                              private bvh::VolumeTraceSupport<BVHTabCylTracer, true> {
+    friend VolumeTraceSupport;
+
 public:
     BVHTabCylTracer() = default;
 
@@ -18,22 +24,24 @@ public:
         return 0;
     }
 
-    int initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_t seedFaceId) override;
+    int initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_t) override { return startFaces(mesh, cloud); }
     int setTarget(PolyHedronI* mesh, PointCloudI* cloud) override;
 
     bool setPolyLine(const std::vector<Numerix::PointT<double, 3>>& points,
                      const Numerix::PointT<double, 3>& direction) override;
     bool setPolyLine(const PolyLineI& polyline, const Numerix::PointT<double, 3>& direction) override;
-    void setResultContainer(std::vector<VolumeResultS>* results) override;
+    void setResultContainer(std::vector<VolumeResultS>* results) override { m_results = results; }
 
 private:
-    int traceFacesAll(const std::vector<std::int32_t>& ids) override;
-    int traceFaces(const std::vector<std::int32_t>& ids, void* userData) override;
-    void judgeFaces(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override;
+    int traceFacesAll(const std::vector<std::int32_t>& ids) override { return appendAll(ids); }
+    int traceFaces(const std::vector<std::int32_t>& ids, void*) override { return traceFaceItems(ids); }
+    void judgeFaces(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override {
+        judgeFaceItems(ids, passed);
+    }
 
     bool prepare();
-    // 0 and `meets` set, or the status of a failed read.
-    int judgeFace(std::int32_t faceId, bool& meets);
+    // 0 and `where` set (1 meets, else 0), or the status of a failed read.
+    int classifyFace(std::int32_t faceId, int& where);
 
     OutlineS m_profile;
     std::vector<Numerix::PointT<double, 3>> m_polyline;
@@ -41,9 +49,6 @@ private:
     bool m_dirty = true;
     Numerix::Matrix4 m_toLocal;
     Numerix::Matrix4 m_toWorld;
-    std::vector<VolumeResultS>* m_results = nullptr;
-    PolyHedronI* m_mesh = nullptr;
-    PointCloudI* m_cloud = nullptr;
     OutlineS m_item;  // scratch outline of the face or box side under test
 };
 
