@@ -1,5 +1,7 @@
 #include "bvh/BVHMeasureThicknessSphereTracer.h"
 
+#include "bvh/FaceCorners.h"
+
 #include <facetta/PointCloudI.h>
 #include <facetta/PolyHedronI.h>
 
@@ -54,16 +56,10 @@ int BVHMeasureThicknessSphereTracer::traceItems(const std::vector<std::int32_t>&
     const RollingBallStep step(m_start, m_direction);
     for (std::int32_t id : ids) {
         if (id == m_sourceFace) continue;
-        std::int32_t vids[4];
-        int count = 0;
-        int status = m_mesh->getVerticesOfFace(id, count, vids, false);
+        double p[3][3];
+        const int status = bvh::readFirstCorners(*m_mesh, *m_cloud, id, p, false);
         if (status != 0) return status;
-        if (count < 3) return -1;
-        Point3 v[3];
-        for (int k = 0; k < 3; ++k) {
-            status = m_cloud->getCoordinatesOfPoint(vids[k], v[k].data(), false);
-            if (status != 0) return status;
-        }
+        const Point3 v[3] = {Point3(p[0]), Point3(p[1]), Point3(p[2])};
         RollingBallStep::Ball ball{m_radius, m_centre, m_touch};
         if (step.shrink(v[0], v[1], v[2], ball) != 0) continue;
         m_radius = ball.radius;

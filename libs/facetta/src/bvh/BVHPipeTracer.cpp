@@ -88,36 +88,6 @@ int BVHPipeTracer::setTarget(PointCloudI* cloud) {
     return 0;
 }
 
-int BVHPipeTracer::initTrace(PointCloudI* cloud, std::int32_t) {
-    if (!m_results) return -9;
-    return setTarget(cloud);
-}
-
-int BVHPipeTracer::traceAll(const std::vector<std::int32_t>& ids) {
-    for (std::int32_t id : ids) m_results->push_back(VolumeResultS{id, 0});
-    return 0;
-}
-
-int BVHPipeTracer::traceItems(const std::vector<std::int32_t>& ids) {
-    for (std::int32_t id : ids) {
-        double p[3] = {0.0, 0.0, 0.0};
-        const int status = m_cloud->getCoordinatesOfPoint(id, p, true);
-        if (status != 0) return status;
-        if (inside(p)) m_results->push_back(VolumeResultS{id, 0});
-    }
-    return 0;
-}
-
-void BVHPipeTracer::judge(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) {
-    passed.assign(ids.size(), false);
-    if (!m_cloud) return;
-    for (std::size_t k = 0; k < ids.size(); ++k) {
-        double p[3] = {0.0, 0.0, 0.0};
-        if (m_cloud->getCoordinatesOfPoint(ids[k], p, true) != 0) return;
-        passed[k] = inside(p);
-    }
-}
-
 bool BVHPipeTracer::setPipe(const std::vector<Numerix::PointT<double, 3>>& points, double radius, bool roundEnds) {
     if (!(radius > 0.0) || points.size() < 2) return false;
     m_points = points;
@@ -137,7 +107,5 @@ bool BVHPipeTracer::setPipe(const PolyLineI& polyline, double radius, bool round
     else if (status != 0) return false;
     return setPipe(points, radius, roundEnds);
 }
-
-void BVHPipeTracer::setResultContainer(std::vector<VolumeResultS>* results) { m_results = results; }
 
 } // namespace Facetta

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "bvh/VolumeTraceSupport.h"
+
 #include <facetta/BVHPipeTracerI.h>
 
 #include <numerix/AABBT.h>
 
 namespace Facetta {
 
-class BVHPipeTracer final : public BVHPipeTracerI {
+class BVHPipeTracer final : public BVHPipeTracerI, private bvh::VolumeTraceSupport<BVHPipeTracer, true> {
+    friend VolumeTraceSupport;
+
 public:
     BVHPipeTracer() = default;
 
@@ -15,16 +19,18 @@ public:
         return 0;
     }
 
-    int initTrace(PointCloudI* cloud, std::int32_t seedId) override;
-    int traceAll(const std::vector<std::int32_t>& ids) override;
-    int traceItems(const std::vector<std::int32_t>& ids) override;
+    int initTrace(PointCloudI* cloud, std::int32_t) override { return startPoints(cloud); }
+    int traceAll(const std::vector<std::int32_t>& ids) override { return appendAll(ids); }
+    int traceItems(const std::vector<std::int32_t>& ids) override { return tracePointItems(ids); }
 
     int setTarget(PointCloudI* cloud) override;
-    void judge(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override;
+    void judge(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override {
+        judgePointItems(ids, passed);
+    }
 
     bool setPipe(const std::vector<Numerix::PointT<double, 3>>& points, double radius, bool roundEnds) override;
     bool setPipe(const PolyLineI& polyline, double radius, bool roundEnds) override;
-    void setResultContainer(std::vector<VolumeResultS>* results) override;
+    void setResultContainer(std::vector<VolumeResultS>* results) override { m_results = results; }
 
 private:
     struct Segment {
@@ -46,8 +52,6 @@ private:
     bool m_roundEnds = true;
     Numerix::AABBT<double, 3> m_bound;
     std::vector<Segment> m_segments;
-    std::vector<VolumeResultS>* m_results = nullptr;
-    PointCloudI* m_cloud = nullptr;
 };
 
 } // namespace Facetta

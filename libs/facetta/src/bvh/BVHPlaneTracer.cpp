@@ -35,7 +35,7 @@ int BVHPlaneTracer::checkBox(const Numerix::AABBT<double, 3>& box) {
     return 0;
 }
 
-int BVHPlaneTracer::readFace(std::int32_t faceId, Corners& c) const {
+int BVHPlaneTracer::readCorners(std::int32_t faceId, Corners& c) const {
     if (!m_mesh || !m_cloud) return -9;
     int status = m_mesh->getVerticesOfFace(faceId, c.count, c.ids, false);
     if (status != 0) return status;
@@ -54,6 +54,14 @@ int BVHPlaneTracer::readFace(std::int32_t faceId, Corners& c) const {
         below = below || c.side[k] < 0;
     }
     c.touches = c.inPlane > 0 || (above && below);
+    return 0;
+}
+
+int BVHPlaneTracer::classifyFace(std::int32_t faceId, int& where) const {
+    Corners c;
+    const int status = readCorners(faceId, c);
+    if (status != 0) return status;
+    where = !c.touches ? 0 : (c.inPlane == c.count ? 2 : 1);
     return 0;
 }
 
@@ -134,11 +142,6 @@ int BVHPlaneTracer::initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_
     return setTarget(mesh, cloud);
 }
 
-int BVHPlaneTracer::initTrace(PointCloudI* cloud, std::int32_t) {
-    if (!m_results) return -9;
-    return setTarget(cloud);
-}
-
 int BVHPlaneTracer::traceFacesAll(const std::vector<std::int32_t>& ids) {
     // Sections need each face's geometry even where a whole node is taken.
     if (!m_results) return traceFaces(ids, nullptr);
@@ -150,49 +153,13 @@ int BVHPlaneTracer::traceFaces(const std::vector<std::int32_t>& ids, void*) {
     if (!m_results && !m_sections) return -9;
     for (std::int32_t id : ids) {
         Corners c;
-        const int status = readFace(id, c);
+        const int status = readCorners(id, c);
         if (status != 0) return status;
         if (!c.touches) continue;
         if (m_results) m_results->push_back(VolumeResultS{id, c.inPlane == c.count ? 0 : 1});
         else appendSections(id, c);
     }
     return 0;
-}
-
-int BVHPlaneTracer::tracePointsAll(const std::vector<std::int32_t>& ids) {
-    if (!m_results) return -9;
-    for (std::int32_t id : ids) m_results->push_back(VolumeResultS{id, 0});
-    return 0;
-}
-
-int BVHPlaneTracer::tracePoints(const std::vector<std::int32_t>& ids) {
-    if (!m_results) return -9;
-    for (std::int32_t id : ids) {
-        double p[3];
-        const int status = m_cloud->getCoordinatesOfPoint(id, p, false);
-        if (status != 0) return status;
-        if (sideOf(distance(p)) == 0) m_results->push_back(VolumeResultS{id, 0});
-    }
-    return 0;
-}
-
-void BVHPlaneTracer::judgeFaces(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) {
-    passed.assign(ids.size(), false);
-    for (std::size_t k = 0; k < ids.size(); ++k) {
-        Corners c;
-        if (readFace(ids[k], c) != 0) return;
-        passed[k] = c.touches;
-    }
-}
-
-void BVHPlaneTracer::judgePoints(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) {
-    passed.assign(ids.size(), false);
-    if (!m_cloud) return;
-    for (std::size_t k = 0; k < ids.size(); ++k) {
-        double p[3];
-        if (m_cloud->getCoordinatesOfPoint(ids[k], p, false) != 0) return;
-        passed[k] = sideOf(distance(p)) == 0;
-    }
 }
 
 bool BVHPlaneTracer::setPlane(const double* normal, const double* point) {

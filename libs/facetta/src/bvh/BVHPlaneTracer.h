@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bvh/TracerBridges.h"
+#include "bvh/VolumeTraceSupport.h"
 
 #include <facetta/BVHPlaneTracerI.h>
 #include <facetta/PolyEdgeS.h>
@@ -13,7 +14,10 @@ class BVHPlaneTracer final : public BVHPlaneTracerI,
                              private FaceTraceBridge,
                              private PointTraceBridge,
                              private FaceJudgeBridge,
-                             private PointJudgeBridge {
+                             private PointJudgeBridge,
+                             private bvh::VolumeTraceSupport<BVHPlaneTracer, false> {
+    friend VolumeTraceSupport;
+
 public:
     BVHPlaneTracer() = default;
 
@@ -23,7 +27,7 @@ public:
     }
 
     int initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_t seedFaceId) override;
-    int initTrace(PointCloudI* cloud, std::int32_t seedId) override;
+    int initTrace(PointCloudI* cloud, std::int32_t) override { return startPoints(cloud); }
     int setTarget(PolyHedronI* mesh, PointCloudI* cloud) override;
     int setTarget(PointCloudI* cloud) override;
 
@@ -45,26 +49,30 @@ private:
 
     int traceFacesAll(const std::vector<std::int32_t>& ids) override;
     int traceFaces(const std::vector<std::int32_t>& ids, void* userData) override;
-    int tracePointsAll(const std::vector<std::int32_t>& ids) override;
-    int tracePoints(const std::vector<std::int32_t>& ids) override;
-    void judgeFaces(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override;
-    void judgePoints(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override;
+    int tracePointsAll(const std::vector<std::int32_t>& ids) override { return appendAll(ids); }
+    int tracePoints(const std::vector<std::int32_t>& ids) override { return tracePointItems(ids); }
+    void judgeFaces(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override {
+        judgeFaceItems(ids, passed);
+    }
+    void judgePoints(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override {
+        judgePointItems(ids, passed);
+    }
 
     double distance(const double* p) const {
         return (p[0] - m_origin[0]) * m_normal[0] + (p[1] - m_origin[1]) * m_normal[1] +
                (p[2] - m_origin[2]) * m_normal[2];
     }
     int sideOf(double s) const { return (s < 1e-14 && s > -1e-14) ? 0 : (s > 0.0 ? 1 : -1); }
-    int readFace(std::int32_t faceId, Corners& c) const;
+    int readCorners(std::int32_t faceId, Corners& c) const;
+    // 0 apart, 1 meets the plane, 2 lies in it; or the status of a failed read.
+    int classifyFace(std::int32_t faceId, int& where) const;
+    bool inside(const double* p) const { return sideOf(distance(p)) == 0; }
     void appendSections(std::int32_t faceId, const Corners& c);
     bool takeEdge(std::int32_t a, std::int32_t b);
 
     double m_normal[3] = {0.0, 0.0, 0.0};
     double m_origin[3] = {0.0, 0.0, 0.0};
-    std::vector<VolumeResultS>* m_results = nullptr;
     std::vector<PlaneSectionS>* m_sections = nullptr;
-    PolyHedronI* m_mesh = nullptr;
-    PointCloudI* m_cloud = nullptr;
     std::unordered_set<PolyEdgeS> m_inPlaneEdges;
 };
 

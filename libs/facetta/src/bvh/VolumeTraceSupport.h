@@ -4,30 +4,14 @@
 // container, the traced mesh and cloud, the start of a pass, taking whole
 // nodes, and the loops over listed items.
 
+#include "bvh/FaceCorners.h"
+
 #include <facetta/VolumeResultS.h>
-#include <facetta/PointCloudI.h>
-#include <facetta/PolyHedronI.h>
 
 #include <cstdint>
 #include <vector>
 
 namespace Facetta::bvh {
-
-// The first three corners of a face; -1 for a face of fewer corners, else the
-// first failing read's status.
-inline int readFirstCorners(PolyHedronI& mesh, PointCloudI& cloud, std::int32_t faceId, double (&p)[3][3],
-                            bool checkIndex) {
-    std::int32_t vids[4];
-    int count = 0;
-    int status = mesh.getVerticesOfFace(faceId, count, vids, false);
-    if (status != 0) return status;
-    if (count < 3) return -1;
-    for (int k = 0; k < 3; ++k) {
-        status = cloud.getCoordinatesOfPoint(vids[k], p[k], checkIndex);
-        if (status != 0) return status;
-    }
-    return 0;
-}
 
 // Tracer supplies what it uses of:
 //   int setTarget(PolyHedronI*, PointCloudI*) / int setTarget(PointCloudI*)
