@@ -2,6 +2,7 @@
 // tracer and the box tracer.
 
 #include "BVHTestMeshes.h"
+#include "TracerHits.h"
 
 #include <facetta/BVHBoxTracerI.h>
 #include <facetta/BVHCompositePointTracerI.h>
@@ -25,14 +26,8 @@ using namespace Facetta;
 using bvhtest::MeshData;
 using bvhtest::Point3;
 using Box = Numerix::AABBT<double, 3>;
-using Hits = std::vector<std::pair<std::int32_t, std::int32_t>>;  // id, crossing
-
-Hits sortedHits(const std::vector<VolumeResultS>& results) {
-    Hits out;
-    for (const VolumeResultS& r : results) out.emplace_back(r.id, r.crossing);
-    std::sort(out.begin(), out.end());
-    return out;
-}
+using bvhtest::Hits;
+using bvhtest::sortedHits;
 
 std::vector<std::int32_t> idsOf(const Hits& hits) {
     std::vector<std::int32_t> ids;

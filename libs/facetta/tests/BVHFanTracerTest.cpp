@@ -20,7 +20,6 @@ namespace {
 
 using namespace Facetta;
 using namespace sweeptest;
-using Hits = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
 // The apex 10 below the plane z = 0 that holds the polyline A B C.
 const Point3 kApex(0, 0, -10), kUp(0, 0, 1);
@@ -39,23 +38,9 @@ MeshData fanCases() {
     return s.data;
 }
 
-struct Fixture {
-    MeshData data;
-    std::unique_ptr<PolyHedronI> mesh;
-    std::unique_ptr<BVHFaceI> tree;
-    std::unique_ptr<BVHFanTracerI> tracer{BVHFactory::createBVHFanTracer()};
-    std::vector<VolumeResultS> hits;
-
-    explicit Fixture(MeshData m, int leafSize = 1) : data(std::move(m)), mesh(data.build()) {
-        tree.reset(BVHFactory::createBVHFace(mesh.get()));
-        EXPECT_EQ(tree->create(leafSize, 2147483647, 1), 0);
-        tracer->setResultContainer(&hits);
-    }
-    Hits run() {
-        hits.clear();
-        EXPECT_EQ(tree->search(tracer.get(), nullptr), 0);
-        return pairs(hits);
-    }
+struct Fixture : FaceFixture<BVHFanTracerI> {
+    explicit Fixture(MeshData m, int leafSize = 1)
+        : FaceFixture(std::move(m), BVHFactory::createBVHFanTracer(), leafSize) {}
 };
 
 TEST(FanTracer, SidesEndsFirstPointAndApex) {
@@ -83,7 +68,7 @@ TEST(FanTracer, SidesEndsFirstPointAndApex) {
     ASSERT_EQ(f.tracer->setTarget(f.mesh.get(), f.mesh->getPointCloudI()), 0);
     f.tracer->judge({4, 7, 1, 0}, passed);
     EXPECT_EQ(passed, (std::vector<bool>{false, true, false, true}));
-    EXPECT_EQ(pairs(f.hits), open);  // judge appends nothing
+    EXPECT_EQ(sortedHits(f.hits), open);  // judge appends nothing
 }
 
 TEST(FanTracer, RefusedQueriesAndFailedStarts) {
@@ -149,10 +134,8 @@ std::vector<Shot> randomShots(const MeshData& m, int count, unsigned seed, doubl
     return out;
 }
 
-MeshData fineSphere() { return bvhtest::bumpySphere(160, 320, 11u); }  // 101,760 triangles
-
 TEST(FanTracer, AgreesWithBruteForceOnALargeMesh) {
-    const MeshData data = fineSphere();
+    const MeshData& data = bvhtest::largeSphere();
     Fixture f(data, 8);
     std::size_t found = 0, unsure = 0;
     // An apex outside the mesh, and one inside it that leaves faces behind.
@@ -160,11 +143,7 @@ TEST(FanTracer, AgreesWithBruteForceOnALargeMesh) {
         for (const Shot& s : randomShots(data, 6, 13u, distance)) {
             ASSERT_TRUE(f.tracer->setFan(s.points, s.apex, s.direction));
             f.run();
-            std::vector<std::int32_t> ids;
-            for (const auto& h : f.hits) {
-                EXPECT_EQ(h.crossing, 1);
-                ids.push_back(h.id);
-            }
+            const std::vector<std::int32_t> ids = hitIds(f.hits, 1);
             const Fan fan(s.points, s.apex, s.direction);
             const Expected e = judgeAll(data, [&](const std::array<Point3, 3>& c) { return fan.meets(c); });
             EXPECT_EQ(std::set<std::int32_t>(ids.begin(), ids.end()).size(), ids.size());

@@ -4,6 +4,7 @@
 // on a plane and the length of the section CGAL's slicer draws.
 
 #include "BVHTestMeshes.h"
+#include "TracerHits.h"
 
 #include <facetta/BVHBoxTracerI.h>
 #include <facetta/BVHCompositePointTracerI.h>
@@ -35,20 +36,14 @@ using namespace Facetta;
 using bvhtest::MeshData;
 using bvhtest::Point3;
 using Box = Numerix::AABBT<double, 3>;
-using Hits = std::vector<std::pair<std::int32_t, std::int32_t>>;  // id, crossing
+using bvhtest::Hits;
+using bvhtest::sortedHits;
 
 using K = CGAL::Exact_predicates_inexact_constructions_kernel;
 using Triangles = std::vector<K::Triangle_3>;
 using Primitive = CGAL::AABB_triangle_primitive<K, Triangles::const_iterator>;
 using CgalTree = CGAL::AABB_tree<CGAL::AABB_traits<K, Primitive>>;
 using SurfaceMesh = CGAL::Surface_mesh<K::Point_3>;
-
-Hits sortedHits(const std::vector<VolumeResultS>& results) {
-    Hits out;
-    for (const VolumeResultS& r : results) out.emplace_back(r.id, r.crossing);
-    std::sort(out.begin(), out.end());
-    return out;
-}
 
 K::Point_3 cgal(const Point3& p) { return K::Point_3(p[0], p[1], p[2]); }
 
@@ -129,7 +124,7 @@ struct Planes {
 class PlaneTracersAtScale : public ::testing::Test {
 protected:
     static Peer& sphereMesh() {
-        static Peer peer("sphere", bvhtest::bumpySphere(160, 320, 11u), false);  // 101,760 triangles
+        static Peer peer("sphere", bvhtest::largeSphere(), false);
         return peer;
     }
     static Peer& quadMesh() {

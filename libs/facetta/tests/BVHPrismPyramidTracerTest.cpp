@@ -21,7 +21,6 @@ namespace {
 
 using namespace Facetta;
 using namespace sweeptest;
-using Hits = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
 const std::vector<Point3> kSquare{{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}};
 
@@ -65,19 +64,13 @@ struct Trees {
     Hits onFaces(Tracer& tracer) {
         hits.clear();
         EXPECT_EQ(faces->search(&tracer, nullptr), 0);
-        return pairs(hits);
+        return sortedHits(hits);
     }
     template <class Tracer>
     std::vector<std::int32_t> onPoints(Tracer& tracer) {
         hits.clear();
         EXPECT_EQ(points->search(&tracer), 0);
-        std::vector<std::int32_t> ids;
-        for (const auto& h : hits) {
-            EXPECT_EQ(h.crossing, 0);
-            ids.push_back(h.id);
-        }
-        std::sort(ids.begin(), ids.end());
-        return ids;
+        return hitIds(hits, 0);
     }
 };
 
@@ -317,9 +310,9 @@ void crossCheck(Tracer& tracer, Trees& t, bool central, bool withEdges) {
     }
 }
 
-// 101,760 triangles, with their trees, shared by the tests below.
+// The large sphere with its trees, shared by the tests below.
 Trees& fineSphere() {
-    static Trees trees(bvhtest::bumpySphere(160, 320, 11u), 8);
+    static Trees trees(bvhtest::largeSphere(), 8);
     return trees;
 }
 

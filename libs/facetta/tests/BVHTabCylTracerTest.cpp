@@ -21,7 +21,6 @@ namespace {
 
 using namespace Facetta;
 using namespace sweeptest;
-using Hits = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
 // Triangles in the planes z = 0 and z = 5 around the square (0,0)-(4,4).
 MeshData squareCases() {
@@ -38,23 +37,9 @@ MeshData squareCases() {
 
 const std::vector<Point3> kSquare{{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}};
 
-struct Fixture {
-    MeshData data;
-    std::unique_ptr<PolyHedronI> mesh;
-    std::unique_ptr<BVHFaceI> tree;
-    std::unique_ptr<BVHTabCylTracerI> tracer{BVHFactory::createBVHTabCylTracer()};
-    std::vector<VolumeResultS> hits;
-
-    explicit Fixture(MeshData m, int leafSize = 1) : data(std::move(m)), mesh(data.build()) {
-        tree.reset(BVHFactory::createBVHFace(mesh.get()));
-        EXPECT_EQ(tree->create(leafSize, 2147483647, 1), 0);
-        tracer->setResultContainer(&hits);
-    }
-    Hits run() {
-        hits.clear();
-        EXPECT_EQ(tree->search(tracer.get(), nullptr), 0);
-        return pairs(hits);
-    }
+struct Fixture : FaceFixture<BVHTabCylTracerI> {
+    explicit Fixture(MeshData m, int leafSize = 1)
+        : FaceFixture(std::move(m), BVHFactory::createBVHTabCylTracer(), leafSize) {}
 };
 
 TEST(TabCylTracer, SidesCornersAndTheFirstPoint) {
@@ -94,7 +79,7 @@ TEST(TabCylTracer, SidesCornersAndTheFirstPoint) {
     // hits before it stay, and judge leaves the later flags false.
     f.hits.clear();
     EXPECT_NE(faces->traceItems({2, 999, 3}, nullptr), 0);
-    EXPECT_EQ(pairs(f.hits), (Hits{{2, 1}}));
+    EXPECT_EQ(sortedHits(f.hits), (Hits{{2, 1}}));
     f.tracer->judge({2, 999, 3}, passed);
     EXPECT_EQ(passed, (std::vector<bool>{true, false, false}));
 }
@@ -160,26 +145,20 @@ Expected curtain(const MeshData& m, const Query& q, double eps) {
     });
 }
 
-MeshData fineSphere() { return bvhtest::bumpySphere(160, 320, 11u); }  // 101,760 triangles
-
 TEST(TabCylTracer, AgreesWithBruteForceOnLargeMeshes) {
     struct Case {
         const char* name;
         MeshData data;
         int leafSize;
     };
-    const Case cases[] = {{"sphere", fineSphere(), 8}, {"quads", bvhtest::noisyQuadField(60, 4u), 4}};
+    const Case cases[] = {{"sphere", bvhtest::largeSphere(), 8}, {"quads", bvhtest::noisyQuadField(60, 4u), 4}};
     for (const Case& c : cases) {
         Fixture f(c.data, c.leafSize);
         std::size_t found = 0, unsure = 0;
         for (const Query& q : randomQueries(c.data, 10, 3u)) {
             ASSERT_TRUE(f.tracer->setPolyLine(q.points, q.direction));
             f.run();
-            std::vector<std::int32_t> ids;
-            for (const auto& h : f.hits) {
-                EXPECT_EQ(h.crossing, 1);
-                ids.push_back(h.id);
-            }
+            const std::vector<std::int32_t> ids = hitIds(f.hits, 1);
             const Expected e = curtain(c.data, q, 1e-11);
             const auto ours = sureIds(ids, e.unsure);
             EXPECT_EQ(std::set<std::int32_t>(ids.begin(), ids.end()).size(), ids.size()) << c.name;

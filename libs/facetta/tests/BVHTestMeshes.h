@@ -54,6 +54,13 @@ inline MeshData bumpySphere(int rings, int segments, unsigned seed) {
     return m;
 }
 
+// 101,760 triangles: the large mesh the tracers are checked on by plain
+// passes over every face, made once.
+inline const MeshData& largeSphere() {
+    static const MeshData data = bumpySphere(160, 320, 11u);
+    return data;
+}
+
 inline MeshData noisyQuadField(int n, unsigned seed) {
     MeshData m;
     std::mt19937 rng(seed);

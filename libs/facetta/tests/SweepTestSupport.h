@@ -5,10 +5,15 @@
 // "unsure" and left out of comparisons, so that rounding ties never decide.
 
 #include "BVHTestMeshes.h"
+#include "TracerHits.h"
 
+#include <facetta/BVHFaceI.h>
+#include <facetta/BVHFactory.h>
 #include <facetta/PolyLineFactory.h>
 #include <facetta/PolyLineI.h>
 #include <facetta/VolumeResultS.h>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
@@ -21,6 +26,9 @@ namespace sweeptest {
 
 using bvhtest::MeshData;
 using bvhtest::Point3;
+using bvhtest::Hits;
+using bvhtest::hitIds;
+using bvhtest::sortedHits;
 
 enum class Verdict { No, Yes, Unsure };
 
@@ -135,6 +143,27 @@ inline std::unique_ptr<Facetta::PolyLineI> makePolyLine(const std::vector<Point3
     return line;
 }
 
+// A mesh, its face tree and a tracer gathering into hits.
+template <class Tracer>
+struct FaceFixture {
+    MeshData data;
+    std::unique_ptr<Facetta::PolyHedronI> mesh;
+    std::unique_ptr<Facetta::BVHFaceI> tree;
+    std::unique_ptr<Tracer> tracer;
+    std::vector<Facetta::VolumeResultS> hits;
+
+    FaceFixture(MeshData m, Tracer* made, int leafSize) : data(std::move(m)), mesh(data.build()), tracer(made) {
+        tree.reset(Facetta::BVHFactory::createBVHFace(mesh.get()));
+        EXPECT_EQ(tree->create(leafSize, 2147483647, 1), 0);
+        tracer->setResultContainer(&hits);
+    }
+    Hits run() {
+        hits.clear();
+        EXPECT_EQ(tree->search(tracer.get(), nullptr), 0);
+        return sortedHits(hits);
+    }
+};
+
 // Separate triangles, one per case; ids follow the order of addition.
 struct Soup {
     MeshData data;
@@ -145,13 +174,6 @@ struct Soup {
         return static_cast<std::int32_t>(data.faces.size()) - 1;
     }
 };
-
-inline std::vector<std::pair<std::int32_t, std::int32_t>> pairs(const std::vector<Facetta::VolumeResultS>& hits) {
-    std::vector<std::pair<std::int32_t, std::int32_t>> out;
-    for (const auto& h : hits) out.emplace_back(h.id, h.crossing);
-    std::sort(out.begin(), out.end());
-    return out;
-}
 
 // Closed point-in-polygon by winding number; unsure within eps of a side.
 inline Verdict inPolygon(const std::vector<P2>& poly, const P2& q, double eps) {

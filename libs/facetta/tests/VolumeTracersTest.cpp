@@ -3,6 +3,7 @@
 // predicates written here on a 100k-face sphere.
 
 #include "BVHTestMeshes.h"
+#include "TracerHits.h"
 
 #include <facetta/BVHCircleTracerI.h>
 #include <facetta/BVHConeTracerI.h>
@@ -32,6 +33,8 @@ using namespace Facetta;
 using bvhtest::MeshData;
 using bvhtest::Point3;
 using Box = Numerix::AABBT<double, 3>;
+using bvhtest::hitIds;
+using bvhtest::sortedHits;
 using Hit = std::pair<std::int32_t, std::int32_t>;
 
 constexpr int kNoDepthLimit = 2147483647;
@@ -44,13 +47,6 @@ std::unique_ptr<BVHPointI> pointTree(PointCloudI* cloud, int leafSize) {
     std::unique_ptr<BVHPointI> tree(BVHFactory::createBVHPoint(cloud));
     EXPECT_EQ(tree->create(leafSize, kNoDepthLimit, 0), 0);
     return tree;
-}
-
-std::vector<Hit> sortedHits(const std::vector<VolumeResultS>& hits) {
-    std::vector<Hit> out;
-    for (const auto& h : hits) out.emplace_back(h.id, h.crossing);
-    std::sort(out.begin(), out.end());
-    return out;
 }
 
 // One face per case, each from its own three or four points.
@@ -144,13 +140,7 @@ std::vector<std::int32_t> pipeSearch(BVHPipeTracerI& tracer, BVHPointI& tree, in
     const int s = tree.search(&tracer);
     if (status) *status = s;
     else EXPECT_EQ(s, 0);
-    std::vector<std::int32_t> ids;
-    for (const auto& h : hits) {
-        EXPECT_EQ(h.crossing, 0);
-        ids.push_back(h.id);
-    }
-    std::sort(ids.begin(), ids.end());
-    return ids;
+    return hitIds(hits, 0);
 }
 
 TEST(PipeTracer, RoundAndFlatEnds) {
