@@ -1,16 +1,12 @@
 // The fan tracer: faces met by the rays from an apex through a polyline.
 
+#include "SweepCgalPeer.h"
 #include "SweepTestSupport.h"
 
 #include <facetta/BVHFaceI.h>
 #include <facetta/BVHFactory.h>
 #include <facetta/BVHFanTracerI.h>
 #include <facetta/PointCloudI.h>
-
-#include <CGAL/AABB_traits.h>
-#include <CGAL/AABB_tree.h>
-#include <CGAL/AABB_triangle_primitive.h>
-#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 
 #include <gtest/gtest.h>
 
@@ -158,22 +154,10 @@ TEST(FanTracer, AgreesWithBruteForceOnALargeMesh) {
 
 // CGAL's view: each sector of the fan as one triangle reaching well beyond
 // the mesh, the mesh faces as their first three corners.
-using K = CGAL::Exact_predicates_inexact_constructions_kernel;
-using Triangles = std::vector<K::Triangle_3>;
-using Primitive = CGAL::AABB_triangle_primitive<K, Triangles::const_iterator>;
-using CgalTree = CGAL::AABB_tree<CGAL::AABB_traits<K, Primitive>>;
-
 TEST(FanTracer, AgreesWithCgalTriangleQueries) {
     const MeshData data = bvhtest::bumpySphere(60, 120, 5u);
     Fixture f(data, 8);
-    Triangles triangles;
-    auto kp = [](const Point3& p) { return K::Point_3(p[0], p[1], p[2]); };
-    for (std::size_t k = 0; k < data.faces.size(); ++k) {
-        const auto c = corners(data, k);
-        triangles.emplace_back(kp(c[0]), kp(c[1]), kp(c[2]));
-    }
-    CgalTree peer(triangles.cbegin(), triangles.cend());
-    auto faceOf = [&](Triangles::const_iterator it) { return static_cast<std::int32_t>(it - triangles.cbegin()); };
+    const CgalFaces peer(data);
     std::size_t probed = 0;
     // The apex lies before the whole mesh, so no face reaches behind it.
     for (const Shot& s : randomShots(data, 12, 8u, 1.5)) {
@@ -187,17 +171,17 @@ TEST(FanTracer, AgreesWithCgalTriangleQueries) {
             const Point3 a = s.points[k], b = s.points[k + 1];
             const K::Triangle_3 sector(kp(s.apex), kp(s.apex + (a - s.apex) * reach), kp(s.apex + (b - s.apex) * reach));
             std::vector<Triangles::const_iterator> met;
-            peer.all_intersected_primitives(sector, std::back_inserter(met));
-            for (auto it : met) theirs.insert(faceOf(it));
+            peer.tree.all_intersected_primitives(sector, std::back_inserter(met));
+            for (auto it : met) theirs.insert(peer.faceOf(it));
             // Rays of the fan: every face they pierce is in both sets.
             for (int r = 0; r <= 20; ++r) {
                 const Point3 p = a + (b - a) * (r / 20.0);
                 std::vector<Triangles::const_iterator> pierced;
-                peer.all_intersected_primitives(K::Ray_3(kp(s.apex), kp(p)), std::back_inserter(pierced));
+                peer.tree.all_intersected_primitives(K::Ray_3(kp(s.apex), kp(p)), std::back_inserter(pierced));
                 for (auto it : pierced) {
                     ++probed;
-                    EXPECT_TRUE(theirs.count(faceOf(it)));
-                    EXPECT_TRUE(std::find(ours.begin(), ours.end(), faceOf(it)) != ours.end()) << faceOf(it);
+                    EXPECT_TRUE(theirs.count(peer.faceOf(it)));
+                    EXPECT_TRUE(std::find(ours.begin(), ours.end(), peer.faceOf(it)) != ours.end()) << peer.faceOf(it);
                 }
             }
         }

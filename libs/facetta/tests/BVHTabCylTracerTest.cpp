@@ -1,16 +1,12 @@
 // The curtain tracer: faces met by a polyline swept along a direction.
 
+#include "SweepCgalPeer.h"
 #include "SweepTestSupport.h"
 
 #include <facetta/BVHFaceI.h>
 #include <facetta/BVHFactory.h>
 #include <facetta/BVHTabCylTracerI.h>
 #include <facetta/PointCloudI.h>
-
-#include <CGAL/AABB_traits.h>
-#include <CGAL/AABB_tree.h>
-#include <CGAL/AABB_triangle_primitive.h>
-#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 
 #include <gtest/gtest.h>
 
@@ -173,21 +169,10 @@ TEST(TabCylTracer, AgreesWithBruteForceOnLargeMeshes) {
 
 // CGAL's view: the curtain cut to well beyond the mesh and split into two
 // triangles per side; the mesh faces as their first three corners.
-using K = CGAL::Exact_predicates_inexact_constructions_kernel;
-using Triangles = std::vector<K::Triangle_3>;
-using Primitive = CGAL::AABB_triangle_primitive<K, Triangles::const_iterator>;
-using CgalTree = CGAL::AABB_tree<CGAL::AABB_traits<K, Primitive>>;
-
 TEST(TabCylTracer, AgreesWithCgalTriangleQueries) {
     const MeshData data = bvhtest::bumpySphere(60, 120, 5u);
     Fixture f(data, 8);
-    Triangles triangles;
-    auto kp = [](const Point3& p) { return K::Point_3(p[0], p[1], p[2]); };
-    for (std::size_t k = 0; k < data.faces.size(); ++k) {
-        const auto c = corners(data, k);
-        triangles.emplace_back(kp(c[0]), kp(c[1]), kp(c[2]));
-    }
-    CgalTree peer(triangles.cbegin(), triangles.cend());
+    const CgalFaces peer(data);
     const double reach = 10.0;  // the mesh lies within 1.1 of the origin
     std::size_t probed = 0;
     for (const Query& q : randomQueries(data, 12, 8u)) {
@@ -197,24 +182,23 @@ TEST(TabCylTracer, AgreesWithCgalTriangleQueries) {
         for (const auto& h : f.hits) ours.push_back(h.id);
         const Point3 d = q.direction * (reach / q.direction.length());
         std::set<std::int32_t> theirs;
-        auto faceOf = [&](Triangles::const_iterator it) { return static_cast<std::int32_t>(it - triangles.cbegin()); };
         for (std::size_t k = 0; k + 1 < q.points.size(); ++k) {
             const Point3 a = q.points[k], b = q.points[k + 1];
             for (const K::Triangle_3& half : {K::Triangle_3(kp(a - d), kp(b - d), kp(b + d)),
                                               K::Triangle_3(kp(a - d), kp(b + d), kp(a + d))}) {
                 std::vector<Triangles::const_iterator> met;
-                peer.all_intersected_primitives(half, std::back_inserter(met));
-                for (auto it : met) theirs.insert(faceOf(it));
+                peer.tree.all_intersected_primitives(half, std::back_inserter(met));
+                for (auto it : met) theirs.insert(peer.faceOf(it));
             }
             // Lines of the curtain: every face they pierce is in both sets.
             for (int s = 0; s <= 20; ++s) {
                 const Point3 p = a + (b - a) * (s / 20.0);
                 std::vector<Triangles::const_iterator> pierced;
-                peer.all_intersected_primitives(K::Segment_3(kp(p - d), kp(p + d)), std::back_inserter(pierced));
+                peer.tree.all_intersected_primitives(K::Segment_3(kp(p - d), kp(p + d)), std::back_inserter(pierced));
                 for (auto it : pierced) {
                     ++probed;
-                    EXPECT_TRUE(theirs.count(faceOf(it)));
-                    EXPECT_TRUE(std::find(ours.begin(), ours.end(), faceOf(it)) != ours.end()) << faceOf(it);
+                    EXPECT_TRUE(theirs.count(peer.faceOf(it)));
+                    EXPECT_TRUE(std::find(ours.begin(), ours.end(), peer.faceOf(it)) != ours.end()) << peer.faceOf(it);
                 }
             }
         }
