@@ -100,6 +100,7 @@ int BVHConeTracer::checkBox(const Numerix::AABBT<double, 3>& box) {
 }
 
 int BVHConeTracer::classifyFace(std::int32_t faceId, int& where) const {
+    if (!m_mesh || !m_cloud) return -9;
     bvh::MeshFaceCorners read(*m_mesh, *m_cloud, &faceId);
     std::int32_t vids[4];
     int count = 0;

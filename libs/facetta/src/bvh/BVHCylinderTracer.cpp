@@ -77,6 +77,7 @@ bool BVHCylinderTracer::inside(const double* p) const {
 }
 
 int BVHCylinderTracer::classifyFace(std::int32_t faceId, int& where) const {
+    if (!m_mesh || !m_cloud) return -9;
     bvh::MeshFaceCorners read(*m_mesh, *m_cloud, &faceId);
     std::int32_t vids[4];
     int count = 0;

@@ -55,7 +55,7 @@ protected:
     }
 
     int tracePointItems(const std::vector<std::int32_t>& ids) {
-        if (!m_results) return -9;
+        if (!m_results || !m_cloud) return -9;
         for (std::int32_t id : ids) {
             double p[3] = {0.0, 0.0, 0.0};
             const int status = m_cloud->getCoordinatesOfPoint(id, p, CheckIndex);
