@@ -9,12 +9,12 @@
 namespace Facetta {
 
 class BVHBoxTracer final : public BVHBoxTracerI,
-                           private FaceTraceBridge,
-                           private PointTraceBridge,
-                           private FaceJudgeBridge,
-                           private PointJudgeBridge,
-                           private bvh::VolumeTraceSupport<BVHBoxTracer, false> {
+                           private bvh::VolumeTraceSupport<BVHBoxTracer, false>,
+                           private bvh::FaceVolumeCalls<BVHBoxTracer>,
+                           private bvh::PointVolumeCalls<BVHBoxTracer> {
     friend VolumeTraceSupport;
+    friend FaceVolumeCalls;
+    friend PointVolumeCalls;
 
 public:
     BVHBoxTracer() = default;
@@ -28,8 +28,6 @@ public:
         return 0;
     }
 
-    int initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_t) override { return startFaces(mesh, cloud); }
-    int initTrace(PointCloudI* cloud, std::int32_t) override { return startPoints(cloud); }
     int setTarget(PolyHedronI* mesh, PointCloudI* cloud) override;
     int setTarget(PointCloudI* cloud) override;
 
@@ -41,16 +39,6 @@ public:
     int tracePointLeaf(const bvh::PointLeafData& data, std::int32_t begin, std::int32_t count);
 
 private:
-    int traceFacesAll(const std::vector<std::int32_t>& ids) override { return appendAll(ids); }
-    int traceFaces(const std::vector<std::int32_t>& ids, void*) override { return traceFaceItems(ids); }
-    int tracePointsAll(const std::vector<std::int32_t>& ids) override { return appendAll(ids); }
-    int tracePoints(const std::vector<std::int32_t>& ids) override { return tracePointItems(ids); }
-    void judgeFaces(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override {
-        judgeFaceItems(ids, passed);
-    }
-    void judgePoints(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override {
-        judgePointItems(ids, passed);
-    }
 
     void rebuildSearchBox();
     bool inside(const double* p) const;

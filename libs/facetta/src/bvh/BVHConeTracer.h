@@ -12,12 +12,12 @@
 namespace Facetta {
 
 class BVHConeTracer final : public BVHConeTracerI,
-                            private FaceTraceBridge,
-                            private PointTraceBridge,
-                            private FaceJudgeBridge,
-                            private PointJudgeBridge,
-                            private bvh::VolumeTraceSupport<BVHConeTracer, false> {
+                            private bvh::VolumeTraceSupport<BVHConeTracer, false>,
+                            private bvh::FaceVolumeCalls<BVHConeTracer>,
+                            private bvh::PointVolumeCalls<BVHConeTracer> {
     friend VolumeTraceSupport;
+    friend FaceVolumeCalls;
+    friend PointVolumeCalls;
 
 public:
     BVHConeTracer() = default;
@@ -27,8 +27,6 @@ public:
         return 0;
     }
 
-    int initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_t) override { return startFaces(mesh, cloud); }
-    int initTrace(PointCloudI* cloud, std::int32_t) override { return startPoints(cloud); }
     int setTarget(PolyHedronI* mesh, PointCloudI* cloud) override;
     int setTarget(PointCloudI* cloud) override;
 
@@ -38,17 +36,6 @@ public:
     void setResultContainer(std::vector<VolumeResultS>* results) override { m_results = results; }
 
 private:
-    int traceFacesAll(const std::vector<std::int32_t>& ids) override { return appendAll(ids); }
-    int traceFaces(const std::vector<std::int32_t>& ids, void*) override { return traceFaceItems(ids); }
-    int tracePointsAll(const std::vector<std::int32_t>& ids) override { return appendAll(ids); }
-    int tracePoints(const std::vector<std::int32_t>& ids) override { return tracePointItems(ids); }
-    void judgeFaces(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override {
-        judgeFaceItems(ids, passed);
-    }
-    void judgePoints(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override {
-        judgePointItems(ids, passed);
-    }
-
     bool rebuild();
     // Central projection from the apex onto the plane at unit height; false
     // when a corner lies on or behind the apex plane.

@@ -11,12 +11,12 @@
 namespace Facetta {
 
 class BVHCylinderTracer final : public BVHCylinderTracerI,
-                                private FaceTraceBridge,
-                                private PointTraceBridge,
-                                private FaceJudgeBridge,
-                                private PointJudgeBridge,
-                                private bvh::VolumeTraceSupport<BVHCylinderTracer, false> {
+                                private bvh::VolumeTraceSupport<BVHCylinderTracer, false>,
+                                private bvh::FaceVolumeCalls<BVHCylinderTracer>,
+                                private bvh::PointVolumeCalls<BVHCylinderTracer> {
     friend VolumeTraceSupport;
+    friend FaceVolumeCalls;
+    friend PointVolumeCalls;
 
 public:
     BVHCylinderTracer() = default;
@@ -26,8 +26,6 @@ public:
         return 0;
     }
 
-    int initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_t) override { return startFaces(mesh, cloud); }
-    int initTrace(PointCloudI* cloud, std::int32_t) override { return startPoints(cloud); }
     int setTarget(PolyHedronI* mesh, PointCloudI* cloud) override;
     int setTarget(PointCloudI* cloud) override;
 
@@ -39,17 +37,6 @@ public:
     void setResultContainer(std::vector<VolumeResultS>* results) override { m_results = results; }
 
 private:
-    int traceFacesAll(const std::vector<std::int32_t>& ids) override { return appendAll(ids); }
-    int traceFaces(const std::vector<std::int32_t>& ids, void*) override { return traceFaceItems(ids); }
-    int tracePointsAll(const std::vector<std::int32_t>& ids) override { return appendAll(ids); }
-    int tracePoints(const std::vector<std::int32_t>& ids) override { return tracePointItems(ids); }
-    void judgeFaces(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override {
-        judgeFaceItems(ids, passed);
-    }
-    void judgePoints(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override {
-        judgePointItems(ids, passed);
-    }
-
     // cutByRange: whether the nodes are culled by the range as well; faces
     // are judged against the uncut cylinder, so a face search is not.
     bool rebuild(bool cutByRange);

@@ -11,10 +11,10 @@
 namespace Facetta {
 
 class BVHFanTracer final : public BVHFanTracerI,
-                           private FaceTraceBridge,
-                           private FaceJudgeBridge,
-                           private bvh::VolumeTraceSupport<BVHFanTracer, true> {
+                           private bvh::VolumeTraceSupport<BVHFanTracer, true>,
+                           private bvh::FaceVolumeCalls<BVHFanTracer> {
     friend VolumeTraceSupport;
+    friend FaceVolumeCalls;
 
 public:
     BVHFanTracer() = default;
@@ -24,7 +24,6 @@ public:
         return 0;
     }
 
-    int initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_t) override { return startFaces(mesh, cloud); }
     int setTarget(PolyHedronI* mesh, PointCloudI* cloud) override;
 
     bool setFan(const std::vector<Numerix::PointT<double, 3>>& points, const Numerix::PointT<double, 3>& apex,
@@ -34,12 +33,6 @@ public:
     void setResultContainer(std::vector<VolumeResultS>* results) override { m_results = results; }
 
 private:
-    int traceFacesAll(const std::vector<std::int32_t>& ids) override { return appendAll(ids); }
-    int traceFaces(const std::vector<std::int32_t>& ids, void*) override { return traceFaceItems(ids); }
-    void judgeFaces(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override {
-        judgeFaceItems(ids, passed);
-    }
-
     bool rebuild();
     // Projects n local points from the apex onto the polyline's plane into
     // the scratch outline; false when one is at or behind the apex.

@@ -12,11 +12,11 @@ namespace Facetta {
 
 class BVHPlaneTracer final : public BVHPlaneTracerI,
                              private FaceTraceBridge,
-                             private PointTraceBridge,
                              private FaceJudgeBridge,
-                             private PointJudgeBridge,
-                             private bvh::VolumeTraceSupport<BVHPlaneTracer, false> {
+                             private bvh::VolumeTraceSupport<BVHPlaneTracer, false>,
+                             private bvh::PointVolumeCalls<BVHPlaneTracer> {
     friend VolumeTraceSupport;
+    friend PointVolumeCalls;
 
 public:
     BVHPlaneTracer() = default;
@@ -27,7 +27,6 @@ public:
     }
 
     int initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_t seedFaceId) override;
-    int initTrace(PointCloudI* cloud, std::int32_t) override { return startPoints(cloud); }
     int setTarget(PolyHedronI* mesh, PointCloudI* cloud) override;
     int setTarget(PointCloudI* cloud) override;
 
@@ -49,13 +48,8 @@ private:
 
     int traceFacesAll(const std::vector<std::int32_t>& ids) override;
     int traceFaces(const std::vector<std::int32_t>& ids, void* userData) override;
-    int tracePointsAll(const std::vector<std::int32_t>& ids) override { return appendAll(ids); }
-    int tracePoints(const std::vector<std::int32_t>& ids) override { return tracePointItems(ids); }
     void judgeFaces(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override {
         judgeFaceItems(ids, passed);
-    }
-    void judgePoints(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override {
-        judgePointItems(ids, passed);
     }
 
     double distance(const double* p) const {

@@ -11,13 +11,13 @@
 namespace Facetta {
 
 class BVHPrismTracer final : public BVHPrismTracerI,
-                             private FaceTraceBridge,
-                             private PointTraceBridge,
                              private EdgeTraceBridge,
-                             private FaceJudgeBridge,
-                             private PointJudgeBridge,
-                             private bvh::VolumeTraceSupport<BVHPrismTracer, true> {
+                             private bvh::VolumeTraceSupport<BVHPrismTracer, true>,
+                             private bvh::FaceVolumeCalls<BVHPrismTracer>,
+                             private bvh::PointVolumeCalls<BVHPrismTracer> {
     friend VolumeTraceSupport;
+    friend FaceVolumeCalls;
+    friend PointVolumeCalls;
 
 public:
     BVHPrismTracer() = default;
@@ -27,8 +27,6 @@ public:
         return 0;
     }
 
-    int initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_t) override { return startFaces(mesh, cloud); }
-    int initTrace(PointCloudI* cloud, std::int32_t) override { return startPoints(cloud); }
     int initTrace(const std::vector<PolyEdgeS>* edges, PointCloudI* cloud, std::int32_t seedIndex) override;
     int setTarget(PolyHedronI* mesh, PointCloudI* cloud) override;
     int setTarget(PointCloudI* cloud) override;
@@ -41,18 +39,8 @@ public:
     void setResultContainer(std::vector<VolumeResultS>* results) override { m_results = results; }
 
 private:
-    int traceFacesAll(const std::vector<std::int32_t>& ids) override { return appendAll(ids); }
-    int traceFaces(const std::vector<std::int32_t>& ids, void*) override { return traceFaceItems(ids); }
-    int tracePointsAll(const std::vector<std::int32_t>& ids) override { return appendAll(ids); }
-    int tracePoints(const std::vector<std::int32_t>& ids) override { return tracePointItems(ids); }
     int traceEdgesAll(const std::vector<std::int32_t>& ids) override;
     int traceEdges(const std::vector<std::int32_t>& ids) override;
-    void judgeFaces(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override {
-        judgeFaceItems(ids, passed);
-    }
-    void judgePoints(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override {
-        judgePointItems(ids, passed);
-    }
 
     bool prepare();
     // 0 apart, 1 meets the border, 2 wholly inside; n world points.

@@ -11,12 +11,12 @@
 namespace Facetta {
 
 class BVHPyramidTracer final : public BVHPyramidTracerI,
-                               private FaceTraceBridge,
-                               private PointTraceBridge,
-                               private FaceJudgeBridge,
-                               private PointJudgeBridge,
-                               private bvh::VolumeTraceSupport<BVHPyramidTracer, true> {
+                               private bvh::VolumeTraceSupport<BVHPyramidTracer, true>,
+                               private bvh::FaceVolumeCalls<BVHPyramidTracer>,
+                               private bvh::PointVolumeCalls<BVHPyramidTracer> {
     friend VolumeTraceSupport;
+    friend FaceVolumeCalls;
+    friend PointVolumeCalls;
 
 public:
     BVHPyramidTracer() = default;
@@ -26,8 +26,6 @@ public:
         return 0;
     }
 
-    int initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_t) override { return startFaces(mesh, cloud); }
-    int initTrace(PointCloudI* cloud, std::int32_t) override { return startPoints(cloud); }
     int setTarget(PolyHedronI* mesh, PointCloudI* cloud) override;
     int setTarget(PointCloudI* cloud) override;
 
@@ -40,17 +38,6 @@ public:
     void setResultContainer(std::vector<VolumeResultS>* results) override { m_results = results; }
 
 private:
-    int traceFacesAll(const std::vector<std::int32_t>& ids) override { return appendAll(ids); }
-    int traceFaces(const std::vector<std::int32_t>& ids, void*) override { return traceFaceItems(ids); }
-    int tracePointsAll(const std::vector<std::int32_t>& ids) override { return appendAll(ids); }
-    int tracePoints(const std::vector<std::int32_t>& ids) override { return tracePointItems(ids); }
-    void judgeFaces(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override {
-        judgeFaceItems(ids, passed);
-    }
-    void judgePoints(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override {
-        judgePointItems(ids, passed);
-    }
-
     bool prepare();
     bool inFront(const double* local) const { return m_focal + local[2] > 0.0; }
     // n local points in front of the apex: 0 apart, 1 meets the border, 2

@@ -8,12 +8,12 @@
 namespace Facetta {
 
 class BVHSplitPlaneTracer final : public BVHSplitPlaneTracerI,
-                                  private FaceTraceBridge,
-                                  private PointTraceBridge,
-                                  private FaceJudgeBridge,
-                                  private PointJudgeBridge,
-                                  private bvh::VolumeTraceSupport<BVHSplitPlaneTracer, false> {
+                                  private bvh::VolumeTraceSupport<BVHSplitPlaneTracer, false>,
+                                  private bvh::FaceVolumeCalls<BVHSplitPlaneTracer>,
+                                  private bvh::PointVolumeCalls<BVHSplitPlaneTracer> {
     friend VolumeTraceSupport;
+    friend FaceVolumeCalls;
+    friend PointVolumeCalls;
 
 public:
     BVHSplitPlaneTracer() = default;
@@ -23,8 +23,6 @@ public:
         return 0;
     }
 
-    int initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_t) override { return startFaces(mesh, cloud); }
-    int initTrace(PointCloudI* cloud, std::int32_t) override { return startPoints(cloud); }
     int setTarget(PolyHedronI* mesh, PointCloudI* cloud) override;
     int setTarget(PointCloudI* cloud) override;
 
@@ -33,17 +31,6 @@ public:
     void setResultContainer(std::vector<VolumeResultS>* results) override { m_results = results; }
 
 private:
-    int traceFacesAll(const std::vector<std::int32_t>& ids) override { return appendAll(ids); }
-    int traceFaces(const std::vector<std::int32_t>& ids, void*) override { return traceFaceItems(ids); }
-    int tracePointsAll(const std::vector<std::int32_t>& ids) override { return appendAll(ids); }
-    int tracePoints(const std::vector<std::int32_t>& ids) override { return tracePointItems(ids); }
-    void judgeFaces(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override {
-        judgeFaceItems(ids, passed);
-    }
-    void judgePoints(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override {
-        judgePointItems(ids, passed);
-    }
-
     // Whether the point lies on the selected side.
     bool inside(const double* p) const {
         return (p[0] - m_origin[0]) * m_normal[0] + (p[1] - m_origin[1]) * m_normal[1] +

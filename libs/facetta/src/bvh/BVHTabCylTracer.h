@@ -11,10 +11,10 @@
 namespace Facetta {
 
 class BVHTabCylTracer final : public BVHTabCylTracerI,
-                              private FaceTraceBridge,
-                              private FaceJudgeBridge,
-                              private bvh::VolumeTraceSupport<BVHTabCylTracer, true> {
+                              private bvh::VolumeTraceSupport<BVHTabCylTracer, true>,
+                              private bvh::FaceVolumeCalls<BVHTabCylTracer> {
     friend VolumeTraceSupport;
+    friend FaceVolumeCalls;
 
 public:
     BVHTabCylTracer() = default;
@@ -24,7 +24,6 @@ public:
         return 0;
     }
 
-    int initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_t) override { return startFaces(mesh, cloud); }
     int setTarget(PolyHedronI* mesh, PointCloudI* cloud) override;
 
     bool setPolyLine(const std::vector<Numerix::PointT<double, 3>>& points,
@@ -33,12 +32,6 @@ public:
     void setResultContainer(std::vector<VolumeResultS>* results) override { m_results = results; }
 
 private:
-    int traceFacesAll(const std::vector<std::int32_t>& ids) override { return appendAll(ids); }
-    int traceFaces(const std::vector<std::int32_t>& ids, void*) override { return traceFaceItems(ids); }
-    void judgeFaces(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) override {
-        judgeFaceItems(ids, passed);
-    }
-
     bool prepare();
     // 0 and `where` set (1 meets, else 0), or the status of a failed read.
     int classifyFace(std::int32_t faceId, int& where);

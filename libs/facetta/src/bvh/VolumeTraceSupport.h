@@ -5,6 +5,7 @@
 // nodes, and the loops over listed items.
 
 #include "bvh/FaceCorners.h"
+#include "bvh/TracerBridges.h"
 
 #include <facetta/VolumeResultS.h>
 
@@ -92,6 +93,37 @@ protected:
 
 private:
     Tracer& tracer() { return static_cast<Tracer&>(*this); }
+};
+
+// The face kind's calls of a tracer built on VolumeTraceSupport, answered by
+// its shared start and loops. The tracer befriends it.
+template <class Tracer>
+class FaceVolumeCalls : private FaceTraceBridge, private FaceJudgeBridge {
+public:
+    int initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_t) final { return self().startFaces(mesh, cloud); }
+
+private:
+    int traceFacesAll(const std::vector<std::int32_t>& ids) final { return self().appendAll(ids); }
+    int traceFaces(const std::vector<std::int32_t>& ids, void*) final { return self().traceFaceItems(ids); }
+    void judgeFaces(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) final {
+        self().judgeFaceItems(ids, passed);
+    }
+    Tracer& self() { return static_cast<Tracer&>(*this); }
+};
+
+// The point kind's calls, likewise.
+template <class Tracer>
+class PointVolumeCalls : private PointTraceBridge, private PointJudgeBridge {
+public:
+    int initTrace(PointCloudI* cloud, std::int32_t) final { return self().startPoints(cloud); }
+
+private:
+    int tracePointsAll(const std::vector<std::int32_t>& ids) final { return self().appendAll(ids); }
+    int tracePoints(const std::vector<std::int32_t>& ids) final { return self().tracePointItems(ids); }
+    void judgePoints(const std::vector<std::int32_t>& ids, std::vector<bool>& passed) final {
+        self().judgePointItems(ids, passed);
+    }
+    Tracer& self() { return static_cast<Tracer&>(*this); }
 };
 
 } // namespace Facetta::bvh
