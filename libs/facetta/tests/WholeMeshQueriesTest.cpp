@@ -8,6 +8,10 @@
 
 #include <facetta/PolyShellI.h>
 
+#include "mesh/WorkerThreads.h"
+
+#include <sched.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -275,6 +279,30 @@ TEST(WholeMeshQueries, ThreadCountDoesNotChangeResults) {
     EXPECT_TRUE(bitIdentical(normals[0], normals[1]));
     EXPECT_EQ(shells[0], referenceShells(*mesh, -1, nullptr, false));
     EXPECT_TRUE(bitIdentical(normals[0], referenceVertexNormals(*mesh, 1)));
+}
+
+// Worker counts follow the processors the process may run on, not the
+// machine's: pinned to one, everything runs on the calling thread.
+TEST(WholeMeshQueries, WorkerCountsFollowTheAffinityMask) {
+    cpu_set_t saved;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(saved), &saved), 0);
+    EXPECT_EQ(Facetta::usableThreads(), static_cast<unsigned>(CPU_COUNT(&saved)));
+    int first = 0;
+    while (!CPU_ISSET(first, &saved)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+    const unsigned pinned = Facetta::usableThreads();
+    const int pinnedOpenMp = Facetta::openMpThreads();
+    auto mesh = makeSphere(3);
+    std::vector<Point3> normals;
+    const int status = mesh->getNormalOfVertices(1, normals);
+    ASSERT_EQ(sched_setaffinity(0, sizeof(saved), &saved), 0);
+    EXPECT_EQ(pinned, 1u);
+    EXPECT_EQ(pinnedOpenMp, 1);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(bitIdentical(normals, referenceVertexNormals(*mesh, 1)));
 }
 
 // Each edit after the queries have run once: the next answers follow the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -16,6 +17,7 @@
 namespace Facetta {
 
 struct SubPolyS;
+class FaceAcrossEdges;
 class ParameterizedPolyHedron;
 
 // The polygon mesh. Storage: the owned vertex cloud, the face table (face id =
@@ -259,12 +261,19 @@ protected:
     // Every face refers to vertex slots of the cloud; throws otherwise.
     void validateFaces() const;
     static const FaceIdList& emptyList();
+    // The faces across every edge, made on the first request (readers may
+    // race to make it; one copy is kept) and valid until the next edit.
+    const FaceAcrossEdges& faceAcrossEdges() const;
+    // Called by every edit of the face records, incidence lists or free face
+    // slots, which has the mesh to itself.
+    void dropFaceAcrossEdges() noexcept;
 
     std::unique_ptr<PointCloudI> m_pointCloud;
     std::vector<PolygonFaceS> m_faceTable;
     std::vector<FaceIdList> m_vertexFaces;
     FifoIdSet m_deletedFaces;
     detail::AttributeTable<FaceAttributeU> m_attributes;
+    mutable std::atomic<const FaceAcrossEdges*> m_faceAcrossEdges{nullptr};
 };
 
 } // namespace Facetta

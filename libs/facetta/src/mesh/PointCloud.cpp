@@ -12,6 +12,8 @@
 
 #include <omp.h>
 
+#include "mesh/WorkerThreads.h"
+
 namespace Facetta {
 
 namespace {
@@ -337,7 +339,7 @@ int PointCloud::getGravityPoint(double* gravity) const {
     if (count > kParallelGravityThreshold) {
         // One partial sum per thread over an equal contiguous share of the
         // slots, added in thread order: the result does not depend on timing.
-        const int maxThreads = omp_get_max_threads() > 0 ? omp_get_max_threads() : 1;
+        const int maxThreads = openMpThreads();
         std::vector<Point3> partial(static_cast<std::size_t>(maxThreads));
 #pragma omp parallel num_threads(maxThreads)
         {

@@ -8,6 +8,8 @@
 #include <facetta/PointCloud.h>
 #include <facetta/SubPolyS.h>
 
+#include "mesh/FaceAcrossEdges.h"
+
 namespace Facetta {
 
 namespace {
@@ -277,7 +279,7 @@ PolyHedron::PolyHedron(const SubPolyS& subPoly, IdMap* vertexMap, bool copyAttri
     if (vertexMap) renumbering.fill(*vertexMap);
 }
 
-PolyHedron::~PolyHedron() = default;
+PolyHedron::~PolyHedron() { dropFaceAcrossEdges(); }
 
 // ---------------------------------------------------------------- internals
 
@@ -286,16 +288,31 @@ const FaceIdList& PolyHedron::emptyList() {
     return empty;
 }
 
+const FaceAcrossEdges& PolyHedron::faceAcrossEdges() const {
+    if (const FaceAcrossEdges* made = m_faceAcrossEdges.load(std::memory_order_acquire)) return *made;
+    auto fresh = std::make_unique<FaceAcrossEdges>(*this);
+    const FaceAcrossEdges* expected = nullptr;
+    if (m_faceAcrossEdges.compare_exchange_strong(expected, fresh.get(), std::memory_order_acq_rel))
+        return *fresh.release();
+    return *expected;  // another reader was first
+}
+
+void PolyHedron::dropFaceAcrossEdges() noexcept {
+    delete m_faceAcrossEdges.exchange(nullptr, std::memory_order_acq_rel);
+}
+
 void PolyHedron::growVertexLists() {
     const std::size_t n = static_cast<std::size_t>(m_pointCloud->getNumberOfPoints());
     if (m_vertexFaces.size() < n) m_vertexFaces.resize(n);
 }
 
 void PolyHedron::linkFace(std::int32_t faceId) {
+    dropFaceAcrossEdges();
     linkRecord(m_vertexFaces, m_faceTable[static_cast<std::size_t>(faceId)], faceId);
 }
 
 void PolyHedron::buildVertexLists() {
+    dropFaceAcrossEdges();
     m_vertexFaces.clear();
     m_vertexFaces.resize(static_cast<std::size_t>(m_pointCloud->getNumberOfPoints()));
     const std::int32_t nf = static_cast<std::int32_t>(m_faceTable.size());
