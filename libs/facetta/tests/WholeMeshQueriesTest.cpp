@@ -368,7 +368,11 @@ TEST(WholeMeshQueries, EditsAreSeenByTheNextQuery) {
         ASSERT_EQ(mesh->mergePolyHedron(quads.get(), false, nullptr, 0.0, nullptr, nullptr), 0);
         ASSERT_EQ(mesh->getNumberOfFaceSlots(), 35);
         expectMatchesReference(*mesh, name + ", before");
+        const auto* own = dynamic_cast<const Facetta::PolyHedron*>(mesh.get());
+        ASSERT_NE(own, nullptr);
+        const std::uint64_t edits = own->getEditCount();
         edit(*mesh);
+        EXPECT_GT(own->getEditCount(), edits) << name;
         expectMatchesReference(*mesh, name + ", after");
     }
 }

@@ -230,6 +230,11 @@ public:
     int getOppositeVertexOfCorner(std::int32_t vertexId, std::int32_t faceId, std::int32_t& neighbourFace,
                                   std::int32_t& oppositeVertex) const;
 
+    // Grows with every edit of the faces and, when the cloud is the library's
+    // own, of the points: a cache of anything derived from the mesh (a search
+    // tree) compares it to tell that it is out of date.
+    std::uint64_t getEditCount() const;
+
     // --- direct access for the mesh's own algorithms (ids must be valid)
     const PolygonFaceS& faceRecord(std::int32_t faceId) const { return m_faceTable[static_cast<std::size_t>(faceId)]; }
     const std::vector<PolygonFaceS>& faceTable() const { return m_faceTable; }
@@ -265,7 +270,7 @@ protected:
     // race to make it; one copy is kept) and valid until the next edit.
     const FaceAcrossEdges& faceAcrossEdges() const;
     // Called by every edit of the face records, incidence lists or free face
-    // slots, which has the mesh to itself.
+    // slots, which has the mesh to itself; counts the edit as well.
     void dropFaceAcrossEdges() noexcept;
 
     std::unique_ptr<PointCloudI> m_pointCloud;
@@ -274,6 +279,7 @@ protected:
     FifoIdSet m_deletedFaces;
     detail::AttributeTable<FaceAttributeU> m_attributes;
     mutable std::atomic<const FaceAcrossEdges*> m_faceAcrossEdges{nullptr};
+    std::uint64_t m_faceEdits = 0;
 };
 
 } // namespace Facetta

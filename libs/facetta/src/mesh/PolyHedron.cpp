@@ -298,7 +298,13 @@ const FaceAcrossEdges& PolyHedron::faceAcrossEdges() const {
 }
 
 void PolyHedron::dropFaceAcrossEdges() noexcept {
+    ++m_faceEdits;
     delete m_faceAcrossEdges.exchange(nullptr, std::memory_order_acq_rel);
+}
+
+std::uint64_t PolyHedron::getEditCount() const {
+    const auto* own = dynamic_cast<const PointCloud*>(m_pointCloud.get());
+    return m_faceEdits + (own ? own->getEditCount() : 0);
 }
 
 void PolyHedron::growVertexLists() {

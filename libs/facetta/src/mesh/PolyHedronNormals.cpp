@@ -274,13 +274,16 @@ int PolyHedron::getShells(std::vector<PolyShellI*>& shells, std::int32_t attribu
     // Faces of every shell in ascending id: one shell takes the met faces in
     // slot order; several are sorted by counting over their shell numbers.
     const std::size_t shellCount = open.size();
-    std::vector<std::int32_t> ordered(queue.size());
+    std::vector<std::int32_t> ordered;
     if (shellCount == 1) {
+        // Every effective face, in place of the queue.
+        ordered.swap(queue);
         const bool anyDeleted = !m_deletedFaces.empty();
         std::size_t i = 0;
         for (std::size_t f = 0; f < slots; ++f)
             if (!anyDeleted || !m_deletedFaces.contains(static_cast<std::int32_t>(f))) ordered[i++] = static_cast<std::int32_t>(f);
     } else {
+        ordered.resize(queue.size());
         std::vector<std::int32_t> label(slots, -1);
         for (std::size_t k = 0; k < shellCount; ++k)
             for (std::size_t i = shellStart[k]; i < shellStart[k + 1]; ++i)
