@@ -423,6 +423,9 @@ int PolyHedron::createVertex(const double* coordinates, std::int32_t& vertexId, 
     const int status = m_pointCloud->createPoint(coordinates, vertexId, attributeTemplate);
     if (status != 0) return status;
     growVertexLists();
+    // A reused slot starts with an empty list, which the table across the
+    // edges may have read.
+    dropFaceAcrossEdges();
     m_vertexFaces[static_cast<std::size_t>(vertexId)].clear();
     return 0;
 }
