@@ -255,7 +255,15 @@ int PolyHedron::getShells(std::vector<PolyShellI*>& shells, std::int32_t attribu
             for (int j = 0; j < 4; ++j) {
                 const std::int32_t g = next[j];
                 if (g >= 0) {
-                    consider(f, g);
+                    // The common case, without a call.
+                    if (!values) {
+                        if (!met.test(static_cast<std::size_t>(g))) {
+                            met.set(static_cast<std::size_t>(g));
+                            queue.push_back(g);
+                        }
+                    } else {
+                        consider(f, g);
+                    }
                 } else if (g == FaceAcrossEdges::kNone) {
                     isOpen = true;
                 } else if (g == FaceAcrossEdges::kSeveral) {
