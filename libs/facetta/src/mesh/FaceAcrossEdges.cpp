@@ -17,9 +17,18 @@ FaceAcrossEdges::FaceAcrossEdges(const PolyHedron& mesh) {
     std::int32_t* out = m_across.data();
     unsigned char* plain = m_plain.data();
     const auto count = static_cast<std::int64_t>(slots);
+    const FaceIdList* lists = mesh.vertexFaceLists().data();
+    const auto listed = static_cast<std::int32_t>(mesh.vertexFaceLists().size());
+    constexpr std::int64_t kAhead = 8;
 #pragma omp parallel for schedule(static) num_threads(openMpThreads())
     for (std::int64_t f = 0; f < count; ++f) {
         const auto id = static_cast<std::int32_t>(f);
+        // The incidence lists of a face a little further on are loaded ahead.
+        if (f + kAhead < count)
+            for (int j = 0; j < 3; ++j) {
+                const std::int32_t v = records[f + kAhead][j];
+                if (v >= 0 && v < listed) __builtin_prefetch(lists + v);
+            }
         if (anyDeleted && deleted.contains(id)) continue;
         const PolygonFaceS& rec = records[f];
         const int n = rec.getNumberOfVertex();

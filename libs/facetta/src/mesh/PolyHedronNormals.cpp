@@ -6,6 +6,7 @@
 #include <facetta/PolyShellI.h>
 
 #include "mesh/FaceAcrossEdges.h"
+#include "mesh/PolyShell.h"
 #include "mesh/WorkerThreads.h"
 
 #include <algorithm>
@@ -52,6 +53,9 @@ inline void unitNormalOrZero(const Point3* points, const PolygonFaceS& rec, Poin
     if (l < 1e-14) normal.setZero();
     else normal = n / l;
 }
+
+// How far ahead in a breadth-first queue the table entries are fetched.
+constexpr std::size_t kAhead = 16;
 
 // One bit per face slot.
 class FaceBits {
@@ -244,6 +248,9 @@ int PolyHedron::getShells(std::vector<PolyShellI*>& shells, std::int32_t attribu
         };
         for (std::size_t head = shellStart.back(); head < queue.size(); ++head) {
             const std::int32_t f = queue[head];
+            // The entries of the faces next in the queue are loaded ahead:
+            // they lie anywhere in the table.
+            if (across && head + kAhead < queue.size()) __builtin_prefetch(across->across(queue[head + kAhead]));
             if (vertexConnected) {
                 const PolygonFaceS& rec = records[f];
                 const int n = rec.getNumberOfVertex();
@@ -280,36 +287,39 @@ int PolyHedron::getShells(std::vector<PolyShellI*>& shells, std::int32_t attribu
     }
 
     // Faces of every shell in ascending id: one shell takes the met faces in
-    // slot order; several are sorted by counting over their shell numbers.
+    // slot order; several are filled by a scan over their shell numbers. The
+    // lists are handed to the shells, not copied.
     const std::size_t shellCount = open.size();
-    std::vector<std::int32_t> ordered;
+    std::vector<std::vector<std::int32_t>> faces(shellCount);
     if (shellCount == 1) {
         // Every effective face, in place of the queue.
-        ordered.swap(queue);
+        faces[0].swap(queue);
         const bool anyDeleted = !m_deletedFaces.empty();
-        std::size_t i = 0;
+        std::int32_t* out = faces[0].data();
         for (std::size_t f = 0; f < slots; ++f)
-            if (!anyDeleted || !m_deletedFaces.contains(static_cast<std::int32_t>(f))) ordered[i++] = static_cast<std::int32_t>(f);
+            if (!anyDeleted || !m_deletedFaces.contains(static_cast<std::int32_t>(f))) *out++ = static_cast<std::int32_t>(f);
     } else {
-        ordered.resize(queue.size());
         std::vector<std::int32_t> label(slots, -1);
-        for (std::size_t k = 0; k < shellCount; ++k)
+        for (std::size_t k = 0; k < shellCount; ++k) {
+            faces[k].reserve(shellStart[k + 1] - shellStart[k]);
             for (std::size_t i = shellStart[k]; i < shellStart[k + 1]; ++i)
                 label[static_cast<std::size_t>(queue[i])] = static_cast<std::int32_t>(k);
-        std::vector<std::size_t> fill(shellStart.begin(), shellStart.end() - 1);
+        }
+        std::vector<std::int32_t>().swap(queue);
         for (std::size_t f = 0; f < slots; ++f) {
             const std::int32_t l = label[f];
-            if (l >= 0) ordered[fill[static_cast<std::size_t>(l)]++] = static_cast<std::int32_t>(f);
+            if (l >= 0) faces[static_cast<std::size_t>(l)].push_back(static_cast<std::int32_t>(f));
         }
     }
-    std::vector<std::int32_t>().swap(queue);
 
     auto* self = const_cast<PolyHedron*>(this);
     for (std::size_t k = 0; k < shellCount; ++k) {
-        const std::size_t first = shellStart[k];
-        PolyShellI* shell = PolyShellI::createPolyShell(self, static_cast<int>(shellStart[k + 1] - first),
-                                                        ordered.data() + first, !open[k]);
-        if (!shell) return -10;
+        PolyShellI* shell = nullptr;
+        try {
+            shell = new PolyShell(self, std::move(faces[k]), !open[k]);
+        } catch (...) {
+            return -10;  // the shells made so far stay in the output
+        }
         shells.push_back(shell);
     }
     return 0;
@@ -338,6 +348,7 @@ void connectedFaces(const PolyHedron& mesh, const FaceAcrossEdges& across, std::
     };
     for (std::size_t head = 0; head < queue.size(); ++head) {
         const std::int32_t f = queue[head];
+        if (head + kAhead < queue.size()) __builtin_prefetch(across.across(queue[head + kAhead]));
         if (across.isPlainTriangle(f)) {
             const std::int32_t* next = across.across(f);
             for (int j = 0; j < 3; ++j)
