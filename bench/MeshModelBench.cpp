@@ -462,6 +462,31 @@ void oursShells(benchmark::State& state, Shape shape, std::size_t size) {
     setFaceCounters(state, static_cast<std::size_t>(mesh->getNumberOfFaces()));
 }
 
+// The split into shells right after an edit (a face reversed twice, outside
+// the timing): what the first call pays for the table of faces across the
+// edges, which later calls reuse.
+void oursShellsAfterEdit(benchmark::State& state, Shape shape, std::size_t size) {
+    PolyHedronI* mesh = workbench().ours(shape, size);
+    if (!mesh) return state.SkipWithError("construction failed");
+    std::vector<Facetta::PolyShellI*> shells;
+    for (auto _ : state) {
+        state.PauseTiming();
+        mesh->reverseFace(0);
+        mesh->reverseFace(0);
+        state.ResumeTiming();
+        const int status = mesh->getShells(shells);
+        state.PauseTiming();
+        for (Facetta::PolyShellI* shell : shells) delete shell;
+        shells.clear();
+        if (status != 0) {
+            state.SkipWithError("getShells failed");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    setFaceCounters(state, static_cast<std::size_t>(mesh->getNumberOfFaces()));
+}
+
 // The faces connected to face 0: one flood over the whole component.
 void oursConnectedFaces(benchmark::State& state, Shape shape, std::size_t size) {
     PolyHedronI* mesh = workbench().ours(shape, size);
@@ -789,6 +814,7 @@ void registerAll(const std::vector<std::size_t>& sizes) {
             add("VertexNormals", "ours", shape, size, bind(oursVertexNormals));
             add("Components", "ours", shape, size, bind(oursShells));
             add("ComponentsSingleThread", "ours", shape, size, bind(oursShellsSingleThread));
+            add("ComponentsAfterEdit", "ours", shape, size, bind(oursShellsAfterEdit));
             add("ConnectedFaces", "ours", shape, size, bind(oursConnectedFaces));
             add("BoundaryLoops", "ours", shape, size, bind(oursBoundaryLoops));
             add("EdgeCount", "ours", shape, size, bind(oursEdgeCount));

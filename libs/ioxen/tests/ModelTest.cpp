@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include <facetta/BVHFaceI.h>
 #include <facetta/BVHPointI.h>
 #include <facetta/PointCloudI.h>
 #include <facetta/PolyHedronI.h>
@@ -192,6 +193,52 @@ TEST(Model, IdentityAndTrees) {
     EXPECT_EQ(model->GetPolyHedron(a), model->GetPolyHedron());
     EXPECT_EQ(constModel.GetPolyHedron(b), constModel.GetPolyHedron());
     EXPECT_EQ(a, b);
+}
+
+// The trees are kept while the mesh stays as it was and made again after an
+// edit of its points or faces.
+TEST(Model, TreesFollowEditsOfTheMesh) {
+    auto model = modelOf(makeBox(0, 0, 0, 1, 1, 1));
+    Facetta::PolyHedronI* mesh = model->GetPolyHedron();
+    using Box = Numerix::AABBT<double, 3>;
+    const Box home(Point3(0.9, 0.9, 0.9), Point3(2, 2, 2)), away(Point3(10.5, 10.5, 10.5), Point3(12, 12, 12)),
+        remote(Point3(49, 49, 49), Point3(51, 51, 51));
+
+    Facetta::BVHFaceI* faces = model->GetBVHFace();
+    ASSERT_NE(faces, nullptr);
+    EXPECT_EQ(model->GetBVHFace(), faces);
+    EXPECT_EQ(faces->referPolyHedron(), mesh);
+    EXPECT_EQ(faces->overlapsBox(home), 1);
+    EXPECT_EQ(faces->overlapsBox(away), 0);
+    ASSERT_NE(model->GetBVHPoint(), nullptr);
+
+    // Points moved: both trees follow.
+    const double shift[3] = {10, 10, 10};
+    for (std::int32_t v = 0; v < 8; ++v) ASSERT_EQ(mesh->getPointCloudI()->movePoint(shift, v), 0);
+    faces = model->GetBVHFace();
+    Facetta::BVHPointI* points = model->GetBVHPoint();
+    ASSERT_NE(faces, nullptr);
+    ASSERT_NE(points, nullptr);
+    EXPECT_EQ(faces->overlapsBox(home), 0);
+    EXPECT_EQ(faces->overlapsBox(away), 1);
+    EXPECT_EQ(points->overlapsBox(home), 0);
+    EXPECT_EQ(points->overlapsBox(away), 1);
+
+    // A face over new points: both follow again.
+    std::int32_t ids[3];
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(mesh->createVertex(Point3(50 + (i == 1), 50 + (i == 2), 50), ids[i], -1), 0);
+    std::int32_t face = -1;
+    ASSERT_EQ(mesh->createFace(3, ids, face, -1), 0);
+    EXPECT_EQ(model->GetBVHFace()->overlapsBox(remote), 1);
+    points = model->GetBVHPoint();
+    EXPECT_EQ(points->overlapsBox(remote), 1);
+
+    // The face deleted, its points kept: the face tree follows, the point tree
+    // stays as it is.
+    ASSERT_EQ(mesh->deleteFace(face, false, nullptr, true), 0);
+    EXPECT_EQ(model->GetBVHFace()->overlapsBox(remote), 0);
+    EXPECT_EQ(model->GetBVHPoint(), points);
 }
 
 TEST(Model, CopiesAndCreators) {

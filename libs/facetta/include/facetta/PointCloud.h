@@ -84,6 +84,9 @@ public:
 
     // Deleted slots, oldest first.
     const FifoIdSet& getDeletedPoints() const { return m_deletedPoints; }
+    // Grows with every change of the points or of their slots, so that what
+    // is derived from the coordinates can tell that it is out of date.
+    std::uint64_t getEditCount() const { return m_edits; }
 
 private:
     bool inRange(std::int32_t id) const { return id >= 0 && static_cast<std::size_t>(id) < m_points.size(); }
@@ -93,6 +96,7 @@ private:
     std::vector<Point3> m_points;
     FifoIdSet m_deletedPoints;
     detail::AttributeTable<PointAttributeU> m_attributes;
+    std::uint64_t m_edits = 0;
 };
 
 } // namespace Facetta

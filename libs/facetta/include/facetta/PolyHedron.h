@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -16,6 +17,7 @@
 namespace Facetta {
 
 struct SubPolyS;
+class FaceAcrossEdges;
 class ParameterizedPolyHedron;
 
 // The polygon mesh. Storage: the owned vertex cloud, the face table (face id =
@@ -228,6 +230,11 @@ public:
     int getOppositeVertexOfCorner(std::int32_t vertexId, std::int32_t faceId, std::int32_t& neighbourFace,
                                   std::int32_t& oppositeVertex) const;
 
+    // Grows with every edit of the faces and, when the cloud is the library's
+    // own, of the points: a cache of anything derived from the mesh (a search
+    // tree) compares it to tell that it is out of date.
+    std::uint64_t getEditCount() const;
+
     // --- direct access for the mesh's own algorithms (ids must be valid)
     const PolygonFaceS& faceRecord(std::int32_t faceId) const { return m_faceTable[static_cast<std::size_t>(faceId)]; }
     const std::vector<PolygonFaceS>& faceTable() const { return m_faceTable; }
@@ -259,12 +266,20 @@ protected:
     // Every face refers to vertex slots of the cloud; throws otherwise.
     void validateFaces() const;
     static const FaceIdList& emptyList();
+    // The faces across every edge, made on the first request (readers may
+    // race to make it; one copy is kept) and valid until the next edit.
+    const FaceAcrossEdges& faceAcrossEdges() const;
+    // Called by every edit of the face records, incidence lists or free face
+    // slots, which has the mesh to itself; counts the edit as well.
+    void dropFaceAcrossEdges() noexcept;
 
     std::unique_ptr<PointCloudI> m_pointCloud;
     std::vector<PolygonFaceS> m_faceTable;
     std::vector<FaceIdList> m_vertexFaces;
     FifoIdSet m_deletedFaces;
     detail::AttributeTable<FaceAttributeU> m_attributes;
+    mutable std::atomic<const FaceAcrossEdges*> m_faceAcrossEdges{nullptr};
+    std::uint64_t m_faceEdits = 0;
 };
 
 } // namespace Facetta

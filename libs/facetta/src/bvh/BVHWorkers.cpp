@@ -1,6 +1,6 @@
 #include "bvh/BVHWorkers.h"
 
-#include <sched.h>
+#include "mesh/WorkerThreads.h"
 
 #include <algorithm>
 #include <system_error>
@@ -9,18 +9,8 @@
 
 namespace Facetta::bvh {
 
-unsigned availableThreads() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof(set), &set) == 0) {
-        const int count = CPU_COUNT(&set);
-        if (count > 0) return static_cast<unsigned>(count);
-    }
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
 void forRanges(std::size_t n, const std::function<void(std::size_t, std::size_t)>& work) {
-    const unsigned h = availableThreads();
+    const unsigned h = usableThreads();
     if (n <= 1000 || h < 3) {
         work(0, n);
         return;

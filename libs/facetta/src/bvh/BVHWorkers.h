@@ -5,10 +5,7 @@
 
 namespace Facetta::bvh {
 
-// Hardware threads available to this process (its CPU affinity), at least 1.
-unsigned availableThreads();
-
-// Runs work(begin, end) over [0, n): on h - 1 worker threads over consecutive
+// Runs work(begin, end) over [0, n): with h = usableThreads(), on h - 1 worker threads over consecutive
 // ranges (the last takes the remainder) when n > 1000 and h - 1 > 1, else in
 // one call on the calling thread. A worker that cannot be started leaves its
 // range to the calling thread; every worker is joined before returning.

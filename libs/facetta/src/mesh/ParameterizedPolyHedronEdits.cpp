@@ -46,6 +46,7 @@ struct ParameterizedPolyHedron::FlipPlan {
 
 void ParameterizedPolyHedron::collapseQuadCorner(PolyHedron& mesh, std::int32_t faceId, std::int32_t removed,
                                                  std::int32_t kept) {
+    mesh.dropFaceAcrossEdges();
     mesh.m_vertexFaces[static_cast<std::size_t>(removed)].removeFirst(faceId);
     PolygonFaceS& rec = mesh.m_faceTable[static_cast<std::size_t>(faceId)];
     for (int k = 0; k < 4; ++k)
@@ -500,6 +501,7 @@ int ParameterizedPolyHedron::splitQuad(std::int32_t faceId, std::int32_t& newFac
     if (uvRec.isTriangle()) return -9;
     const bool diagonal02 = m_c3DPolyP->faceRecord(faceId)[2] == before[2];
     std::int32_t triangle[3];
+    m_cUVPolyP->dropFaceAcrossEdges();
     PolygonFaceS& stored = m_cUVPolyP->m_faceTable[static_cast<std::size_t>(u)];
     if (diagonal02) {
         m_cUVPolyP->m_vertexFaces[static_cast<std::size_t>(uvRec[3])].removeFirst(u);
@@ -538,6 +540,7 @@ int ParameterizedPolyHedron::quad2Tria(std::int32_t faceId) {
     else if (before[1] == before[2]) dropped = 2;
     else if (before[2] == before[3] || before[3] == before[0]) dropped = 3;
     if (dropped < 0) return 0;
+    m_cUVPolyP->dropFaceAcrossEdges();
     PolygonFaceS& uvRec = m_cUVPolyP->m_faceTable[static_cast<std::size_t>(u)];
     if (uvRec.isTriangle()) return -9;
     const std::int32_t leaving = uvRec[dropped];

@@ -10,6 +10,7 @@
 #include <facetta/SubCloudS.h>
 
 #include "mesh/PointAttributeMerge.h"
+#include "mesh/WorkerThreads.h"
 
 #include <numerix/LoggerI.h>
 
@@ -40,9 +41,8 @@ void logIds(LoggerI& logger, int level, const wchar_t* name, const Values& value
     logger.printLine(level, L"%s", line.c_str());
 }
 
-// Worker threads: one per hardware thread, and at least one when the
-// platform does not say.
-std::size_t workerCount() { return std::max<std::size_t>(1, std::thread::hardware_concurrency()); }
+// Worker threads: one per thread the process may run on.
+std::size_t workerCount() { return usableThreads(); }
 
 int searchRange(const std::vector<std::int32_t>& pointIds, const PointCloudI& source, double tolerance,
                 BVHPointI& tree, std::vector<std::int32_t>& nearest, const ParameterizedPolyHedron::SearchSlot& slot,

@@ -12,6 +12,8 @@
 
 #include <omp.h>
 
+#include "mesh/WorkerThreads.h"
+
 namespace Facetta {
 
 namespace {
@@ -175,6 +177,7 @@ int PointCloud::getCoordinatesOfPoint(std::int32_t pointId, double* coordinates,
 }
 
 int PointCloud::setCoordinatesOfPoint(std::int32_t pointId, const Point3& point, bool check) {
+    ++m_edits;
     if (!inRange(pointId)) return -1;
     if (check && m_deletedPoints.contains(pointId)) return -1;
     m_points[static_cast<std::size_t>(pointId)] = point;
@@ -198,6 +201,7 @@ int PointCloud::getAllPoints(std::vector<Point3>& points, bool effectiveOnly) co
 }
 
 int PointCloud::createPoint(const double* coordinates, std::int32_t& pointId, std::int32_t attributeTemplate) {
+    ++m_edits;
     pointId = -1;
     if (!coordinates) return -1;
     if (!m_deletedPoints.empty()) {
@@ -226,6 +230,7 @@ int PointCloud::createPoint(const double* coordinates, std::int32_t& pointId, st
 
 int PointCloud::createPoint(const double* point, std::int32_t& pointId, double tolerance,
                             std::int32_t attributeTemplate) {
+    ++m_edits;
     pointId = -1;
     if (!point || !(tolerance >= 0.0)) return -1;
     if (m_dimension != 2 && m_dimension != 3) return -9;
@@ -250,6 +255,7 @@ int PointCloud::createPoint(const double* point, std::int32_t& pointId, double t
 }
 
 int PointCloud::movePoint(const double* translation, std::int32_t pointId) {
+    ++m_edits;
     if (!translation || !effective(pointId) || m_dimension != 3) return -1;
     double* p = m_points[static_cast<std::size_t>(pointId)].data();
     p[0] += translation[0];
@@ -259,24 +265,28 @@ int PointCloud::movePoint(const double* translation, std::int32_t pointId) {
 }
 
 int PointCloud::movePoint(const Numerix::Matrix3& matrix, std::int32_t pointId) {
+    ++m_edits;
     if (!effective(pointId) || m_dimension != 2) return -1;
     double* p = m_points[static_cast<std::size_t>(pointId)].data();
     return Numerix::MathematicalOperator::movePoint(p, matrix, p) < 0 ? -9 : 0;
 }
 
 int PointCloud::movePoint(const Numerix::Matrix4& matrix, std::int32_t pointId) {
+    ++m_edits;
     if (!effective(pointId) || m_dimension != 3) return -1;
     double* p = m_points[static_cast<std::size_t>(pointId)].data();
     return Numerix::MathematicalOperator::movePoint(p, matrix, p) < 0 ? -9 : 0;
 }
 
 int PointCloud::movePoint(const AffineMatrix& matrix, std::int32_t pointId) {
+    ++m_edits;
     if (!effective(pointId) || m_dimension != 3) return -1;
     applyAffine(matrix, m_points[static_cast<std::size_t>(pointId)].data());
     return 0;
 }
 
 int PointCloud::movePoints(const Numerix::Matrix3& matrix) {
+    ++m_edits;
     if (m_points.empty() || m_dimension != 2) return -1;
     for (Point3& p : m_points)
         if (Numerix::MathematicalOperator::movePoint(p.data(), matrix, p.data()) < 0) return -9;
@@ -284,6 +294,7 @@ int PointCloud::movePoints(const Numerix::Matrix3& matrix) {
 }
 
 int PointCloud::movePoints(const Numerix::Matrix4& matrix) {
+    ++m_edits;
     if (m_points.empty() || m_dimension != 3) return -1;
     for (Point3& p : m_points)
         if (Numerix::MathematicalOperator::movePoint(p.data(), matrix, p.data()) < 0) return -9;
@@ -291,12 +302,14 @@ int PointCloud::movePoints(const Numerix::Matrix4& matrix) {
 }
 
 int PointCloud::movePoints(const AffineMatrix& matrix) {
+    ++m_edits;
     if (m_points.empty() || m_dimension != 3) return -1;
     for (Point3& p : m_points) applyAffine(matrix, p.data());
     return 0;
 }
 
 int PointCloud::deletePoint(std::int32_t pointId, bool check) {
+    ++m_edits;
     // Refused without the check flag too: an id outside the slots would
     // corrupt the effective count.
     (void)check;
@@ -337,7 +350,7 @@ int PointCloud::getGravityPoint(double* gravity) const {
     if (count > kParallelGravityThreshold) {
         // One partial sum per thread over an equal contiguous share of the
         // slots, added in thread order: the result does not depend on timing.
-        const int maxThreads = omp_get_max_threads() > 0 ? omp_get_max_threads() : 1;
+        const int maxThreads = openMpThreads();
         std::vector<Point3> partial(static_cast<std::size_t>(maxThreads));
 #pragma omp parallel num_threads(maxThreads)
         {
@@ -452,6 +465,7 @@ void PointCloud::getAttributeList(std::vector<std::int32_t>& attributeIds,
 
 int PointCloud::mergePointCloud(const PointCloudI& other, const std::vector<std::int32_t>& pointIds,
                                 std::vector<std::int32_t>* newIds, bool copyAttributes) {
+    ++m_edits;
     if (other.getDimension() != m_dimension) return -1;
     if (newIds) newIds->clear();
     try {
@@ -486,6 +500,7 @@ int PointCloud::mergePointCloud(const PointCloudI& other, const std::vector<std:
 }
 
 void PointCloud::clear() {
+    ++m_edits;
     m_deletedPoints.clear();
     m_points.clear();
     m_attributes.clear();

@@ -8,6 +8,8 @@
 #include <facetta/PointCloud.h>
 #include <facetta/SubPolyS.h>
 
+#include "mesh/FaceAcrossEdges.h"
+
 namespace Facetta {
 
 namespace {
@@ -277,7 +279,7 @@ PolyHedron::PolyHedron(const SubPolyS& subPoly, IdMap* vertexMap, bool copyAttri
     if (vertexMap) renumbering.fill(*vertexMap);
 }
 
-PolyHedron::~PolyHedron() = default;
+PolyHedron::~PolyHedron() { dropFaceAcrossEdges(); }
 
 // ---------------------------------------------------------------- internals
 
@@ -286,16 +288,37 @@ const FaceIdList& PolyHedron::emptyList() {
     return empty;
 }
 
+const FaceAcrossEdges& PolyHedron::faceAcrossEdges() const {
+    if (const FaceAcrossEdges* made = m_faceAcrossEdges.load(std::memory_order_acquire)) return *made;
+    auto fresh = std::make_unique<FaceAcrossEdges>(*this);
+    const FaceAcrossEdges* expected = nullptr;
+    if (m_faceAcrossEdges.compare_exchange_strong(expected, fresh.get(), std::memory_order_acq_rel))
+        return *fresh.release();
+    return *expected;  // another reader was first
+}
+
+void PolyHedron::dropFaceAcrossEdges() noexcept {
+    ++m_faceEdits;
+    delete m_faceAcrossEdges.exchange(nullptr, std::memory_order_acq_rel);
+}
+
+std::uint64_t PolyHedron::getEditCount() const {
+    const auto* own = dynamic_cast<const PointCloud*>(m_pointCloud.get());
+    return m_faceEdits + (own ? own->getEditCount() : 0);
+}
+
 void PolyHedron::growVertexLists() {
     const std::size_t n = static_cast<std::size_t>(m_pointCloud->getNumberOfPoints());
     if (m_vertexFaces.size() < n) m_vertexFaces.resize(n);
 }
 
 void PolyHedron::linkFace(std::int32_t faceId) {
+    dropFaceAcrossEdges();
     linkRecord(m_vertexFaces, m_faceTable[static_cast<std::size_t>(faceId)], faceId);
 }
 
 void PolyHedron::buildVertexLists() {
+    dropFaceAcrossEdges();
     m_vertexFaces.clear();
     m_vertexFaces.resize(static_cast<std::size_t>(m_pointCloud->getNumberOfPoints()));
     const std::int32_t nf = static_cast<std::int32_t>(m_faceTable.size());
@@ -400,6 +423,9 @@ int PolyHedron::createVertex(const double* coordinates, std::int32_t& vertexId, 
     const int status = m_pointCloud->createPoint(coordinates, vertexId, attributeTemplate);
     if (status != 0) return status;
     growVertexLists();
+    // A reused slot starts with an empty list, which the table across the
+    // edges may have read.
+    dropFaceAcrossEdges();
     m_vertexFaces[static_cast<std::size_t>(vertexId)].clear();
     return 0;
 }

@@ -179,6 +179,7 @@ void copyFaceAttributes(std::vector<std::vector<FaceAttributeU>>& tables, std::i
 int PolyHedron::splitTriangle(std::int32_t vertexA, std::int32_t vertexB, std::int32_t newVertex,
                               std::vector<std::int32_t>& modifiedFaces, std::vector<std::int32_t>& newFaces,
                               bool copyAttributes) {
+    dropFaceAcrossEdges();
     modifiedFaces.clear();
     newFaces.clear();
     if (getAdjacentFacesOfEdge(vertexA, vertexB, modifiedFaces) != 0 || modifiedFaces.empty()) return -1;
@@ -205,6 +206,7 @@ int PolyHedron::splitTriangle(std::int32_t vertexA, std::int32_t vertexB, std::i
 
 int PolyHedron::flipTriangleEdge(std::int32_t vertexA, std::int32_t vertexB, std::vector<std::int32_t>& modifiedFaces,
                                  bool checkGeometry) {
+    dropFaceAcrossEdges();
     LoggerI& logger = GetLogger(nullptr);
     const bool trace = logger.isEnabled("Facetta::PolyHedron::flipTriangleEdge");
     if (trace) logger.printLine(4, L"enter PolyHedron::flipTriangleEdge. vid1/2= %d/%d", vertexA, vertexB);
@@ -340,6 +342,7 @@ int PolyHedron::isFlippable(std::int32_t vertexA, std::int32_t vertexB, bool che
 int PolyHedron::collapseTriangleEdge(std::int32_t keptVertex, std::int32_t removedVertex,
                                      std::vector<std::int32_t>& modifiedFaces, std::vector<std::int32_t>& removedFaces,
                                      bool checkTopology, bool checkGeometry, double minimumArea) {
+    dropFaceAcrossEdges();
     modifiedFaces.clear();
     removedFaces.clear();
     auto fail = [&](int status) {
@@ -477,6 +480,7 @@ int PolyHedron::mergePolyHedron(int count, PolyHedronI* const* meshes, bool weld
 
 int PolyHedron::mergePolyHedron(const PolyHedronI* other, bool weld, const std::vector<std::int32_t>* weldTargets,
                                 double tolerance, IdMap* faceMap, IdMap* vertexMap) {
+    dropFaceAcrossEdges();
     if (faceMap) faceMap->clear();
     if (vertexMap) vertexMap->clear();
     if (!other || other->getDimension() != getDimension()) return -1;
@@ -649,10 +653,12 @@ bool PolyHedron::isEqual(const PolyHedronI* other) const {
 }
 
 void PolyHedron::reverseFace(std::int32_t faceId) {
+    dropFaceAcrossEdges();
     if (isEffectiveFace(faceId)) m_faceTable[static_cast<std::size_t>(faceId)].upsideDown();
 }
 
 int PolyHedron::reverseFaces(std::vector<std::int32_t> faceIds) {
+    dropFaceAcrossEdges();
     for (std::int32_t f : faceIds)
         if (!isEffectiveFace(f)) return -1;
     for (std::int32_t f : faceIds) m_faceTable[static_cast<std::size_t>(f)].upsideDown();
@@ -660,11 +666,13 @@ int PolyHedron::reverseFaces(std::vector<std::int32_t> faceIds) {
 }
 
 void PolyHedron::reverseAllFaces() {
+    dropFaceAcrossEdges();
     for (std::int32_t f = 0; f < static_cast<std::int32_t>(m_faceTable.size()); ++f)
         if (isEffectiveFaceSlot(f)) m_faceTable[static_cast<std::size_t>(f)].upsideDown();
 }
 
 int PolyHedron::splitQuad(std::int32_t faceId, std::int32_t& newFaceId, bool check, bool copyAttributes) {
+    dropFaceAcrossEdges();
     if (check ? !isEffectiveFace(faceId) : !isFaceSlot(faceId)) return -1;
     if (faceRecord(faceId).isTriangle()) return -1;
     newFaceId = -1;
@@ -701,6 +709,7 @@ int PolyHedron::splitQuad(std::int32_t faceId, std::int32_t& newFaceId, bool che
 }
 
 int PolyHedron::quad2Tria(std::int32_t faceId) {
+    dropFaceAcrossEdges();
     if (!isEffectiveFace(faceId) || faceRecord(faceId).isTriangle()) return -1;
     m_faceTable[static_cast<std::size_t>(faceId)].quad2Tria();
     return 0;

@@ -103,6 +103,7 @@ int PolyHedron::getAllPolygonFace(std::vector<PolygonFaceS>& faces, bool effecti
 }
 
 int PolyHedron::replaceVertexOfFace(std::int32_t faceId, std::int32_t oldVertexId, std::int32_t newVertexId) {
+    dropFaceAcrossEdges();
     if (!isEffectiveFaceSlot(faceId) || !m_pointCloud->isEffectivePoint(oldVertexId)) return -1;
     // The new vertex must at least be a slot of the cloud: its incidence list is written.
     if (newVertexId < 0 || newVertexId >= m_pointCloud->getNumberOfPoints()) return -1;
@@ -127,6 +128,7 @@ int PolyHedron::replaceVertexOfFace(std::int32_t faceId, std::int32_t oldVertexI
 }
 
 int PolyHedron::setVertexOfFace(std::int32_t faceId, int position, std::int32_t newVertexId) {
+    dropFaceAcrossEdges();
     if (!isEffectiveFaceSlot(faceId)) return -1;
     PolygonFaceS& f = m_faceTable[static_cast<std::size_t>(faceId)];
     const int n = f.getNumberOfVertex();
@@ -155,6 +157,7 @@ int PolyHedron::createFace(const std::vector<std::int32_t>& vertexIds, std::int3
 
 int PolyHedron::createFace(int count, const std::int32_t* vertexIds, std::int32_t& faceId,
                            std::int32_t attributeTemplate) {
+    dropFaceAcrossEdges();
     if (!vertexIds || (count != 3 && count != 4)) return -1;
     for (int i = 0; i < count; ++i)
         if (!m_pointCloud->isEffectivePoint(vertexIds[i])) return -1;
@@ -194,6 +197,7 @@ int PolyHedron::createFace(int count, const std::int32_t* vertexIds, std::int32_
 
 int PolyHedron::deleteFace(std::int32_t faceId, bool deleteVertices, std::vector<std::int32_t>* deletedVertices,
                            bool check) {
+    dropFaceAcrossEdges();
     if (deletedVertices) deletedVertices->clear();
     if (!isFaceSlot(faceId)) return -1;
     if (m_deletedFaces.contains(faceId)) return check ? -1 : 0;
@@ -228,6 +232,7 @@ int PolyHedron::deleteFace(std::int32_t faceId, bool deleteVertices, std::vector
 
 int PolyHedron::deleteFaces(const std::vector<std::int32_t>& faceIds, bool deleteVertices,
                             std::vector<std::int32_t>* deletedVertices, bool check) {
+    dropFaceAcrossEdges();
     if (faceIds.empty()) return 0;
     if (deletedVertices) deletedVertices->clear();
     for (std::int32_t f : faceIds)

@@ -5,6 +5,10 @@
 #include <facetta/PolyHedron.h>
 #include <facetta/PolyShellI.h>
 
+#include "mesh/FaceAcrossEdges.h"
+#include "mesh/PolyShell.h"
+#include "mesh/WorkerThreads.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -41,6 +45,29 @@ inline void faceNormal(const Point3* points, const PolygonFaceS& rec, Point3& no
     }
 }
 
+// The normal of the form with areas without the area: zero below 1e-14.
+inline void unitNormalOrZero(const Point3* points, const PolygonFaceS& rec, Point3& normal) {
+    const Point3& a = points[rec[0]];
+    const Point3 n = (points[rec[1]] - a).cross(points[rec[2]] - a);
+    const double l = n.length();
+    if (l < 1e-14) normal.setZero();
+    else normal = n / l;
+}
+
+// How far ahead in a breadth-first queue the table entries are fetched.
+constexpr std::size_t kAhead = 16;
+
+// One bit per face slot.
+class FaceBits {
+public:
+    explicit FaceBits(std::size_t slots) : m_words((slots + 63) / 64, 0) {}
+    bool test(std::size_t f) const { return (m_words[f >> 6] >> (f & 63)) & 1u; }
+    void set(std::size_t f) { m_words[f >> 6] |= std::uint64_t(1) << (f & 63); }
+
+private:
+    std::vector<std::uint64_t> m_words;
+};
+
 // Tells effective vertex slots apart without a virtual call per id when the
 // cloud is the library's own (or has no deleted point at all).
 class PointSlots {
@@ -64,35 +91,25 @@ private:
 
 } // namespace
 
-int PolyHedron::getNormalOfFaces(std::vector<Point3>& normals, std::vector<double>* areas) const {
-    const std::size_t slots = m_faceTable.size();
-    normals.resize(slots);
-    if (areas) areas->resize(slots);
-    // Each run reads the records and points directly and writes only its own
-    // slots of the outputs.
-    const Point3* points = m_pointCloud->getPointArray().data();
-    const PolygonFaceS* records = m_faceTable.data();
-    Point3* normalOut = normals.data();
-    double* areaOut = areas ? areas->data() : nullptr;
-    const FifoIdSet& deleted = m_deletedFaces;
-    const bool anyDeleted = !deleted.empty();
-    auto run = [=, &deleted](std::size_t first, std::size_t last) {
-        for (std::size_t f = first; f < last; ++f) {
-            if (anyDeleted && deleted.contains(static_cast<std::int32_t>(f))) continue;
-            faceNormal(points, records[f], normalOut[f], areaOut ? areaOut + f : nullptr);
-        }
-    };
-    const std::size_t effective = slots - m_deletedFaces.size();
-    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-    if (effective <= 100 || hardware - 1 <= 1) {
+namespace {
+
+// Runs run(first, last) over the face slots: above 100 effective faces, with
+// h usable threads and h - 1 > 1, on h - 1 threads over consecutive runs of
+// slots holding about the same number of effective faces (the last run
+// reaching the last slot), else on the calling thread. Every thread is joined
+// before returning.
+template <typename Run>
+void overFaceSlots(std::size_t slots, const FifoIdSet& deleted, const Run& run) {
+    const std::size_t effective = slots - deleted.size();
+    const unsigned usable = usableThreads();
+    if (effective <= 100 || usable - 1 <= 1) {
         run(0, slots);
-        return 0;
+        return;
     }
-    // Runs of consecutive slots holding about the same number of effective faces.
-    const std::size_t runs = hardware - 1;
+    const std::size_t runs = usable - 1;
     const std::size_t share = effective / runs;
     std::vector<std::size_t> bounds{0};
-    if (!anyDeleted) {
+    if (deleted.empty()) {
         for (std::size_t r = 1; r < runs; ++r) bounds.push_back(r * share);
     } else {
         std::size_t counted = 0;
@@ -114,18 +131,57 @@ int PolyHedron::getNormalOfFaces(std::vector<Point3>& normals, std::vector<doubl
         for (std::size_t r = workers.size(); r + 1 < bounds.size(); ++r) run(bounds[r], bounds[r + 1]);
     }
     for (std::thread& t : workers) t.join();
+}
+
+} // namespace
+
+int PolyHedron::getNormalOfFaces(std::vector<Point3>& normals, std::vector<double>* areas) const {
+    const std::size_t slots = m_faceTable.size();
+    normals.resize(slots);
+    if (areas) areas->resize(slots);
+    // Each run reads the records and points directly and writes only its own
+    // slots of the outputs.
+    const Point3* points = m_pointCloud->getPointArray().data();
+    const PolygonFaceS* records = m_faceTable.data();
+    Point3* normalOut = normals.data();
+    double* areaOut = areas ? areas->data() : nullptr;
+    const FifoIdSet& deleted = m_deletedFaces;
+    const bool anyDeleted = !deleted.empty();
+    overFaceSlots(slots, deleted, [=, &deleted](std::size_t first, std::size_t last) {
+        for (std::size_t f = first; f < last; ++f) {
+            if (anyDeleted && deleted.contains(static_cast<std::int32_t>(f))) continue;
+            faceNormal(points, records[f], normalOut[f], areaOut ? areaOut + f : nullptr);
+        }
+    });
     return 0;
 }
 
 int PolyHedron::getNormalOfVertices(int mode, std::vector<Point3>& normals) const {
     if (mode < 0 || mode > 1) return -1;
-    std::vector<Point3> faceNormals;
-    std::vector<double> areas;
-    getNormalOfFaces(faceNormals, &areas);
-    const auto slots = static_cast<std::int64_t>(faceNormals.size());
-    if (mode == 1) {
-#pragma omp parallel for schedule(static)
-        for (std::int64_t f = 0; f < slots; ++f) faceNormals[f] *= areas[f];
+    // The face normals of the form with areas (its zero test), multiplied by
+    // the face area in mode 1, in one pass; the areas themselves are only
+    // computed when they weigh.
+    const std::size_t faceSlots = m_faceTable.size();
+    std::vector<Point3> faceNormals(faceSlots);
+    {
+        const Point3* points = m_pointCloud->getPointArray().data();
+        const PolygonFaceS* records = m_faceTable.data();
+        Point3* normalOut = faceNormals.data();
+        const FifoIdSet& deleted = m_deletedFaces;
+        const bool anyDeleted = !deleted.empty();
+        const bool byArea = mode == 1;
+        overFaceSlots(faceSlots, deleted, [=, &deleted](std::size_t first, std::size_t last) {
+            for (std::size_t f = first; f < last; ++f) {
+                if (anyDeleted && deleted.contains(static_cast<std::int32_t>(f))) continue;
+                if (byArea) {
+                    double area = 0.0;
+                    faceNormal(points, records[f], normalOut[f], &area);
+                    normalOut[f] *= area;
+                } else {
+                    unitNormalOrZero(points, records[f], normalOut[f]);
+                }
+            }
+        });
     }
     const auto points = static_cast<std::int64_t>(m_pointCloud->getNumberOfPointSlots());
     normals.resize(static_cast<std::size_t>(points));
@@ -134,7 +190,7 @@ int PolyHedron::getNormalOfVertices(int mode, std::vector<Point3>& normals) cons
     const FaceIdList* lists = m_vertexFaces.data();
     const Point3* faceNormal = faceNormals.data();
     Point3* out = normals.data();
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(openMpThreads())
     for (std::int64_t v = 0; v < points; ++v) {
         Point3 sum;
         if (v < listed && slotsOfCloud.effective(static_cast<std::int32_t>(v)))
@@ -157,121 +213,113 @@ int PolyHedron::getShells(std::vector<PolyShellI*>& shells, std::int32_t attribu
         values = &m_attributes.values[static_cast<std::size_t>(index)];
     }
 
-    std::vector<std::int32_t> label(slots, 0);
-    std::vector<char> boundary(slots, 0);
-    for (std::int32_t f : m_deletedFaces) label[static_cast<std::size_t>(f)] = -1;
+    // Faces met so far, one bit per slot (deleted slots count as met): the
+    // check that every neighbour costs stays in cache on large meshes.
+    FaceBits met(slots);
+    for (std::int32_t f : m_deletedFaces) met.set(static_cast<std::size_t>(f));
 
-    // Breadth-first growth over the flat face table: a face joins the shell
+    // Breadth-first growth from seeds in ascending id: a face joins the shell
     // of a neighbour that reaches it (edge- or vertex-connected, and with an
     // attribute only when the predicate of the neighbour's value and its own
-    // holds). One queue and no shared writes: the result depends on nothing
-    // but the mesh.
-    // Edge-connected mode: the faces across the edges of every face, found in
-    // one parallel pass (up to four per face kept; a face with more is looked
-    // at again during the growth), and the boundary marks with them. What
-    // remains for the growth is a walk over small flat tables.
-    constexpr int kKept = 4;
-    std::unique_ptr<std::int32_t[]> across;
-    std::vector<signed char> acrossCount;
-    if (!vertexConnected) {
-        across.reset(new std::int32_t[slots * kKept]);
-        acrossCount.assign(slots, -1);
-        const PolygonFaceS* records = m_faceTable.data();
-        const auto count = static_cast<std::int64_t>(slots);
-        std::int32_t* kept = across.get();
-        signed char* keptCount = acrossCount.data();
-        char* marks = boundary.data();
-        const std::int32_t* labels = label.data();
-#pragma omp parallel for schedule(static)
-        for (std::int64_t f = 0; f < count; ++f) {
-            if (labels[f] < 0) continue;
-            const PolygonFaceS& rec = records[f];
-            const int n = rec.getNumberOfVertex();
-            int c = 0;
-            bool over = false;
-            for (int j = 0; j < n; ++j) {
-                const FaceIdList& around = facesOfVertex(rec[j]);
-                const FaceIdList& other = facesOfVertex(rec[(j + 1) % n]);
-                int uses = 0;
-                for (std::int32_t g : around) {
-                    if (!other.contains(g)) continue;
-                    ++uses;
-                    if (g == f) continue;
-                    if (c < kKept) kept[f * kKept + c++] = g;
-                    else over = true;
-                }
-                if (uses == 1) marks[f] = 1;
-            }
-            keptCount[f] = over ? static_cast<signed char>(-1) : static_cast<signed char>(c);
-        }
-    }
-
+    // holds). The set a seed reaches does not depend on the visiting order,
+    // so one queue gives what parallel frontier passes would. The queue keeps
+    // every shell's faces, shell after shell.
+    // Edge-connected mode walks the table of faces across the edges, which
+    // also tells the open edges; an edge of three or more faces is read from
+    // the incidence lists.
+    const FaceAcrossEdges* across = vertexConnected ? nullptr : &faceAcrossEdges();
+    const PolygonFaceS* records = m_faceTable.data();
     std::vector<std::int32_t> queue;
-    queue.reserve(std::min<std::size_t>(slots, 1u << 20));
-    std::int32_t shellCount = 0;
+    queue.reserve(slots - m_deletedFaces.size());
+    std::vector<std::size_t> shellStart{0};
+    std::vector<char> open;
     for (std::size_t seed = 0; seed < slots; ++seed) {
-        if (label[seed] != 0) continue;
-        const std::int32_t k = ++shellCount;
-        label[seed] = k;
-        queue.assign(1, static_cast<std::int32_t>(seed));
-        for (std::size_t head = 0; head < queue.size(); ++head) {
+        if (met.test(seed)) continue;
+        bool isOpen = vertexConnected;
+        met.set(seed);
+        queue.push_back(static_cast<std::int32_t>(seed));
+        auto consider = [&](std::int32_t f, std::int32_t g) {
+            if (met.test(static_cast<std::size_t>(g))) return;
+            if (values &&
+                !predicate((*values)[static_cast<std::size_t>(f)], (*values)[static_cast<std::size_t>(g)]))
+                return;
+            met.set(static_cast<std::size_t>(g));
+            queue.push_back(g);
+        };
+        for (std::size_t head = shellStart.back(); head < queue.size(); ++head) {
             const std::int32_t f = queue[head];
-            const PolygonFaceS& rec = m_faceTable[static_cast<std::size_t>(f)];
-            const int n = rec.getNumberOfVertex();
-            auto consider = [&](std::int32_t g) {
-                if (label[static_cast<std::size_t>(g)] != 0) return;
-                if (values &&
-                    !predicate((*values)[static_cast<std::size_t>(f)], (*values)[static_cast<std::size_t>(g)]))
-                    return;
-                label[static_cast<std::size_t>(g)] = k;
-                queue.push_back(g);
-            };
-            if (!vertexConnected && acrossCount[static_cast<std::size_t>(f)] >= 0) {
-                const std::int32_t* kept = across.get() + static_cast<std::size_t>(f) * kKept;
-                for (int i = 0; i < acrossCount[static_cast<std::size_t>(f)]; ++i) consider(kept[i]);
+            // The entries of the faces next in the queue are loaded ahead:
+            // they lie anywhere in the table.
+            if (across && head + kAhead < queue.size()) __builtin_prefetch(across->across(queue[head + kAhead]));
+            if (vertexConnected) {
+                const PolygonFaceS& rec = records[f];
+                const int n = rec.getNumberOfVertex();
+                for (int j = 0; j < n; ++j)
+                    for (std::int32_t g : facesOfVertex(rec[j])) consider(f, g);
                 continue;
             }
-            for (int j = 0; j < n; ++j) {
-                const FaceIdList& around = facesOfVertex(rec[j]);
-                if (vertexConnected) {
-                    for (std::int32_t g : around) consider(g);
-                    continue;
+            const std::int32_t* next = across->across(f);
+            for (int j = 0; j < 4; ++j) {
+                const std::int32_t g = next[j];
+                if (g >= 0) {
+                    // The common case, without a call.
+                    if (!values) {
+                        if (!met.test(static_cast<std::size_t>(g))) {
+                            met.set(static_cast<std::size_t>(g));
+                            queue.push_back(g);
+                        }
+                    } else {
+                        consider(f, g);
+                    }
+                } else if (g == FaceAcrossEdges::kNone) {
+                    isOpen = true;
+                } else if (g == FaceAcrossEdges::kSeveral) {
+                    const PolygonFaceS& rec = records[f];
+                    const int n = rec.getNumberOfVertex();
+                    const FaceIdList& other = facesOfVertex(rec[(j + 1) % n]);
+                    for (std::int32_t h : facesOfVertex(rec[j]))
+                        if (h != f && other.contains(h)) consider(f, h);
                 }
-                const FaceIdList& other = facesOfVertex(rec[(j + 1) % n]);
-                int count = 0;
-                for (std::int32_t g : around) {
-                    if (!other.contains(g)) continue;
-                    ++count;
-                    consider(g);
-                }
-                if (count == 1) boundary[static_cast<std::size_t>(f)] = 1;
             }
+        }
+        shellStart.push_back(queue.size());
+        open.push_back(isOpen);
+    }
+
+    // Faces of every shell in ascending id: one shell takes the met faces in
+    // slot order; several are filled by a scan over their shell numbers. The
+    // lists are handed to the shells, not copied.
+    const std::size_t shellCount = open.size();
+    std::vector<std::vector<std::int32_t>> faces(shellCount);
+    if (shellCount == 1) {
+        // Every effective face, in place of the queue.
+        faces[0].swap(queue);
+        const bool anyDeleted = !m_deletedFaces.empty();
+        std::int32_t* out = faces[0].data();
+        for (std::size_t f = 0; f < slots; ++f)
+            if (!anyDeleted || !m_deletedFaces.contains(static_cast<std::int32_t>(f))) *out++ = static_cast<std::int32_t>(f);
+    } else {
+        std::vector<std::int32_t> label(slots, -1);
+        for (std::size_t k = 0; k < shellCount; ++k) {
+            faces[k].reserve(shellStart[k + 1] - shellStart[k]);
+            for (std::size_t i = shellStart[k]; i < shellStart[k + 1]; ++i)
+                label[static_cast<std::size_t>(queue[i])] = static_cast<std::int32_t>(k);
+        }
+        std::vector<std::int32_t>().swap(queue);
+        for (std::size_t f = 0; f < slots; ++f) {
+            const std::int32_t l = label[f];
+            if (l >= 0) faces[static_cast<std::size_t>(l)].push_back(static_cast<std::int32_t>(f));
         }
     }
 
-    // Faces of every shell in ascending id, by counting.
-    std::vector<std::size_t> start(static_cast<std::size_t>(shellCount) + 2, 0);
-    for (std::int32_t l : label)
-        if (l > 0) ++start[static_cast<std::size_t>(l) + 1];
-    for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
-    std::vector<std::int32_t> ordered(start.back());
-    std::vector<char> open(static_cast<std::size_t>(shellCount) + 1, 0);
-    {
-        std::vector<std::size_t> fill(start.begin(), start.end() - 1);
-        for (std::size_t f = 0; f < slots; ++f) {
-            const std::int32_t l = label[f];
-            if (l <= 0) continue;
-            ordered[fill[static_cast<std::size_t>(l)]++] = static_cast<std::int32_t>(f);
-            if (boundary[f]) open[static_cast<std::size_t>(l)] = 1;
-        }
-    }
     auto* self = const_cast<PolyHedron*>(this);
-    for (std::int32_t k = 1; k <= shellCount; ++k) {
-        const std::vector<std::int32_t> faces(ordered.begin() + static_cast<std::ptrdiff_t>(start[static_cast<std::size_t>(k)]),
-                                              ordered.begin() + static_cast<std::ptrdiff_t>(start[static_cast<std::size_t>(k) + 1]));
-        const bool closed = !vertexConnected && !open[static_cast<std::size_t>(k)];
-        PolyShellI* shell = PolyShellI::createPolyShell(self, faces, closed);
-        if (!shell) return -10;
+    for (std::size_t k = 0; k < shellCount; ++k) {
+        PolyShellI* shell = nullptr;
+        try {
+            shell = new PolyShell(self, std::move(faces[k]), !open[k]);
+        } catch (...) {
+            return -10;  // the shells made so far stay in the output
+        }
         shells.push_back(shell);
     }
     return 0;
@@ -281,18 +329,33 @@ namespace {
 
 // Faces reachable from a start face over the neighbours of
 // getAdjacentFacesOfFace (faces met at two or more corners) that pass the test,
-// in ascending id. The neighbours are found in place: a face met at a corner
-// is stamped with the face being expanded, and meeting it again makes it a
-// neighbour.
+// in ascending id. A plain triangle finds them in the table of faces across
+// its edges; any other face (a quadrangle also meets faces at its diagonal
+// corners) finds them in place: a face met at a corner is stamped with the
+// face being expanded, and meeting it again makes it a neighbour.
 template <typename Accept>
-void connectedFaces(const PolyHedron& mesh, std::int32_t start, Accept accept, std::vector<std::int32_t>& faceIds) {
+void connectedFaces(const PolyHedron& mesh, const FaceAcrossEdges& across, std::int32_t start, Accept accept,
+                    std::vector<std::int32_t>& faceIds) {
     const std::vector<PolygonFaceS>& table = mesh.faceTable();
-    std::vector<char> state(table.size(), 0);
-    std::vector<std::int32_t> stamp(table.size(), -1);
+    FaceBits found(table.size());
+    std::vector<std::int32_t> stamp;
     std::vector<std::int32_t> queue{start};
-    state[static_cast<std::size_t>(start)] = 1;
+    found.set(static_cast<std::size_t>(start));
+    auto reach = [&](std::int32_t g) {
+        if (found.test(static_cast<std::size_t>(g)) || !accept(g)) return;
+        found.set(static_cast<std::size_t>(g));
+        queue.push_back(g);
+    };
     for (std::size_t head = 0; head < queue.size(); ++head) {
         const std::int32_t f = queue[head];
+        if (head + kAhead < queue.size()) __builtin_prefetch(across.across(queue[head + kAhead]));
+        if (across.isPlainTriangle(f)) {
+            const std::int32_t* next = across.across(f);
+            for (int j = 0; j < 3; ++j)
+                if (next[j] >= 0) reach(next[j]);
+            continue;
+        }
+        if (stamp.empty()) stamp.assign(table.size(), -1);
         const PolygonFaceS& rec = table[static_cast<std::size_t>(f)];
         const int n = rec.getNumberOfVertex();
         for (int k = 0; k < n; ++k) {
@@ -303,13 +366,19 @@ void connectedFaces(const PolyHedron& mesh, std::int32_t start, Accept accept, s
                     met = f;
                     continue;
                 }
-                if (state[static_cast<std::size_t>(g)] || !accept(g)) continue;
-                state[static_cast<std::size_t>(g)] = 1;
-                queue.push_back(g);
+                reach(g);
             }
         }
     }
-    std::sort(queue.begin(), queue.end());
+    // Ascending ids: a scan of the marks costs less than sorting a large part
+    // of the mesh.
+    if (queue.size() > table.size() / 16) {
+        std::size_t i = 0;
+        for (std::size_t f = 0; f < table.size(); ++f)
+            if (found.test(f)) queue[i++] = static_cast<std::int32_t>(f);
+    } else {
+        std::sort(queue.begin(), queue.end());
+    }
     faceIds.swap(queue);
 }
 
@@ -318,7 +387,7 @@ void connectedFaces(const PolyHedron& mesh, std::int32_t start, Accept accept, s
 int PolyHedron::getConnectedFaces(std::int32_t faceId, std::vector<std::int32_t>& faceIds) const {
     faceIds.clear();
     if (!isFaceSlot(faceId)) return -1;
-    connectedFaces(*this, faceId, [](std::int32_t) { return true; }, faceIds);
+    connectedFaces(*this, faceAcrossEdges(), faceId, [](std::int32_t) { return true; }, faceIds);
     return 0;
 }
 
@@ -331,7 +400,7 @@ int PolyHedron::getConnectedFaces(std::int32_t faceId, std::int32_t attributeId,
     const auto& values = m_attributes.values[static_cast<std::size_t>(index)];
     const FaceAttributeU reference = values[static_cast<std::size_t>(faceId)];
     connectedFaces(
-        *this, faceId, [&](std::int32_t g) { return predicate(values[static_cast<std::size_t>(g)], reference); },
+        *this, faceAcrossEdges(), faceId, [&](std::int32_t g) { return predicate(values[static_cast<std::size_t>(g)], reference); },
         faceIds);
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "mesh/PolyShell.h"
+#include "mesh/WorkerThreads.h"
 
 #include <facetta/PointCloudI.h>
 #include <facetta/PolyHedronI.h>
@@ -25,7 +26,7 @@ template <typename FaceValue>
 double blockSum(std::int64_t count, FaceValue value) {
     const std::int64_t blocks = (count + kBlock - 1) / kBlock;
     std::vector<double> partial(static_cast<std::size_t>(blocks), 0.0);
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(openMpThreads())
     for (std::int64_t b = 0; b < blocks; ++b) {
         double s = 0.0;
         const std::int64_t last = std::min(count, (b + 1) * kBlock);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_set>
 
@@ -37,6 +39,10 @@ public:
     Facetta::PolyHedronI* GetPolyHedron() override;
     void* ReservedC() override;
     const wchar_t* GetFilePath() const override;
+    // The trees are made on first use and dropped once the mesh has been
+    // edited since (seen at the next request): a pointer handed out before is
+    // then no longer valid. For a mesh that does not count its edits the
+    // tree stays as made.
     Facetta::BVHFaceI* GetBVHFace() override;
     Facetta::BVHPointI* GetBVHPoint() override;
 
@@ -53,9 +59,11 @@ private:
     IDENT m_ident;
     std::wstring m_filePath;
     bool m_identSet = false;
-    // The face tree type comes with the face search trees; the slot is kept.
     Facetta::BVHFaceI* m_faceTree = nullptr;
     Facetta::BVHPointI* m_pointTree = nullptr;
+    // Edit counts of the mesh and of its points when the trees were made.
+    std::optional<std::uint64_t> m_faceTreeEdits;
+    std::optional<std::uint64_t> m_pointTreeEdits;
 };
 
 } // namespace Ioxen

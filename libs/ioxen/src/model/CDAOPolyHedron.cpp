@@ -7,9 +7,13 @@
 #include <new>
 #include <vector>
 
+#include <facetta/BVHFaceI.h>
 #include <facetta/BVHFactory.h>
 #include <facetta/BVHPointI.h>
+#include <facetta/ParameterizedPolyHedronI.h>
+#include <facetta/PointCloud.h>
 #include <facetta/PointCloudI.h>
+#include <facetta/PolyHedron.h>
 #include <facetta/PolyDemandedCancel.h>
 #include <facetta/PolyHedronI.h>
 #include <ioxen/CDAOMaterialManagerI.h>
@@ -35,6 +39,28 @@ std::wstring lowerExtension(const wchar_t* path) {
     return extension;
 }
 
+// Edit count of the library's own meshes (a UV-parameterised mesh by its 3D
+// side); none for a mesh that does not count its edits.
+std::optional<std::uint64_t> meshEdits(const Facetta::PolyHedronI* mesh) {
+    if (const auto* uv = dynamic_cast<const Facetta::ParameterizedPolyHedronI*>(mesh)) mesh = uv->get3DPolyHedron();
+    if (const auto* own = dynamic_cast<const Facetta::PolyHedron*>(mesh)) return own->getEditCount();
+    return std::nullopt;
+}
+
+std::optional<std::uint64_t> cloudEdits(const Facetta::PointCloudI* cloud) {
+    if (const auto* own = dynamic_cast<const Facetta::PointCloud*>(cloud)) return own->getEditCount();
+    return std::nullopt;
+}
+
+// A tree made for another state of what it was built over is dropped.
+template <typename Tree>
+void dropIfEdited(Tree*& tree, const std::optional<std::uint64_t>& madeAt, const std::optional<std::uint64_t>& now) {
+    if (tree && madeAt && now && *madeAt != *now) {
+        delete tree;
+        tree = nullptr;
+    }
+}
+
 } // namespace
 
 CDAOI::~CDAOI() = default;
@@ -45,7 +71,7 @@ CDAOPolyHedron::CDAOPolyHedron(Facetta::PolyHedronI* mesh) : m_mesh(mesh) {}
 
 CDAOPolyHedron::~CDAOPolyHedron() {
     delete m_pointTree;
-    // No face tree is ever built yet (m_faceTree stays null), so there is nothing to release.
+    delete m_faceTree;
     m_filePath.clear();
     delete m_mesh;
 }
@@ -111,12 +137,25 @@ void* CDAOPolyHedron::ReservedC() { return nullptr; }
 const wchar_t* CDAOPolyHedron::GetFilePath() const { return m_filePath.c_str(); }
 
 Facetta::BVHFaceI* CDAOPolyHedron::GetBVHFace() {
-    // The face tree arrives with the face search trees; until then there is
-    // none to build and the request answers null.
+    const std::optional<std::uint64_t> edits = meshEdits(m_mesh);
+    dropIfEdited(m_faceTree, m_faceTreeEdits, edits);
+    if (m_faceTree) return m_faceTree;
+    if (!m_mesh) return nullptr;
+    std::unique_ptr<Facetta::BVHFaceI> tree;
+    try {
+        tree.reset(Facetta::BVHFactory::createBVHFace(m_mesh));
+        if (!tree || tree->create(kTreeLeafSize, kTreeDepthLimit, kTreeBuildMode) < 0) return nullptr;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    m_faceTree = tree.release();
+    m_faceTreeEdits = edits;
     return m_faceTree;
 }
 
 Facetta::BVHPointI* CDAOPolyHedron::GetBVHPoint() {
+    const std::optional<std::uint64_t> edits = m_mesh ? cloudEdits(m_mesh->getPointCloudI()) : std::nullopt;
+    dropIfEdited(m_pointTree, m_pointTreeEdits, edits);
     if (m_pointTree) return m_pointTree;
     if (!m_mesh) return nullptr;
     std::unique_ptr<Facetta::BVHPointI> tree;
@@ -127,6 +166,7 @@ Facetta::BVHPointI* CDAOPolyHedron::GetBVHPoint() {
         return nullptr;
     }
     m_pointTree = tree.release();
+    m_pointTreeEdits = edits;
     return m_pointTree;
 }
 
@@ -171,6 +211,8 @@ int CDAOPolyHedron::ImportFile(const wchar_t* path, const wchar_t* options, Chro
         // Trees of the replaced mesh are gone with it.
         delete m_pointTree;
         m_pointTree = nullptr;
+        delete m_faceTree;
+        m_faceTree = nullptr;
     }
     if (status != eIoxenSuccess) return status;
 
