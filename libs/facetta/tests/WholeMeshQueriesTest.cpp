@@ -10,6 +10,8 @@
 
 #include "mesh/WorkerThreads.h"
 
+#include <numerix/UsableThreads.h>
+
 #include <sched.h>
 
 #include <algorithm>
@@ -286,14 +288,14 @@ TEST(WholeMeshQueries, ThreadCountDoesNotChangeResults) {
 TEST(WholeMeshQueries, WorkerCountsFollowTheAffinityMask) {
     cpu_set_t saved;
     ASSERT_EQ(sched_getaffinity(0, sizeof(saved), &saved), 0);
-    EXPECT_EQ(Facetta::usableThreads(), static_cast<unsigned>(CPU_COUNT(&saved)));
+    EXPECT_EQ(Numerix::usableThreadCount(), static_cast<unsigned>(CPU_COUNT(&saved)));
     int first = 0;
     while (!CPU_ISSET(first, &saved)) ++first;
     cpu_set_t one;
     CPU_ZERO(&one);
     CPU_SET(first, &one);
     ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
-    const unsigned pinned = Facetta::usableThreads();
+    const unsigned pinned = Numerix::usableThreadCount();
     const int pinnedOpenMp = Facetta::openMpThreads();
     auto mesh = makeSphere(3);
     std::vector<Point3> normals;

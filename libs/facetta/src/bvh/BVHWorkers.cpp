@@ -1,6 +1,6 @@
 #include "bvh/BVHWorkers.h"
 
-#include "mesh/WorkerThreads.h"
+#include <numerix/UsableThreads.h>
 
 #include <algorithm>
 #include <system_error>
@@ -10,7 +10,7 @@
 namespace Facetta::bvh {
 
 void forRanges(std::size_t n, const std::function<void(std::size_t, std::size_t)>& work) {
-    const unsigned h = usableThreads();
+    const unsigned h = Numerix::usableThreadCount();
     if (n <= 1000 || h < 3) {
         work(0, n);
         return;

@@ -10,7 +10,7 @@
 #include <facetta/SubCloudS.h>
 
 #include "mesh/PointAttributeMerge.h"
-#include "mesh/WorkerThreads.h"
+#include <numerix/UsableThreads.h>
 
 #include <numerix/LoggerI.h>
 
@@ -42,7 +42,7 @@ void logIds(LoggerI& logger, int level, const wchar_t* name, const Values& value
 }
 
 // Worker threads: one per thread the process may run on.
-std::size_t workerCount() { return usableThreads(); }
+std::size_t workerCount() { return Numerix::usableThreadCount(); }
 
 int searchRange(const std::vector<std::int32_t>& pointIds, const PointCloudI& source, double tolerance,
                 BVHPointI& tree, std::vector<std::int32_t>& nearest, const ParameterizedPolyHedron::SearchSlot& slot,

@@ -9,6 +9,8 @@
 #include "mesh/PolyShell.h"
 #include "mesh/WorkerThreads.h"
 
+#include <numerix/UsableThreads.h>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -101,7 +103,7 @@ namespace {
 template <typename Run>
 void overFaceSlots(std::size_t slots, const FifoIdSet& deleted, const Run& run) {
     const std::size_t effective = slots - deleted.size();
-    const unsigned usable = usableThreads();
+    const unsigned usable = Numerix::usableThreadCount();
     if (effective <= 100 || usable - 1 <= 1) {
         run(0, slots);
         return;

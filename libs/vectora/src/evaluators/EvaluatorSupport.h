@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <numerix/AABBT.h>
+#include <numerix/UsableThreads.h>
 #include <vectora/GeoCurveEvaluatorI.h>
 
 #include "detail/OperationTrace.h"
@@ -31,7 +32,7 @@ inline int findEvaluationSpan(double t, const std::vector<double>& knots) {
     return -1;
 }
 
-inline unsigned hardwareThreads() { return std::max(1u, std::thread::hardware_concurrency()); }
+inline unsigned hardwareThreads() { return Numerix::usableThreadCount(); }
 
 using EvaluatorTrace = OperationTrace;
 

@@ -3,6 +3,7 @@
 #include <numerix/BVHCollideTracerIT.h>
 #include <numerix/BVHPolygonTracerIT.h>
 #include <numerix/BVHTreeBuilderT.h>
+#include <numerix/UsableThreads.h>
 
 #include <algorithm>
 #include <atomic>
@@ -157,7 +158,7 @@ private:
                 centroids[static_cast<std::size_t>(id)] = (box.getMin() + box.getMax()) * T(0.5);
             }
         };
-        const unsigned hardware = std::thread::hardware_concurrency();
+        const unsigned hardware = usableThreadCount();
         const std::size_t workers = hardware > 0 ? hardware - 1 : 0;
         if (ids.size() > 1000 && workers > 1) {
             std::vector<std::thread> threads;

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include <numerix/SandBox.h>
+#include <numerix/UsableThreads.h>
 #include <vectora/EGeoReturn.h>
 #include <vectora/EGeometricType.h>
 #include <vectora/GeoCircleI.h>
@@ -141,7 +142,7 @@ int GeoGrevilleUVCurveApproximator::makeFunctors(const UVSurfaceInfoS& info, Tri
         }
         const int status = setupTriangulatedSurface(info, triangulation, pool);
         if (status < 0) return status;
-        const int count = generalFunctorCount(std::thread::hardware_concurrency());
+        const int count = generalFunctorCount(Numerix::usableThreadCount());
         for (int k = 0; k < count; ++k)
             functors.push_back(std::make_unique<GeneralSurfaceNearestPointFunctor>(surface, *info.uvBox, triangulation,
                                                                                    generalTolerance));
