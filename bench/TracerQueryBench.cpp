@@ -31,10 +31,12 @@
 //   taskset -c 3 build/bench/tracer_query_bench --benchmark_filter=-/mt/
 //   build/bench/tracer_query_bench --benchmark_filter=/mt/
 
+#include "BenchClock.h"
 #include "SyntheticMesh.h"
 
 #include <facetta/BVHFaceI.h>
 #include <facetta/BVHFactory.h>
+#include <facetta/BVHFanTracerI.h>
 #include <facetta/BVHMeasureThicknessConeTracerI.h>
 #include <facetta/BVHNearestTracerI.h>
 #include <facetta/BVHPlaneTracerI.h>
@@ -45,10 +47,6 @@
 #include <facetta/PolyHedronOperator.h>
 #include <facetta/PolygonFaceS.h>
 
-#if __has_include(<facetta/BVHFanTracerI.h>)
-#include <facetta/BVHFanTracerI.h>
-#define TRIVANTA_BENCH_HAVE_FAN 1
-#endif
 
 #include <benchmark/benchmark.h>
 
@@ -77,6 +75,10 @@
 #include <vector>
 
 namespace {
+
+using bench::hardwareThreads;
+using bench::threadSeconds;
+using bench::wallSeconds;
 
 using Point3 = Numerix::PointT<double, 3>;
 constexpr std::size_t kQueries = 1000;
@@ -305,21 +307,6 @@ const EdgeGraph& edgeGraph(Scene& s) {
     return *s.graph;
 }
 
-// CPU time of the calling thread: steadier than wall time on a shared machine.
-double threadSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
-}
-
-double wallSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
-}
-
-int hardwareThreads() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
-
 bool close(double x, double y, const Tolerance& tol) {
     return std::abs(x - y) <= tol.absolute + tol.relative * std::max(std::abs(x), std::abs(y));
 }
@@ -437,7 +424,6 @@ Answer faceSet(const std::vector<Facetta::VolumeResultS>& found) {
     return answer;
 }
 
-#ifdef TRIVANTA_BENCH_HAVE_FAN
 void fanOurs(benchmark::State& state, std::string shape, std::size_t n, int threads) {
     Scene& s = scene(shape, n);
     struct Worker {
@@ -456,7 +442,6 @@ void fanOurs(benchmark::State& state, std::string shape, std::size_t n, int thre
         };
     });
 }
-#endif
 
 void curtainOurs(benchmark::State& state, std::string shape, std::size_t n, int threads) {
     Scene& s = scene(shape, n);
@@ -671,14 +656,12 @@ void registerAll(bool with10m) {
                 {"cgal", [=](benchmark::State& st, int t) { planeCgal(st, shape, n, t); }},
 #endif
             });
-#ifdef TRIVANTA_BENCH_HAVE_FAN
             queries("fan", tag, {
                 {"ours", [=](benchmark::State& st, int t) { fanOurs(st, shape, n, t); }},
 #ifdef TRIVANTA_BENCH_HAVE_CGAL
                 {"cgal", [=](benchmark::State& st, int t) { sweepCgal(st, shape, n, true, t); }},
 #endif
             });
-#endif
             queries("curtain", tag, {
                 {"ours", [=](benchmark::State& st, int t) { curtainOurs(st, shape, n, t); }},
 #ifdef TRIVANTA_BENCH_HAVE_CGAL

@@ -12,6 +12,7 @@
 // in query order, to show that every side and thread count answered alike.
 // Embree works in single precision.
 
+#include "BenchClock.h"
 #include "SyntheticMesh.h"
 
 #include <facetta/BVHFaceI.h>
@@ -53,6 +54,11 @@
 #include <vector>
 
 namespace {
+
+using bench::hardwareThreads;
+using bench::threadSeconds;
+using bench::timed;
+using bench::wallSeconds;
 
 using Point3 = Numerix::PointT<double, 3>;
 constexpr std::size_t kQueries = 1000000;
@@ -185,28 +191,6 @@ void report(benchmark::State& state, double seconds, std::size_t count, double c
     state.counters["ns_per_query"] = seconds * 1e9 / static_cast<double>(count);
     state.counters["check"] = check;
 }
-
-// CPU time of the calling thread: steadier than wall time on a shared machine.
-double threadSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
-}
-
-template <class F>
-double timed(F&& f) {
-    const double t0 = threadSeconds();
-    f();
-    return threadSeconds() - t0;
-}
-
-double wallSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
-}
-
-int hardwareThreads() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
 
 // One batch of queries. makeWorker() gives a callable answering one query
 // with one value, holding its own tracer and containers; one is made per
