@@ -232,6 +232,12 @@ public:
     // centre, point2 the unit normal) or spatial (point1 the centre).
     static EMathReturn getDistributionPatternByLSM(const std::vector<Point3>& points, double tolerance,
                                                    EDistributionPattern& pattern, Point3& point1, Point3& point2);
+
+    // ---- Centroid of a point set -----------------------------------------
+
+    // The mean of the points; eMathInvalidArgument (gravity untouched) for an
+    // empty set.
+    static EMathReturn getGravityPoint(const std::vector<Point3>& points, Point3& gravity);
 };
 
 } // namespace Numerix
