@@ -134,6 +134,11 @@ TEST(PointExtrapolator, SortsDistancesAndBlocksByTheSmallest) {
     std::vector<Point3> points{Point3(7, 7, 7)};
     EXPECT_EQ(e->extrapolate(points), -20);
     EXPECT_EQ(points.size(), 1u);  // untouched
+    e->setLoop(loop.get(), mesh.get());
+    EXPECT_TRUE(e->setDistances({1.0, std::nan(""), 2.0}));
+    EXPECT_EQ(e->extrapolate(points), -20);
+    EXPECT_EQ(points.size(), 1u);
+    e->setLoop(nullptr, mesh.get());
     EXPECT_TRUE(e->setDistances({2.0, 1.0, 3.0}));
     EXPECT_EQ(e->extrapolate(points), -14);
     EXPECT_EQ(points.size(), 1u);

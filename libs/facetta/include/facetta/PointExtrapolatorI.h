@@ -30,7 +30,7 @@ public:
     virtual bool setDistances(const std::vector<double>& distances) = 0;
     // For each free loop vertex in loop order, the points at each distance in
     // ascending order (the stored distances are sorted in place). 0; -20
-    // without distances; -14 without a loop or a mesh; -9 when the loop has
+    // without distances or with a NaN among them; -14 without a loop or a mesh; -9 when the loop has
     // no vertices or fewer than five of them are free. On failure points is
     // left as it was.
     virtual int extrapolate(std::vector<Numerix::PointT<double, 3>>& points) = 0;

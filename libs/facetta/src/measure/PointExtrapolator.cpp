@@ -71,6 +71,9 @@ int PointExtrapolator::extrapolate(std::vector<Point3>& points) {
     TraceScope trace("Facetta::PointExtrapolator::extrapolate", TraceScope::EnterExit);
     trace.enter(L"distances= %d", static_cast<int>(m_distances.size()));
     if (m_distances.empty()) return trace.result(kNoDistances);
+    // A NaN has no place in the ascending order.
+    for (const double d : m_distances)
+        if (std::isnan(d)) return trace.result(kNoDistances);
     std::sort(m_distances.begin(), m_distances.end());
     const double nearest = m_distances.front();
     if (!m_loop || !m_mesh) return trace.result(kNoLoop);
