@@ -2,6 +2,7 @@
 
 #include <numerix/AABBT.h>
 #include <numerix/EAngleMeasure.h>
+#include <numerix/EDirection.h>
 #include <numerix/EDistributionPattern.h>
 #include <numerix/EMathReturn.h>
 #include <numerix/ENearPntStat.h>
@@ -238,6 +239,21 @@ public:
     // The mean of the points; eMathInvalidArgument (gravity untouched) for an
     // empty set.
     static EMathReturn getGravityPoint(const std::vector<Point3>& points, Point3& gravity);
+    // ---- Chaining of segments ---------------------------------------------
+
+    // Joins segments into chains by their end points. points holds two points
+    // per segment (start, end). Each segment lands in exactly one chain; a
+    // chain lists its segments in the order of travel, and directions holds
+    // one entry per listed segment (eForward: start to end). A chain grows at
+    // both ends while some unused segment has an end within the tolerance of
+    // the chain's free end (the nearest such end wins; on equal distances the
+    // lower segment index); a closed chain does not grow. Chains come in the
+    // order of their lowest segment index. An odd point count, a negative or
+    // non-finite tolerance or a non-finite coordinate: eMathInvalidArgument,
+    // with both outputs emptied.
+    static EMathReturn alignmentSegmentsByNearestPoint(const std::vector<Point3>& points, double tolerance,
+                                                       std::vector<std::vector<int>>& chains,
+                                                       std::vector<std::vector<EDirection>>& directions);
 };
 
 } // namespace Numerix

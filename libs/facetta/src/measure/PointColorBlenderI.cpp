@@ -1,0 +1,13 @@
+#include <facetta/PointColorBlenderI.h>
+
+#include "measure/PolyPointColorBlender.h"
+
+#include <new>
+
+namespace Facetta {
+
+PointColorBlenderI* PointColorBlenderI::createPointColorBlender() {
+    return new (std::nothrow) PolyPointColorBlender();
+}
+
+} // namespace Facetta
