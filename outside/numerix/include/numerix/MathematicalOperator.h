@@ -239,6 +239,7 @@ public:
     // The mean of the points; eMathInvalidArgument (gravity untouched) for an
     // empty set.
     static EMathReturn getGravityPoint(const std::vector<Point3>& points, Point3& gravity);
+
     // ---- Chaining of segments ---------------------------------------------
 
     // Joins segments into chains by their end points. points holds two points
