@@ -5,6 +5,8 @@
 #include <facetta/PolyPropertyI.h>
 #include <facetta/PolyShellI.h>
 
+#include <numerix/LogCapture.h>
+
 #include <dlfcn.h>
 
 #include <memory>
@@ -455,6 +457,27 @@ TEST(MeshProperties, ResetKeepsTheCloudAndEmptiesTheRest) {
     EXPECT_FALSE(r.isComputed());
     EXPECT_TRUE(copy.isComputed());
     EXPECT_EQ(copy.lids.size(), 1u);
+}
+
+// The traced lines of an open mesh of two shells, down to the id dumps.
+TEST(MeshProperties, TraceLines) {
+    Shape s = openCube();
+    s.add(cube(1.0, Point3(3, 0, 0)));
+    MeshPtr mesh = s.mesh();
+    Numerix::LogCapture capture("Facetta::PolyProperty*,Facetta::PolyPropertyI::*,Facetta::PolyPropertyS::*", 0);
+    PolyPropertyS r;
+    ASSERT_EQ(calculator(*mesh)->calculate(r), 1);
+    EXPECT_TRUE(capture.contains(L"enter calculateProperty for PolyHedron."));
+    EXPECT_TRUE(capture.contains(L"enter calculateShellProperty."));
+    EXPECT_TRUE(capture.contains(L"\tarea= 5, vol= 0.833333333333, openShell"));
+    EXPECT_TRUE(capture.contains(L"\tgx= 3.5, gy= 0.5, gz= 0.5"));
+    EXPECT_TRUE(capture.contains(L"combineProperty: area= 11, vol= 1.83333333333, openShell"));
+    EXPECT_TRUE(capture.contains(L"combineProperty: face= 22, shell= 2, loop= 1, openBnd= 0, pcloud="));
+    EXPECT_TRUE(capture.contains(L"openEdges{}"));
+    EXPECT_TRUE(capture.contains(L"boundary[0] ("));
+    EXPECT_TRUE(capture.contains(L"lidArea= (1.000000)"));
+    EXPECT_TRUE(capture.contains(L"bndGc= {(0.500000 0.500000 1.000000)}"));
+    EXPECT_TRUE(capture.contains(L"exit PolyPropertyS::lidVolume. area= 1, vol= 0.166667"));
 }
 
 } // namespace
