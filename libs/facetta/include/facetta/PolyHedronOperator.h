@@ -293,6 +293,51 @@ public:
     // transfer, 256 aborted, -9 the filler failed, -10 no filler.
     static int fillHole(PolyHedronI* mesh, const PolyLoopI* loop, bool reverse, bool remesh, bool fair,
                         std::vector<std::int32_t>* newFaces, double targetLength);
+
+    // --- quality repair: small faces, short edges, skewed, duplicated and
+    // orphaned faces. Working faces are the target faces when given, else
+    // every effective face. A triangle is small when its height (twice its
+    // area over its longest edge) is at most the threshold, skewed when
+    // height / longest edge is at most it; an edge is short when its length
+    // is at most it. Quadrangles are never small or skewed. Statuses: 0, -1
+    // negative threshold (counts untouched), -9 a mesh query or edit failed,
+    // 256 stopped on request (partial counts kept, output lists not written).
+    // Touched faces: faces changed around the repairs that are still
+    // effective.
+
+    // Small triangles in working-list order and, ascending, the faces across
+    // their edges.
+    static int countSmallFace(const PolyHedronI& mesh, double threshold, int& count,
+                              std::vector<std::int32_t>* smallFaces, std::vector<std::int32_t>* adjacentFaces,
+                              const std::vector<std::int32_t>* targetFaces);
+    // Degenerate faces (a triangle repeating an id, a quadrangle with two equal
+    // neighbouring corners), each recorded as the repeated id twice, then the
+    // short edges in sorted order; faces: those on the edges of the found
+    // faces, ascending.
+    static int countSmallEdge(const PolyHedronI& mesh, double threshold, int& count, std::vector<PolyEdgeS>* edges,
+                              std::vector<std::int32_t>* faces, const std::vector<std::int32_t>* targetFaces);
+    // Deletes repeated triangles, mends pinched quadrangles, then collapses
+    // short edges shortest first in up to 5 passes, onto the boundary end or
+    // the end with the longer reach. A mesh left without edges is done.
+    static int removeSmallEdge(PolyHedronI& mesh, double threshold, int& edgesRemoved, int& facesRemoved,
+                               std::vector<std::int32_t>* touchedFaces, const std::vector<std::int32_t>* targetFaces);
+    // Skewed triangles ascending and the faces across their edges.
+    static int countSkewedFace(const PolyHedronI& mesh, double threshold, int& count,
+                               std::vector<std::int32_t>* skewedFaces, std::vector<std::int32_t>* neighborFaces);
+    // One pass over the skewed triangles, most skewed first: flip, collapse
+    // a needle's short edge, or split the longest edge. count: repairs made.
+    static int removeSkewedFace(PolyHedronI& mesh, double threshold, int& count,
+                                std::vector<std::int32_t>* touchedFaces);
+    // Faces on exactly the vertices of a lower face (triangles in any order,
+    // quadrangles in the same order from the same corner): triangles then
+    // quadrangles, each ascending; neighbours ascending.
+    static int countUpsideDown(const PolyHedronI& mesh, int& count, std::vector<std::int32_t>* duplicatedFaces,
+                               std::vector<std::int32_t>* neighborFaces);
+    // Deletes them (vertices kept); neighbours are taken before the deletion.
+    static int removeUpsideDown(PolyHedronI& mesh, int& count, std::vector<std::int32_t>* neighborFaces);
+    // Deletes shells of at most one face and shells of two triangles on the
+    // same three vertices; their vertices stay. 0 or -9.
+    static int removeOrphanedShell(PolyHedronI& mesh);
 };
 
 } // namespace Facetta

@@ -1,0 +1,107 @@
+#include "repair/SmallElementRules.h"
+
+#include <facetta/PolyHedronI.h>
+#include <facetta/PolygonFaceS.h>
+
+#include <algorithm>
+
+namespace Facetta {
+
+namespace {
+
+// (larger, smaller) as one number, so that sorting compares one word.
+inline std::uint64_t edgeKey(const PolyEdgeS& e) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(e[0])) << 32) | static_cast<std::uint32_t>(e[1]);
+}
+
+void appendFaceEdges(int count, const std::int32_t* ids, std::vector<PolyEdgeS>& edges) {
+    for (int i = 0; i < count; ++i) edges.emplace_back(ids[i], ids[(i + 1) % count]);
+}
+
+} // namespace
+
+void takeWorkingFaces(const PolyHedronI& mesh, const std::vector<std::int32_t>* targetFaces,
+                      std::vector<std::int32_t>& faceIds) {
+    if (targetFaces) faceIds = *targetFaces;
+    else mesh.getAllIdOfFace(faceIds);
+}
+
+void writeTouchedFaces(const PolyHedronI& mesh, const std::unordered_set<std::int32_t>& touched,
+                       std::vector<std::int32_t>& faceIds) {
+    faceIds.clear();
+    for (std::int32_t f : touched)
+        if (mesh.isEffectiveFace(f)) faceIds.push_back(f);
+}
+
+void getSortedEdgesOfFaces(const PolyHedronI& mesh, const std::vector<std::int32_t>* faceIds,
+                           std::vector<PolyEdgeS>& edges) {
+    edges.clear();
+    std::int32_t ids[4];
+    if (faceIds) {
+        edges.reserve(3 * faceIds->size());
+        for (std::int32_t f : *faceIds) {
+            int count = 0;
+            if (mesh.getVerticesOfFace(f, count, ids, true) != 0) continue;
+            appendFaceEdges(count, ids, edges);
+        }
+    } else {
+        edges.reserve(3 * static_cast<std::size_t>(mesh.getNumberOfFaces()));
+        std::int32_t f = -1;
+        while (mesh.getNextFace(f) == 0) {
+            const PolygonFaceS* rec = mesh.getPointerOfFace(f);
+            if (!rec) continue;
+            appendFaceEdges(rec->getNumberOfVertex(), rec->mVtxId, edges);
+        }
+    }
+    std::sort(edges.begin(), edges.end(),
+              [](const PolyEdgeS& x, const PolyEdgeS& y) { return edgeKey(x) < edgeKey(y); });
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+}
+
+void getCommonAdjacentVertices(const PolyHedronI& mesh, std::int32_t keptVertex, std::int32_t removedVertex,
+                               std::vector<std::int32_t>& vertexIds) {
+    vertexIds.clear();
+    std::vector<std::int32_t> kept, removed;
+    mesh.getAdjacentVerticesOfVertex(keptVertex, kept);
+    mesh.getAdjacentVerticesOfVertex(removedVertex, removed);
+    for (std::int32_t v : removed)
+        if (std::find(kept.begin(), kept.end(), v) != kept.end()) vertexIds.push_back(v);
+}
+
+void getOverlappedFaces(const PolyHedronI& mesh, std::int32_t vertexId, const std::vector<std::int32_t>& candidates,
+                        std::vector<std::int32_t>& faceIds) {
+    faceIds.clear();
+    std::vector<std::int32_t> around;
+    mesh.getAdjacentFacesOfVertex(vertexId, around);
+    struct Kept {
+        std::int32_t face;
+        std::vector<std::int32_t> ids;
+    };
+    std::vector<Kept> kept;
+    std::vector<std::int32_t> ids;
+    for (std::int32_t f : around) {
+        if (mesh.getVerticesOfFace(f, ids, true) != 0) continue;
+        int among = 0;
+        for (std::int32_t v : ids)
+            if (std::find(candidates.begin(), candidates.end(), v) != candidates.end()) ++among;
+        if (among >= 2) kept.push_back({f, ids});
+    }
+    auto contains = [](const std::vector<std::int32_t>& list, std::int32_t v) {
+        return std::find(list.begin(), list.end(), v) != list.end();
+    };
+    for (std::size_t i = 0; i + 1 < kept.size(); ++i) {
+        for (std::size_t j = i + 1; j < kept.size(); ++j) {
+            if (kept[j].ids.size() != kept[i].ids.size()) continue;
+            if (!std::all_of(kept[j].ids.begin(), kept[j].ids.end(),
+                             [&](std::int32_t v) { return contains(kept[i].ids, v); }))
+                continue;
+            faceIds.push_back(kept[i].face);
+            faceIds.push_back(kept[j].face);
+            break;
+        }
+    }
+    std::sort(faceIds.begin(), faceIds.end());
+    faceIds.erase(std::unique(faceIds.begin(), faceIds.end()), faceIds.end());
+}
+
+} // namespace Facetta
