@@ -163,6 +163,24 @@ TEST(SmallElements, SortedEdgesAndOverlappedFaces) {
     Facetta::getSortedEdgesOfFaces(*mesh, &targets, edges);
     EXPECT_EQ(edges, (std::vector<PolyEdgeS>{{2, 1}, {3, 1}, {3, 2}}));
 
+    // The whole mesh walked vertex by vertex gives what the listed faces
+    // give, repeated corners and quadrangles included.
+    MeshPtr sphere = closedSphere();
+    DefectInjector inject(*sphere, 2);
+    for (int i = 0; i < 3; ++i) {
+        inject.repeatedTriangle();
+        inject.pinchedQuadrangle();
+        inject.shortEdge(1e-3);
+    }
+    ASSERT_EQ(sphere->deleteFace(7, false, nullptr, true), 0);
+    Ids all;
+    sphere->getAllIdOfFace(all);
+    std::vector<PolyEdgeS> listed;
+    Facetta::getSortedEdgesOfFaces(*sphere, nullptr, edges);
+    Facetta::getSortedEdgesOfFaces(*sphere, &all, listed);
+    EXPECT_EQ(edges, listed);
+    EXPECT_EQ(std::count_if(edges.begin(), edges.end(), [](const PolyEdgeS& e) { return e[0] == e[1]; }), 6);
+
     // Two triangles over the same corners, in either orientation.
     for (bool reversed : {false, true}) {
         MeshPtr pair = makeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1, -1, 0}},

@@ -2,7 +2,9 @@
 // removeUpsideDown, removeOrphanedShell).
 #include <facetta/PolyHedronOperator.h>
 
+#include <facetta/PointCloudI.h>
 #include <facetta/PolyHedronI.h>
+#include <facetta/PolygonFaceS.h>
 #include <facetta/PolyShellI.h>
 
 #include "mesh/TraceScope.h"
@@ -24,31 +26,37 @@ struct KeyedFace {
 };
 
 // Every face whose key a lower face already has: triangles, then
-// quadrangles, each ascending. Sorting the keys keeps the search n log n.
+// quadrangles, each ascending. Copies share their smallest vertex, so only
+// the faces that have a vertex as their smallest are compared, vertex by
+// vertex: linear in the faces.
 int findDuplicates(const PolyHedronI& mesh, std::vector<std::int32_t>& triangles,
                    std::vector<std::int32_t>& quadrangles) {
-    std::vector<KeyedFace> tri, quad;
-    std::array<std::int32_t, 4> ids{};
-    for (std::int32_t f = -1; mesh.getNextFace(f) == 0;) {
-        int n = 0;
-        if (mesh.getVerticesOfFace(f, n, ids.data(), true) != 0) return -9;
-        if (n == 3) {
-            ids[3] = -1;
-            std::sort(ids.begin(), ids.begin() + 3);
-            tri.push_back({ids, f});
-        } else {
-            quad.push_back({ids, f});
+    triangles.clear();
+    quadrangles.clear();
+    std::vector<KeyedFace> group;
+    const std::int32_t points = mesh.getPointCloudI()->getNumberOfPoints();
+    for (std::int32_t v = 0; v < points; ++v) {
+        if (mesh.isIsolatedVertex(v)) continue;
+        group.clear();
+        for (std::int32_t f : *mesh.getPointerOfAdjacentFaces(v)) {
+            const PolygonFaceS* rec = mesh.getPointerOfFace(f);
+            if (!rec) return -9;
+            std::array<std::int32_t, 4> key{(*rec)[0], (*rec)[1], (*rec)[2], (*rec)[3]};
+            if (*std::min_element(key.begin(), key.end()) != v) continue;
+            if (rec->isTriangle()) {
+                key[3] = -1;
+                std::sort(key.begin(), key.begin() + 3);
+            }
+            group.push_back({key, f});
         }
+        if (group.size() < 2) continue;
+        std::sort(group.begin(), group.end());
+        for (std::size_t i = 1; i < group.size(); ++i)
+            if (group[i].key == group[i - 1].key)
+                (group[i].key[3] == -1 ? triangles : quadrangles).push_back(group[i].face);
     }
-    auto laterCopies = [](std::vector<KeyedFace>& faces, std::vector<std::int32_t>& out) {
-        out.clear();
-        std::sort(faces.begin(), faces.end());
-        for (std::size_t i = 1; i < faces.size(); ++i)
-            if (faces[i].key == faces[i - 1].key) out.push_back(faces[i].face);
-        std::sort(out.begin(), out.end());
-    };
-    laterCopies(tri, triangles);
-    laterCopies(quad, quadrangles);
+    std::sort(triangles.begin(), triangles.end());
+    std::sort(quadrangles.begin(), quadrangles.end());
     return 0;
 }
 

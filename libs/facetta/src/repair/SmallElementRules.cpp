@@ -1,5 +1,6 @@
 #include "repair/SmallElementRules.h"
 
+#include <facetta/PointCloudI.h>
 #include <facetta/PolyHedronI.h>
 #include <facetta/PolygonFaceS.h>
 
@@ -12,10 +13,6 @@ namespace {
 // (larger, smaller) as one number, so that sorting compares one word.
 inline std::uint64_t edgeKey(const PolyEdgeS& e) {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(e[0])) << 32) | static_cast<std::uint32_t>(e[1]);
-}
-
-void appendFaceEdges(int count, const std::int32_t* ids, std::vector<PolyEdgeS>& edges) {
-    for (int i = 0; i < count; ++i) edges.emplace_back(ids[i], ids[(i + 1) % count]);
 }
 
 } // namespace
@@ -42,20 +39,36 @@ void getSortedEdgesOfFaces(const PolyHedronI& mesh, const std::vector<std::int32
         for (std::int32_t f : *faceIds) {
             int count = 0;
             if (mesh.getVerticesOfFace(f, count, ids, true) != 0) continue;
-            appendFaceEdges(count, ids, edges);
+            for (int i = 0; i < count; ++i) edges.emplace_back(ids[i], ids[(i + 1) % count]);
         }
-    } else {
-        edges.reserve(3 * static_cast<std::size_t>(mesh.getNumberOfFaces()));
-        std::int32_t f = -1;
-        while (mesh.getNextFace(f) == 0) {
+        std::sort(edges.begin(), edges.end(),
+                  [](const PolyEdgeS& x, const PolyEdgeS& y) { return edgeKey(x) < edgeKey(y); });
+        edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+        return;
+    }
+    // The whole mesh: vertex by vertex in ascending order, each vertex with
+    // its lower neighbours, which comes out sorted without sorting the lot.
+    edges.reserve(3 * static_cast<std::size_t>(mesh.getNumberOfFaces()) / 2 + 16);
+    const std::int32_t points = mesh.getPointCloudI()->getNumberOfPoints();
+    std::vector<std::int32_t> lower;
+    for (std::int32_t v = 0; v < points; ++v) {
+        if (mesh.isIsolatedVertex(v)) continue;
+        lower.clear();
+        for (std::int32_t f : *mesh.getPointerOfAdjacentFaces(v)) {
             const PolygonFaceS* rec = mesh.getPointerOfFace(f);
             if (!rec) continue;
-            appendFaceEdges(rec->getNumberOfVertex(), rec->mVtxId, edges);
+            const int n = rec->getNumberOfVertex();
+            for (int i = 0; i < n; ++i) {
+                if ((*rec)[i] != v) continue;
+                const std::int32_t previous = (*rec)[(i + n - 1) % n], next = (*rec)[(i + 1) % n];
+                if (previous <= v) lower.push_back(previous);
+                if (next <= v) lower.push_back(next);
+            }
         }
+        std::sort(lower.begin(), lower.end());
+        lower.erase(std::unique(lower.begin(), lower.end()), lower.end());
+        for (std::int32_t w : lower) edges.emplace_back(v, w);
     }
-    std::sort(edges.begin(), edges.end(),
-              [](const PolyEdgeS& x, const PolyEdgeS& y) { return edgeKey(x) < edgeKey(y); });
-    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
 }
 
 void getCommonAdjacentVertices(const PolyHedronI& mesh, std::int32_t keptVertex, std::int32_t removedVertex,
