@@ -2,6 +2,8 @@
 
 #include <facetta/PolyHedronOperator.h>
 
+#include <numerix/LogCapture.h>
+
 using namespace repairtest;
 using Facetta::PolyEdgeS;
 using Facetta::PolyHedronOperator;
@@ -172,6 +174,25 @@ TEST(ShortEdge, DegenerateFacesInTheCount) {
     EXPECT_EQ(PolyHedronOperator::removeSmallEdge(*mesh, 0.0, removedEdges, removedFaces, nullptr, nullptr), 256);
     EXPECT_EQ(removedEdges, 0);
     EXPECT_EQ(mesh->getNumberOfFaces(), 5);
+}
+
+// Trace lines appear only for the traced operation: entry, per-edge
+// judgement and the closing summary; a failure-free run writes no error.
+TEST(ShortEdge, TraceLines) {
+    MeshPtr mesh = makeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.001, 0, 0}}, {{0, 3, 2}, {3, 1, 2}});
+    {
+        Numerix::LogCapture capture("Facetta::PolyHedronOperator::countSmallEdge", 0);
+        int count = -1;
+        ASSERT_EQ(PolyHedronOperator::countSmallEdge(*mesh, 0.01, count, nullptr, nullptr, nullptr), 0);
+        EXPECT_TRUE(capture.contains(L"enter countSmallEdge: threshold= 0.01"));
+        EXPECT_TRUE(capture.contains(L" edge (3 0)'s lenghth= 0.001 judge= true"));
+    }
+    Numerix::LogCapture capture("Facetta::PolyHedronOperator::removeSmallEdge", 0);
+    int edges = -1, faces = -1;
+    ASSERT_EQ(PolyHedronOperator::removeSmallEdge(*mesh, 0.01, edges, faces, nullptr, nullptr), 0);
+    EXPECT_TRUE(capture.contains(L"removeSmallEdge: iteration 0, nsmall 1, emin= "));
+    EXPECT_TRUE(capture.contains(L"removeSmallEdge: threshold= 0.01, 1 iterations, 1 small edges and 1 small faces removed."));
+    EXPECT_FALSE(capture.contains(L"stat="));
 }
 
 } // namespace
