@@ -1,12 +1,14 @@
 #pragma once
 
+#include <facetta/FacettaExport.h>
+
 #include <limits>
 
 namespace Facetta {
 
 // Target edge lengths of the remesher and the thresholds derived from them.
 // The shortest length starts unset (not a number), which execute refuses.
-struct RemeshLengthRangeS {
+struct FACETTA_EXPORT RemeshLengthRangeS {
     bool adaptive = false;
     double fraction = 1.0;
     double shortest = std::numeric_limits<double>::quiet_NaN();
