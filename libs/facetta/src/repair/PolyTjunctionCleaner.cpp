@@ -12,7 +12,8 @@
 #include <facetta/PolyShellI.h>
 
 #include <numerix/AABBT.h>
-#include <numerix/BVHTreeBuilderT.h>
+
+#include <omp.h>
 
 #include <algorithm>
 #include <cmath>
@@ -75,11 +76,92 @@ struct Occurrence {
     std::int32_t position;
 };
 
-// A loop edge of the search tree.
+// A loop edge of the search tree, with its end points.
 struct EdgeRef {
     std::int32_t shell;
     std::int32_t loop;
     std::int32_t index;
+    const Point3* from;
+    const Point3* to;
+};
+
+// An edge on which a vertex lies, with the vertex's parameter.
+struct Candidate {
+    std::int32_t item;
+    double t;
+};
+
+// Box tree over the widened edge boxes: a node is split at the median centre
+// along the widest axis of its centres until it holds few edges.
+class EdgeBoxTree {
+public:
+    void build(const std::vector<Box3>& boxes) {
+        m_boxes = &boxes;
+        m_centres.resize(boxes.size());
+        for (std::size_t k = 0; k < boxes.size(); ++k) m_centres[k] = boxes[k].getCenter();
+        m_items.resize(boxes.size());
+        for (std::size_t k = 0; k < m_items.size(); ++k) m_items[k] = static_cast<std::int32_t>(k);
+        m_nodes.clear();
+        m_nodes.reserve(2 * boxes.size() / kLeaf + 2);
+        buildNode(0, m_items.size());
+    }
+
+    // Calls f(item) for every edge whose node boxes hold p.
+    template <class F>
+    void visit(const Point3& p, std::vector<std::int32_t>& stack, F&& f) const {
+        stack.assign(1, 0);
+        while (!stack.empty()) {
+            const Node& node = m_nodes[static_cast<std::size_t>(stack.back())];
+            stack.pop_back();
+            if (!node.box.contains(p)) continue;
+            if (node.left < 0) {
+                for (std::size_t k = node.begin; k < node.end; ++k) f(m_items[k]);
+                continue;
+            }
+            stack.push_back(node.right);
+            stack.push_back(node.left);
+        }
+    }
+
+private:
+    static constexpr std::size_t kLeaf = 8;
+    struct Node {
+        Box3 box;
+        std::size_t begin, end;
+        std::int32_t left = -1, right = -1;
+    };
+
+    std::int32_t buildNode(std::size_t begin, std::size_t end) {
+        const auto index = static_cast<std::int32_t>(m_nodes.size());
+        Box3 box = Box3::emptyBox(), centres = Box3::emptyBox();
+        for (std::size_t k = begin; k < end; ++k) {
+            box.add((*m_boxes)[static_cast<std::size_t>(m_items[k])]);
+            centres.add(m_centres[static_cast<std::size_t>(m_items[k])]);
+        }
+        m_nodes.push_back(Node{box, begin, end});
+        if (end - begin <= kLeaf) return index;
+        const Point3 extent = centres.getExtent();
+        int axis = 0;
+        for (int a = 1; a < 3; ++a)
+            if (extent[a] > extent[axis]) axis = a;
+        const std::size_t middle = begin + (end - begin) / 2;
+        std::nth_element(m_items.begin() + static_cast<std::ptrdiff_t>(begin),
+                         m_items.begin() + static_cast<std::ptrdiff_t>(middle),
+                         m_items.begin() + static_cast<std::ptrdiff_t>(end), [&](std::int32_t x, std::int32_t y) {
+                             return m_centres[static_cast<std::size_t>(x)][axis] <
+                                    m_centres[static_cast<std::size_t>(y)][axis];
+                         });
+        const std::int32_t left = buildNode(begin, middle);
+        const std::int32_t right = buildNode(middle, end);
+        m_nodes[static_cast<std::size_t>(index)].left = left;
+        m_nodes[static_cast<std::size_t>(index)].right = right;
+        return index;
+    }
+
+    const std::vector<Box3>* m_boxes = nullptr;
+    std::vector<Point3> m_centres;
+    std::vector<std::int32_t> m_items;
+    std::vector<Node> m_nodes;
 };
 
 // A junction found by the search, with the place it takes in the order of a
@@ -93,9 +175,16 @@ struct Hit {
     auto key() const { return std::tie(edgeShell, vertexShell, edgeLoop, vertexLoop, position, edgeIndex); }
 };
 
+// Work buffers of one search thread.
+struct SearchScratch {
+    std::vector<Candidate> candidates;
+    std::vector<std::int32_t> stack;
+    std::vector<Hit> attempt;
+};
+
 // Vertices are searched in blocks; between blocks the caller's thread asks
 // the progress sink for a stop.
-constexpr std::size_t kBlock = 4096;
+constexpr std::size_t kBlock = 16384;
 
 } // namespace
 
@@ -170,19 +259,20 @@ int PolyTjunctionCleaner::search(const Switches& switches, PolyProgressManagerI&
                                  std::unordered_set<std::int32_t>& found) const {
     std::vector<EdgeRef> refs;
     std::vector<Box3> boxes;
-    std::vector<Point3> centres;
     std::vector<Occurrence> occurrences;
     for (std::size_t i = 0; i < m_edges.size(); ++i) {
         for (std::size_t j = 0; j < m_edges[i].size(); ++j) {
             const auto& edges = m_edges[i][j];
             for (std::size_t k = 0; k < edges.size(); ++k) {
+                const Point3* a = &coordinates(edges[k].from);
+                const Point3* b = &coordinates(edges[k].to);
                 Box3 box = Box3::emptyBox();
-                box.add(coordinates(edges[k].from));
-                box.add(coordinates(edges[k].to));
+                box.add(*a);
+                box.add(*b);
                 box.offset(m_effectiveTolerance);
-                refs.push_back({static_cast<std::int32_t>(i), static_cast<std::int32_t>(j), static_cast<std::int32_t>(k)});
+                refs.push_back({static_cast<std::int32_t>(i), static_cast<std::int32_t>(j), static_cast<std::int32_t>(k),
+                                a, b});
                 boxes.push_back(box);
-                centres.push_back(box.getCenter());
                 occurrences.push_back({m_vertices[i][j][k], static_cast<std::int32_t>(i), static_cast<std::int32_t>(j),
                                        static_cast<std::int32_t>(k)});
             }
@@ -190,16 +280,8 @@ int PolyTjunctionCleaner::search(const Switches& switches, PolyProgressManagerI&
         if (sink.checkStopRequest()) return 256;
     }
     if (refs.empty()) return 0;
-
-    using Builder = Numerix::BVHTreeBuilderT<double, 3>;
-    Builder::Options options;
-    options.leafSize = 8;
-    options.depthLimit = 64;
-    options.tactics = Numerix::eSahMean;
-    std::vector<Builder::Node> nodes;
-    std::vector<std::int32_t> items(refs.size());
-    for (std::size_t k = 0; k < items.size(); ++k) items[k] = static_cast<std::int32_t>(k);
-    Builder(boxes, centres, options).build(nodes, std::move(items));
+    EdgeBoxTree tree;
+    tree.build(boxes);
 
     // Occurrences of one vertex side by side, each vertex's in scan order.
     std::stable_sort(occurrences.begin(), occurrences.end(),
@@ -210,44 +292,28 @@ int PolyTjunctionCleaner::search(const Switches& switches, PolyProgressManagerI&
     groupStart.push_back(occurrences.size());
     const std::size_t groups = groupStart.size() - 1;
 
-    struct Candidate {
-        std::int32_t item;
-        double t;
-    };
-    auto searchVertex = [&](std::size_t g, std::vector<Hit>& hits) {
+    auto searchVertex = [&](std::size_t g, SearchScratch& scratch, std::vector<Hit>& hits) {
         const std::size_t begin = groupStart[g], end = groupStart[g + 1];
         const std::int32_t v = occurrences[begin].vertex;
         const Point3& p = coordinates(v);
-        std::vector<Candidate> candidates;
-        std::vector<std::int32_t> stack{0};
-        while (!stack.empty()) {
-            const Builder::Node& node = nodes[static_cast<std::size_t>(stack.back())];
-            stack.pop_back();
-            if (!node.box.contains(p)) continue;
-            if (!node.isLeaf()) {
-                stack.push_back(node.second);
-                stack.push_back(node.first);
-                continue;
-            }
-            for (std::int32_t item : node.items) {
-                const EdgeRef& r = refs[static_cast<std::size_t>(item)];
-                const LoopEdgeS& e =
-                    m_edges[static_cast<std::size_t>(r.shell)][static_cast<std::size_t>(r.loop)][static_cast<std::size_t>(r.index)];
-                if (v == e.smaller || v == e.larger) continue;
-                if (!boxes[static_cast<std::size_t>(item)].contains(p)) continue;
-                double t = 0.0;
-                if (!repair::onLineSegment(p.data(), coordinates(e.from).data(), coordinates(e.to).data(),
-                                           m_effectiveTolerance, &t, nullptr))
-                    continue;
+        auto& candidates = scratch.candidates;
+        candidates.clear();
+        tree.visit(p, scratch.stack, [&](std::int32_t item) {
+            const EdgeRef& r = refs[static_cast<std::size_t>(item)];
+            const LoopEdgeS& e =
+                m_edges[static_cast<std::size_t>(r.shell)][static_cast<std::size_t>(r.loop)][static_cast<std::size_t>(r.index)];
+            if (v == e.smaller || v == e.larger) return;
+            if (!boxes[static_cast<std::size_t>(item)].contains(p)) return;
+            double t = 0.0;
+            if (repair::onLineSegment(p.data(), r.from->data(), r.to->data(), m_effectiveTolerance, &t, nullptr))
                 candidates.push_back({item, t});
-            }
-        }
+        });
         if (candidates.empty()) return;
         // Edge order of the scan: shell, loop, index, as the items were made.
         std::sort(candidates.begin(), candidates.end(),
                   [](const Candidate& x, const Candidate& y) { return x.item < y.item; });
         auto refOf = [&](const Candidate& c) -> const EdgeRef& { return refs[static_cast<std::size_t>(c.item)]; };
-        std::vector<Hit> attempt;
+        auto& attempt = scratch.attempt;
         // Edge shells ascending, then vertex shells, then edge loops, then the
         // vertex's occurrences.
         for (std::size_t js = 0; js < candidates.size();) {
@@ -293,51 +359,51 @@ int PolyTjunctionCleaner::search(const Switches& switches, PolyProgressManagerI&
     std::vector<Hit> all;
     for (std::size_t blockBegin = 0; blockBegin < groups; blockBegin += kBlock) {
         const std::size_t blockEnd = std::min(groups, blockBegin + kBlock);
-        std::vector<std::vector<Hit>> perVertex(blockEnd - blockBegin);
-#pragma omp parallel for schedule(dynamic, 16)
-        for (std::int64_t g = static_cast<std::int64_t>(blockBegin); g < static_cast<std::int64_t>(blockEnd); ++g)
-            searchVertex(static_cast<std::size_t>(g), perVertex[static_cast<std::size_t>(g) - blockBegin]);
-        for (auto& h : perVertex) all.insert(all.end(), h.begin(), h.end());
+        std::vector<std::vector<Hit>> perThread(static_cast<std::size_t>(std::max(1, omp_get_max_threads())));
+#pragma omp parallel
+        {
+            SearchScratch scratch;
+            std::vector<Hit>& hits = perThread[static_cast<std::size_t>(omp_get_thread_num()) % perThread.size()];
+#pragma omp for schedule(dynamic, 64)
+            for (std::int64_t g = static_cast<std::int64_t>(blockBegin); g < static_cast<std::int64_t>(blockEnd); ++g)
+                searchVertex(static_cast<std::size_t>(g), scratch, hits);
+        }
+        for (auto& h : perThread) all.insert(all.end(), h.begin(), h.end());
         if (sink.checkStopRequest()) return 256;
     }
 
     // Recorded in the order of a one-thread scan, so that equal parameters
     // and the edge kept for each key come out the same.
     std::sort(all.begin(), all.end(), [](const Hit& x, const Hit& y) { return x.key() < y.key(); });
+    std::unordered_map<std::int64_t, TJEdgeDataS> entries;
+    entries.reserve(all.size());
     for (const Hit& h : all) {
         const LoopEdgeS& e = m_edges[static_cast<std::size_t>(h.edgeShell)][static_cast<std::size_t>(h.edgeLoop)]
                                     [static_cast<std::size_t>(h.edgeIndex)];
         found.insert(h.vertex);
-        auto [it, created] = junctions.try_emplace(EdgeKey(e.smaller, e.larger));
+        const std::int64_t key = (static_cast<std::int64_t>(e.smaller) << 32) | static_cast<std::uint32_t>(e.larger);
+        auto [it, created] = entries.try_emplace(key);
         if (created) it->second.edge = e;
-        it->second.junctions.emplace(h.t, h.vertex);
+        it->second.junctions.emplace_hint(it->second.junctions.end(), h.t, h.vertex);
     }
+    for (auto& [key, data] : entries)
+        junctions.emplace_hint(junctions.end(), EdgeKey(data.edge.smaller, data.edge.larger), std::move(data));
     return 0;
 }
 
-bool PolyTjunctionCleaner::checkTJ(std::int32_t vertex, const JunctionMap& junctions,
-                                   const std::unordered_set<std::int32_t>& found) const {
+bool PolyTjunctionCleaner::checkTJ(std::int32_t vertex, const std::unordered_set<std::int32_t>& found,
+                                   bool trace) const {
     bool result = false;
     const auto listed = m_endIndex.find(vertex);
-    if (listed != m_endIndex.end()) {
-        for (const EdgeKey& key : listed->second) {
-            const auto entry = junctions.find(key);
-            if (entry == junctions.end()) continue;
-            const std::int32_t other = key.first == vertex ? key.second : key.first;
-            if (found.count(other)) {
+    if (listed != m_endIndex.end())
+        for (const auto& [other, interior] : listed->second)
+            if (interior || found.count(other)) {
                 result = true;
                 break;
             }
-            for (const auto& [t, v] : entry->second.junctions)
-                if (t != 0.0 && t != 1.0) {
-                    result = true;
-                    break;
-                }
-            if (result) break;
-        }
-    }
-    TraceScope trace("Facetta::PolyTjunctionCleaner::checkTJ", TraceScope::EnterExit);
-    trace.line(eLogLevelDetail1, L"PolyTjunctionCleaner::checkTJ( %d ) = %s.", vertex, yesNo(result));
+    if (trace)
+        GetLogger(nullptr).printLine(eLogLevelDetail1, L"PolyTjunctionCleaner::checkTJ( %d ) = %s.", vertex,
+                                     yesNo(result));
     return result;
 }
 
@@ -354,18 +420,26 @@ int PolyTjunctionCleaner::validate(JunctionMap& junctions, std::unordered_set<st
     }
     if (!(0.5 * mean > m_effectiveTolerance)) return 0;
     TraceScope trace("Facetta::PolyTjunctionCleaner::detect", TraceScope::EnterExit);
+    const bool traceCheck = GetLogger(nullptr).isEnabled("Facetta::PolyTjunctionCleaner::checkTJ");
     m_endIndex.clear();
+    // Validation removes end junctions only, so whether an edge holds an
+    // interior junction does not change while it runs.
+    m_endIndex.reserve(2 * junctions.size());
     for (const auto& [key, data] : junctions) {
-        m_endIndex[key.first].push_back(key);
-        m_endIndex[key.second].push_back(key);
+        const bool interior = std::any_of(data.junctions.begin(), data.junctions.end(),
+                                          [](const auto& j) { return j.first != 0.0 && j.first != 1.0; });
+        m_endIndex[key.first].emplace_back(key.second, interior);
+        m_endIndex[key.second].emplace_back(key.first, interior);
     }
     for (auto& [key, data] : junctions) {
         for (auto it = data.junctions.begin(); it != data.junctions.end();) {
             const double t = it->first;
             const std::int32_t v = it->second;
             bool keep = true;
-            if (t == 0.0) keep = checkTJ(key.first, junctions, found) && checkTJ(v, junctions, found);
-            else if (t == 1.0) keep = checkTJ(key.second, junctions, found) && checkTJ(v, junctions, found);
+            if (t == 0.0)
+                keep = checkTJ(key.first, found, traceCheck) && checkTJ(v, found, traceCheck);
+            else if (t == 1.0)
+                keep = checkTJ(key.second, found, traceCheck) && checkTJ(v, found, traceCheck);
             if (keep) {
                 ++it;
                 continue;

@@ -62,8 +62,7 @@ private:
     bool keepEndJunction(const Switches& switches, bool ownLoop, const LoopEdgeS& edge, std::int32_t shell,
                          std::int32_t loop, std::int32_t position, std::int32_t vertex, double& t) const;
     int validate(JunctionMap& junctions, std::unordered_set<std::int32_t>& found);
-    bool checkTJ(std::int32_t vertex, const JunctionMap& junctions,
-                 const std::unordered_set<std::int32_t>& found) const;
+    bool checkTJ(std::int32_t vertex, const std::unordered_set<std::int32_t>& found, bool trace) const;
     const Numerix::PointT<double, 3>& coordinates(std::int32_t vertex) const;
 
     void split(std::int32_t& counter, bool& stopped);
@@ -85,8 +84,9 @@ private:
     std::vector<std::vector<std::vector<LoopEdgeS>>> m_edges;
     std::vector<std::vector<std::vector<std::int32_t>>> m_vertices;
     std::unordered_map<std::int32_t, Numerix::PointT<double, 3>> m_coordinates;
-    // For each vertex, the junction edges it is an end of (one validation).
-    std::unordered_map<std::int32_t, std::vector<EdgeKey>> m_endIndex;
+    // For each vertex, the junction edges it is an end of, as their other
+    // end and whether they hold an interior junction (one validation).
+    std::unordered_map<std::int32_t, std::vector<std::pair<std::int32_t, bool>>> m_endIndex;
 };
 
 } // namespace Facetta
