@@ -32,9 +32,15 @@ namespace Vectora {
 class GeoPlaneI;
 } // namespace Vectora
 
+class ResultPointContainerI;
+class ResultPointI;
+
 namespace Facetta {
 
+class BVHFaceI;
+class BVHPointI;
 class EdgeStorageI;
+class PointCloudI;
 class PolyHedronI;
 class PolyLineI;
 class PolyLoopI;
@@ -338,6 +344,55 @@ public:
     // Deletes shells of at most one face and shells of two triangles on the
     // same three vertices; their vertices stay. 0 or -9.
     static int removeOrphanedShell(PolyHedronI& mesh);
+    // --- nearest points and line crossings. None changes its target. A
+    // distance limit that is positive and not the largest double limits the
+    // search to that radius; any other value searches without limit. A tree
+    // given by the caller must have been built over the same target; without
+    // one the query builds its own. The second point after the target is not
+    // read. 0 (or the tree search's status) found, 1 empty target, -1 bad
+    // argument, -2 nothing within the limit, -9 a mesh query or a result write
+    // failed, -10 no tree or tracer, or a failed tree build's status. The
+    // result records kind 0 vertex or cloud point, 1 edge, 2 face interior,
+    // 3 loop vertex, 4 loop segment, with their ids.
+    static int getNearestPnt(const double* point, const PointCloudI& cloud, const double* unused,
+                             ResultPointI& result, double distanceLimit, BVHPointI* tree);
+    static int getNearestPnt(const double* point, const PolyHedronI& mesh, const double* unused,
+                             ResultPointI& result, double distanceLimit, BVHFaceI* tree);
+    static int getNearestPnt(const double* point, const SubPolyS& subPoly, const double* unused,
+                             ResultPointI& result, double distanceLimit, BVHFaceI* tree);
+    static int getNearestPnt(const double* point, const PolyShellI& shell, const double* unused,
+                             ResultPointI& result, double distanceLimit, BVHFaceI* tree);
+    // Among the faces within rings vertex rings of the start vertex (a
+    // quadrangle as its first three corners); tolerances must not be negative.
+    static int getNearestPnt(const double* point, const PolyHedronI& mesh, std::int32_t startVertexId, int rings,
+                             const double* tolerances, ResultPointI& result, double distanceLimit);
+    // On a closed loop; kind 3 (vertex id, its loop position) or 4 (the
+    // segment's ids, larger first, and the positions i and i + 1).
+    static int getNearestPnt(const double* point, const PolyLoopI& loop, ResultPointI& result);
+    // On one edge: kind 0 (end id, 0) or 1 (both ids) with the parameter from
+    // the edge's first (larger) id.
+    static int getNearestPnt(const double* point, const PolyHedronI& mesh, const PolyEdgeS& edge,
+                             ResultPointI& result);
+    // Every face the line crosses, within [-range, range] along the unit
+    // direction when range is positive and not the largest double.
+    static int getIntersectionPnts(const double* linePoint, const double* direction, const PolyHedronI& mesh,
+                                   const double* unused, ResultPointContainerI& crossings, double range,
+                                   BVHFaceI* tree);
+    // 1 when the line (not a ray) crosses the closed triangle, else 0;
+    // crossing = a + u (b - a) + v (c - a) = p + t d.
+    static int DetectLineFaceCrossing(const double* linePoint, const double* direction, const double* a,
+                                      const double* b, const double* c, double& t, double& u, double& v);
+    // The point of the face's edges nearest to where the line through point
+    // (along direction, or the face normal for a zero direction) meets the
+    // face's plane, and the face around the nearest corner whose centroid is
+    // nearest to that crossing. 0, -1 bad argument or not a triangle, -9.
+    static int getNearFaceAndNearPntByVtx(const double* point, const double* direction, std::int32_t faceId,
+                                          const SubPolyS& subPoly, const double* tolerances, double* foundPoint,
+                                          std::int32_t& foundFace);
+    // The seeds, then ring after ring of faces sharing a vertex with the
+    // faces found so far. 0, -1 without mesh, -9.
+    static int getNeighborFacesOfFaces(int rings, const std::vector<std::int32_t>& seedFaceIds,
+                                       const PolyHedronI* mesh, std::vector<std::int32_t>& faceIds);
 };
 
 } // namespace Facetta

@@ -1,0 +1,7 @@
+#include <facetta/PolySimplifierI.h>
+
+namespace Facetta {
+
+PolySimplifierI::~PolySimplifierI() = default;
+
+} // namespace Facetta

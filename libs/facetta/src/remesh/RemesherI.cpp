@@ -1,0 +1,7 @@
+#include <facetta/RemesherI.h>
+
+namespace Facetta {
+
+RemesherI::~RemesherI() = default;
+
+} // namespace Facetta
