@@ -1,8 +1,9 @@
 // Distance, thickness and property measurement against peers, 1 M queries:
 //   build          the search structure alone: our face tree (SAH, leaves of
 //                  10; always built on one thread), Open3D's RaycastingScene
-//                  (Embree, committed by a first ray), CGAL's AABB tree with
-//                  its distance accelerator;
+//                  (Embree, committed by a first ray), an Embree 3 scene of
+//                  the same kind for the rays, CGAL's AABB tree with its
+//                  distance accelerator;
 //   nearest_box    nearest mesh points of points spread over the bounding box
 //                  grown by 5 % of the diagonal, and
 //   nearest_near   of points near the surface (random point of a random face,
@@ -12,13 +13,15 @@
 //   rays           first hits of rays in four directions (any for the sphere,
 //                  within ~10 degrees of straight down onto the height field),
 //                  a batch of ours per direction with the range [0, 2
-//                  diagonals], against Open3D's cast_rays and CGAL's
-//                  first_intersection;
+//                  diagonals], against Open3D's cast_rays path run on Embree
+//                  directly (Debian's Open3D masks every ray out; see
+//                  MeasureBenchOpen3d.cpp) and CGAL's first_intersection;
 //   thickness      every face of a closed wall (two concentric spheres, wall
 //                  0.1) up to a tenth of the diagonal by our ray, cone (30
-//                  degrees) and sphere methods, against cast_rays and CGAL's
-//                  first_intersection from the centroids along the inward
-//                  normal (Open3D starts 1e-5 diagonals behind the face);
+//                  degrees) and sphere methods, against Embree's rays and
+//                  CGAL's first_intersection from the centroids along the
+//                  inward normal (Embree starts 1e-5 diagonals behind the
+//                  face, CGAL skips it);
 //   properties     the whole-mesh record of ours (volume, area, centres, box,
 //                  edges, shells, loops) against CGAL's PMP::volume, area and
 //                  centroid on a Surface_mesh (1 M; 10 M with --with_10m).
@@ -28,14 +31,18 @@
 // process CPU clock (a peer may start helpers): run them under `taskset -c N`.
 // Rows named .../mt use all threads, timed on the wall clock: ours with
 // bench::hardwareThreads() batch workers and as many OpenMP threads for the
-// properties, Open3D with nthreads 0 (its own choice), CGAL with the queries
-// split over as many std::threads (its builds and measures are sequential).
+// properties, Open3D with nthreads 0 (its own choice), Embree with its default
+// device (build) and the rays split over bench::hardwareThreads() std::threads,
+// CGAL likewise split (its builds and measures are sequential).
 // Counters: ns per query, hits (finite answers), check (their sum) and
 // "agree", the share of answers within the tolerance of ours on one thread:
 // 1e-5 diagonals for Open3D (single precision), 1e-12 relative for CGAL;
 // thickness rows are compared with our ray method; properties compare volume,
 // area and centroid (the height field is open: area only).
 // The machine may be busy: use --benchmark_repetitions=N and read the min.
+// --queries=N changes the number of query points and rays (1 M): points
+// inside the sphere are nearly equidistant from every face and take ~0.1 ms
+// each, so nearest_box on the sphere takes minutes per row at 1 M.
 //
 //   taskset -c 3 build/bench/measure_bench --benchmark_filter=-/mt --benchmark_repetitions=3
 //   build/bench/measure_bench --benchmark_filter=/mt --benchmark_repetitions=3
@@ -79,7 +86,7 @@ using measurebench::RayBatch;
 using measurebench::Vec3;
 using Point3 = Numerix::PointT<double, 3>;
 
-constexpr std::size_t kQueries = 1000000;
+std::size_t g_queries = 1000000;
 constexpr int kRayDirections = 4;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
@@ -131,8 +138,8 @@ struct Scene {
     Vec3 low{}, high{};
     std::unique_ptr<Facetta::PolyHedronI> poly;
     std::unique_ptr<Facetta::BVHFaceI> tree;
-    std::unique_ptr<measurebench::PeerIndex> open3d, cgal;
-    int open3dThreads = -1;
+    std::unique_ptr<measurebench::PeerIndex> open3d, embree, cgal;
+    int open3dThreads = -1, embreeThreads = -1;
     std::unique_ptr<measurebench::PeerSurface> cgalSurface;
 
     // Nearest-point queries, ours and the peers' form.
@@ -230,6 +237,23 @@ measurebench::PeerIndex* cgalIndex(Scene& s) {
     return s.cgal.get();
 }
 
+measurebench::PeerIndex* embreeIndex(Scene& s, int threads) {
+    const int wanted = threads == 1 ? 1 : 0;
+    if (!s.embree || s.embreeThreads != wanted) {
+        s.embree.reset();
+        double seconds = 0.0;
+        s.embree = measurebench::buildEmbree(s.mesh, wanted, seconds);
+        s.embreeThreads = wanted;
+    }
+    return s.embree.get();
+}
+
+measurebench::PeerIndex* peerIndex(Scene& s, const std::string& side, int threads) {
+    if (side == "open3d") return open3dIndex(s, threads);
+    if (side == "embree") return embreeIndex(s, threads);
+    return cgalIndex(s);
+}
+
 Vec3 corner(const bench::SyntheticMesh& m, std::int32_t f, int k) {
     return m.points[static_cast<std::size_t>(m.triangles[static_cast<std::size_t>(f)][static_cast<std::size_t>(k)])];
 }
@@ -256,10 +280,10 @@ void makeQueries(Scene& s) {
     };
     auto& box = s.points["box"];
     auto& near = s.points["near"];
-    box.reserve(kQueries);
-    near.reserve(kQueries);
+    box.reserve(g_queries);
+    near.reserve(g_queries);
     std::uniform_int_distribution<std::int32_t> face(0, static_cast<std::int32_t>(s.mesh.triangles.size()) - 1);
-    for (std::size_t q = 0; q < kQueries; ++q) {
+    for (std::size_t q = 0; q < g_queries; ++q) {
         box.push_back(inBox());
         const std::int32_t f = face(rng);
         double a = unitSpread(rng), b = unitSpread(rng);
@@ -285,8 +309,8 @@ void makeQueries(Scene& s) {
         s.groupDirections.push_back(terrain ? unit({0.15 * gauss(rng), 0.15 * gauss(rng), -1.0})
                                             : unit({gauss(rng), gauss(rng), gauss(rng)}));
     for (int g = 0; g < kRayDirections; ++g) {
-        const std::size_t begin = kQueries * static_cast<std::size_t>(g) / kRayDirections;
-        const std::size_t end = kQueries * static_cast<std::size_t>(g + 1) / kRayDirections;
+        const std::size_t begin = g_queries * static_cast<std::size_t>(g) / kRayDirections;
+        const std::size_t end = g_queries * static_cast<std::size_t>(g + 1) / kRayDirections;
         std::vector<Point3> origins;
         std::vector<std::int32_t> ids;
         for (std::size_t i = begin; i < end; ++i) {
@@ -432,6 +456,10 @@ void buildRow(benchmark::State& state, const std::string& shape, std::size_t n, 
             s.open3d.reset();
             s.open3d = measurebench::buildOpen3d(s.mesh, threads == 1 ? 1 : 0, seconds);
             s.open3dThreads = threads == 1 ? 1 : 0;
+        } else if (side == "embree") {
+            s.embree.reset();
+            s.embree = measurebench::buildEmbree(s.mesh, threads == 1 ? 1 : 0, seconds);
+            s.embreeThreads = threads == 1 ? 1 : 0;
         } else {
             s.cgal.reset();
             s.cgal = measurebench::buildCgal(s.mesh, seconds);
@@ -453,7 +481,7 @@ void nearestRow(benchmark::State& state, const std::string& shape, std::size_t n
         row(state, s, kind, cgalTolerance(s), threads, ours, reference);
         return;
     }
-    measurebench::PeerIndex* peer = side == "open3d" ? open3dIndex(s, threads) : cgalIndex(s);
+    measurebench::PeerIndex* peer = peerIndex(s, side, threads);
     const std::vector<Vec3>& queries = s.points.at(set);
     peer->loadPoints(queries);
     const Run run = [&](double& seconds) {
@@ -463,7 +491,7 @@ void nearestRow(benchmark::State& state, const std::string& shape, std::size_t n
         for (std::size_t i = 0; i < d.size(); ++i) d[i] = distance(queries[i], points[i]);
         return d;
     };
-    row(state, s, kind, side == "open3d" ? open3dTolerance(s) : cgalTolerance(s), threads, run, reference);
+    row(state, s, kind, side == "cgal" ? cgalTolerance(s) : open3dTolerance(s), threads, run, reference);
 }
 
 void rayRow(benchmark::State& state, const std::string& shape, std::size_t n, const std::string& side, int threads) {
@@ -475,7 +503,7 @@ void rayRow(benchmark::State& state, const std::string& shape, std::size_t n, co
             reference);
         return;
     }
-    measurebench::PeerIndex* peer = side == "open3d" ? open3dIndex(s, threads) : cgalIndex(s);
+    measurebench::PeerIndex* peer = peerIndex(s, side, threads);
     peer->loadRays(s.rays);
     const Run run = [&](double& seconds) {
         std::vector<double> t;
@@ -485,7 +513,7 @@ void rayRow(benchmark::State& state, const std::string& shape, std::size_t n, co
             if (v > 2.0 * s.diagonal) v = kInf;
         return t;
     };
-    row(state, s, "rays", side == "open3d" ? open3dTolerance(s) : cgalTolerance(s), threads, run, reference);
+    row(state, s, "rays", side == "cgal" ? cgalTolerance(s) : open3dTolerance(s), threads, run, reference);
 }
 
 void thicknessRow(benchmark::State& state, std::size_t n, const std::string& side, int threads) {
@@ -500,7 +528,7 @@ void thicknessRow(benchmark::State& state, std::size_t n, const std::string& sid
             [&](double& seconds) { return oursThickness(s, method, threads, seconds); }, reference);
         return;
     }
-    measurebench::PeerIndex* peer = side == "open3d" ? open3dIndex(s, threads) : cgalIndex(s);
+    measurebench::PeerIndex* peer = peerIndex(s, side, threads);
     peer->loadRays(s.faceRays);
     const Run run = [&](double& seconds) {
         std::vector<double> t;
@@ -509,7 +537,7 @@ void thicknessRow(benchmark::State& state, std::size_t n, const std::string& sid
             if (v > thicknessReach(s)) v = kInf;
         return t;
     };
-    row(state, s, "thickness", side == "open3d" ? open3dTolerance(s) : cgalTolerance(s), threads, run, reference);
+    row(state, s, "thickness", side == "cgal" ? cgalTolerance(s) : open3dTolerance(s), threads, run, reference);
 }
 
 // Volume, area and centroid; the reference is ours on one thread.
@@ -558,6 +586,13 @@ void propertiesRow(benchmark::State& state, const std::string& shape, std::size_
         for (std::size_t k = 0; k < 3; ++k) compare(got.centroid[k], r[2 + k], {rel * s.diagonal, 0.0});
     }
     state.counters["agree"] = static_cast<double>(alike) / static_cast<double>(compared);
+    // Deviations from the reference: relative for area and volume, in
+    // diagonals for the centroid.
+    state.counters["dev_area"] = std::abs(got.area - r[1]) / std::abs(r[1]);
+    state.counters["dev_volume"] = std::abs(got.volume - r[0]) / std::max(std::abs(r[0]), 1e-300);
+    double off = 0.0;
+    for (std::size_t k = 0; k < 3; ++k) off = std::max(off, std::abs(got.centroid[k] - r[2 + k]) / s.diagonal);
+    state.counters["dev_centroid"] = off;
     state.counters["volume"] = got.volume;
     state.counters["area"] = got.area;
     state.counters["threads"] = threads;
@@ -578,10 +613,14 @@ void add(const std::string& name, std::function<void(benchmark::State&)> fn) {
 
 using Side = std::pair<std::string, std::function<void(benchmark::State&, int)>>;
 
-std::vector<std::string> peers() {
+// Peers compiled in for a kind of row: "build", "nearest" or "rays".
+std::vector<std::string> peers(const std::string& kind) {
     std::vector<std::string> names;
 #ifdef TRIVANTA_BENCH_HAVE_OPEN3D
-    names.push_back("open3d");
+    if (kind != "rays") names.push_back("open3d");
+#endif
+#ifdef TRIVANTA_BENCH_HAVE_EMBREE
+    if (kind != "nearest") names.push_back("embree");
 #endif
 #ifdef TRIVANTA_BENCH_HAVE_CGAL
     names.push_back("cgal");
@@ -603,17 +642,22 @@ void rows(const std::string& kind, const std::string& tag, const std::vector<Sid
 void registerAll(bool with10m) {
     const std::size_t n = 1000000;
     const std::string size = "/1M";
-    std::vector<std::string> everyone{"ours"};
-    for (const auto& p : peers()) everyone.push_back(p);
+    auto with = [](const std::string& kind) {
+        std::vector<std::string> sides{"ours"};
+        for (const auto& p : peers(kind)) sides.push_back(p);
+        return sides;
+    };
     for (const std::string shape : {"sphere", "heightfield"}) {
         const std::string tag = "/" + shape + size;
         std::vector<Side> build, box, near, rays;
-        for (const std::string& side : everyone) {
+        for (const std::string& side : with("build"))
             build.push_back({side, [=](benchmark::State& st, int t) { buildRow(st, shape, n, side, t); }});
+        for (const std::string& side : with("nearest")) {
             box.push_back({side, [=](benchmark::State& st, int t) { nearestRow(st, shape, n, "box", side, t); }});
             near.push_back({side, [=](benchmark::State& st, int t) { nearestRow(st, shape, n, "near", side, t); }});
-            rays.push_back({side, [=](benchmark::State& st, int t) { rayRow(st, shape, n, side, t); }});
         }
+        for (const std::string& side : with("rays"))
+            rays.push_back({side, [=](benchmark::State& st, int t) { rayRow(st, shape, n, side, t); }});
         rows("build", tag, build);
         rows("nearest_box", tag, box);
         rows("nearest_near", tag, near);
@@ -627,7 +671,7 @@ void registerAll(bool with10m) {
     std::vector<Side> thickness;
     for (const std::string side : {"ours_ray", "ours_cone", "ours_sphere"})
         thickness.push_back({side, [=](benchmark::State& st, int t) { thicknessRow(st, n, side, t); }});
-    for (const auto& side : peers())
+    for (const auto& side : peers("rays"))
         thickness.push_back({side, [=](benchmark::State& st, int t) { thicknessRow(st, n, side, t); }});
     rows("thickness", "/shell" + size, thickness);
 
@@ -650,11 +694,14 @@ int main(int argc, char** argv) {
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--with_10m") == 0) with10m = true;
+        else if (std::strncmp(argv[i], "--queries=", 10) == 0) g_queries = std::max(1ul, std::stoul(argv[i] + 10));
         else args.push_back(argv[i]);
     }
     int count = static_cast<int>(args.size());
     registerAll(with10m);
     benchmark::AddCustomContext("peer_open3d", "t::geometry::RaycastingScene (Embree, float32), nthreads 1 or 0");
+    benchmark::AddCustomContext("peer_embree", "Embree 3 rtcIntersect1M, packets of 1024, float32");
+    benchmark::AddCustomContext("queries", std::to_string(g_queries));
     benchmark::AddCustomContext("peer_cgal", "AABB_tree + distance accelerator, PMP measures, Simple_cartesian<double>");
     benchmark::Initialize(&count, args.data());
     benchmark::RunSpecifiedBenchmarks();

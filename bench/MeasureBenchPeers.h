@@ -40,6 +40,8 @@ public:
 // Seconds of the last build; null when the peer is not compiled in.
 // threads: 1, or 0 for everything the peer uses by default.
 std::unique_ptr<PeerIndex> buildOpen3d(const bench::SyntheticMesh& mesh, int threads, double& seconds);
+// Embree 3 alone, for rays only (nearest() answers nothing).
+std::unique_ptr<PeerIndex> buildEmbree(const bench::SyntheticMesh& mesh, int threads, double& seconds);
 std::unique_ptr<PeerIndex> buildCgal(const bench::SyntheticMesh& mesh, double& seconds);
 
 struct MassProperties {
