@@ -39,6 +39,14 @@ public:
     void crossingEdges(std::int32_t a, std::int32_t b, std::vector<PolyEdgeS>& edges);
     // A face to start walks from.
     void setHint(std::int32_t face) { m_hint = face; }
+    // Inserts the work vertex of a mesh vertex into the face or onto the
+    // edge that receives it and relaxes around it. located tells whether a
+    // face was found. 0, -9 (edge split failed) or -10 (face not made).
+    int insertVertex(std::int32_t meshId, std::int32_t workId, bool constraintVertex,
+                     const std::vector<PolyEdgeS>& constraints, bool& located);
+
+    bool trace = false;          // tracing of constrainedDelaunay
+    std::int32_t inputFace = -1; // the face being divided, for messages
 
 private:
     bool walk(const Numerix::PointT<double, 3>& p, std::int32_t& face);

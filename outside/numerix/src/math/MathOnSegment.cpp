@@ -18,22 +18,13 @@ bool MathematicalOperator::onLineSegment(const double* point, const double* star
     double dist = toStart;
     if (len2 >= 1e-28) {
         const double toEnd = detail::norm(p - b);
-        if (toStart <= tolerance && toStart <= toEnd) {
+        t = detail::clamp01(detail::dot(p - a, d) / len2);
+        dist = t == 0.0 ? toStart : (t == 1.0 ? toEnd : detail::norm(p - (a + d * t)));
+        // A point taken to sit at an end gets that end's parameter exactly.
+        if (toStart <= tolerance && toStart <= toEnd)
             t = 0.0;
-            dist = toStart;
-        } else if (toEnd <= tolerance) {
+        else if (toEnd <= tolerance)
             t = 1.0;
-            dist = toEnd;
-        } else {
-            t = detail::clamp01(detail::dot(p - a, d) / len2);
-            if (t == 0.0) {
-                dist = toStart;
-            } else if (t == 1.0) {
-                dist = toEnd;
-            } else {
-                dist = detail::norm(p - (a + d * t));
-            }
-        }
     }
     if (parameter) *parameter = t;
     if (distance) *distance = dist;
