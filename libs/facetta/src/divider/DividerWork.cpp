@@ -136,11 +136,49 @@ void PolyFaceDivider::Work::facesNear(std::int32_t start, const Point3& p, doubl
     }
 }
 
+void PolyFaceDivider::Work::initGrid(const Point3* corners, int cornerCount, std::size_t vertexCount) {
+    const int i = m_d.m_axis0, j = m_d.m_axis1;
+    m_cell.clear();
+    m_resolution = 0;
+    if (i < 0 || j < 0 || cornerCount <= 0) return;
+    double hi[2] = {corners[0][i], corners[0][j]};
+    m_lo[0] = hi[0];
+    m_lo[1] = hi[1];
+    for (int k = 1; k < cornerCount; ++k) {
+        m_lo[0] = std::min(m_lo[0], corners[k][i]);
+        m_lo[1] = std::min(m_lo[1], corners[k][j]);
+        hi[0] = std::max(hi[0], corners[k][i]);
+        hi[1] = std::max(hi[1], corners[k][j]);
+    }
+    if (!(hi[0] > m_lo[0]) || !(hi[1] > m_lo[1])) return;
+    m_resolution = std::clamp(static_cast<int>(std::sqrt(static_cast<double>(vertexCount) / 2.0)), 1, 1024);
+    m_scale[0] = m_resolution / (hi[0] - m_lo[0]);
+    m_scale[1] = m_resolution / (hi[1] - m_lo[1]);
+    m_cell.assign(static_cast<std::size_t>(m_resolution) * static_cast<std::size_t>(m_resolution), -1);
+}
+
+int PolyFaceDivider::Work::cellOf(const Point3& p) const {
+    if (m_resolution <= 0) return -1;
+    const double x = (p[m_d.m_axis0] - m_lo[0]) * m_scale[0], y = (p[m_d.m_axis1] - m_lo[1]) * m_scale[1];
+    if (!(x >= 0.0 && y >= 0.0 && x < m_resolution && y < m_resolution)) return -1;
+    return static_cast<int>(y) * m_resolution + static_cast<int>(x);
+}
+
+void PolyFaceDivider::Work::noteVertex(std::int32_t workId, const Point3& p) {
+    const int c = cellOf(p);
+    if (c >= 0) m_cell[static_cast<std::size_t>(c)] = workId;
+}
+
 bool PolyFaceDivider::Work::locate(const Point3& p, std::int32_t& face, std::vector<std::int32_t>& faceVertices,
                                    int& edgePosition) {
     face = -1;
     edgePosition = -1;
     faceVertices.clear();
+    const int cell = cellOf(p);
+    if (cell >= 0 && m_cell[static_cast<std::size_t>(cell)] >= 0) {
+        const FaceIdList* around = m_d.m_workMesh->getPointerOfAdjacentFaces(m_cell[static_cast<std::size_t>(cell)]);
+        if (around && !around->empty()) m_hint = *around->begin();
+    }
     std::int32_t start = -1;
     if (!walk(p, start)) return m_d.pointInTria(p, face, faceVertices, edgePosition);
     PolyHedronI& w = *m_d.m_workMesh;

@@ -45,6 +45,11 @@ public:
     int insertVertex(std::int32_t meshId, std::int32_t workId, bool constraintVertex,
                      const std::vector<PolyEdgeS>& constraints, bool& located);
 
+    // A coarse grid over the plane box of the corners remembering the last
+    // vertex inserted per cell; walks start next to it.
+    void initGrid(const Numerix::PointT<double, 3>* corners, int cornerCount, std::size_t vertexCount);
+    void noteVertex(std::int32_t workId, const Numerix::PointT<double, 3>& p);
+
     bool trace = false;          // tracing of constrainedDelaunay
     std::int32_t inputFace = -1; // the face being divided, for messages
 
@@ -58,6 +63,12 @@ private:
     std::uint32_t m_turn = 0;
     std::vector<std::uint32_t> m_mark; // visit stamps per face slot
     std::uint32_t m_stamp = 0;
+    std::vector<std::int32_t> m_cell; // last vertex per grid cell, -1 none
+    int m_resolution = 0;
+    double m_lo[2] = {0.0, 0.0};
+    double m_scale[2] = {0.0, 0.0};
+
+    int cellOf(const Numerix::PointT<double, 3>& p) const;
 };
 
 } // namespace Facetta

@@ -136,6 +136,7 @@ int PolyFaceDivider::Work::insertVertex(std::int32_t meshId, std::int32_t workId
         }
         setHint(face);
     }
+    noteVertex(workId, p);
     if (!stack.empty()) relaxEdges(m_d, stack, constraints);
     return 0;
 }
@@ -311,6 +312,7 @@ int PolyFaceDivider::constrainedDelaunay(std::int32_t face, const std::vector<Id
     state.trace = trace;
     state.inputFace = face;
     state.setHint(superFace);
+    state.initGrid(superPoint, 3, toMesh.size());
     bool missing = false;
 
     // 9. Constraint vertices, corners first.
