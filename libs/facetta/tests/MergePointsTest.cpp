@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <random>
 #include <set>
@@ -672,6 +673,25 @@ TEST(MergePointsCutter, EveryEndPointGetsANearRepresentative) {
             }
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A record with a non-finite end point must not disturb the others.
+TEST(MergePointsSegments, NonFiniteEndPointLeavesTheOthersAlone) {
+    MeshPtr mesh = makeSquare();
+    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+    const std::vector<Intersect> records{record(Point3(nan, 0.5, 0.0), insideFace0(0), 0),
+                                         record(insideFace0(0), onDiagonal(0.3), 1),
+                                         record(Point3(0.5 * kE, 0, 0), Point3(0.2, 0.1, inf), 0)};
+    const Merged m = mergeSegments(mesh.get(), kTolerance, records);
+    EXPECT_EQ(m.points[static_cast<std::size_t>(m.indexOf(insideFace0(0)))], insideFace0(0));
+    EXPECT_EQ(m.points[static_cast<std::size_t>(m.indexOf(onDiagonal(0.3)))], onDiagonal(0.3));
+    EXPECT_EQ(m.points[static_cast<std::size_t>(m.indexOf(Point3(0.5 * kE, 0, 0)))], Point3(0, 0, 0));
+    const Merged list = mergeList({Point3(nan, 0, 0), Point3(0, 0, 0), Point3(0.01, 0, 0)}, 0.1);
+    EXPECT_EQ(list.indexOf(Point3(0, 0, 0)), list.indexOf(Point3(0.01, 0, 0)));
 }
 
 } // namespace
