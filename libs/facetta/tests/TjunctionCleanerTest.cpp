@@ -2,7 +2,7 @@
 // against every boundary edge, thread independence, correction of open seams.
 #include "BVHTestMeshes.h"
 #include "OmpThreads.h"
-#include "repair/OnLineSegment.h"
+#include <numerix/MathematicalOperator.h>
 #include "repair/PolyTjunctionCleaner.h"
 
 #include <facetta/PolyHedronI.h>
@@ -109,7 +109,7 @@ Reference bruteForce(Facetta::PolyHedronI& mesh, double tolerance, const Switche
                             if (v == from || v == to) continue;
                             const Point3 a = at(from), b = at(to);
                             double t = 0.0;
-                            if (!Facetta::repair::onLineSegment(p.data(), a.data(), b.data(), eff, &t, nullptr))
+                            if (!Numerix::MathematicalOperator::onLineSegment(p.data(), a.data(), b.data(), eff, &t, nullptr))
                                 continue;
                             if (t == 0.0 || t == 1.0) {
                                 if (sw.excludeEnd) continue;

@@ -2,7 +2,7 @@
 #include "repair/PolyTjunctionCleaner.h"
 
 #include "mesh/TraceScope.h"
-#include "repair/OnLineSegment.h"
+#include <numerix/MathematicalOperator.h>
 
 #include <facetta/PolyHedronI.h>
 #include <facetta/PolyHedronOperator.h>
@@ -305,7 +305,7 @@ int PolyTjunctionCleaner::search(const Switches& switches, PolyProgressManagerI&
             if (v == e.smaller || v == e.larger) return;
             if (!boxes[static_cast<std::size_t>(item)].contains(p)) return;
             double t = 0.0;
-            if (repair::onLineSegment(p.data(), r.from->data(), r.to->data(), m_effectiveTolerance, &t, nullptr))
+            if (Numerix::MathematicalOperator::onLineSegment(p.data(), r.from->data(), r.to->data(), m_effectiveTolerance, &t, nullptr))
                 candidates.push_back({item, t});
         });
         if (candidates.empty()) return;
