@@ -255,6 +255,19 @@ public:
     static EMathReturn alignmentSegmentsByNearestPoint(const std::vector<Point3>& points, double tolerance,
                                                        std::vector<std::vector<int>>& chains,
                                                        std::vector<std::vector<EDirection>>& directions);
+
+    // ---- Point on a segment -----------------------------------------------
+
+    // Whether the point lies within the tolerance of the closed segment
+    // start-end (3D). The parameter is 0 at start and 1 at end, exactly 0 or 1
+    // when the point lies within the tolerance of that end (the nearer end
+    // when both are); the distance is the point's distance from the segment.
+    // Outputs are written whatever the answer. A segment shorter than 1e-14
+    // counts as its start point.
+    static bool onLineSegment(const double* point, const double* start, const double* end, double tolerance,
+                              double* parameter = nullptr, double* distance = nullptr);
+    static bool onLineSegment(const Point3& point, const Point3& start, const Point3& end, double tolerance,
+                              double* parameter = nullptr, double* distance = nullptr);
 };
 
 } // namespace Numerix

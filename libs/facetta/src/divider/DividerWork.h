@@ -1,0 +1,74 @@
+#pragma once
+
+// Working state of one face triangulation of PolyFaceDivider: the work-mesh
+// helpers shared by the relaxation and the triangulation, and a point
+// locator that walks the work mesh instead of scanning all of it.
+
+#include <cstdint>
+#include <vector>
+
+#include <facetta/PolyFaceDivider.h>
+#include <facetta/PolyHedronI.h>
+
+namespace Facetta {
+
+class PolyFaceDivider::Work {
+public:
+    explicit Work(PolyFaceDivider& divider) : m_d(divider) {}
+
+    // Relaxation of Lawson type from a stack of edges (see relax).
+    static void relaxEdges(PolyFaceDivider& d, const std::vector<PolyEdgeS>& stack,
+                           const std::vector<PolyEdgeS>& constraints);
+    // The first face on the edge with its vertices and the position of the
+    // edge in it; false (logged) when the edge has no face.
+    static bool faceOfEdge(const PolyFaceDivider& d, const PolyEdgeS& edge, std::int32_t& face,
+                           std::vector<std::int32_t>& faceVertices, int& edgePosition);
+    // 2D inside test of a work face's first three vertices.
+    static bool containsPoint(const PolyFaceDivider& d, std::int32_t face, const Numerix::PointT<double, 3>& p);
+    static void traceLocation(const PolyFaceDivider& d, const Numerix::PointT<double, 3>& p, bool found,
+                              std::int32_t face, const std::vector<std::int32_t>& faceVertices, int edgePosition);
+
+    // The same answer as the work-mesh pointInTria, found from the faces
+    // near p: a walk to a face containing p, then the faces around it that
+    // come within t/128 of p. Falls back to the full scan when the walk
+    // cannot finish (p outside the work mesh, a degenerate face on the way).
+    bool locate(const Numerix::PointT<double, 3>& p, std::int32_t& face, std::vector<std::int32_t>& faceVertices,
+                int& edgePosition);
+    // The interior edges without a as an end nor b that cross the segment
+    // a-b properly, ascending; the same set as a scan of all interior edges.
+    void crossingEdges(std::int32_t a, std::int32_t b, std::vector<PolyEdgeS>& edges);
+    // A face to start walks from.
+    void setHint(std::int32_t face) { m_hint = face; }
+    // Inserts the work vertex of a mesh vertex into the face or onto the
+    // edge that receives it and relaxes around it. located tells whether a
+    // face was found. 0, -9 (edge split failed) or -10 (face not made).
+    int insertVertex(std::int32_t meshId, std::int32_t workId, bool constraintVertex,
+                     const std::vector<PolyEdgeS>& constraints, bool& located);
+
+    // A coarse grid over the plane box of the corners remembering the last
+    // vertex inserted per cell; walks start next to it.
+    void initGrid(const Numerix::PointT<double, 3>* corners, int cornerCount, std::size_t vertexCount);
+    void noteVertex(std::int32_t workId, const Numerix::PointT<double, 3>& p);
+
+    bool trace = false;          // tracing of constrainedDelaunay
+    std::int32_t inputFace = -1; // the face being divided, for messages
+
+private:
+    bool walk(const Numerix::PointT<double, 3>& p, std::int32_t& face);
+    void facesNear(std::int32_t start, const Numerix::PointT<double, 3>& p, double reach,
+                   std::vector<std::int32_t>& faces);
+
+    PolyFaceDivider& m_d;
+    std::int32_t m_hint = -1;
+    std::uint32_t m_turn = 0;
+    std::vector<std::uint32_t> m_mark; // visit stamps per face slot
+    std::uint32_t m_stamp = 0;
+    std::vector<std::int32_t> m_cell; // last vertex per grid cell, -1 none
+    int m_resolution = 0;
+    double m_lo[2] = {0.0, 0.0};
+    double m_scale[2] = {0.0, 0.0};
+
+    int cellOf(const Numerix::PointT<double, 3>& p) const;
+};
+
+} // namespace Facetta
