@@ -1,4 +1,27 @@
 // Face division and mesh repair against peers and plain references:
+//   divide     the boolean's load: 100 k triangles of a grid, each divided
+//              by 8 points and 3
+//              constraints: a chain entering through one face edge and
+//              leaving through another over two inner points, and four
+//              free points. Ours makes one face divider per face and calls
+//              constrainedDelaunay (the points became mesh vertices before,
+//              with addVertices: "add_ms"); CGAL's
+//              Constrained_Delaunay_triangulation_2 (exact predicates)
+//              triangulates the same face projected onto the divider's
+//              plane;
+//   face       one face with 1 k and 10 k points: a closed loop of
+//              constraints near a circle and free points spread with a
+//              minimum spacing, ours against CGAL.
+//              The faces lie in z = 0 with dyadic corners and edge points:
+//              points on an edge lie exactly on it in the projection plane,
+//              and the projection keeps circles, so both sides must give
+//              the same triangles (ours tests circles in the face's plane,
+//              CGAL in the projection plane: on tilted faces they differ).
+//              Division counters: "valid", the share of faces whose
+//              triangles number 2 i + b - 2 (i inner, b border points), all
+//              face the face's way, sum to its area and carry every
+//              constraint; "agree", the share of faces whose triangles are
+//              the same as those of the first row of the kind;
 //   tjunction  T-junction detection (our cleaner over the whole mesh, open
 //              seams only: same loop on, end points excluded, no singular
 //              vertices) against a brute-force scan of every boundary vertex
@@ -31,6 +54,11 @@
 //   taskset -c 0 build/bench/divider_repair_bench --benchmark_repetitions=3
 
 #include "BenchClock.h"
+#include "DividerRepairBenchPeers.h"
+
+#include <facetta/BVHFactory.h>
+#include <facetta/BVHPointI.h>
+#include <facetta/PolyFaceDivider.h>
 
 #include <facetta/PointCloudI.h>
 #include <facetta/PolyHedronFactory.h>
@@ -49,6 +77,8 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <set>
+#include <unordered_map>
 #include <memory>
 #include <random>
 #include <string>
@@ -98,6 +128,333 @@ void add(const std::string& name, std::function<void(benchmark::State&)> fn) {
         ->UseManualTime()
         ->ComputeStatistics("min", minimum)
         ->Unit(benchmark::kMillisecond);
+}
+
+
+// ---- face division ------------------------------------------------------------
+
+using dividerbench::FaceJob;
+using dividerbench::FaceTriangles;
+using dividerbench::Vec2;
+using IdPair = Facetta::PolyFaceDivider::IdPair;
+
+// The projection axes of the divider: the dominant component of the normal
+// is dropped.
+std::array<int, 2> projectionAxes(const Point3& n) {
+    const double a = std::abs(n[0]), b = std::abs(n[1]), c = std::abs(n[2]);
+    if (a > b) return a > c ? std::array<int, 2>{1, 2} : std::array<int, 2>{0, 1};
+    return c <= b ? std::array<int, 2>{0, 2} : std::array<int, 2>{0, 1};
+}
+
+struct DivideJob {
+    std::int32_t face = -1;
+    Point3 normal;
+    std::vector<IdPair> pairs;           // ours: constraints, then free vertices (v, v)
+    std::vector<std::int32_t> meshIds;   // local index -> mesh id
+    int expectedTriangles = 0;
+    FaceJob flat;                        // the peer's projected face
+};
+
+struct DivideScene {
+    std::string key;
+    std::unique_ptr<Facetta::PolyHedronI> mesh;
+    double tolerance = 0.0, addSeconds = 0.0;
+    std::vector<DivideJob> jobs;
+    std::vector<FaceTriangles> reference;  // first row's triangles, sorted
+    bool haveReference = false;
+};
+
+std::unique_ptr<DivideScene> g_divide;
+
+double cross2(const Vec2& a, const Vec2& b, const Vec2& c) {
+    return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+}
+
+double segmentDistance2(const Vec2& p, const Vec2& a, const Vec2& b) {
+    const double ab[2] = {b[0] - a[0], b[1] - a[1]};
+    const double l2 = ab[0] * ab[0] + ab[1] * ab[1];
+    double t = l2 > 0.0 ? ((p[0] - a[0]) * ab[0] + (p[1] - a[1]) * ab[1]) / l2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    const double dx = p[0] - a[0] - t * ab[0], dy = p[1] - a[1] - t * ab[1];
+    return dx * dx + dy * dy;
+}
+
+Vec2 flatten(const Point3& p, const std::array<int, 2>& axes) {
+    return {p[axes[0]], p[axes[1]]};
+}
+
+// Fills the projected job from the local points (corners first).
+void makeFlat(DivideJob& job, const std::vector<Point3>& local, const std::vector<std::pair<int, int>>& constraints) {
+    const auto axes = projectionAxes(job.normal);
+    for (int k = 0; k < 3; ++k) job.flat.corners[static_cast<std::size_t>(k)] = flatten(local[static_cast<std::size_t>(k)], axes);
+    for (std::size_t k = 3; k < local.size(); ++k) job.flat.points.push_back(flatten(local[k], axes));
+    job.flat.constraints = constraints;
+}
+
+// 100 k grid triangles in z = 0, each with an entering and leaving chain of three
+// constraints and four free points.
+std::unique_ptr<DivideScene> booleanScene(std::size_t faces) {
+    auto s = std::make_unique<DivideScene>();
+    const int side = static_cast<int>(std::lround(std::sqrt(static_cast<double>(faces) / 2.0)));
+    Arrays grid;
+    std::mt19937_64 rng(23);
+    for (int j = 0; j <= side; ++j)
+        for (int i = 0; i <= side; ++i) grid.points.emplace_back(i, j, 0.0);
+    for (int j = 0; j < side; ++j)
+        for (int i = 0; i < side; ++i) {
+            const std::int32_t a = j * (side + 1) + i, b = a + 1, c = a + side + 2, d = a + side + 1;
+            grid.triangles.push_back({a, b, c});
+            grid.triangles.push_back({a, c, d});
+        }
+    s->mesh = makePoly(grid);
+    s->tolerance = Facetta::PolyHedronOperator::getModelTolerance(*s->mesh);
+
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::uniform_int_distribution<int> quarter(1, 3), otherEdge(1, 2);
+    auto inner = [&](const Point3* c, double margin) {
+        double w0, w1, w2;
+        do {
+            w0 = unit(rng);
+            w1 = unit(rng);
+            w2 = 1.0 - w0 - w1;
+        } while (w0 < margin || w1 < margin || w2 < margin);
+        return c[0] * w0 + c[1] * w1 + c[2] * w2;
+    };
+    std::vector<Point3> allPoints;
+    std::vector<std::vector<Point3>> locals;
+    std::vector<std::pair<int, int>> chain{{3, 4}, {4, 5}, {5, 6}};
+    for (std::size_t f = 0; f < grid.triangles.size(); ++f) {
+        const Tri& t = grid.triangles[f];
+        const Point3 c[3] = {grid.points[static_cast<std::size_t>(t[0])], grid.points[static_cast<std::size_t>(t[1])],
+                             grid.points[static_cast<std::size_t>(t[2])]};
+        DivideJob job;
+        job.face = static_cast<std::int32_t>(f);
+        job.normal = (c[1] - c[0]).cross(c[2] - c[0]);
+        job.normal.normalize();
+        const auto axes = projectionAxes(job.normal);
+        std::vector<Point3> local(c, c + 3);
+        // Entering on edge 0, leaving on edge 1 or 2, at a quarter, a half or
+        // three quarters: exact in binary.
+        const Point3 enter = c[0] + (c[1] - c[0]) * (quarter(rng) / 4.0);
+        const int e = otherEdge(rng);
+        const Point3 leave = c[e] + (c[(e + 1) % 3] - c[e]) * (quarter(rng) / 4.0);
+        const Vec2 e2a = flatten(enter, axes), e2b = flatten(leave, axes);
+        const Vec2 dir{e2b[0] - e2a[0], e2b[1] - e2a[1]};
+        const double span = dir[0] * dir[0] + dir[1] * dir[1];
+        auto along = [&](const Point3& p) {
+            const Vec2 q = flatten(p, axes);
+            return ((q[0] - e2a[0]) * dir[0] + (q[1] - e2a[1]) * dir[1]) / span;
+        };
+        Point3 i1, i2;
+        for (;;) {
+            i1 = inner(c, 0.08);
+            i2 = inner(c, 0.08);
+            double s1 = along(i1), s2 = along(i2);
+            if (s1 > s2) {
+                std::swap(i1, i2);
+                std::swap(s1, s2);
+            }
+            if (s1 > 0.1 && s2 < 0.9 && s2 - s1 > 0.1) break;
+        }
+        local.insert(local.end(), {enter, i1, i2, leave});
+        while (local.size() < 11) {
+            const Point3 p = inner(c, 0.05);
+            const Vec2 q = flatten(p, axes);
+            bool ok = true;
+            for (int k = 3; ok && k < 6; ++k)
+                ok = segmentDistance2(q, flatten(local[static_cast<std::size_t>(k)], axes),
+                                      flatten(local[static_cast<std::size_t>(k + 1)], axes)) > 4e-4;
+            for (std::size_t k = 3; ok && k < local.size(); ++k) ok = p.distance(local[k]) > 0.02;
+            if (ok) local.push_back(p);
+        }
+        job.expectedTriangles = 2 * 6 + 2 + 1;
+        makeFlat(job, local, chain);
+        allPoints.insert(allPoints.end(), local.begin() + 3, local.end());
+        s->jobs.push_back(std::move(job));
+    }
+
+    // The points become mesh vertices as a caller of the divider makes them.
+    std::unique_ptr<Facetta::BVHPointI> tree(Facetta::BVHFactory::createBVHPoint(s->mesh->getPointCloudI()));
+    tree->create(10, 2147483647, 1);
+    std::vector<std::int32_t> ids;
+    const double t0 = processSeconds();
+    Facetta::PolyFaceDivider::addVertices(s->mesh.get(), allPoints, s->tolerance / 32.0, tree.get(), ids);
+    s->addSeconds = processSeconds() - t0;
+    for (std::size_t f = 0; f < s->jobs.size(); ++f) {
+        DivideJob& job = s->jobs[f];
+        const Tri& t = grid.triangles[f];
+        job.meshIds = {t[0], t[1], t[2]};
+        for (int k = 0; k < 8; ++k) job.meshIds.push_back(ids[8 * f + static_cast<std::size_t>(k)]);
+        for (const auto& [a, b] : chain)
+            job.pairs.emplace_back(job.meshIds[static_cast<std::size_t>(a)], job.meshIds[static_cast<std::size_t>(b)]);
+        for (int k = 7; k < 11; ++k)
+            job.pairs.emplace_back(job.meshIds[static_cast<std::size_t>(k)], job.meshIds[static_cast<std::size_t>(k)]);
+    }
+    return s;
+}
+
+// One triangle in z = 0 with n points: a closed loop of constraints near a
+// circle and free points at least a third of the mean spacing apart.
+std::unique_ptr<DivideScene> singleFaceScene(int n) {
+    auto s = std::make_unique<DivideScene>();
+    auto lifted = [](double x, double y) { return Point3(x, y, 0.0); };
+    std::vector<Point3> local{lifted(0, 0), lifted(128, 0), lifted(0, 128)};
+    const double area = 0.5 * 128 * 128;
+    const double spacing = std::sqrt(area / n);
+    const double cx = 37.5, cy = 37.5, radius = 25.0;
+    const int m = static_cast<int>(std::lround(2.0 * 3.141592653589793 * radius / spacing));
+    std::vector<std::pair<int, int>> loop;
+    std::mt19937_64 rng(31);
+    // Off the circle by up to 5 % of the spacing: no four points on one circle.
+    std::uniform_real_distribution<double> wobble(-0.05 * spacing, 0.05 * spacing);
+    for (int k = 0; k < m; ++k) {
+        const double phi = 2.0 * 3.141592653589793 * k / m, r = radius + wobble(rng);
+        local.push_back(lifted(cx + r * std::cos(phi), cy + r * std::sin(phi)));
+        loop.emplace_back(3 + k, 3 + (k + 1) % m);
+    }
+    const double gap = spacing / 3.0;
+    std::uniform_real_distribution<double> coord(0.0, 128.0);
+    std::unordered_map<std::int64_t, std::vector<std::size_t>> cells;
+    auto cellOf = [&](double x, double y) {
+        return (static_cast<std::int64_t>(x / gap) << 20) + static_cast<std::int64_t>(y / gap);
+    };
+    auto free = [&](double x, double y) {
+        const auto ix = static_cast<std::int64_t>(x / gap), iy = static_cast<std::int64_t>(y / gap);
+        for (std::int64_t dx = -1; dx <= 1; ++dx)
+            for (std::int64_t dy = -1; dy <= 1; ++dy) {
+                auto it = cells.find(((ix + dx) << 20) + iy + dy);
+                if (it == cells.end()) continue;
+                for (std::size_t k : it->second)
+                    if (std::hypot(local[k][0] - x, local[k][1] - y) < gap) return false;
+            }
+        return true;
+    };
+    for (std::size_t k = 3; k < local.size(); ++k) cells[cellOf(local[k][0], local[k][1])].push_back(k);
+    while (static_cast<int>(local.size()) < 3 + n) {
+        const double x = coord(rng), y = coord(rng);
+        if (x < gap || y < gap || x + y > 128.0 - 1.5 * gap) continue;
+        if (std::abs(std::hypot(x - cx, y - cy) - radius) < gap + 0.1) continue;
+        if (!free(x, y)) continue;
+        cells[cellOf(x, y)].push_back(local.size());
+        local.push_back(lifted(x, y));
+    }
+    s->mesh.reset(Facetta::PolyHedronFactory::createPolyHedron(3, static_cast<int>(local.size())));
+    for (const Point3& p : local) {
+        std::int32_t id = -1;
+        s->mesh->createVertex(p, id, -1);
+    }
+    std::int32_t face = -1;
+    s->mesh->createFace(std::vector<std::int32_t>{0, 1, 2}, face, -1);
+    s->tolerance = Facetta::PolyHedronOperator::getModelTolerance(*s->mesh);
+    DivideJob job;
+    job.face = face;
+    job.normal = (local[1] - local[0]).cross(local[2] - local[0]);
+    job.normal.normalize();
+    for (std::size_t k = 0; k < local.size(); ++k) job.meshIds.push_back(static_cast<std::int32_t>(k));
+    for (const auto& [a, b] : loop) job.pairs.emplace_back(a, b);
+    for (int k = 3 + m; k < 3 + n; ++k) job.pairs.emplace_back(k, k);
+    job.expectedTriangles = 2 * n + 1;
+    makeFlat(job, local, loop);
+    s->jobs.push_back(std::move(job));
+    return s;
+}
+
+DivideScene& divideScene(const std::string& kind, int size) {
+    const std::string key = kind + std::to_string(size);
+    if (g_divide && g_divide->key == key) return *g_divide;
+    g_divide.reset();
+    g_divide = kind == "divide" ? booleanScene(static_cast<std::size_t>(size)) : singleFaceScene(size);
+    g_divide->key = key;
+    return *g_divide;
+}
+
+// The triangles cover the face once, all turned its way, with every
+// constraint among their edges.
+bool validDivision(const DivideJob& job, const FaceTriangles& tris) {
+    if (static_cast<int>(tris.size()) != job.expectedTriangles) return false;
+    const FaceJob& f = job.flat;
+    auto at = [&](int k) -> const Vec2& {
+        return k < 3 ? f.corners[static_cast<std::size_t>(k)] : f.points[static_cast<std::size_t>(k - 3)];
+    };
+    const double faceArea = cross2(f.corners[0], f.corners[1], f.corners[2]);
+    double sum = 0.0;
+    std::set<std::pair<int, int>> edges;
+    for (const auto& t : tris) {
+        const double a = cross2(at(t[0]), at(t[1]), at(t[2]));
+        if (!(a * faceArea > 0.0)) return false;
+        sum += a;
+        for (int k = 0; k < 3; ++k) {
+            const int u = t[static_cast<std::size_t>(k)], v = t[static_cast<std::size_t>((k + 1) % 3)];
+            edges.emplace(std::min(u, v), std::max(u, v));
+        }
+    }
+    if (std::abs(sum - faceArea) > 1e-9 * std::abs(faceArea)) return false;
+    for (const auto& [a, b] : f.constraints)
+        if (!edges.count({std::min(a, b), std::max(a, b)})) return false;
+    return true;
+}
+
+void sortTriangles(FaceTriangles& tris) {
+    for (auto& t : tris) std::sort(t.begin(), t.end());
+    std::sort(tris.begin(), tris.end());
+}
+
+void divideRow(benchmark::State& state, const std::string& kind, int size, bool ours) {
+    DivideScene& s = divideScene(kind, size);
+    std::vector<FaceTriangles> results(s.jobs.size());
+    double seconds = 0.0;
+    int failures = 0;
+    for (auto _ : state) {
+        failures = 0;
+        if (ours) {
+            std::vector<std::vector<Facetta::PolygonFaceS>> faces(s.jobs.size());
+            std::vector<Facetta::EdgeDivisionS> divisions;
+            const double t0 = processSeconds();
+            for (std::size_t j = 0; j < s.jobs.size(); ++j) {
+                const DivideJob& job = s.jobs[j];
+                Facetta::PolyFaceDivider divider(s.mesh.get(), s.tolerance, job.normal);
+                if (divider.constrainedDelaunay(job.face, job.pairs, faces[j], divisions) != 0) ++failures;
+            }
+            seconds = processSeconds() - t0;
+            // Back to local indices, outside the clock.
+            for (std::size_t j = 0; j < s.jobs.size(); ++j) {
+                const auto& ids = s.jobs[j].meshIds;
+                auto local = [&](std::int32_t id) {
+                    if (static_cast<std::size_t>(id) < ids.size() && ids[static_cast<std::size_t>(id)] == id) return id;
+                    return static_cast<std::int32_t>(std::find(ids.begin(), ids.end(), id) - ids.begin());
+                };
+                results[j].clear();
+                for (const auto& f : faces[j]) results[j].push_back({local(f[0]), local(f[1]), local(f[2])});
+            }
+        } else {
+            std::vector<FaceJob> flat;
+            flat.reserve(s.jobs.size());
+            for (const DivideJob& job : s.jobs) flat.push_back(job.flat);
+            seconds = dividerbench::cgalDivide(flat, results);
+        }
+        state.SetIterationTime(seconds);
+    }
+    std::size_t valid = 0, triangles = 0;
+    for (std::size_t j = 0; j < s.jobs.size(); ++j) {
+        if (validDivision(s.jobs[j], results[j])) ++valid;
+        triangles += results[j].size();
+        sortTriangles(results[j]);
+    }
+    if (!s.haveReference) {
+        s.reference = results;
+        s.haveReference = true;
+    }
+    std::size_t alike = 0;
+    for (std::size_t j = 0; j < s.jobs.size(); ++j)
+        if (results[j] == s.reference[j]) ++alike;
+    const auto n = static_cast<double>(s.jobs.size());
+    state.counters["faces"] = n;
+    state.counters["triangles"] = static_cast<double>(triangles);
+    state.counters["us_per_face"] = seconds * 1e6 / n;
+    state.counters["failed"] = failures;
+    state.counters["valid"] = static_cast<double>(valid) / n;
+    state.counters["agree"] = static_cast<double>(alike) / n;
+    if (ours && kind == "divide") state.counters["add_ms"] = s.addSeconds * 1e3;
 }
 
 // ---- T-junctions ------------------------------------------------------------
@@ -452,6 +809,14 @@ void repairRow(benchmark::State& state, std::size_t size, Pass pass) {
 // ---- registration -----------------------------------------------------------
 
 void registerAll(bool with10m) {
+    const std::vector<std::pair<std::string, int>> divisions{{"divide", 100000}, {"face", 1000}, {"face", 10000}};
+    for (const auto& [kind, size] : divisions) {
+        const std::string tag = "/" + std::to_string(size / 1000) + "k";
+        add(kind + "/ours" + tag, [kind = kind, size = size](benchmark::State& st) { divideRow(st, kind, size, true); });
+        if (dividerbench::haveCgal())
+            add(kind + "/cgal" + tag,
+                [kind = kind, size = size](benchmark::State& st) { divideRow(st, kind, size, false); });
+    }
     for (int loops : {1000, 10000}) {
         const std::string tag = "/" + std::to_string(loops / 1000) + "k";
         add("tjunction/ours" + tag, [=](benchmark::State& st) { tjunctionRow(st, loops, true); });
@@ -485,6 +850,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&count, args.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_divide.reset();
     g_tj.reset();
     g_repair.reset();
     return 0;
