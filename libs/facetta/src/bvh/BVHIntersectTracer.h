@@ -69,6 +69,8 @@ public:
     void setResultContainer(std::vector<IntersectResultS>* results) override;
 
     int traceFaceLeaf(const bvh::FaceLeafData& data, std::int32_t begin, std::int32_t count, void* userData);
+    // The mesh of the last search started.
+    PolyHedronI* tracedMesh() const { return m_mesh; }
 
 private:
     bool meets(const double* const* v, bool quadrangle, double* point, double& parameter) const;

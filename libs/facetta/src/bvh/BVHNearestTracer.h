@@ -40,6 +40,8 @@ public:
 
     // Leaves of the library's own trees, read in place.
     int traceFaceLeaf(const bvh::FaceLeafData& data, std::int32_t begin, std::int32_t count, void* userData);
+    // The mesh of the last search started.
+    PolyHedronI* tracedMesh() const { return m_mesh; }
     int tracePointLeaf(const bvh::PointLeafData& data, std::int32_t begin, std::int32_t count);
     int traceEdgeLeaf(const bvh::EdgeLeafData& data, std::int32_t begin, std::int32_t count);
 
