@@ -64,8 +64,9 @@ public:
 
     // The nearest point of the mesh, or with a direction the ray hit of
     // smallest |t|; false when there is none (or the search failed).
+    // The normal is read only when wantNormal is set.
     bool find(BVHFaceI& tree, const Point3& point, const double* direction, Point3& found, std::int32_t& face,
-              Point3& normal) {
+              Point3& normal, bool wantNormal) {
         if (m_ray) {
             m_rayHits.clear();
             m_ray->setLine(point.data(), direction, true);
@@ -75,7 +76,8 @@ public:
             if (!hit) return false;
             found = Point3(hit->point);
             face = hit->faceId;
-            normal = m_rayOwn ? normalOf(m_rayOwn->tracedMesh(), face) : recorded(hit->hasNormal, hit->normal);
+            if (wantNormal)
+                normal = m_rayOwn ? normalOf(m_rayOwn->tracedMesh(), face) : recorded(hit->hasNormal, hit->normal);
             return true;
         }
         m_nearestHits.clear();
@@ -84,7 +86,8 @@ public:
         const NearestResultS& r = m_nearestHits.front();
         found = Point3(r.point);
         face = r.id1;
-        normal = m_nearestOwn ? normalOf(m_nearestOwn->tracedMesh(), face) : recorded(r.hasNormal, r.normal);
+        if (wantNormal)
+            normal = m_nearestOwn ? normalOf(m_nearestOwn->tracedMesh(), face) : recorded(r.hasNormal, r.normal);
         return true;
     }
 
@@ -134,7 +137,7 @@ int PolyMeasureDistance::measureIntersectionPoint(const Point3& origin, const Po
     if (!searcher.setUp(true, m_rangeEnabled, m_lower, m_upper)) return trace.result(-10);
     Point3 point, n;
     std::int32_t face = -1;
-    if (!searcher.find(*m_bvh, origin, direction.data(), point, face, n)) return trace.result(-19);
+    if (!searcher.find(*m_bvh, origin, direction.data(), point, face, n, normal != nullptr)) return trace.result(-19);
     hitPoint = point;
     if (faceId) *faceId = face;
     if (normal) *normal = n;
@@ -149,7 +152,7 @@ int PolyMeasureDistance::measureNearestPoint(const Point3& query, Point3& neares
     if (!searcher.setUp(false, m_rangeEnabled, m_lower, m_upper)) return trace.result(-10);
     Point3 point, n;
     std::int32_t face = -1;
-    if (!searcher.find(*m_bvh, query, nullptr, point, face, n)) return trace.result(-19);
+    if (!searcher.find(*m_bvh, query, nullptr, point, face, n, normal != nullptr)) return trace.result(-19);
     nearestPoint = point;
     if (faceId) *faceId = face;
     if (normal) *normal = n;
@@ -233,7 +236,7 @@ int PolyMeasureDistance::runBatch(const char* traceName, const Numerix::PointAcc
             Point3 query, point, normal;
             std::int32_t face = -1;
             if (!source.getPoint(i, query)) continue;
-            if (!searcher.find(tree, query, direction, point, face, normal)) continue;
+            if (!searcher.find(tree, query, direction, point, face, normal, normals != nullptr)) continue;
             const std::size_t at = static_cast<std::size_t>(i);
             points[at] = point;
             if (faceIds) (*faceIds)[at] = face;
