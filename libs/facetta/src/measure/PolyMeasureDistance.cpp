@@ -45,6 +45,8 @@ public:
                 m_window = measure::RayWindow(lower, upper);
                 m_ray->setRange(m_window.low, m_window.tracerHigh());
             }
+            // The tracer keeps the hit the scan below would choose, and no other.
+            if (m_rayOwn) m_rayOwn->setClosestOnly(true, m_window.filtered, m_window.low, m_window.high);
             return true;
         }
         m_nearest.reset(BVHFactory::createBVHNearestTracer());
