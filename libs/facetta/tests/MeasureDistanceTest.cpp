@@ -7,6 +7,8 @@
 
 #include <facetta/BVHFaceI.h>
 #include <facetta/BVHFactory.h>
+#include <facetta/BVHIntersectTracerI.h>
+#include <facetta/IntersectResultS.h>
 #include <facetta/PointCloudFactory.h>
 #include <facetta/PointCloudI.h>
 #include <facetta/PolyMeasureDistanceI.h>
@@ -174,6 +176,69 @@ INSTANTIATE_TEST_SUITE_P(Meshes, DistanceAgainstCgal,
                          [](const auto& info) {
                              return std::string(info.param.name) + "_workers" + std::to_string(info.param.workers);
                          });
+
+// The tool keeps only the nearest hit while tracing and stops looking beyond
+// it: its answers must equal a scan of every hit the plain tracer reports
+// (smallest |t|, the first of equal ones), on rays that cross many faces,
+// graze edges and pass through shared corners.
+TEST(MeasureDistanceRays, NearestHitEqualsAScanOfEveryHit) {
+    for (const auto make : {sphereMesh, quadMesh}) {
+        Target t(make());
+        const double diagonal = measuretest::diagonalOf(t.data);
+        std::unique_ptr<BVHIntersectTracerI> plain(BVHFactory::createBVHIntersectTracer());
+        std::vector<IntersectResultS> hits;
+        plain->setResultContainer(&hits);
+        plain->setNormalRequired(true);
+        std::vector<Point3> origins = randomPoints(t.data, 150, 9u);
+        // Rays from corners cross faces at their shared corners and edges.
+        for (std::size_t k = 0; k < t.data.points.size(); k += 17) origins.push_back(t.data.points[k]);
+        std::mt19937 rng(12u);
+        std::normal_distribution<double> gauss(0.0, 1.0);
+        std::vector<Point3> directions{Point3(0.0, 0.0, -1.0), Point3(1.0, 0.0, 0.0), Point3(0.0, 2.0, 0.0)};
+        for (int k = 0; k < 5; ++k) directions.emplace_back(gauss(rng), gauss(rng), gauss(rng));
+        struct RangeCase {
+            bool on;
+            double lower, upper;
+        };
+        const RangeCase ranges[] = {{false, 0.0, 0.0}, {true, 0.0, 2.0 * diagonal}, {true, 0.1 * diagonal, 0.3 * diagonal},
+                                    {true, 0.0, 0.0}};
+        int compared = 0;
+        for (const RangeCase r : ranges) {
+            t.tool->setRangeEnabled(r.on ? 1 : 0);
+            ASSERT_TRUE(t.tool->setRange(r.lower, r.upper));
+            plain->setRangeEnabled(r.on);
+            // The plain tracer refuses equal bounds: a wider range, filtered below.
+            if (r.on) {
+                ASSERT_TRUE(plain->setRange(r.lower, r.upper > r.lower ? r.upper : r.lower + 1.0));
+            }
+            for (const Point3& o : origins)
+                for (const Point3& d : directions) {
+                    hits.clear();
+                    ASSERT_TRUE(plain->setLine(o, d, true));
+                    ASSERT_GE(t.tree->search(plain.get(), nullptr), 0);
+                    const IntersectResultS* best = nullptr;
+                    double bestT = 1.7976931348623157e308;
+                    for (const IntersectResultS& h : hits) {
+                        if (r.on && !(r.lower <= h.parameter && h.parameter <= r.upper)) continue;
+                        if (std::abs(h.parameter) < bestT) {
+                            bestT = std::abs(h.parameter);
+                            best = &h;
+                        }
+                    }
+                    Point3 point, normal;
+                    std::int32_t face = -1;
+                    const int status = t.tool->measureIntersectionPoint(o, d, point, &face, &normal);
+                    ASSERT_EQ(status == 0, best != nullptr);
+                    if (!best) continue;
+                    ++compared;
+                    EXPECT_EQ(point, Point3(best->point));
+                    EXPECT_EQ(face, best->faceId);
+                    EXPECT_EQ(normal, Point3(best->normal));
+                }
+        }
+        EXPECT_GT(compared, 1000);
+    }
+}
 
 TEST(MeasureDistanceRange, NearestPointWithinTheLargerBound) {
     Target t(cube());

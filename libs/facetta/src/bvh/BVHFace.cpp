@@ -55,6 +55,23 @@ int walkLine(const BVHFace& tree, BVHIntersectTracer& tracer, void* userData) {
     return tree.core().walkPairs(visitor, true);
 }
 
+// The nearest tracer's box test is its squared box distance against a radius
+// that only shrinks, and it takes the nearer child first: the walk that keeps
+// each distance.
+int walkNearest(const BVHFace& tree, BVHNearestTracer& tracer, void* userData) {
+    struct Visitor {
+        BVHNearestTracer& tracer;
+        const bvh::FaceLeafData data;
+        void* userData;
+        double key(const Box& box) const { return tracer.boxKey(box); }
+        double bound() const { return tracer.keyBound(); }
+        int leafItems(const bvh::CompactNode<3>& node) {
+            return tracer.traceFaceLeaf(data, node.begin, node.count, userData);
+        }
+    } visitor{tracer, tree.leafData(), userData};
+    return tree.core().walkByKey(visitor);
+}
+
 } // namespace
 
 BVHFace::BVHFace(PolyHedronI* mesh, PointCloudI* cloud) : m_sourceKind(1), m_mesh(mesh), m_cloud(cloud) {}
@@ -171,7 +188,7 @@ int BVHFace::search(BVHFaceTracerI* tracer, void* userData) {
     {
         const std::type_info& type = typeid(*tracer);
         if (type == typeid(BVHNearestTracer))
-            return walkOwn(*this, dynamic_cast<BVHNearestTracer&>(*tracer), userData);
+            return walkNearest(*this, dynamic_cast<BVHNearestTracer&>(*tracer), userData);
         if (type == typeid(BVHIntersectTracer))
             return walkLine(*this, dynamic_cast<BVHIntersectTracer&>(*tracer), userData);
         if (type == typeid(BVHBoxTracer)) return walkOwn(*this, dynamic_cast<BVHBoxTracer&>(*tracer), userData);

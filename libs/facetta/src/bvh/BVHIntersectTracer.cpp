@@ -45,6 +45,8 @@ int BVHIntersectTracer::initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::in
     if (!m_results) return -9;
     m_mesh = mesh;
     m_cloud = cloud;
+    m_bestAbs = 1.7976931348623157e308;
+    m_cut = false;
     if (m_rangeEnabled) {
         for (int i = 0; i < 3; ++i) {
             m_segmentStart[i] = m_origin[i] + m_rangeMin * m_direction[i];
@@ -77,7 +79,29 @@ bool BVHIntersectTracer::meets(const double* const* v, bool quadrangle, double* 
     return false;
 }
 
+// The segment for the box tests from the range's start to just beyond the
+// hit at parameter; hits between are never passed over.
+void BVHIntersectTracer::cutAt(double parameter) {
+    const double end = std::min(m_rangeMax, parameter + 1e-6 * (std::abs(parameter) + (m_rangeMax - m_rangeMin)));
+    for (int i = 0; i < 3; ++i) {
+        const double a = m_origin[i] + m_rangeMin * m_direction[i];
+        const double b = m_origin[i] + end * m_direction[i];
+        m_cutMid[i] = (a + b) / 2.0;
+        m_cutHalf[i] = b - m_cutMid[i];
+        m_cutSpread[i] = std::abs(m_cutHalf[i]);
+    }
+    m_cut = true;
+}
+
 void BVHIntersectTracer::append(std::int32_t faceId, const double* point, double parameter, void* userData) {
+    if (m_closestOnly) {
+        if (m_windowed && !(m_windowLow <= parameter && parameter <= m_windowHigh)) return;
+        const double size = std::abs(parameter);
+        if (!(size < m_bestAbs)) return;
+        m_bestAbs = size;
+        m_results->clear();
+        if (m_rangeEnabled && m_rangeMin >= 0.0) cutAt(parameter);
+    }
     const auto* normals = static_cast<const std::vector<Numerix::PointT<double, 3>>*>(userData);
     IntersectResultS hit;
     std::copy(point, point + 3, hit.point);

@@ -40,6 +40,12 @@ public:
 
     // Leaves of the library's own trees, read in place.
     int traceFaceLeaf(const bvh::FaceLeafData& data, std::int32_t begin, std::int32_t count, void* userData);
+    // The box test as a key and its bound (checkBox is key <= bound); the
+    // bound only shrinks during a search.
+    double boxKey(const Numerix::AABBT<double, 3>& box) const { return squaredBoxDistance(box); }
+    double keyBound() const { return m_radiusSquared; }
+    // The mesh of the last search started.
+    PolyHedronI* tracedMesh() const { return m_mesh; }
     int tracePointLeaf(const bvh::PointLeafData& data, std::int32_t begin, std::int32_t count);
     int traceEdgeLeaf(const bvh::EdgeLeafData& data, std::int32_t begin, std::int32_t count);
 

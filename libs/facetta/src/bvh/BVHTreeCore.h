@@ -253,7 +253,84 @@ public:
         }
     }
 
+    // The walk of a tracer whose box test is key(box) <= bound() with a bound
+    // that never grows during a search, and whose child order is the smaller
+    // key first (the first child on equal keys). It reaches the same leaves
+    // in the same order as walk() with those answers, but computes each key
+    // once: a child's key is kept beside it on the stack and compared with
+    // the bound of the time it is popped, and a child already beyond the
+    // bound is never pushed.
+    template <class Visitor>
+    int walkByKey(Visitor& visitor) const {
+        if (m_nodes.empty()) return 0;
+        const Node* nodes = m_nodes.data();
+        if (!(visitor.key(nodes[0].box) <= visitor.bound())) return 0;
+        StackBuffer buffer(m_maxDepth);
+        std::int32_t* stack = buffer.data();
+        KeyBuffer keyBuffer(m_maxDepth);
+        double* keys = keyBuffer.data();
+        int top = 0;
+        std::int32_t current = 0;
+        for (;;) {
+            const Node& node = nodes[current];
+            if (node.isLeaf()) {
+                const int status = visitor.leafItems(node);
+                if (status != 0) return status;
+            } else {
+                if (node.begin >= 0) prefetchPair(nodes + node.begin);
+                if (node.later >= 0) prefetchPair(nodes + node.later);
+                const double firstKey = visitor.key(nodes[node.first].box);
+                const double secondKey = visitor.key(nodes[node.first + 1].box);
+                const bool firstNear = firstKey <= secondKey;
+                const std::int32_t nearIndex = firstNear ? node.first : node.first + 1;
+                const double nearKey = firstNear ? firstKey : secondKey;
+                const double farKey = firstNear ? secondKey : firstKey;
+                const double bound = visitor.bound();
+                if (farKey <= bound) {
+                    const std::int32_t farIndex = firstNear ? node.first + 1 : node.first;
+                    if (nearKey <= bound) {
+                        stack[top] = farIndex;
+                        keys[top++] = farKey;
+                        current = nearIndex;
+                    } else {
+                        current = farIndex;
+                    }
+                    continue;
+                }
+                if (nearKey <= bound) {
+                    current = nearIndex;
+                    continue;
+                }
+            }
+            for (;;) {
+                if (top == 0) return 0;
+                --top;
+                if (keys[top] <= visitor.bound()) break;
+            }
+            current = stack[top];
+        }
+    }
+
 private:
+    // The keys beside the walk's stack, likewise.
+    class KeyBuffer {
+    public:
+        explicit KeyBuffer(int depth) {
+            const std::size_t need = static_cast<std::size_t>(depth) + 2;
+            if (need > kInline) {
+                m_heap.resize(need);
+                m_data = m_heap.data();
+            }
+        }
+        double* data() { return m_data; }
+
+    private:
+        static constexpr std::size_t kInline = 128;
+        double m_inline[kInline];
+        double* m_data = m_inline;
+        std::vector<double> m_heap;
+    };
+
     static void prefetchPair(const Node* pair) {
         __builtin_prefetch(pair);
         __builtin_prefetch(pair + 1);

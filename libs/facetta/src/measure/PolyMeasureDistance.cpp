@@ -1,5 +1,7 @@
 #include "measure/PolyMeasureDistance.h"
 
+#include "bvh/BVHIntersectTracer.h"
+#include "bvh/BVHNearestTracer.h"
 #include "measure/MeasureWorkers.h"
 #include "measure/PointCloudAccessor.h"
 #include "measure/RayHits.h"
@@ -9,6 +11,7 @@
 #include <facetta/BVHFactory.h>
 #include <facetta/BVHIntersectTracerI.h>
 #include <facetta/BVHNearestTracerI.h>
+#include <facetta/PolyHedronI.h>
 
 #include <numerix/MultiThreadProgressManagerI.h>
 #include <numerix/PointArrayAccessorT.h>
@@ -33,18 +36,24 @@ public:
             m_ray.reset(BVHFactory::createBVHIntersectTracer());
             if (!m_ray) return false;
             m_ray->setResultContainer(&m_rayHits);
-            m_ray->setNormalRequired(true);
+            // Only the chosen hit's normal is wanted: with the library's own
+            // tracer it is read once, below.
+            m_rayOwn = dynamic_cast<BVHIntersectTracer*>(m_ray.get());
+            m_ray->setNormalRequired(m_rayOwn == nullptr);
             m_ray->setRangeEnabled(rangeEnabled != 0);
             if (rangeEnabled != 0) {
                 m_window = measure::RayWindow(lower, upper);
                 m_ray->setRange(m_window.low, m_window.tracerHigh());
             }
+            // The tracer keeps the hit the scan below would choose, and no other.
+            if (m_rayOwn) m_rayOwn->setClosestOnly(true, m_window.filtered, m_window.low, m_window.high);
             return true;
         }
         m_nearest.reset(BVHFactory::createBVHNearestTracer());
         if (!m_nearest) return false;
         m_nearest->setResultContainer(&m_nearestHits);
-        m_nearest->setNormalRequired(true);
+        m_nearestOwn = dynamic_cast<BVHNearestTracer*>(m_nearest.get());
+        m_nearest->setNormalRequired(m_nearestOwn == nullptr);  // else read once for the answer, below
         m_nearest->setPositionMode(1);  // the record names the nearest face
         if (rangeEnabled != 0) {
             m_nearest->setMaxDistanceEnabled(true);
@@ -57,8 +66,9 @@ public:
 
     // The nearest point of the mesh, or with a direction the ray hit of
     // smallest |t|; false when there is none (or the search failed).
+    // The normal is read only when wantNormal is set.
     bool find(BVHFaceI& tree, const Point3& point, const double* direction, Point3& found, std::int32_t& face,
-              Point3& normal) {
+              Point3& normal, bool wantNormal) {
         if (m_ray) {
             m_rayHits.clear();
             m_ray->setLine(point.data(), direction, true);
@@ -68,7 +78,8 @@ public:
             if (!hit) return false;
             found = Point3(hit->point);
             face = hit->faceId;
-            normal = hit->hasNormal ? Point3(hit->normal) : Point3(0.0, 0.0, 0.0);
+            if (wantNormal)
+                normal = m_rayOwn ? normalOf(m_rayOwn->tracedMesh(), face) : recorded(hit->hasNormal, hit->normal);
             return true;
         }
         m_nearestHits.clear();
@@ -77,13 +88,24 @@ public:
         const NearestResultS& r = m_nearestHits.front();
         found = Point3(r.point);
         face = r.id1;
-        normal = r.hasNormal ? Point3(r.normal) : Point3(0.0, 0.0, 0.0);
+        if (wantNormal)
+            normal = m_nearestOwn ? normalOf(m_nearestOwn->tracedMesh(), face) : recorded(r.hasNormal, r.normal);
         return true;
     }
 
 private:
+    // The face's normal as the tracers record it; (0,0,0) when it cannot be read.
+    static Point3 normalOf(PolyHedronI* mesh, std::int32_t face) {
+        Point3 n;
+        if (mesh && mesh->getNormalOfFace(face, n, nullptr) >= 0) return n;
+        return Point3(0.0, 0.0, 0.0);
+    }
+    static Point3 recorded(bool has, const double* normal) { return has ? Point3(normal) : Point3(0.0, 0.0, 0.0); }
+
     std::unique_ptr<BVHNearestTracerI> m_nearest;
     std::unique_ptr<BVHIntersectTracerI> m_ray;
+    BVHNearestTracer* m_nearestOwn = nullptr;
+    BVHIntersectTracer* m_rayOwn = nullptr;
     std::vector<NearestResultS> m_nearestHits;
     std::vector<IntersectResultS> m_rayHits;
     measure::RayWindow m_window;
@@ -117,7 +139,7 @@ int PolyMeasureDistance::measureIntersectionPoint(const Point3& origin, const Po
     if (!searcher.setUp(true, m_rangeEnabled, m_lower, m_upper)) return trace.result(-10);
     Point3 point, n;
     std::int32_t face = -1;
-    if (!searcher.find(*m_bvh, origin, direction.data(), point, face, n)) return trace.result(-19);
+    if (!searcher.find(*m_bvh, origin, direction.data(), point, face, n, normal != nullptr)) return trace.result(-19);
     hitPoint = point;
     if (faceId) *faceId = face;
     if (normal) *normal = n;
@@ -132,7 +154,7 @@ int PolyMeasureDistance::measureNearestPoint(const Point3& query, Point3& neares
     if (!searcher.setUp(false, m_rangeEnabled, m_lower, m_upper)) return trace.result(-10);
     Point3 point, n;
     std::int32_t face = -1;
-    if (!searcher.find(*m_bvh, query, nullptr, point, face, n)) return trace.result(-19);
+    if (!searcher.find(*m_bvh, query, nullptr, point, face, n, normal != nullptr)) return trace.result(-19);
     nearestPoint = point;
     if (faceId) *faceId = face;
     if (normal) *normal = n;
@@ -216,7 +238,7 @@ int PolyMeasureDistance::runBatch(const char* traceName, const Numerix::PointAcc
             Point3 query, point, normal;
             std::int32_t face = -1;
             if (!source.getPoint(i, query)) continue;
-            if (!searcher.find(tree, query, direction, point, face, normal)) continue;
+            if (!searcher.find(tree, query, direction, point, face, normal, normals != nullptr)) continue;
             const std::size_t at = static_cast<std::size_t>(i);
             points[at] = point;
             if (faceIds) (*faceIds)[at] = face;
