@@ -483,7 +483,7 @@ int collectEdgeStatistics(const PolyHedron& mesh, const FaceAcrossEdges& across,
     const auto slots = static_cast<std::int64_t>(table.size());
     const FifoIdSet& deleted = mesh.deletedFaces();
     const bool anyDeleted = !deleted.empty();
-    const PointCloudI& cloud = *mesh.getPointCloudI();
+    const std::vector<PointCloudI::Point3>& points = mesh.getPointCloudI()->getPointArray();
     constexpr std::int64_t kBlock = 16384;
     const std::int64_t blocks = (slots + kBlock - 1) / kBlock;
     std::vector<EdgeStatistics> parts(static_cast<std::size_t>(blocks));
@@ -512,8 +512,8 @@ int collectEdgeStatistics(const PolyHedron& mesh, const FaceAcrossEdges& across,
                 }
                 if (!first) continue;
                 const PolyEdgeS e(rec[k], rec[(k + 1) % n]);
-                const double* p = cloud.getPointerOfPoint(e[0]);
-                const double* q = cloud.getPointerOfPoint(e[1]);
+                const double* p = points[static_cast<std::size_t>(e[0])].data();
+                const double* q = points[static_cast<std::size_t>(e[1])].data();
                 const double dx = p[0] - q[0], dy = p[1] - q[1], dz = p[2] - q[2];
                 part.add(e, std::sqrt(dx * dx + dy * dy + dz * dz));
             }
