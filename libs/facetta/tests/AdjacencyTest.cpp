@@ -154,6 +154,51 @@ TEST(AdjacencyQueries, EdgeLengthStatistics) {
     EXPECT_EQ(mesh->getLengthOfEdges(count, mean, maximum, minimum), 1);
 }
 
+// Every distinct edge counted once, also where quadrangle diagonals, edges of
+// three faces, deleted faces and a larger mesh's blocks of faces meet.
+TEST(AdjacencyQueries, EdgeLengthStatisticsMatchTheEdgeSet) {
+    struct Case {
+        const char* name;
+        MeshPtr mesh;
+        std::vector<std::int32_t> deleted;
+    };
+    const std::vector<Point3> points{{0, 0, 0},    {1.1, 0, 0.1}, {1.3, 0.9, 0}, {0.1, 1.2, 0.2},
+                                     {0.7, 0.4, 1.9}, {2.1, 0.3, 0.4}, {-0.8, 0.5, 0.3}};
+    std::vector<Case> cases;
+    // Triangle (0, 2, 4) runs along the diagonal of quadrangle (0, 1, 2, 3).
+    cases.push_back({"quad diagonal", makeMesh(points, {{0, 1, 2, 3}, {0, 2, 4}, {1, 5, 2}}), {}});
+    cases.push_back({"three faces on an edge", makeMesh(points, {{0, 1, 2}, {1, 0, 3}, {0, 1, 4}, {6, 0, 3}}), {}});
+    cases.push_back({"quadrangles side by side", makeMesh(points, {{0, 1, 2, 3}, {1, 5, 4, 2}, {3, 2, 4}}), {}});
+    cases.push_back({"deleted faces", makeMesh(points, {{0, 1, 2}, {0, 2, 3}, {2, 1, 5}, {3, 2, 4}}), {1, 3}});
+    cases.push_back({"sphere of two blocks", makeSphere(6), {5, 6, 20000}});
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (std::int32_t f : c.deleted) ASSERT_EQ(c.mesh->deleteFace(f, false, nullptr, true), 0);
+        std::set<PolyEdgeS> edges;
+        ASSERT_EQ(c.mesh->getEdges(edges), 0);
+        double sum = 0.0, longest = 0.0, shortest = 1e300;
+        for (const PolyEdgeS& e : edges) {
+            Point3 a, b;
+            c.mesh->getCoordinatesOfPoint(e[0], a);
+            c.mesh->getCoordinatesOfPoint(e[1], b);
+            const double length = (a - b).length();
+            sum += length;
+            longest = std::max(longest, length);
+            shortest = std::min(shortest, length);
+        }
+        int count = 0;
+        double mean = 0, maximum = 0, minimum = 0;
+        std::int32_t fMax = -5, fMin = -5;
+        ASSERT_EQ(c.mesh->getLengthOfEdges(count, mean, maximum, fMax, minimum, fMin), 0);
+        EXPECT_EQ(count, static_cast<int>(edges.size()));
+        EXPECT_NEAR(mean, sum / static_cast<double>(edges.size()), 1e-14);
+        EXPECT_EQ(maximum, longest);
+        EXPECT_EQ(minimum, shortest);
+        EXPECT_TRUE(c.mesh->isEffectiveFace(fMax));
+        EXPECT_TRUE(c.mesh->isEffectiveFace(fMin));
+    }
+}
+
 TEST(AdjacencyQueries, OppositeVertexOfCorner) {
     auto meshI = FacettaMeshTest::makeStrip(1);  // faces 0 (0,2,3) and 1 (0,3,1)
     auto* mesh = dynamic_cast<Facetta::PolyHedron*>(meshI.get());

@@ -5,8 +5,10 @@
 #include <facetta/PolyHedronOperator.h>
 #include <facetta/PolyLineI.h>
 #include <facetta/PolyLoopI.h>
+#include <facetta/PolyShellI.h>
 #include <facetta/SubPolyS.h>
 
+#include <functional>
 #include <limits>
 #include <set>
 #include <unordered_set>
@@ -125,6 +127,57 @@ TEST(Edges, ThreeFacesOnAnEdgeMakeItInterior) {
     std::unordered_set<std::int32_t> vertices;
     mesh->getExteriorVertices(vertices);
     EXPECT_EQ(vertices, (std::unordered_set<std::int32_t>{2, 3, 4}));
+}
+
+// Once the mesh has its table of faces across the edges (made by getShells),
+// the whole-mesh boundary is read from it: loops and chains must come out
+// exactly as before, in the same order and from the same start.
+TEST(Edges, WholeMeshBoundaryAlikeWithAndWithoutTheAcrossTable) {
+    const std::vector<Point3> points{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.5, 0.5, 1},
+                                     {2, 0, 0}, {-1, 0.5, 0}, {-1, -1, 0}};
+    struct Case {
+        const char* name;
+        std::function<MeshPtr()> make;
+        std::vector<std::int32_t> deleted;
+    };
+    auto mesh = [&](std::vector<std::vector<std::int32_t>> faces) {
+        return [faces, &points] { return makeMesh(points, faces); };
+    };
+    const std::vector<Case> cases{
+        {"grid with holes", [] { return makeGrid(6, 5); }, {7, 8, 30, 44}},
+        {"quad diagonal", mesh({{0, 1, 2, 3}, {0, 2, 4}, {1, 5, 2}}), {}},
+        {"three faces on an edge", mesh({{0, 1, 2}, {1, 0, 3}, {0, 1, 4}}), {}},
+        {"same direction on an edge", mesh({{0, 1, 2}, {0, 1, 3}, {2, 1, 5}}), {}},
+        {"bow tie and quadrangles", mesh({{0, 1, 2, 3}, {0, 6, 7}, {1, 5, 2}}), {}},
+        {"closed sphere", [] { return makeSphere(2); }, {}},
+    };
+    for (const Case& c : cases)
+        for (bool prior : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (prior ? ", prior" : ""));
+            MeshPtr m = c.make();
+            for (std::int32_t f : c.deleted) ASSERT_EQ(m->deleteFace(f, false, nullptr, true), 0);
+            auto boundary = [&](std::vector<std::vector<std::int32_t>>& out) {
+                OwnedLoops found;
+                int open = -1;
+                EXPECT_EQ(m->getOutLoops(found.loops, &open, &found.lines, prior), 0);
+                out.clear();
+                for (std::size_t i = 0; i < found.loops.size(); ++i) out.push_back(found.ids(i));
+                for (PolyLineI* line : found.lines) {
+                    std::vector<std::int32_t> ids;
+                    line->getIdsOfPoints(ids);
+                    ids.push_back(-1);  // tells chains from loops
+                    out.push_back(ids);
+                }
+                out.push_back({open});
+            };
+            std::vector<std::vector<std::int32_t>> before, after;
+            boundary(before);
+            std::vector<Facetta::PolyShellI*> shells;
+            ASSERT_EQ(m->getShells(shells, -1, nullptr, false), 0);
+            for (auto* shell : shells) delete shell;
+            boundary(after);
+            EXPECT_EQ(before, after);
+        }
 }
 
 TEST(EdgeChains, BrokenBoundariesBecomeOpenPolylines) {

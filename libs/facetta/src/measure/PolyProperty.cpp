@@ -177,14 +177,14 @@ int PolyProperty::calculateMesh(PolyProgressManagerI* progress) {
     if (!r.boundaryLoops.empty()) r.lidVolume();
     if (stopAt(progress, 30)) return 256;
 
+    // The gravity terms need nothing the volume pass does not have, so an
+    // open surface aside they are summed in the same pass.
     const FaceList faces{mesh, nullptr, true};
-    std::vector<double> areas;
-    std::vector<Point3> normals;
-    const FaceSums sums = volumePass(faces, c, true, areas, normals);
+    const FaceSums sums = facePass(faces, c, r.isSolid ? gravityScale(s) : 0.0);
     r.volume = sums.volume / 3.0;
     setSurface(r, sums);
     if (stopAt(progress, 50)) return 256;
-    setGravity(r, faces, s, areas, normals);
+    setGravity(r, sums.gravity, s);
     if (stopAt(progress, 80)) return 256;
 
     int count = 0;
@@ -238,25 +238,23 @@ int PolyProperty::calculateShellProperty(PolyShellI& shell, PolyPropertyS& r) {
     r.numberOfFaces = static_cast<std::int32_t>(faceIds.size());
 
     const FaceList faces{*owner, &faceIds, true};
-    std::vector<double> areas;
-    std::vector<Point3> normals;
-    const FaceSums sums = volumePass(faces, r.referencePoint, true, areas, normals);
+    const FaceSums sums = facePass(faces, r.referencePoint, r.isSolid ? gravityScale(s) : 0.0);
     r.volume = sums.volume / 3.0;
     setSurface(r, sums);
-    setGravity(r, faces, s, areas, normals);
+    setGravity(r, sums.gravity, s);
 
     std::set<PolyEdgeS> edges;
     for (std::int64_t i = 0; i < faces.size(); ++i) {
         const std::int32_t f = faces.at(i);
         if (f < 0) continue;
-        const PolygonFaceS& face = *owner->getPointerOfFace(f);
+        const PolygonFaceS& face = faces.record(f);
         edges.emplace(face[0], face[1]);
         edges.emplace(face[1], face[2]);
         edges.emplace(face[2], face[0]);
     }
     double total = 0.0, longest = -kHuge, shortest = kHuge;
     for (const PolyEdgeS& e : edges) {
-        const double length = (Point3(owner->getPointerOfPoint(e[0])) - Point3(owner->getPointerOfPoint(e[1]))).length();
+        const double length = (Point3(faces.point(e[0])) - Point3(faces.point(e[1]))).length();
         total += length;
         longest = std::max(longest, length);
         shortest = std::min(shortest, length);

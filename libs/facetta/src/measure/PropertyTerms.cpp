@@ -1,6 +1,8 @@
 #include "measure/PropertyTerms.h"
 #include "mesh/WorkerThreads.h"
 
+#include <facetta/PointCloudI.h>
+#include <facetta/PolyHedron.h>
 #include <facetta/PolyLineI.h>
 #include <facetta/PolyLoopI.h>
 #include <facetta/PolyProgressManagerI.h>
@@ -20,15 +22,70 @@ constexpr std::int64_t kParallelFaces = 2048;
 
 } // namespace
 
-std::int64_t FaceList::size() const {
-    return ids ? static_cast<std::int64_t>(ids->size()) : static_cast<std::int64_t>(mesh.getNumberOfFaceSlots());
+FaceList::FaceList(const PolyHedronI& mesh_, const std::vector<std::int32_t>* ids_, bool effectiveOnly_)
+    : mesh(mesh_), ids(ids_), effectiveOnly(effectiveOnly_), slots(mesh_.getNumberOfFaceSlots()) {
+    if (const auto* own = dynamic_cast<const PolyHedron*>(&mesh)) {
+        records = own->faceTable().data();
+        if (!own->deletedFaces().empty()) deleted = &own->deletedFaces();
+        direct = true;
+    }
+    if (const PointCloudI* cloud = mesh.getPointCloudI()) points = cloud->getPointArray().data();
 }
 
-std::int32_t FaceList::at(std::int64_t position) const {
-    const std::int32_t f = ids ? (*ids)[static_cast<std::size_t>(position)] : static_cast<std::int32_t>(position);
-    if (f < 0 || f >= mesh.getNumberOfFaceSlots()) return -1;
-    if (effectiveOnly && !mesh.isEffectiveFace(f)) return -1;
-    return f;
+bool FaceList::effective(std::int32_t f) const {
+    if (direct) return !deleted || !deleted->contains(f);
+    return mesh.isEffectiveFace(f);
+}
+
+namespace {
+
+// One gravity term per axis, divided by s.
+inline void addGravity(const Point3 (&p)[3], const Point3& c, double s, double area, const Point3& n, Point3& sum) {
+    const Point3 a = p[0] - c, b = p[1] - p[0], d = p[2] - p[0];
+    for (int k = 0; k < 3; ++k) {
+        const double integral = area * (a[k] * a[k] / 2.0 + b[k] * b[k] / 12.0 + d[k] * d[k] / 12.0 +
+                                        b[k] * d[k] / 12.0 + a[k] * b[k] / 3.0 + a[k] * d[k] / 3.0);
+        sum[k] += n[k] * integral / s;
+    }
+}
+
+} // namespace
+
+// Every pass keeps its thread's sums in locals and stores them in the
+// thread's slot at the end: the slots lie side by side, and writing them on
+// every face would pass their cache line between the threads. The sums, and
+// their order, are those of adding into the slots directly.
+
+FaceSums facePass(const FaceList& faces, const Point3& c, double scale) {
+    const std::int64_t count = faces.size();
+    const int threads = openMpThreads();
+    std::vector<FaceSums> slots(static_cast<std::size_t>(threads));
+    const bool gravity = scale != 0.0;
+#pragma omp parallel num_threads(threads) if (count >= kParallelFaces)
+    {
+        FaceSums own;
+#pragma omp for schedule(static)
+        for (std::int64_t i = 0; i < count; ++i) {
+            Point3 p[3];
+            if (!faces.corners(i, p)) continue;
+            Point3 n;
+            double a = 0.0;
+            normalAndArea(p, n, a);
+            own.volume += (p[0] - c).dot(n) * a;
+            own.area += a;
+            own.surface += (p[0] + p[1] + p[2]) * a;
+            if (gravity) addGravity(p, c, scale, a, n, own.gravity);
+        }
+        slots[static_cast<std::size_t>(omp_get_thread_num())] = own;
+    }
+    FaceSums sums;
+    for (const FaceSums& slot : slots) {
+        sums.volume += slot.volume;
+        sums.area += slot.area;
+        sums.surface += slot.surface;
+        sums.gravity += slot.gravity;
+    }
+    return sums;
 }
 
 FaceSums volumePass(const FaceList& faces, const Point3& c, bool surface, std::vector<double>& areas,
@@ -38,22 +95,25 @@ FaceSums volumePass(const FaceList& faces, const Point3& c, bool surface, std::v
     normals.assign(static_cast<std::size_t>(count), Point3());
     const int threads = openMpThreads();
     std::vector<FaceSums> slots(static_cast<std::size_t>(threads));
-#pragma omp parallel for schedule(static) num_threads(threads) if (count >= kParallelFaces)
-    for (std::int64_t i = 0; i < count; ++i) {
-        const std::int32_t f = faces.at(i);
-        Point3 p[3];
-        if (f < 0 || !corners(faces.mesh, f, p)) continue;
-        Point3 n;
-        double a = 0.0;
-        normalAndArea(p, n, a);
-        areas[static_cast<std::size_t>(i)] = a;
-        normals[static_cast<std::size_t>(i)] = n;
-        FaceSums& slot = slots[static_cast<std::size_t>(omp_get_thread_num())];
-        slot.volume += (p[0] - c).dot(n) * a;
-        if (surface) {
-            slot.area += a;
-            slot.surface += (p[0] + p[1] + p[2]) * a;
+#pragma omp parallel num_threads(threads) if (count >= kParallelFaces)
+    {
+        FaceSums own;
+#pragma omp for schedule(static)
+        for (std::int64_t i = 0; i < count; ++i) {
+            Point3 p[3];
+            if (!faces.corners(i, p)) continue;
+            Point3 n;
+            double a = 0.0;
+            normalAndArea(p, n, a);
+            areas[static_cast<std::size_t>(i)] = a;
+            normals[static_cast<std::size_t>(i)] = n;
+            own.volume += (p[0] - c).dot(n) * a;
+            if (surface) {
+                own.area += a;
+                own.surface += (p[0] + p[1] + p[2]) * a;
+            }
         }
+        slots[static_cast<std::size_t>(omp_get_thread_num())] = own;
     }
     FaceSums sums;
     for (const FaceSums& slot : slots) {
@@ -68,15 +128,18 @@ FaceSums surfacePass(const FaceList& faces, const std::vector<double>& areas) {
     const std::int64_t count = faces.size();
     const int threads = openMpThreads();
     std::vector<FaceSums> slots(static_cast<std::size_t>(threads));
-#pragma omp parallel for schedule(static) num_threads(threads) if (count >= kParallelFaces)
-    for (std::int64_t i = 0; i < count; ++i) {
-        const std::int32_t f = faces.at(i);
-        Point3 p[3];
-        if (f < 0 || !corners(faces.mesh, f, p)) continue;
-        const double a = areas[static_cast<std::size_t>(i)];
-        FaceSums& slot = slots[static_cast<std::size_t>(omp_get_thread_num())];
-        slot.area += a;
-        slot.surface += (p[0] + p[1] + p[2]) * a;
+#pragma omp parallel num_threads(threads) if (count >= kParallelFaces)
+    {
+        FaceSums own;
+#pragma omp for schedule(static)
+        for (std::int64_t i = 0; i < count; ++i) {
+            Point3 p[3];
+            if (!faces.corners(i, p)) continue;
+            const double a = areas[static_cast<std::size_t>(i)];
+            own.area += a;
+            own.surface += (p[0] + p[1] + p[2]) * a;
+        }
+        slots[static_cast<std::size_t>(omp_get_thread_num())] = own;
     }
     FaceSums sums;
     for (const FaceSums& slot : slots) {
@@ -91,20 +154,16 @@ Point3 gravityPass(const FaceList& faces, const Point3& c, double s, const std::
     const std::int64_t count = faces.size();
     const int threads = openMpThreads();
     std::vector<Point3> slots(static_cast<std::size_t>(threads));
-#pragma omp parallel for schedule(static) num_threads(threads) if (count >= kParallelFaces)
-    for (std::int64_t i = 0; i < count; ++i) {
-        const std::int32_t f = faces.at(i);
-        Point3 p[3];
-        if (f < 0 || !corners(faces.mesh, f, p)) continue;
-        const double area = areas[static_cast<std::size_t>(i)];
-        const Point3& n = normals[static_cast<std::size_t>(i)];
-        const Point3 a = p[0] - c, b = p[1] - p[0], d = p[2] - p[0];
-        Point3& slot = slots[static_cast<std::size_t>(omp_get_thread_num())];
-        for (int k = 0; k < 3; ++k) {
-            const double integral = area * (a[k] * a[k] / 2.0 + b[k] * b[k] / 12.0 + d[k] * d[k] / 12.0 +
-                                            b[k] * d[k] / 12.0 + a[k] * b[k] / 3.0 + a[k] * d[k] / 3.0);
-            slot[k] += n[k] * integral / s;
+#pragma omp parallel num_threads(threads) if (count >= kParallelFaces)
+    {
+        Point3 own;
+#pragma omp for schedule(static)
+        for (std::int64_t i = 0; i < count; ++i) {
+            Point3 p[3];
+            if (!faces.corners(i, p)) continue;
+            addGravity(p, c, s, areas[static_cast<std::size_t>(i)], normals[static_cast<std::size_t>(i)], own);
         }
+        slots[static_cast<std::size_t>(omp_get_thread_num())] = own;
     }
     Point3 sum;
     for (const Point3& slot : slots) sum += slot;
@@ -127,13 +186,20 @@ void setGravity(PolyPropertyS& record, const FaceList& faces, double s, const st
     if (record.isSolid && (record.volume > kZero || record.volume < -kZero)) {
         // The terms are scaled by the box volume while summed; a flat box
         // leaves them unscaled, which gives the same centre.
-        const double scale = s != 0.0 ? s : 1.0;
+        const double scale = gravityScale(s);
         record.gravityCenter =
             record.referencePoint + gravityPass(faces, record.referencePoint, scale, areas, normals) *
                                         (scale / record.volume);
     } else {
         record.gravityCenter = record.surfaceCenter;
     }
+}
+
+void setGravity(PolyPropertyS& record, const Point3& gravity, double s) {
+    if (record.isSolid && (record.volume > kZero || record.volume < -kZero))
+        record.gravityCenter = record.referencePoint + gravity * (gravityScale(s) / record.volume);
+    else
+        record.gravityCenter = record.surfaceCenter;
 }
 
 void clean(PolyPropertyS& record) {

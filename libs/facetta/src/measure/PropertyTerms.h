@@ -4,6 +4,7 @@
 // signed volume, surface and gravity integrals, summed in OpenMP passes with
 // one accumulator slot per thread.
 
+#include <facetta/FifoIdSet.h>
 #include <facetta/PolyHedronI.h>
 #include <facetta/PolyPropertyS.h>
 #include <facetta/PolygonFaceS.h>
@@ -36,15 +37,6 @@ inline Point3 cleaned(Point3 p) {
     return p;
 }
 
-// Corners 0 to 2 of a face; false for an id that names no face slot.
-inline bool corners(const PolyHedronI& mesh, std::int32_t faceId, Point3 (&p)[3]) {
-    if (faceId < 0 || faceId >= mesh.getNumberOfFaceSlots()) return false;
-    const PolygonFaceS* face = mesh.getPointerOfFace(faceId);
-    if (!face) return false;
-    for (int i = 0; i < 3; ++i) p[i] = Point3(mesh.getPointerOfPoint(face->mVtxId[i]));
-    return true;
-}
-
 // Area and unit normal of a triangle (the raw cross product when degenerate).
 inline void normalAndArea(const Point3 (&p)[3], Point3& normal, double& area) {
     const Point3 n = (p[1] - p[0]).cross(p[2] - p[0]);
@@ -58,17 +50,64 @@ struct FaceSums {
     double volume = 0.0;  // sum of volume terms (not yet divided by 3)
     double area = 0.0;
     Point3 surface;       // sum of surface terms (not yet divided by 3 * area)
+    Point3 gravity;       // sum of gravity terms, each divided by the scale
 };
 
-// The faces of a pass: an id per position, -1 to skip a position.
-struct FaceList {
+// The faces of a pass: an id per position, -1 to skip a position. The face
+// records and points of the mesh's own implementation are read in place,
+// those of any other through the interface.
+class FaceList {
+public:
+    FaceList(const PolyHedronI& mesh, const std::vector<std::int32_t>* ids, bool effectiveOnly);
+
+    std::int64_t size() const { return ids ? static_cast<std::int64_t>(ids->size()) : slots; }
+    std::int32_t at(std::int64_t position) const {
+        const std::int32_t f = ids ? (*ids)[static_cast<std::size_t>(position)] : static_cast<std::int32_t>(position);
+        if (f < 0 || f >= slots) return -1;
+        if (effectiveOnly && !effective(f)) return -1;
+        return f;
+    }
+    // Corners 0 to 2 of the face at a position; false for a skipped one.
+    bool corners(std::int64_t position, Point3 (&p)[3]) const {
+        const std::int32_t f = at(position);
+        if (f < 0) return false;
+        if (records && points) {
+            const PolygonFaceS& face = records[f];
+            for (int i = 0; i < 3; ++i) p[i] = points[face.mVtxId[i]];
+            return true;
+        }
+        const PolygonFaceS* face = mesh.getPointerOfFace(f);
+        if (!face) return false;
+        for (int i = 0; i < 3; ++i) p[i] = Point3(mesh.getPointerOfPoint(face->mVtxId[i]));
+        return true;
+    }
+    const PolygonFaceS& record(std::int32_t faceId) const {
+        return records ? records[faceId] : *mesh.getPointerOfFace(faceId);
+    }
+    const double* point(std::int32_t vertexId) const {
+        return points ? points[vertexId].data() : mesh.getPointerOfPoint(vertexId);
+    }
+
+private:
+    bool effective(std::int32_t f) const;
+
     const PolyHedronI& mesh;
-    const std::vector<std::int32_t>* ids; // null: every face slot
-    bool effectiveOnly;                   // skip faces that are not effective
-    std::int64_t size() const;
-    std::int32_t at(std::int64_t position) const;
+    const std::vector<std::int32_t>* ids;  // null: every face slot
+    bool effectiveOnly;                    // skip faces that are not effective
+    std::int64_t slots = 0;
+    const PolygonFaceS* records = nullptr; // in place, or null
+    const FifoIdSet* deleted = nullptr;    // in place when any face is deleted
+    bool direct = false;                   // effectiveness read in place
+    const Point3* points = nullptr;        // in place, or null
 };
 
+// The scale of the gravity terms for a box volume s: a flat box leaves them
+// unscaled, which gives the same centre.
+inline double gravityScale(double s) { return s != 0.0 ? s : 1.0; }
+
+// One pass for volume, area, surface and, with a scale other than 0, gravity
+// terms against c.
+FaceSums facePass(const FaceList& faces, const Point3& c, double scale);
 // Volume terms against c, and with surface also area and surface terms; the
 // area and unit normal of every face are stored by position.
 FaceSums volumePass(const FaceList& faces, const Point3& c, bool surface, std::vector<double>& areas,
@@ -89,6 +128,8 @@ void setSurface(PolyPropertyS& record, const FaceSums& sums);
 // zero limit, else surfaceCenter.
 void setGravity(PolyPropertyS& record, const FaceList& faces, double s, const std::vector<double>& areas,
                 const std::vector<Point3>& normals);
+// The same from the gravity sum of a face pass with gravityScale(s).
+void setGravity(PolyPropertyS& record, const Point3& gravity, double s);
 // Applies the zero rule to area, centres and size.
 void clean(PolyPropertyS& record);
 

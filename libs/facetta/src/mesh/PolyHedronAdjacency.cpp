@@ -3,6 +3,9 @@
 #include <facetta/PointCloudI.h>
 #include <facetta/PolyHedron.h>
 
+#include "mesh/FaceAcrossEdges.h"
+#include "mesh/WorkerThreads.h"
+
 #include <numerix/LoggerI.h>
 
 #include <algorithm>
@@ -417,31 +420,107 @@ struct EdgeStatistics {
     double minimum = 0.0;
     PolyEdgeS longest;
     PolyEdgeS shortest;
+
+    void add(const PolyEdgeS& e, double length) {
+        if (count == 0 || length > maximum) {
+            maximum = length;
+            longest = e;
+        }
+        if (count == 0 || length < minimum) {
+            minimum = length;
+            shortest = e;
+        }
+        ++count;
+        sum += length;
+    }
+    // The edges of a later part of the walk.
+    void add(const EdgeStatistics& later) {
+        if (later.count == 0) return;
+        if (count == 0 || later.maximum > maximum) {
+            maximum = later.maximum;
+            longest = later.longest;
+        }
+        if (count == 0 || later.minimum < minimum) {
+            minimum = later.minimum;
+            shortest = later.shortest;
+        }
+        count += later.count;
+        sum += later.sum;
+    }
 };
 
-int collectEdgeStatistics(const PolyHedron& mesh, EdgeStatistics& stats) {
-    std::unordered_set<PolyEdgeS> edges;
-    if (mesh.getEdges(edges) != 0) return -9;
-    if (edges.empty()) return 1;
-    bool first = true;
-    for (const PolyEdgeS& e : edges) {
-        const double* a = mesh.getPointerOfPoint(e[0]);
-        const double* b = mesh.getPointerOfPoint(e[1]);
-        const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
-        const double len = std::sqrt(dx * dx + dy * dy + dz * dz);
-        ++stats.count;
-        stats.sum += len;
-        if (first || len > stats.maximum) {
-            stats.maximum = len;
-            stats.longest = e;
-        }
-        if (first || len < stats.minimum) {
-            stats.minimum = len;
-            stats.shortest = e;
-        }
-        first = false;
+bool hasSide(const PolygonFaceS& rec, const PolyEdgeS& key) {
+    const int n = rec.getNumberOfVertex();
+    for (int k = 0; k < n; ++k)
+        if (PolyEdgeS(rec[k], rec[(k + 1) % n]) == key) return true;
+    return false;
+}
+
+// Whether side k of effective face f is the first use of its edge among the
+// sides of the effective faces taken in face order, read from the faces at
+// its first corner.
+bool firstUseOfSide(const PolyHedron& mesh, std::int32_t f, int k) {
+    const PolygonFaceS& rec = mesh.faceRecord(f);
+    const int n = rec.getNumberOfVertex();
+    const PolyEdgeS key(rec[k], rec[(k + 1) % n]);
+    for (int j = 0; j < k; ++j)
+        if (PolyEdgeS(rec[j], rec[(j + 1) % n]) == key) return false;
+    const bool anyDeleted = !mesh.deletedFaces().empty();
+    for (std::int32_t g : mesh.facesOfVertex(rec[k])) {
+        if (g >= f || !mesh.isFaceSlot(g) || (anyDeleted && mesh.deletedFaces().contains(g))) continue;
+        if (hasSide(mesh.faceRecord(g), key)) return false;
     }
-    return 0;
+    return true;
+}
+
+// Every distinct edge of the effective faces once, at its first use in face
+// order: a plain triangle settles its edges from the faces across them, any
+// other face from the incidence lists. The walk runs in blocks of faces whose
+// statistics are joined in block order, so the result does not depend on the
+// number of threads.
+int collectEdgeStatistics(const PolyHedron& mesh, const FaceAcrossEdges& across, EdgeStatistics& stats) {
+    const std::vector<PolygonFaceS>& table = mesh.faceTable();
+    const auto slots = static_cast<std::int64_t>(table.size());
+    const FifoIdSet& deleted = mesh.deletedFaces();
+    const bool anyDeleted = !deleted.empty();
+    const std::vector<PointCloudI::Point3>& points = mesh.getPointCloudI()->getPointArray();
+    constexpr std::int64_t kBlock = 16384;
+    const std::int64_t blocks = (slots + kBlock - 1) / kBlock;
+    std::vector<EdgeStatistics> parts(static_cast<std::size_t>(blocks));
+#pragma omp parallel for schedule(dynamic, 1) num_threads(openMpThreads()) if (blocks > 1)
+    for (std::int64_t b = 0; b < blocks; ++b) {
+        EdgeStatistics& part = parts[static_cast<std::size_t>(b)];
+        const std::int64_t end = std::min(slots, (b + 1) * kBlock);
+        for (std::int64_t i = b * kBlock; i < end; ++i) {
+            const auto f = static_cast<std::int32_t>(i);
+            if (anyDeleted && deleted.contains(f)) continue;
+            const PolygonFaceS& rec = table[static_cast<std::size_t>(i)];
+            const int n = rec.getNumberOfVertex();
+            const bool plain = across.isPlainTriangle(f);
+            const std::int32_t* next = across.across(f);
+            for (int k = 0; k < n; ++k) {
+                bool first = false;
+                if (plain) {
+                    // The only other face at both corners, if any, is next[k];
+                    // a plain triangle there has this edge as a side.
+                    const std::int32_t g = next[k];
+                    if (g == FaceAcrossEdges::kNone || g > f) first = true;
+                    else if (g >= 0 && across.isPlainTriangle(g)) first = false;
+                    else first = firstUseOfSide(mesh, f, k);
+                } else {
+                    first = firstUseOfSide(mesh, f, k);
+                }
+                if (!first) continue;
+                const PolyEdgeS e(rec[k], rec[(k + 1) % n]);
+                const double* p = points[static_cast<std::size_t>(e[0])].data();
+                const double* q = points[static_cast<std::size_t>(e[1])].data();
+                const double dx = p[0] - q[0], dy = p[1] - q[1], dz = p[2] - q[2];
+                part.add(e, std::sqrt(dx * dx + dy * dy + dz * dz));
+            }
+        }
+    }
+    for (const EdgeStatistics& part : parts) stats.add(part);
+    return stats.count == 0 ? 1 : 0;
 }
 
 } // namespace
@@ -452,7 +531,7 @@ int PolyHedron::getLengthOfEdges(int& count, double& mean, double& maximum, std:
     mean = maximum = minimum = 0.0;
     faceOfMaximum = faceOfMinimum = -1;
     EdgeStatistics stats;
-    int status = collectEdgeStatistics(*this, stats);
+    int status = collectEdgeStatistics(*this, faceAcrossEdges(), stats);
     if (status == 0) {
         count = stats.count;
         mean = stats.sum / stats.count;
@@ -477,7 +556,7 @@ int PolyHedron::getLengthOfEdges(int& count, double& mean, double& maximum, doub
     count = 0;
     mean = maximum = minimum = 0.0;
     EdgeStatistics stats;
-    const int status = collectEdgeStatistics(*this, stats);
+    const int status = collectEdgeStatistics(*this, faceAcrossEdges(), stats);
     if (status == 0) {
         count = stats.count;
         mean = stats.sum / stats.count;

@@ -6,6 +6,9 @@
 #include <facetta/PolyLineI.h>
 #include <facetta/PolyLoopI.h>
 
+#include "mesh/FaceAcrossEdges.h"
+#include "mesh/WorkerThreads.h"
+
 #include <numerix/LoggerI.h>
 
 #include <algorithm>
@@ -163,10 +166,71 @@ void forEachEdgeKey(const FaceEntries& entries, Fn&& fn) {
     }
 }
 
+// Uses of an edge among the sides of the effective faces, counted at the
+// faces of its first corner.
+std::size_t usesOfSide(const PolyHedron& mesh, std::int32_t f, int k) {
+    const PolygonFaceS& rec = mesh.faceRecord(f);
+    const int n = rec.getNumberOfVertex();
+    const PolyEdgeS key(rec[k], rec[(k + 1) % n]);
+    std::size_t uses = 0;
+    auto count = [&](const PolygonFaceS& face) {
+        forEachEdge(face, [&](std::int32_t a, std::int32_t b) {
+            if (PolyEdgeS(a, b) == key) ++uses;
+        });
+    };
+    count(rec);
+    const FifoIdSet& deleted = mesh.deletedFaces();
+    for (std::int32_t g : mesh.facesOfVertex(rec[k]))
+        if (g != f && mesh.isFaceSlot(g) && (deleted.empty() || !deleted.contains(g))) count(mesh.faceRecord(g));
+    return uses;
+}
+
+// The sides of the effective faces whose edge no other side has, in key
+// order, read from the table of faces across the edges: a plain triangle
+// settles its sides from the face across, any other face from the incidence
+// lists.
+void boundaryFromAcross(const PolyHedron& mesh, const FaceAcrossEdges& across,
+                        std::vector<PolyEdgeAligner::edgef>& boundary) {
+    const std::vector<PolygonFaceS>& table = mesh.faceTable();
+    const auto slots = static_cast<std::int64_t>(table.size());
+    const FifoIdSet& deleted = mesh.deletedFaces();
+    const bool anyDeleted = !deleted.empty();
+    constexpr std::int64_t kBlock = 16384;
+    const std::int64_t blocks = (slots + kBlock - 1) / kBlock;
+    std::vector<std::vector<PolyEdgeAligner::edgef>> parts(static_cast<std::size_t>(blocks));
+#pragma omp parallel for schedule(dynamic, 1) num_threads(openMpThreads()) if (blocks > 1)
+    for (std::int64_t b = 0; b < blocks; ++b) {
+        std::vector<PolyEdgeAligner::edgef>& part = parts[static_cast<std::size_t>(b)];
+        const std::int64_t end = std::min(slots, (b + 1) * kBlock);
+        for (std::int64_t i = b * kBlock; i < end; ++i) {
+            const auto f = static_cast<std::int32_t>(i);
+            if (anyDeleted && deleted.contains(f)) continue;
+            const PolygonFaceS& rec = table[static_cast<std::size_t>(i)];
+            const int n = rec.getNumberOfVertex();
+            const bool plain = across.isPlainTriangle(f);
+            const std::int32_t* next = across.across(f);
+            for (int k = 0; k < n; ++k) {
+                bool once = false;
+                if (plain && next[k] == FaceAcrossEdges::kNone) once = true;
+                // A plain triangle across has this edge as a side.
+                else if (plain && next[k] >= 0 && across.isPlainTriangle(next[k])) once = false;
+                else once = usesOfSide(mesh, f, k) == 1;
+                if (once) part.emplace_back(rec[k], rec[(k + 1) % n], f);
+            }
+        }
+    }
+    std::size_t total = 0;
+    for (const auto& part : parts) total += part.size();
+    boundary.reserve(total);
+    for (const auto& part : parts) boundary.insert(boundary.end(), part.begin(), part.end());
+    std::sort(boundary.begin(), boundary.end());
+}
+
 // Boundary half-edges of a list of faces (every effective face when null),
 // chained into loops and open boundaries.
 int outLoops(const PolyHedron& mesh, const std::vector<std::int32_t>* faceIds, std::vector<PolyLoopI*>& loops,
-             int* openBoundaryCount, std::vector<PolyLineI*>* openBoundaries, bool PriorSameFace) {
+             int* openBoundaryCount, std::vector<PolyLineI*>* openBoundaries, bool PriorSameFace,
+             const FaceAcrossEdges* across) {
     loops.clear();
     if (openBoundaries) openBoundaries->clear();
     if (openBoundaryCount) *openBoundaryCount = 0;
@@ -176,8 +240,12 @@ int outLoops(const PolyHedron& mesh, const std::vector<std::int32_t>* faceIds, s
     const FaceEntries entries{mesh, faceIds};
 
     // Keys used once, in key order; the candidate table is filled in that order.
+    // The whole mesh reads them from the faces across the edges when that
+    // table is at hand.
     std::vector<PolyEdgeAligner::edgef> boundary;
-    const bool grouped = groupEdgeUses(
+    const bool fromAcross = !faceIds && across;
+    if (fromAcross) boundaryFromAcross(mesh, *across, boundary);
+    const bool grouped = fromAcross || groupEdgeUses(
         entries.size(), entries, [&](std::int32_t, std::int32_t, const EdgeUse* use, std::size_t count) {
             if (count != 1) return;
             const std::int32_t f = entries.faceOf(use->use >> 2);
@@ -291,12 +359,13 @@ std::vector<std::unique_ptr<PolyLoopI>> PolyHedron::getOutLoops(
 int PolyHedron::getOutLoops(std::vector<PolyLoopI*>& loops, const std::vector<std::int32_t>& faceIds,
                             int* openBoundaryCount, std::vector<PolyLineI*>* openBoundaries,
                             bool PriorSameFace) const {
-    return outLoops(*this, &faceIds, loops, openBoundaryCount, openBoundaries, PriorSameFace);
+    return outLoops(*this, &faceIds, loops, openBoundaryCount, openBoundaries, PriorSameFace, nullptr);
 }
 
 int PolyHedron::getOutLoops(std::vector<PolyLoopI*>& loops, int* openBoundaryCount,
                             std::vector<PolyLineI*>* openBoundaries, bool PriorSameFace) const {
-    return outLoops(*this, nullptr, loops, openBoundaryCount, openBoundaries, PriorSameFace);
+    return outLoops(*this, nullptr, loops, openBoundaryCount, openBoundaries, PriorSameFace,
+                    m_faceAcrossEdges.load(std::memory_order_acquire));
 }
 
 int PolyHedron::getExteriorVertices(std::unordered_set<std::int32_t>& vertexIds) const {

@@ -2,6 +2,7 @@
 #include <facetta/PolyHedronOperator.h>
 
 #include <facetta/PointCloudI.h>
+#include <facetta/PolyHedron.h>
 #include <facetta/PolyHedronI.h>
 #include <facetta/PolyLoopI.h>
 #include <facetta/SubPolyS.h>
@@ -16,24 +17,44 @@ namespace {
 
 using Box = Numerix::AABBT<double, 3>;
 
-// Used vertices of the effective faces, ascending, each once.
-std::vector<std::int32_t> usedVertices(const PolyHedronI& mesh) {
-    std::vector<char> used;
+// Calls fn(record) for every effective face: the mesh's own implementation
+// hands out its face table in place, any other goes through the interface.
+template <typename Fn>
+void forEachEffectiveRecord(const PolyHedronI& mesh, Fn&& fn) {
+    if (const auto* own = dynamic_cast<const PolyHedron*>(&mesh)) {
+        const std::vector<PolygonFaceS>& table = own->faceTable();
+        const FifoIdSet& deleted = own->deletedFaces();
+        const bool anyDeleted = !deleted.empty();
+        for (std::size_t f = 0; f < table.size(); ++f)
+            if (!anyDeleted || !deleted.contains(static_cast<std::int32_t>(f))) fn(table[f]);
+        return;
+    }
     std::int32_t position = -1;
-    while (mesh.getNextFace(position) == 0) {
-        const PolygonFaceS* rec = mesh.getPointerOfFace(position);
-        const int n = (*rec)[3] == (*rec)[2] ? 3 : 4;
+    while (mesh.getNextFace(position) == 0) fn(*mesh.getPointerOfFace(position));
+}
+
+// Calls fn(id, coordinates) for the used vertices of the effective faces,
+// ascending, each once.
+template <typename Fn>
+void forEachUsedVertex(const PolyHedronI& mesh, Fn&& fn) {
+    const PointCloudI* cloud = mesh.getPointCloudI();
+    std::vector<char> used(cloud ? static_cast<std::size_t>(std::max(cloud->getNumberOfPoints(), 0)) : 0, 0);
+    forEachEffectiveRecord(mesh, [&](const PolygonFaceS& rec) {
+        const int n = rec[3] == rec[2] ? 3 : 4;
         for (int k = 0; k < n; ++k) {
-            const std::int32_t v = (*rec)[k];
+            const std::int32_t v = rec[k];
             if (v < 0) continue;
             if (static_cast<std::size_t>(v) >= used.size()) used.resize(static_cast<std::size_t>(v) + 1, 0);
             used[static_cast<std::size_t>(v)] = 1;
         }
+    });
+    static const std::vector<Numerix::PointT<double, 3>> none;
+    const auto& points = cloud ? cloud->getPointArray() : none;
+    for (std::size_t v = 0; v < used.size(); ++v) {
+        if (!used[v]) continue;
+        const auto id = static_cast<std::int32_t>(v);
+        fn(id, v < points.size() ? points[v].data() : mesh.getPointerOfPoint(id));
     }
-    std::vector<std::int32_t> ids;
-    for (std::size_t v = 0; v < used.size(); ++v)
-        if (used[v]) ids.push_back(static_cast<std::int32_t>(v));
-    return ids;
 }
 
 double modelSize(const Box& box) {
@@ -53,13 +74,12 @@ double toleranceOf(double size) {
 int PolyHedronOperator::getBoundaryBox(const PolyHedronI& mesh, Box& box) {
     Box result = Box::emptyBox();
     const int dimension = mesh.getDimension();
-    for (std::int32_t v : usedVertices(mesh)) {
-        const double* p = mesh.getPointerOfPoint(v);
+    forEachUsedVertex(mesh, [&](std::int32_t, const double* p) {
         for (int i = 0; i < dimension && i < 3; ++i) {
             if (p[i] < result.getMin()[i]) result.getMin()[i] = p[i];
             if (p[i] > result.getMax()[i]) result.getMax()[i] = p[i];
         }
-    }
+    });
     if (dimension == 2) {
         box.getMin()[0] = result.getMin()[0];
         box.getMin()[1] = result.getMin()[1];
@@ -74,8 +94,7 @@ int PolyHedronOperator::getBoundaryBox(const PolyHedronI& mesh, Box& box) {
 int PolyHedronOperator::getBoundaryBox(const PolyHedronI& mesh, Box& box, std::int32_t* minimumVertices,
                                        std::int32_t* maximumVertices) {
     Box result = Box::emptyBox();
-    for (std::int32_t v : usedVertices(mesh)) {
-        const double* p = mesh.getPointerOfPoint(v);
+    forEachUsedVertex(mesh, [&](std::int32_t v, const double* p) {
         for (int i = 0; i < 3; ++i) {
             if (p[i] < result.getMin()[i]) {
                 result.getMin()[i] = p[i];
@@ -86,7 +105,7 @@ int PolyHedronOperator::getBoundaryBox(const PolyHedronI& mesh, Box& box, std::i
                 if (maximumVertices) maximumVertices[i] = v;
             }
         }
-    }
+    });
     box = result;
     return 0;
 }
