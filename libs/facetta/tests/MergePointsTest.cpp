@@ -274,9 +274,7 @@ TEST(MergePointsSegments, WithoutMeshEndPointsAreOnlyGrouped) {
 // their points). Every feature must come out as exactly one merged point.
 TEST(MergePointsSegments, ScatteredFeaturesMergeAsBuilt) {
     const int n = 3;
-    const GridMesh field = gridMesh(n, 0.3, 0.2);
-    const std::vector<Point3>& grid = field.points;
-    const std::vector<std::vector<std::int32_t>>& faces = field.faces;
+    const auto [grid, faces] = gridMesh(n, 0.3, 0.2);
     MeshPtr mesh = makeMesh(grid, faces);
     std::set<Facetta::PolyEdgeS> interior;
     {
@@ -636,9 +634,7 @@ TEST(MergePointsCutter, MismatchedPointListWritesNothing) {
 // lies within 4t of it in the plane.
 TEST(MergePointsCutter, EveryEndPointGetsANearRepresentative) {
     const int n = 4;
-    const GridMesh field = gridMesh(n, 0.0, 0.0);
-    const std::vector<Point3>& grid = field.points;
-    const std::vector<std::vector<std::int32_t>>& faces = field.faces;
+    const auto [grid, faces] = gridMesh(n, 0.0, 0.0);
     MeshPtr mesh = makeMesh(grid, faces);
     const double t = 0.02;
     for (unsigned seed = 1; seed <= 10; ++seed) {
