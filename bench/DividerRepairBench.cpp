@@ -54,6 +54,7 @@
 //   taskset -c 0 build/bench/divider_repair_bench --benchmark_repetitions=3
 
 #include "BenchClock.h"
+#include "BenchMain.h"
 #include "DividerRepairBenchPeers.h"
 
 #include <facetta/BVHFactory.h>
@@ -74,7 +75,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <set>
@@ -120,15 +120,7 @@ Arrays readBack(const Facetta::PolyHedronI& mesh) {
     return a;
 }
 
-double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-
-void add(const std::string& name, std::function<void(benchmark::State&)> fn) {
-    benchmark::RegisterBenchmark(name.c_str(), [fn](benchmark::State& st) { fn(st); })
-        ->Iterations(1)
-        ->UseManualTime()
-        ->ComputeStatistics("min", minimum)
-        ->Unit(benchmark::kMillisecond);
-}
+using bench::addRow;
 
 
 // ---- face division ------------------------------------------------------------
@@ -812,15 +804,15 @@ void registerAll(bool with10m) {
     const std::vector<std::pair<std::string, int>> divisions{{"divide", 100000}, {"face", 1000}, {"face", 10000}};
     for (const auto& [kind, size] : divisions) {
         const std::string tag = "/" + std::to_string(size / 1000) + "k";
-        add(kind + "/ours" + tag, [kind = kind, size = size](benchmark::State& st) { divideRow(st, kind, size, true); });
+        addRow(kind + "/ours" + tag, [kind = kind, size = size](benchmark::State& st) { divideRow(st, kind, size, true); });
         if (dividerbench::haveCgal())
-            add(kind + "/cgal" + tag,
+            addRow(kind + "/cgal" + tag,
                 [kind = kind, size = size](benchmark::State& st) { divideRow(st, kind, size, false); });
     }
     for (int loops : {1000, 10000}) {
         const std::string tag = "/" + std::to_string(loops / 1000) + "k";
-        add("tjunction/ours" + tag, [=](benchmark::State& st) { tjunctionRow(st, loops, true); });
-        add("tjunction/brute" + tag, [=](benchmark::State& st) { tjunctionRow(st, loops, false); });
+        addRow("tjunction/ours" + tag, [=](benchmark::State& st) { tjunctionRow(st, loops, true); });
+        addRow("tjunction/brute" + tag, [=](benchmark::State& st) { tjunctionRow(st, loops, false); });
     }
     std::vector<std::size_t> sizes{1000000};
     if (with10m) sizes.push_back(10000000);
@@ -832,26 +824,16 @@ void registerAll(bool with10m) {
     for (std::size_t n : sizes) {
         const std::string size = "/" + std::to_string(n / 1000000) + "M";
         for (const auto& [name, pass] : passes)
-            add("repair/" + name + size, [n, pass = pass](benchmark::State& st) { repairRow(st, n, pass); });
+            addRow("repair/" + name + size, [n, pass = pass](benchmark::State& st) { repairRow(st, n, pass); });
     }
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    bool with10m = false;
-    std::vector<char*> args;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--with_10m") == 0) with10m = true;
-        else args.push_back(argv[i]);
-    }
-    int count = static_cast<int>(args.size());
-    registerAll(with10m);
-    benchmark::Initialize(&count, args.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = bench::runBenchmarkMain(argc, argv, registerAll);
     g_divide.reset();
     g_tj.reset();
     g_repair.reset();
-    return 0;
+    return status;
 }

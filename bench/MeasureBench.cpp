@@ -48,6 +48,8 @@
 //   build/bench/measure_bench --benchmark_filter=/mt --benchmark_repetitions=3
 
 #include "BenchClock.h"
+#include "BenchMain.h"
+#include "BenchMeshes.h"
 #include "MeasureBenchPeers.h"
 #include "SyntheticMesh.h"
 
@@ -57,13 +59,11 @@
 #include <facetta/BVHFactory.h>
 #include <facetta/PointCloudFactory.h>
 #include <facetta/PointCloudI.h>
-#include <facetta/PolyHedronFactory.h>
 #include <facetta/PolyHedronI.h>
 #include <facetta/PolyMeasureDistanceI.h>
 #include <facetta/PolyMeasureThicknessI.h>
 #include <facetta/PolyMeasurementFactory.h>
 #include <facetta/PolyPropertyI.h>
-#include <facetta/PolygonFaceS.h>
 
 #include <benchmark/benchmark.h>
 #include <omp.h>
@@ -81,7 +81,6 @@
 
 namespace {
 
-using bench::hardwareThreads;
 using measurebench::RayBatch;
 using measurebench::Vec3;
 using Point3 = Numerix::PointT<double, 3>;
@@ -161,22 +160,6 @@ struct Scene {
 
 std::unique_ptr<Scene> g_scene;
 
-bench::SyntheticMesh makeShell(std::size_t triangles) {
-    // Outer sphere outwards, inner one turned inside out: a closed wall of 0.1.
-    bench::SyntheticMesh shell = bench::makeSphere(triangles / 2, 1.0);
-    const bench::SyntheticMesh inner = bench::makeSphere(triangles / 2, 0.9);
-    const auto base = static_cast<std::int32_t>(shell.points.size());
-    shell.points.insert(shell.points.end(), inner.points.begin(), inner.points.end());
-    for (const auto& t : inner.triangles) shell.triangles.push_back({base + t[0], base + t[2], base + t[1]});
-    return shell;
-}
-
-bench::SyntheticMesh makeShape(const std::string& shape, std::size_t triangles) {
-    if (shape == "sphere") return bench::makeSphere(triangles, 1.0);
-    if (shape == "shell") return makeShell(triangles);
-    return bench::makeNoisyHeightField(triangles, 0.005, 3);
-}
-
 Scene& scene(const std::string& shape, std::size_t n) {
     const std::string key = shape + std::to_string(n);
     if (g_scene && g_scene->key == key) return *g_scene;
@@ -184,7 +167,7 @@ Scene& scene(const std::string& shape, std::size_t n) {
     auto s = std::make_unique<Scene>();
     s->key = key;
     s->shape = shape;
-    s->mesh = makeShape(shape, n);
+    s->mesh = bench::makeNamedMesh(shape, n);
     s->low = {kInf, kInf, kInf};
     s->high = {-kInf, -kInf, -kInf};
     for (const auto& p : s->mesh.points)
@@ -193,13 +176,7 @@ Scene& scene(const std::string& shape, std::size_t n) {
             s->high[k] = std::max(s->high[k], p[k]);
         }
     s->diagonal = distance(s->low, s->high);
-    std::vector<Point3> points;
-    points.reserve(s->mesh.points.size());
-    for (const auto& p : s->mesh.points) points.emplace_back(p[0], p[1], p[2]);
-    std::vector<Facetta::PolygonFaceS> faces;
-    faces.reserve(s->mesh.triangles.size());
-    for (const auto& t : s->mesh.triangles) faces.emplace_back(t[0], t[1], t[2]);
-    s->poly.reset(Facetta::PolyHedronFactory::createPolyHedron(points, faces));
+    s->poly = bench::makePolyHedron(s->mesh);
     g_scene = std::move(s);
     return *g_scene;
 }
@@ -217,16 +194,20 @@ Facetta::BVHFaceI& ourTree(Scene& s) {
     return *s.tree;
 }
 
-// Open3D's scene as built for the thread count of the row (1 or 0 for all).
-measurebench::PeerIndex* open3dIndex(Scene& s, int threads) {
+// A peer's index as built for the thread count of the row (1, or 0 for all);
+// rebuilt when a row wants the other count.
+using BuildForThreads = std::unique_ptr<measurebench::PeerIndex> (*)(const bench::SyntheticMesh&, int, double&);
+
+measurebench::PeerIndex* indexForThreads(const Scene& s, std::unique_ptr<measurebench::PeerIndex>& index,
+                                         int& builtFor, BuildForThreads build, int threads) {
     const int wanted = threads == 1 ? 1 : 0;
-    if (!s.open3d || s.open3dThreads != wanted) {
-        s.open3d.reset();
+    if (!index || builtFor != wanted) {
+        index.reset();
         double seconds = 0.0;
-        s.open3d = measurebench::buildOpen3d(s.mesh, wanted, seconds);
-        s.open3dThreads = wanted;
+        index = build(s.mesh, wanted, seconds);
+        builtFor = wanted;
     }
-    return s.open3d.get();
+    return index.get();
 }
 
 measurebench::PeerIndex* cgalIndex(Scene& s) {
@@ -237,20 +218,9 @@ measurebench::PeerIndex* cgalIndex(Scene& s) {
     return s.cgal.get();
 }
 
-measurebench::PeerIndex* embreeIndex(Scene& s, int threads) {
-    const int wanted = threads == 1 ? 1 : 0;
-    if (!s.embree || s.embreeThreads != wanted) {
-        s.embree.reset();
-        double seconds = 0.0;
-        s.embree = measurebench::buildEmbree(s.mesh, wanted, seconds);
-        s.embreeThreads = wanted;
-    }
-    return s.embree.get();
-}
-
 measurebench::PeerIndex* peerIndex(Scene& s, const std::string& side, int threads) {
-    if (side == "open3d") return open3dIndex(s, threads);
-    if (side == "embree") return embreeIndex(s, threads);
+    if (side == "open3d") return indexForThreads(s, s.open3d, s.open3dThreads, measurebench::buildOpen3d, threads);
+    if (side == "embree") return indexForThreads(s, s.embree, s.embreeThreads, measurebench::buildEmbree, threads);
     return cgalIndex(s);
 }
 
@@ -601,17 +571,7 @@ void propertiesRow(benchmark::State& state, const std::string& shape, std::size_
 
 // ---- registration -----------------------------------------------------------
 
-double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-
-void add(const std::string& name, std::function<void(benchmark::State&)> fn) {
-    benchmark::RegisterBenchmark(name.c_str(), [fn](benchmark::State& st) { fn(st); })
-        ->Iterations(1)
-        ->UseManualTime()
-        ->ComputeStatistics("min", minimum)
-        ->Unit(benchmark::kMillisecond);
-}
-
-using Side = std::pair<std::string, std::function<void(benchmark::State&, int)>>;
+using bench::Side;
 
 // Peers compiled in for a kind of row: "build", "nearest" or "rays".
 std::vector<std::string> peers(const std::string& kind) {
@@ -626,17 +586,6 @@ std::vector<std::string> peers(const std::string& kind) {
     names.push_back("cgal");
 #endif
     return names;
-}
-
-// A kind's rows on one thread, then on all.
-void rows(const std::string& kind, const std::string& tag, const std::vector<Side>& sides) {
-    const int all = hardwareThreads();
-    for (int threads : {1, all}) {
-        if (threads == all && all == 1) break;
-        const std::string suffix = threads == 1 ? "" : "/mt";
-        for (const auto& [side, fn] : sides)
-            add(kind + "/" + side + tag + suffix, [fn, threads](benchmark::State& st) { fn(st, threads); });
-    }
 }
 
 void registerAll(bool with10m) {
@@ -658,22 +607,22 @@ void registerAll(bool with10m) {
         }
         for (const std::string& side : with("rays"))
             rays.push_back({side, [=](benchmark::State& st, int t) { rayRow(st, shape, n, side, t); }});
-        rows("build", tag, build);
-        rows("nearest_box", tag, box);
-        rows("nearest_near", tag, near);
-        rows("rays", tag, rays);
+        bench::addThreadRows("build", tag, build);
+        bench::addThreadRows("nearest_box", tag, box);
+        bench::addThreadRows("nearest_near", tag, near);
+        bench::addThreadRows("rays", tag, rays);
         std::vector<Side> properties{{"ours", [=](benchmark::State& st, int t) { propertiesRow(st, shape, n, "ours", t); }}};
 #ifdef TRIVANTA_BENCH_HAVE_CGAL
         properties.push_back({"cgal", [=](benchmark::State& st, int t) { propertiesRow(st, shape, n, "cgal", t); }});
 #endif
-        rows("properties", tag, properties);
+        bench::addThreadRows("properties", tag, properties);
     }
     std::vector<Side> thickness;
     for (const std::string side : {"ours_ray", "ours_cone", "ours_sphere"})
         thickness.push_back({side, [=](benchmark::State& st, int t) { thicknessRow(st, n, side, t); }});
     for (const auto& side : peers("rays"))
         thickness.push_back({side, [=](benchmark::State& st, int t) { thicknessRow(st, n, side, t); }});
-    rows("thickness", "/shell" + size, thickness);
+    bench::addThreadRows("thickness", "/shell" + size, thickness);
 
     if (!with10m) return;
     const std::size_t big = 10000000;
@@ -683,29 +632,28 @@ void registerAll(bool with10m) {
 #ifdef TRIVANTA_BENCH_HAVE_CGAL
         properties.push_back({"cgal", [=](benchmark::State& st, int t) { propertiesRow(st, shape, big, "cgal", t); }});
 #endif
-        rows("properties", "/" + shape + "/10M", properties);
+        bench::addThreadRows("properties", "/" + shape + "/10M", properties);
     }
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    bool with10m = false;
-    std::vector<char*> args;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--with_10m") == 0) with10m = true;
-        else if (std::strncmp(argv[i], "--queries=", 10) == 0) g_queries = std::max(1ul, std::stoul(argv[i] + 10));
-        else args.push_back(argv[i]);
-    }
-    int count = static_cast<int>(args.size());
-    registerAll(with10m);
-    benchmark::AddCustomContext("peer_open3d", "t::geometry::RaycastingScene (Embree, float32), nthreads 1 or 0");
-    benchmark::AddCustomContext("peer_embree", "Embree 3 rtcIntersect1M, packets of 1024, float32");
-    benchmark::AddCustomContext("queries", std::to_string(g_queries));
-    benchmark::AddCustomContext("peer_cgal", "AABB_tree + distance accelerator, PMP measures, Simple_cartesian<double>");
-    benchmark::Initialize(&count, args.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = bench::runBenchmarkMain(
+        argc, argv,
+        [](bool with10m) {
+            registerAll(with10m);
+            benchmark::AddCustomContext("peer_open3d", "t::geometry::RaycastingScene (Embree, float32), nthreads 1 or 0");
+            benchmark::AddCustomContext("peer_embree", "Embree 3 rtcIntersect1M, packets of 1024, float32");
+            benchmark::AddCustomContext("queries", std::to_string(g_queries));
+            benchmark::AddCustomContext("peer_cgal",
+                                        "AABB_tree + distance accelerator, PMP measures, Simple_cartesian<double>");
+        },
+        [](const char* arg) {
+            if (std::strncmp(arg, "--queries=", 10) != 0) return false;
+            g_queries = std::max(1ul, std::stoul(arg + 10));
+            return true;
+        });
     g_scene.reset();
-    return 0;
+    return status;
 }

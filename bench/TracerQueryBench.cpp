@@ -32,6 +32,8 @@
 //   build/bench/tracer_query_bench --benchmark_filter=/mt/
 
 #include "BenchClock.h"
+#include "BenchMain.h"
+#include "BenchMeshes.h"
 #include "SyntheticMesh.h"
 
 #include <facetta/BVHFaceI.h>
@@ -42,10 +44,8 @@
 #include <facetta/BVHPlaneTracerI.h>
 #include <facetta/BVHPointI.h>
 #include <facetta/BVHTabCylTracerI.h>
-#include <facetta/PolyHedronFactory.h>
 #include <facetta/PolyHedronI.h>
 #include <facetta/PolyHedronOperator.h>
-#include <facetta/PolygonFaceS.h>
 
 
 #include <benchmark/benchmark.h>
@@ -63,7 +63,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <ctime>
 #include <functional>
 #include <limits>
@@ -76,7 +75,6 @@
 
 namespace {
 
-using bench::hardwareThreads;
 using bench::threadSeconds;
 using bench::wallSeconds;
 
@@ -143,24 +141,6 @@ struct Scene {
 };
 
 std::unique_ptr<Scene> g_scene;
-
-bench::SyntheticMesh makeShell(std::size_t triangles) {
-    // Outer sphere outwards, inner one turned inside out: a closed wall of 0.1.
-    bench::SyntheticMesh shell = bench::makeSphere(triangles / 2, 1.0);
-    const bench::SyntheticMesh inner = bench::makeSphere(triangles / 2, 0.9);
-    const auto base = static_cast<std::int32_t>(shell.points.size());
-    shell.points.insert(shell.points.end(), inner.points.begin(), inner.points.end());
-    for (const auto& t : inner.triangles) shell.triangles.push_back({base + t[0], base + t[2], base + t[1]});
-    return shell;
-}
-
-bench::SyntheticMesh makeShape(const std::string& shape, std::size_t triangles) {
-    if (shape == "sphere") return bench::makeSphere(triangles, 1.0);
-    if (shape == "shell") return makeShell(triangles);
-    // Scan-like noise of a few grid steps on a gentle wave; stronger noise
-    // turns the faces into near-vertical slivers.
-    return bench::makeNoisyHeightField(triangles, 0.005, 3);
-}
 
 Point3 unit(const Point3& p) { return p * (1.0 / p.length()); }
 
@@ -237,14 +217,8 @@ Scene& scene(const std::string& shape, std::size_t triangles) {
     g_scene.reset();
     auto s = std::make_unique<Scene>();
     s->key = key;
-    s->mesh = makeShape(shape, triangles);
-    std::vector<Point3> points;
-    points.reserve(s->mesh.points.size());
-    for (const auto& p : s->mesh.points) points.emplace_back(p[0], p[1], p[2]);
-    std::vector<Facetta::PolygonFaceS> faces;
-    faces.reserve(s->mesh.triangles.size());
-    for (const auto& t : s->mesh.triangles) faces.emplace_back(t[0], t[1], t[2]);
-    s->poly.reset(Facetta::PolyHedronFactory::createPolyHedron(points, faces));
+    s->mesh = bench::makeNamedMesh(shape, triangles);
+    s->poly = bench::makePolyHedron(s->mesh);
     s->faceTree.reset(Facetta::BVHFactory::createBVHFace(s->poly.get()));
     s->faceTree->create(10, 2147483647, 1);
 
@@ -620,29 +594,6 @@ void routeBoost(benchmark::State& state, std::string shape, std::size_t n, int t
 
 // ---- registration -----------------------------------------------------------
 
-double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-
-void add(const std::string& name, std::function<void(benchmark::State&)> fn) {
-    benchmark::RegisterBenchmark(name.c_str(), [fn](benchmark::State& st) { fn(st); })
-        ->Iterations(1)
-        ->UseManualTime()
-        ->ComputeStatistics("min", minimum)
-        ->Unit(benchmark::kMillisecond);
-}
-
-using Side = std::pair<std::string, std::function<void(benchmark::State&, int)>>;
-
-// A query kind: its ours and peer rows on one thread, then on all.
-void queries(const std::string& kind, const std::string& tag, const std::vector<Side>& sides) {
-    const int all = hardwareThreads();
-    for (int threads : {1, all}) {
-        if (threads == all && all == 1) break;
-        const std::string suffix = threads == 1 ? "" : "/mt";
-        for (const auto& [side, fn] : sides)
-            add(kind + "/" + side + tag + suffix, [fn, threads](benchmark::State& st) { fn(st, threads); });
-    }
-}
-
 void registerAll(bool with10m) {
     std::vector<std::size_t> sizes{1000000};
     if (with10m) sizes.push_back(10000000);
@@ -650,30 +601,30 @@ void registerAll(bool with10m) {
         const std::string size = "/" + std::to_string(n / 1000000) + "M";
         for (const std::string shape : {"sphere", "heightfield"}) {
             const std::string tag = "/" + shape + size;
-            queries("plane", tag, {
+            bench::addThreadRows("plane", tag, {
                 {"ours", [=](benchmark::State& st, int t) { planeOurs(st, shape, n, t); }},
 #ifdef TRIVANTA_BENCH_HAVE_CGAL
                 {"cgal", [=](benchmark::State& st, int t) { planeCgal(st, shape, n, t); }},
 #endif
             });
-            queries("fan", tag, {
+            bench::addThreadRows("fan", tag, {
                 {"ours", [=](benchmark::State& st, int t) { fanOurs(st, shape, n, t); }},
 #ifdef TRIVANTA_BENCH_HAVE_CGAL
                 {"cgal", [=](benchmark::State& st, int t) { sweepCgal(st, shape, n, true, t); }},
 #endif
             });
-            queries("curtain", tag, {
+            bench::addThreadRows("curtain", tag, {
                 {"ours", [=](benchmark::State& st, int t) { curtainOurs(st, shape, n, t); }},
 #ifdef TRIVANTA_BENCH_HAVE_CGAL
                 {"cgal", [=](benchmark::State& st, int t) { sweepCgal(st, shape, n, false, t); }},
 #endif
             });
-            queries("route", tag, {
+            bench::addThreadRows("route", tag, {
                 {"ours", [=](benchmark::State& st, int t) { routeOurs(st, shape, n, t); }},
                 {"boost", [=](benchmark::State& st, int t) { routeBoost(st, shape, n, t); }},
             });
         }
-        queries("thickness", "/shell" + size, {
+        bench::addThreadRows("thickness", "/shell" + size, {
             {"ours", [=](benchmark::State& st, int t) { thicknessOurs(st, n, t); }},
 #ifdef TRIVANTA_BENCH_HAVE_CGAL
             {"cgal", [=](benchmark::State& st, int t) { thicknessCgal(st, n, t); }},
@@ -685,17 +636,7 @@ void registerAll(bool with10m) {
 } // namespace
 
 int main(int argc, char** argv) {
-    bool with10m = false;
-    std::vector<char*> args;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--with_10m") == 0) with10m = true;
-        else args.push_back(argv[i]);
-    }
-    int count = static_cast<int>(args.size());
-    registerAll(with10m);
-    benchmark::Initialize(&count, args.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = bench::runBenchmarkMain(argc, argv, registerAll);
     g_scene.reset();
-    return 0;
+    return status;
 }

@@ -13,7 +13,8 @@
 // Embree works in single precision.
 
 #include "BenchClock.h"
-#include "SyntheticMesh.h"
+#include "BenchMain.h"
+#include "BenchMeshes.h"
 
 #include <facetta/BVHFaceI.h>
 #include <facetta/BVHFactory.h>
@@ -21,9 +22,7 @@
 #include <facetta/BVHNearestTracerI.h>
 #include <facetta/BVHPointI.h>
 #include <facetta/BVHSphereTracerI.h>
-#include <facetta/PolyHedronFactory.h>
 #include <facetta/PolyHedronI.h>
-#include <facetta/PolygonFaceS.h>
 
 #include <benchmark/benchmark.h>
 
@@ -139,13 +138,7 @@ Scene& scene(const std::string& shape, std::size_t triangles) {
     auto s = std::make_unique<Scene>();
     s->key = key;
     s->mesh = makeShape(shape, triangles);
-    std::vector<Point3> points;
-    points.reserve(s->mesh.points.size());
-    for (const auto& p : s->mesh.points) points.emplace_back(p[0], p[1], p[2]);
-    std::vector<Facetta::PolygonFaceS> faces;
-    faces.reserve(s->mesh.triangles.size());
-    for (const auto& t : s->mesh.triangles) faces.emplace_back(t[0], t[1], t[2]);
-    s->poly.reset(Facetta::PolyHedronFactory::createPolyHedron(points, faces));
+    s->poly = bench::makePolyHedron(s->mesh);
 
     Numerix::AABBT<double, 3> box = Numerix::AABBT<double, 3>::emptyBox();
     for (const auto& p : s->mesh.points) box.add(p.data());
@@ -580,17 +573,7 @@ void registerAll(bool with10m) {
 } // namespace
 
 int main(int argc, char** argv) {
-    bool with10m = false;
-    std::vector<char*> args;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--with_10m") == 0) with10m = true;
-        else args.push_back(argv[i]);
-    }
-    int count = static_cast<int>(args.size());
-    registerAll(with10m);
-    benchmark::Initialize(&count, args.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = bench::runBenchmarkMain(argc, argv, registerAll);
     g_scene.reset();
-    return 0;
+    return status;
 }

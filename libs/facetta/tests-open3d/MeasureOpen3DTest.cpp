@@ -4,15 +4,12 @@
 // CGAL only: the scene's ray queries report no hit at all with Debian's
 // Embree, which is built with ray masks on (closest points are unaffected).
 
-#include "BVHTestMeshes.h"
 #include "MeasureTestSupport.h"
 
 #include <facetta/BVHFaceI.h>
 #include <facetta/BVHFactory.h>
 #include <facetta/PolyMeasureDistanceI.h>
 #include <facetta/PolyMeasurementFactory.h>
-
-#include <numerix/AABBT.h>
 
 #include <open3d/core/Tensor.h>
 #include <open3d/t/geometry/RaycastingScene.h>
@@ -21,21 +18,16 @@
 
 #include <cmath>
 #include <memory>
-#include <random>
 
 namespace {
 
 using namespace Facetta;
 using bvhtest::MeshData;
 using bvhtest::Point3;
+using measuretest::diagonalOf;
+using measuretest::randomPoints;
 using measuretest::WorkerOverride;
 namespace core = open3d::core;
-
-double diagonalOf(const MeshData& m) {
-    Numerix::AABBT<double, 3> box = Numerix::AABBT<double, 3>::emptyBox();
-    for (const Point3& p : m.points) box.add(p);
-    return box.getDiagonalLength();
-}
 
 // The mesh in an Open3D scene; a quadrangle as (0, 1, 2) and (0, 2, 3).
 struct Scene {
@@ -69,21 +61,6 @@ struct Scene {
         return out;
     }
 };
-
-std::vector<Point3> randomPoints(const MeshData& m, int count, unsigned seed) {
-    Numerix::AABBT<double, 3> box = Numerix::AABBT<double, 3>::emptyBox();
-    for (const Point3& p : m.points) box.add(p);
-    const double pad = 0.2 * box.getDiagonalLength();
-    std::mt19937 rng(seed);
-    std::vector<Point3> out;
-    for (int i = 0; i < count; ++i) {
-        Point3 p;
-        for (int a = 0; a < 3; ++a)
-            p[a] = std::uniform_real_distribution<double>(box.getMin()[a] - pad, box.getMax()[a] + pad)(rng);
-        out.push_back(p);
-    }
-    return out;
-}
 
 struct PeerCase {
     const char* name;

@@ -1,7 +1,7 @@
 // The trees and tracers against independent libraries: nearest points and
 // line hits against CGAL's AABB tree, vertex neighbours against nanoflann.
 
-#include "BVHTestMeshes.h"
+#include "MeasureCgalPeer.h"
 
 #include <facetta/BVHFaceI.h>
 #include <facetta/BVHFactory.h>
@@ -11,10 +11,6 @@
 #include <facetta/BVHSphereTracerI.h>
 #include <facetta/PointCloudI.h>
 
-#include <CGAL/AABB_traits.h>
-#include <CGAL/AABB_tree.h>
-#include <CGAL/AABB_triangle_primitive.h>
-#include <CGAL/Simple_cartesian.h>
 #include <nanoflann.hpp>
 
 #include <gtest/gtest.h>
@@ -29,37 +25,9 @@ using namespace Facetta;
 using bvhtest::MeshData;
 using bvhtest::Point3;
 
-using K = CGAL::Simple_cartesian<double>;
-using Triangles = std::vector<K::Triangle_3>;
-using Primitive = CGAL::AABB_triangle_primitive<K, Triangles::const_iterator>;
-using CgalTree = CGAL::AABB_tree<CGAL::AABB_traits<K, Primitive>>;
-
-// The mesh as CGAL triangles (a quadrangle as (0, 1, 2) and (0, 2, 3)) and
-// the face each triangle came from.
-struct CgalMesh {
-    Triangles triangles;
-    std::vector<std::int32_t> faceOf;
-    CgalTree tree;
-
-    explicit CgalMesh(const MeshData& m) {
-        auto p = [&](std::int32_t id) {
-            const Point3& q = m.points[static_cast<std::size_t>(id)];
-            return K::Point_3(q[0], q[1], q[2]);
-        };
-        for (std::size_t f = 0; f < m.faces.size(); ++f) {
-            const PolygonFaceS& face = m.faces[f];
-            triangles.emplace_back(p(face[0]), p(face[1]), p(face[2]));
-            faceOf.push_back(static_cast<std::int32_t>(f));
-            if (face.isTetragon()) {
-                triangles.emplace_back(p(face[0]), p(face[2]), p(face[3]));
-                faceOf.push_back(static_cast<std::int32_t>(f));
-            }
-        }
-        tree.insert(triangles.cbegin(), triangles.cend());
-        tree.build();
-        tree.accelerate_distance_queries();
-    }
-};
+using measuretest::CgalMesh;
+using measuretest::CgalTree;
+using measuretest::K;
 
 struct PeerCase {
     const char* name;

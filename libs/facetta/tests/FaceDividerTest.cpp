@@ -8,17 +8,19 @@
 #include <memory>
 #include <vector>
 
+#include "PolyHedronTestSupport.h"
+
 #include <facetta/BVHFactory.h>
 #include <facetta/BVHPointI.h>
 #include <facetta/PolyFaceDivider.h>
-#include <facetta/PolyHedronFactory.h>
 #include <facetta/PolyHedronI.h>
 #include <numerix/MathematicalOperator.h>
 
 using Facetta::PolyEdgeS;
 using Facetta::PolyFaceDivider;
 using Facetta::PolyHedronI;
-using Point3 = Numerix::PointT<double, 3>;
+using FacettaMeshTest::makeMesh;
+using FacettaMeshTest::Point3;
 
 namespace {
 
@@ -36,22 +38,8 @@ public:
     PolyHedronI* workMesh() const { return m_workMesh; }
 };
 
-std::unique_ptr<PolyHedronI> meshOf(const std::vector<Point3>& points,
-                                    const std::vector<std::vector<std::int32_t>>& faces) {
-    std::unique_ptr<PolyHedronI> mesh(Facetta::PolyHedronFactory::createPolyHedron(3, 100));
-    for (const Point3& p : points) {
-        std::int32_t id = -1;
-        EXPECT_EQ(mesh->createVertex(p, id, -1), 0);
-    }
-    for (const auto& f : faces) {
-        std::int32_t id = -1;
-        EXPECT_EQ(mesh->createFace(f, id, -1), 0);
-    }
-    return mesh;
-}
-
 PolyHedronI* workMeshOf(const std::vector<Point3>& points, const std::vector<std::vector<std::int32_t>>& faces) {
-    return meshOf(points, faces).release();
+    return makeMesh(points, faces).release();
 }
 
 } // namespace
@@ -78,7 +66,7 @@ TEST(FaceDividerAxes, DominantComponentOfTheNormalIsDropped) {
 }
 
 TEST(FaceDividerAddVertices, ReusesTheNearestVertexWithinTheRadiusAndCreatesTheRest) {
-    auto mesh = meshOf({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.002, 0, 0}}, {{0, 1, 2}});
+    auto mesh = makeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.002, 0, 0}}, {{0, 1, 2}});
     std::unique_ptr<Facetta::BVHPointI> tree(Facetta::BVHFactory::createBVHPoint(mesh->getPointCloudI()));
     ASSERT_TRUE(tree);
     ASSERT_GE(tree->create(10, INT_MAX, 1), 0);
@@ -137,7 +125,7 @@ TEST(FaceDividerCrossing, PredicatesOnTouchingParallelAndShortSegments) {
 TEST(FaceDividerPointInTria, EdgesCornersInsideAndOutside) {
     const double t = 0.01;
     const double e = t / 128.0;
-    auto mesh = meshOf({{0, 0, 0}, {4, 0, 0}, {0, 4, 0}}, {{0, 1, 2}});
+    auto mesh = makeMesh({{0, 0, 0}, {4, 0, 0}, {0, 4, 0}}, {{0, 1, 2}});
     PolyFaceDivider d(mesh.get(), t, Point3(0, 0, 1));
     struct Case {
         const char* name;

@@ -1,11 +1,9 @@
 #pragma once
-// CGAL's AABB tree over a test mesh, as the measurement tests' reference:
-// a quadrangle is the triangles (0, 1, 2) and (0, 2, 3), as the mesh core
-// measures it.
+// CGAL's AABB tree over a test mesh, as the reference of the tree and
+// measurement tests: a quadrangle is the triangles (0, 1, 2) and (0, 2, 3),
+// as the mesh core measures it; each triangle knows the face it came from.
 
 #include "BVHTestMeshes.h"
-
-#include <numerix/AABBT.h>
 
 #include <CGAL/AABB_traits.h>
 #include <CGAL/AABB_tree.h>
@@ -86,11 +84,5 @@ struct CgalMesh {
         return best;
     }
 };
-
-inline double diagonalOf(const MeshData& m) {
-    Numerix::AABBT<double, 3> box = Numerix::AABBT<double, 3>::emptyBox();
-    for (const Point3& p : m.points) box.add(p);
-    return box.getDiagonalLength();
-}
 
 } // namespace measuretest

@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <random>
 
 namespace {
 
@@ -26,18 +25,14 @@ using measuretest::CgalMesh;
 using measuretest::K;
 using measuretest::MeshData;
 using measuretest::Point3;
+using measuretest::randomPoints;
 using measuretest::StopAfter;
 using measuretest::WorkerOverride;
 
-struct Target {
-    MeshData data;
-    std::unique_ptr<PolyHedronI> mesh;
-    std::unique_ptr<BVHFaceI> tree;
+struct Target : measuretest::MeshWithTree {
     std::unique_ptr<PolyMeasureDistanceI> tool;
 
-    explicit Target(MeshData d) : data(std::move(d)), mesh(data.build()) {
-        tree.reset(BVHFactory::createBVHFace(mesh.get()));
-        EXPECT_EQ(tree->create(10, 2147483647, 1), 0);
+    explicit Target(MeshData d) : MeshWithTree(std::move(d), 10) {
         tool.reset(PolyMeasurementFactory::createMeasureDistance());
         tool->setBVHFace(tree.get());
     }
@@ -47,21 +42,6 @@ struct Target {
         return n;
     }
 };
-
-std::vector<Point3> randomPoints(const MeshData& m, int count, unsigned seed) {
-    Numerix::AABBT<double, 3> box = Numerix::AABBT<double, 3>::emptyBox();
-    for (const Point3& p : m.points) box.add(p);
-    const double pad = 0.2 * box.getDiagonalLength();
-    std::mt19937 rng(seed);
-    std::vector<Point3> out;
-    for (int i = 0; i < count; ++i) {
-        Point3 p;
-        for (int a = 0; a < 3; ++a)
-            p[a] = std::uniform_real_distribution<double>(box.getMin()[a] - pad, box.getMax()[a] + pad)(rng);
-        out.push_back(p);
-    }
-    return out;
-}
 
 // A small closed mesh: the unit cube of twelve triangles.
 MeshData cube() {

@@ -41,6 +41,26 @@ MeshPtr makeSquare() {
     return makeMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2}, {0, 2, 3}});
 }
 
+// An n x n grid of unit squares, each split into two triangles, on the plane
+// z = slopeX x + slopeY y.
+struct GridMesh {
+    std::vector<Point3> points;
+    std::vector<std::vector<std::int32_t>> faces;
+};
+
+GridMesh gridMesh(int n, double slopeX, double slopeY) {
+    GridMesh g;
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) g.points.emplace_back(i, j, slopeX * i + slopeY * j);
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const std::int32_t a = j * (n + 1) + i, b = a + 1, c = a + n + 2, d = a + n + 1;
+            g.faces.push_back({a, b, c});
+            g.faces.push_back({a, c, d});
+        }
+    return g;
+}
+
 Intersect record(const Point3& start, const Point3& end, std::int32_t face, std::int32_t other = 0) {
     Intersect r;
     r.faceId = face;
@@ -254,16 +274,7 @@ TEST(MergePointsSegments, WithoutMeshEndPointsAreOnlyGrouped) {
 // their points). Every feature must come out as exactly one merged point.
 TEST(MergePointsSegments, ScatteredFeaturesMergeAsBuilt) {
     const int n = 3;
-    std::vector<Point3> grid;
-    for (int j = 0; j <= n; ++j)
-        for (int i = 0; i <= n; ++i) grid.emplace_back(i, j, 0.3 * i + 0.2 * j);
-    std::vector<std::vector<std::int32_t>> faces;
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) {
-            const std::int32_t a = j * (n + 1) + i, b = a + 1, c = a + n + 2, d = a + n + 1;
-            faces.push_back({a, b, c});
-            faces.push_back({a, c, d});
-        }
+    const auto [grid, faces] = gridMesh(n, 0.3, 0.2);
     MeshPtr mesh = makeMesh(grid, faces);
     std::set<Facetta::PolyEdgeS> interior;
     {
@@ -623,16 +634,7 @@ TEST(MergePointsCutter, MismatchedPointListWritesNothing) {
 // lies within 4t of it in the plane.
 TEST(MergePointsCutter, EveryEndPointGetsANearRepresentative) {
     const int n = 4;
-    std::vector<Point3> grid;
-    for (int j = 0; j <= n; ++j)
-        for (int i = 0; i <= n; ++i) grid.emplace_back(i, j, 0.0);
-    std::vector<std::vector<std::int32_t>> faces;
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) {
-            const std::int32_t a = j * (n + 1) + i, b = a + 1, c = a + n + 2, d = a + n + 1;
-            faces.push_back({a, b, c});
-            faces.push_back({a, c, d});
-        }
+    const auto [grid, faces] = gridMesh(n, 0.0, 0.0);
     MeshPtr mesh = makeMesh(grid, faces);
     const double t = 0.02;
     for (unsigned seed = 1; seed <= 10; ++seed) {

@@ -18,11 +18,6 @@ using Facetta::PolyPropertyI;
 using Facetta::PolyPropertyS;
 namespace PMP = CGAL::Polygon_mesh_processing;
 
-using Calculator = std::unique_ptr<PolyPropertyI>;
-Calculator calculator(const Facetta::PolyHedronI& mesh) { return Calculator(Facetta::createPolyProperty(mesh)); }
-
-const Numerix::AABBT<double, 3> kEmptyBox = Numerix::AABBT<double, 3>::emptyBox();
-
 // --- against CGAL -------------------------------------------------------
 
 struct ClosedCase {

@@ -1,14 +1,18 @@
 #pragma once
 
 // Shapes for the property tests, as plain point and triangle lists that
-// become both a mesh of the library and a CGAL surface mesh; a progress sink
-// that records the checkpoints and can ask to stop.
+// become both a mesh of the library and a CGAL surface mesh; the property
+// calculator of a mesh; a progress sink that records the checkpoints and can
+// ask to stop.
 
 #include "PolyHedronTestSupport.h"
 #include "SurfaceTestMeshes.h"
 
 #include <facetta/PolyLidS.h>
 #include <facetta/PolyProgressManagerI.h>
+#include <facetta/PolyPropertyI.h>
+
+#include <numerix/AABBT.h>
 
 #include <CGAL/Polygon_mesh_processing/measure.h>
 #include <CGAL/Simple_cartesian.h>
@@ -18,6 +22,7 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <numbers>
 #include <vector>
@@ -28,6 +33,13 @@ using FacettaMeshTest::MeshPtr;
 using FacettaMeshTest::Point3;
 using Kernel = CGAL::Simple_cartesian<double>;
 using CgalMesh = CGAL::Surface_mesh<Kernel::Point_3>;
+
+using Calculator = std::unique_ptr<Facetta::PolyPropertyI>;
+inline Calculator calculator(const Facetta::PolyHedronI& mesh) {
+    return Calculator(Facetta::createPolyProperty(mesh));
+}
+
+inline const Numerix::AABBT<double, 3> kEmptyBox = Numerix::AABBT<double, 3>::emptyBox();
 
 struct Shape {
     std::vector<Point3> points;

@@ -212,40 +212,18 @@ public:
     // A face (a, b, c) split at a point p next to a: the edge (a, p) is
     // short and (a, b, p), (c, a, p) are small faces.
     void shortEdge(double offset) {
-        Ids c;
-        const std::int32_t face = pickFace(c);
-        ASSERT_GE(face, 0);
-        Point3 a, b, d;
-        m_mesh.getCoordinatesOfPoint(c[0], a);
-        m_mesh.getCoordinatesOfPoint(c[1], b);
-        m_mesh.getCoordinatesOfPoint(c[2], d);
-        const Point3 p = a + (b - a) * offset + (d - a) * offset;
-        std::int32_t v = -1, f = -1;
-        ASSERT_EQ(m_mesh.createVertex(p, v, -1), 0);
-        ASSERT_EQ(m_mesh.deleteFace(face, false, nullptr, true), 0);
-        ASSERT_EQ(m_mesh.createFace(Ids{c[0], c[1], v}, f, -1), 0);
-        ASSERT_EQ(m_mesh.createFace(Ids{c[1], c[2], v}, f, -1), 0);
-        ASSERT_EQ(m_mesh.createFace(Ids{c[2], c[0], v}, f, -1), 0);
+        splitPickedFace([offset](const Point3& a, const Point3& b, const Point3& c) {
+            return a + (b - a) * offset + (c - a) * offset;
+        });
     }
 
     // A face (a, b, c) split at a point just inside the edge (a, b): the
     // triangle (a, b, p) is skewed.
     void skewedFace(double lift) {
-        Ids c;
-        const std::int32_t face = pickFace(c);
-        ASSERT_GE(face, 0);
-        Point3 a, b, d;
-        m_mesh.getCoordinatesOfPoint(c[0], a);
-        m_mesh.getCoordinatesOfPoint(c[1], b);
-        m_mesh.getCoordinatesOfPoint(c[2], d);
-        const Point3 mid = (a + b) * 0.5;
-        const Point3 p = mid + (d - mid) * lift;
-        std::int32_t v = -1, f = -1;
-        ASSERT_EQ(m_mesh.createVertex(p, v, -1), 0);
-        ASSERT_EQ(m_mesh.deleteFace(face, false, nullptr, true), 0);
-        ASSERT_EQ(m_mesh.createFace(Ids{c[0], c[1], v}, f, -1), 0);
-        ASSERT_EQ(m_mesh.createFace(Ids{c[1], c[2], v}, f, -1), 0);
-        ASSERT_EQ(m_mesh.createFace(Ids{c[2], c[0], v}, f, -1), 0);
+        splitPickedFace([lift](const Point3& a, const Point3& b, const Point3& c) {
+            const Point3 mid = (a + b) * 0.5;
+            return mid + (c - mid) * lift;
+        });
     }
 
     // copies reversed copies of a picked face, glued back to back.
@@ -259,6 +237,25 @@ public:
     }
 
 private:
+    // A picked face (a, b, c) replaced by (a, b, p), (b, c, p) and (c, a, p)
+    // around a new vertex p = place(a, b, c).
+    template <class Place>
+    void splitPickedFace(Place place) {
+        Ids c;
+        const std::int32_t face = pickFace(c);
+        ASSERT_GE(face, 0);
+        Point3 a, b, d;
+        m_mesh.getCoordinatesOfPoint(c[0], a);
+        m_mesh.getCoordinatesOfPoint(c[1], b);
+        m_mesh.getCoordinatesOfPoint(c[2], d);
+        std::int32_t v = -1, f = -1;
+        ASSERT_EQ(m_mesh.createVertex(place(a, b, d), v, -1), 0);
+        ASSERT_EQ(m_mesh.deleteFace(face, false, nullptr, true), 0);
+        ASSERT_EQ(m_mesh.createFace(Ids{c[0], c[1], v}, f, -1), 0);
+        ASSERT_EQ(m_mesh.createFace(Ids{c[1], c[2], v}, f, -1), 0);
+        ASSERT_EQ(m_mesh.createFace(Ids{c[2], c[0], v}, f, -1), 0);
+    }
+
     Facetta::PolyHedronI& m_mesh;
     std::mt19937 m_random;
     std::unordered_set<std::int32_t> m_used;

@@ -15,11 +15,6 @@ using Facetta::PolyPropertyS;
 using Facetta::SubPolyS;
 namespace PMP = CGAL::Polygon_mesh_processing;
 
-using Calculator = std::unique_ptr<PolyPropertyI>;
-Calculator calculator(const Facetta::PolyHedronI& mesh) { return Calculator(Facetta::createPolyProperty(mesh)); }
-
-const Numerix::AABBT<double, 3> kEmptyBox = Numerix::AABBT<double, 3>::emptyBox();
-
 SubPolyS selection(Facetta::PolyHedronI& mesh, std::vector<std::int32_t> faces) {
     SubPolyS s;
     s.mMasterSP = &mesh;

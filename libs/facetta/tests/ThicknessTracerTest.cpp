@@ -2,6 +2,7 @@
 // tubes against their analytic thickness, the cone against CGAL ray casts
 // and the sphere against its own ball step run over every face.
 
+#include "MeasureTestSupport.h"
 #include "ThicknessSolids.h"
 
 #include "bvh/BVHMeasureThicknessSphereTracer.h"
@@ -45,15 +46,10 @@ struct Measured {
 };
 
 // A mesh with its face tree and the per-face data the callers hand over.
-struct Solid {
-    MeshData data;
-    std::unique_ptr<PolyHedronI> mesh;
-    std::unique_ptr<BVHFaceI> tree;
+struct Solid : measuretest::MeshWithTree {
     std::vector<Point3> normals;
 
-    explicit Solid(MeshData d) : data(std::move(d)), mesh(data.build()) {
-        tree.reset(BVHFactory::createBVHFace(mesh.get()));
-        EXPECT_EQ(tree->create(4, 2147483647, 1), 0);
+    explicit Solid(MeshData d) : MeshWithTree(std::move(d), 4) {
         EXPECT_EQ(mesh->getNormalOfFaces(normals), 0);
     }
     std::int32_t faces() const { return static_cast<std::int32_t>(data.faces.size()); }
