@@ -1,0 +1,10 @@
+#include <flexora/FlexoraVersion.h>
+
+namespace Flexora {
+
+const char* libraryName()
+{
+    return "Flexora";
+}
+
+} // namespace Flexora
