@@ -1,0 +1,9 @@
+#include <flexora/PHSVolumeFunctionI.h>
+#include <flexora/VolumeFunctionI.h>
+
+namespace Flexora {
+
+VolumeFunctionI::~VolumeFunctionI() = default;
+PHSVolumeFunctionI::~PHSVolumeFunctionI() = default;
+
+} // namespace Flexora
