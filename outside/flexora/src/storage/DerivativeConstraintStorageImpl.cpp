@@ -1,3 +1,5 @@
+#include "storage/DerivativeConstraintStorageImpl.h"
+
 #include <flexora/DerivativeConstraintStorage.h>
 
 #include <new>
@@ -24,12 +26,12 @@ DerivativeConstraintStorageI::~DerivativeConstraintStorageI() = default;
 
 DerivativeConstraintStorageI* DerivativeConstraintStorage::create()
 {
-    return new (std::nothrow) DerivativeConstraintStorage();
+    return new (std::nothrow) DerivativeConstraintStorageImpl();
 }
 
-DerivativeConstraintStorage::~DerivativeConstraintStorage() = default;
+DerivativeConstraintStorageImpl::~DerivativeConstraintStorageImpl() = default;
 
-int DerivativeConstraintStorage::countConstraints(int minimumOrder) const
+int DerivativeConstraintStorageImpl::countConstraints(int minimumOrder) const
 {
     int count = 0;
     for (const Entry& e : m_entries)
@@ -37,12 +39,12 @@ int DerivativeConstraintStorage::countConstraints(int minimumOrder) const
     return count;
 }
 
-int DerivativeConstraintStorage::getNumberOfConstraints() const
+int DerivativeConstraintStorageImpl::getNumberOfConstraints() const
 {
     return static_cast<int>(m_entries.size());
 }
 
-void DerivativeConstraintStorage::getConstraintIds(int minimumOrder, int type, std::vector<int>& ids) const
+void DerivativeConstraintStorageImpl::getConstraintIds(int minimumOrder, int type, std::vector<int>& ids) const
 {
     ids.clear();
     const int count = static_cast<int>(m_entries.size());
@@ -55,7 +57,7 @@ void DerivativeConstraintStorage::getConstraintIds(int minimumOrder, int type, s
     }
 }
 
-void DerivativeConstraintStorage::append(int order, int type, const Point3* sources, const Point3* targets,
+void DerivativeConstraintStorageImpl::append(int order, int type, const Point3* sources, const Point3* targets,
                                          int pairCount)
 {
     Entry entry{};
@@ -73,7 +75,7 @@ void DerivativeConstraintStorage::append(int order, int type, const Point3* sour
     m_entries.push_back(entry);
 }
 
-bool DerivativeConstraintStorage::addCurveConstraint(int order, const DerivativeCurveInfoS& source,
+bool DerivativeConstraintStorageImpl::addCurveConstraint(int order, const DerivativeCurveInfoS& source,
                                                      const DerivativeCurveInfoS& target, int* id)
 {
     if (id) *id = static_cast<int>(m_entries.size());
@@ -84,7 +86,7 @@ bool DerivativeConstraintStorage::addCurveConstraint(int order, const Derivative
     return true;
 }
 
-bool DerivativeConstraintStorage::addSurfaceConstraint(int order, const DerivativeSurfaceInfoS& source,
+bool DerivativeConstraintStorageImpl::addSurfaceConstraint(int order, const DerivativeSurfaceInfoS& source,
                                                        const DerivativeSurfaceInfoS& target, int* id)
 {
     if (id) *id = static_cast<int>(m_entries.size());
@@ -97,13 +99,13 @@ bool DerivativeConstraintStorage::addSurfaceConstraint(int order, const Derivati
     return true;
 }
 
-void DerivativeConstraintStorage::addPointConstraint(const Point3& source, const Point3& target, int* id)
+void DerivativeConstraintStorageImpl::addPointConstraint(const Point3& source, const Point3& target, int* id)
 {
     if (id) *id = static_cast<int>(m_entries.size());
     append(0, eDerivativePoint, &source, &target, 1);
 }
 
-bool DerivativeConstraintStorage::setConstraintVector(int id, const Point3& vector)
+bool DerivativeConstraintStorageImpl::setConstraintVector(int id, const Point3& vector)
 {
     if (!isValidId(id)) return false;
     Entry& e = m_entries[static_cast<std::size_t>(id)];
@@ -116,14 +118,14 @@ bool DerivativeConstraintStorage::setConstraintVector(int id, const Point3& vect
     return true;
 }
 
-bool DerivativeConstraintStorage::getConstraintType(int id, int* type) const
+bool DerivativeConstraintStorageImpl::getConstraintType(int id, int* type) const
 {
     if (!isValidId(id) || !type) return false;
     *type = m_entries[static_cast<std::size_t>(id)].type;
     return true;
 }
 
-bool DerivativeConstraintStorage::getCurveConstraint(int id, int* order, DerivativeCurveInfoS* source,
+bool DerivativeConstraintStorageImpl::getCurveConstraint(int id, int* order, DerivativeCurveInfoS* source,
                                                      DerivativeCurveInfoS* target) const
 {
     if (!isValidId(id) || !source || !target) return false;
@@ -140,7 +142,7 @@ bool DerivativeConstraintStorage::getCurveConstraint(int id, int* order, Derivat
     return true;
 }
 
-bool DerivativeConstraintStorage::getSurfaceConstraint(int id, int* order, DerivativeSurfaceInfoS* source,
+bool DerivativeConstraintStorageImpl::getSurfaceConstraint(int id, int* order, DerivativeSurfaceInfoS* source,
                                                        DerivativeSurfaceInfoS* target) const
 {
     if (!isValidId(id) || !source || !target) return false;
@@ -159,7 +161,7 @@ bool DerivativeConstraintStorage::getSurfaceConstraint(int id, int* order, Deriv
     return true;
 }
 
-bool DerivativeConstraintStorage::getPointConstraint(int id, Point3* source, Point3* target) const
+bool DerivativeConstraintStorageImpl::getPointConstraint(int id, Point3* source, Point3* target) const
 {
     if (!isValidId(id) || !source || !target) return false;
     const Pair& p = m_pairs[static_cast<std::size_t>(m_entries[static_cast<std::size_t>(id)].pairIds[0])];
@@ -168,7 +170,7 @@ bool DerivativeConstraintStorage::getPointConstraint(int id, Point3* source, Poi
     return true;
 }
 
-bool DerivativeConstraintStorage::getConstraintVector(int id, Point3* vector) const
+bool DerivativeConstraintStorageImpl::getConstraintVector(int id, Point3* vector) const
 {
     if (!isValidId(id) || !vector) return false;
     const Entry& e = m_entries[static_cast<std::size_t>(id)];
@@ -177,7 +179,7 @@ bool DerivativeConstraintStorage::getConstraintVector(int id, Point3* vector) co
     return true;
 }
 
-void DerivativeConstraintStorage::getSourceBoundaryBox(Numerix::AABBT<double, 3>& box) const
+void DerivativeConstraintStorageImpl::getSourceBoundaryBox(Numerix::AABBT<double, 3>& box) const
 {
     if (m_entries.empty()) {
         box.set(Point3(), Point3());
@@ -188,18 +190,18 @@ void DerivativeConstraintStorage::getSourceBoundaryBox(Numerix::AABBT<double, 3>
         if (e.order >= 0) box.add(m_pairs[static_cast<std::size_t>(e.pairIds[0])].source);
 }
 
-void DerivativeConstraintStorage::clear()
+void DerivativeConstraintStorageImpl::clear()
 {
     m_entries.clear();
     m_pairs.clear();
 }
 
-void DerivativeConstraintStorage::setAttribute(const std::wstring& key, const std::wstring& value)
+void DerivativeConstraintStorageImpl::setAttribute(const std::wstring& key, const std::wstring& value)
 {
     m_attributes.emplace(key, value);
 }
 
-bool DerivativeConstraintStorage::getAttribute(const std::wstring& key, std::wstring& value) const
+bool DerivativeConstraintStorageImpl::getAttribute(const std::wstring& key, std::wstring& value) const
 {
     const auto it = m_attributes.find(key);
     if (it == m_attributes.end()) return false;
@@ -207,7 +209,7 @@ bool DerivativeConstraintStorage::getAttribute(const std::wstring& key, std::wst
     return true;
 }
 
-void DerivativeConstraintStorage::log(LoggerI& logger, ELogLevel level) const
+void DerivativeConstraintStorageImpl::log(LoggerI& logger, ELogLevel level) const
 {
     const int lv = level;
     static const wchar_t* const kPoint = L"\t\t\t<point x=\"%.4f\" y=\"%.4f\" z=\"%.4f\"/>";

@@ -1,3 +1,5 @@
+#include "storage/SurfaceDerivativeConstraintStorageImpl.h"
+
 #include <flexora/SurfaceDerivativeConstraintStorage.h>
 
 #include <new>
@@ -13,18 +15,18 @@ SurfaceDerivativeConstraintStorageI::~SurfaceDerivativeConstraintStorageI() = de
 
 std::unique_ptr<SurfaceDerivativeConstraintStorageI> SurfaceDerivativeConstraintStorage::create()
 {
-    return std::unique_ptr<SurfaceDerivativeConstraintStorageI>(new (std::nothrow)
-                                                                    SurfaceDerivativeConstraintStorage());
+    return std::unique_ptr<SurfaceDerivativeConstraintStorageI>(
+        new (std::nothrow) SurfaceDerivativeConstraintStorageImpl());
 }
 
 std::unique_ptr<SurfaceDerivativeConstraintStorageI> SurfaceDerivativeConstraintStorage::createOrThrow()
 {
-    return std::make_unique<SurfaceDerivativeConstraintStorage>();
+    return std::make_unique<SurfaceDerivativeConstraintStorageImpl>();
 }
 
-SurfaceDerivativeConstraintStorage::~SurfaceDerivativeConstraintStorage() = default;
+SurfaceDerivativeConstraintStorageImpl::~SurfaceDerivativeConstraintStorageImpl() = default;
 
-int SurfaceDerivativeConstraintStorage::countConstraints(int minimumOrder) const
+int SurfaceDerivativeConstraintStorageImpl::countConstraints(int minimumOrder) const
 {
     int count = 0;
     for (const Entry& e : m_entries)
@@ -32,12 +34,12 @@ int SurfaceDerivativeConstraintStorage::countConstraints(int minimumOrder) const
     return count;
 }
 
-int SurfaceDerivativeConstraintStorage::getNumberOfConstraints() const
+int SurfaceDerivativeConstraintStorageImpl::getNumberOfConstraints() const
 {
     return static_cast<int>(m_entries.size());
 }
 
-void SurfaceDerivativeConstraintStorage::getConstraintIds(int minimumOrder, std::vector<int>& ids) const
+void SurfaceDerivativeConstraintStorageImpl::getConstraintIds(int minimumOrder, std::vector<int>& ids) const
 {
     ids.clear();
     const int count = static_cast<int>(m_entries.size());
@@ -45,7 +47,7 @@ void SurfaceDerivativeConstraintStorage::getConstraintIds(int minimumOrder, std:
         if (m_entries[static_cast<std::size_t>(i)].order >= minimumOrder) ids.push_back(i);
 }
 
-bool SurfaceDerivativeConstraintStorage::addConstraint(int order, const double parameter[2],
+bool SurfaceDerivativeConstraintStorageImpl::addConstraint(int order, const double parameter[2],
                                                        const double direction[2], const Point3* values, int* id)
 {
     if (order > 2 || !parameter || !direction) return false;
@@ -73,7 +75,7 @@ bool SurfaceDerivativeConstraintStorage::addConstraint(int order, const double p
     return true;
 }
 
-bool SurfaceDerivativeConstraintStorage::addG1Constraint(const double parameter[2], const double direction[2],
+bool SurfaceDerivativeConstraintStorageImpl::addG1Constraint(const double parameter[2], const double direction[2],
                                                          const double values[6], int* id)
 {
     if (!values) return false;
@@ -81,14 +83,14 @@ bool SurfaceDerivativeConstraintStorage::addG1Constraint(const double parameter[
     return addConstraint(1, parameter, direction, points, id);
 }
 
-bool SurfaceDerivativeConstraintStorage::getConstraintOrder(int id, int* order) const
+bool SurfaceDerivativeConstraintStorageImpl::getConstraintOrder(int id, int* order) const
 {
     if (!isValidId(id) || !order) return false;
     *order = m_entries[static_cast<std::size_t>(id)].order;
     return true;
 }
 
-bool SurfaceDerivativeConstraintStorage::getParameter(int id, double parameter[2]) const
+bool SurfaceDerivativeConstraintStorageImpl::getParameter(int id, double parameter[2]) const
 {
     if (!isValidId(id) || !parameter) return false;
     const Point2& p = m_parameters[static_cast<std::size_t>(m_entries[static_cast<std::size_t>(id)].parameterId)];
@@ -97,7 +99,7 @@ bool SurfaceDerivativeConstraintStorage::getParameter(int id, double parameter[2
     return true;
 }
 
-bool SurfaceDerivativeConstraintStorage::getConstraint(int id, int* order, double parameter[2],
+bool SurfaceDerivativeConstraintStorageImpl::getConstraint(int id, int* order, double parameter[2],
                                                        double direction[2], Point3* values) const
 {
     if (!isValidId(id) || !order || !parameter || !direction) return false;
@@ -115,7 +117,7 @@ bool SurfaceDerivativeConstraintStorage::getConstraint(int id, int* order, doubl
     return true;
 }
 
-bool SurfaceDerivativeConstraintStorage::getG1Constraint(int id, double parameter[2], double direction[2],
+bool SurfaceDerivativeConstraintStorageImpl::getG1Constraint(int id, double parameter[2], double direction[2],
                                                          double values[6]) const
 {
     if (!isValidId(id) || !parameter || !direction || !values) return false;
@@ -135,7 +137,7 @@ bool SurfaceDerivativeConstraintStorage::getG1Constraint(int id, double paramete
     return true;
 }
 
-void SurfaceDerivativeConstraintStorage::getBoundaryBox(Numerix::AABBT<double, 3>& box) const
+void SurfaceDerivativeConstraintStorageImpl::getBoundaryBox(Numerix::AABBT<double, 3>& box) const
 {
     if (m_entries.empty()) {
         box.set(Point3(), Point3());
@@ -146,14 +148,14 @@ void SurfaceDerivativeConstraintStorage::getBoundaryBox(Numerix::AABBT<double, 3
         if (e.order >= 0) box.add(m_values[static_cast<std::size_t>(e.valueIds[0])]);
 }
 
-void SurfaceDerivativeConstraintStorage::clear()
+void SurfaceDerivativeConstraintStorageImpl::clear()
 {
     m_entries.clear();
     m_values.clear();
     m_parameters.clear();
 }
 
-void SurfaceDerivativeConstraintStorage::log(LoggerI& logger, ELogLevel level) const
+void SurfaceDerivativeConstraintStorageImpl::log(LoggerI& logger, ELogLevel level) const
 {
     const int lv = level;
     logger.printLine(lv, L"--- begin SurfaceDerivativeConstraintStorage log ---");
