@@ -10,7 +10,7 @@
 #include <vectora/GeoCurveFunctionI.h>
 #include <vectora/GeoSurfaceFunctionI.h>
 #include <vectora/ResultI.h>
-#include <vectora/VolumeFunctionI.h>
+#include <flexora/VolumeFunctionI.h>
 
 using Point3 = Numerix::PointT<double, 3>;
 

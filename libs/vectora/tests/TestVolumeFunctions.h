@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include <vectora/VolumeFunctionI.h>
+#include <flexora/VolumeFunctionI.h>
 
 namespace VectoraTest {
 
@@ -36,6 +36,10 @@ public:
         return true;
     }
     bool evalPoint(const Point3& p, Point3& out) const override { return evalPoint(p.data(), out.data()); }
+
+    bool canEvalDeriv1() const override { return true; }
+    bool canEvalDeriv2() const override { return true; }
+    bool isValid() const override { return true; }
 
     bool evalDeriv1(const double* p, const double* w, double* out) const override {
         if (failDeriv1) return false;

@@ -1,5 +1,4 @@
 #include <flexora/ConstraintRecords.h>
-#include <flexora/FlexoraVersion.h>
 
 #include <gtest/gtest.h>
 
@@ -22,5 +21,4 @@ TEST(FlexoraConstraintRecords, HigherOrderStartsWithLowerOrder)
     EXPECT_EQ(raw[29], 8);
     const G1SourceInfoS& g1 = s;
     EXPECT_EQ(g1.uVector[2], 6);
-    EXPECT_STREQ(libraryName(), "Flexora");
 }

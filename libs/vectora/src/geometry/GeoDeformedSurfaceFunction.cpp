@@ -3,7 +3,7 @@
 #include <numerix/LoggerI.h>
 #include <vectora/EGeoReturn.h>
 #include <vectora/EGeometricType.h>
-#include <vectora/VolumeFunctionI.h>
+#include <flexora/VolumeFunctionI.h>
 
 #include "geometry/GeoSnapout.h"
 

@@ -9,10 +9,12 @@ namespace Flexora {
 // A space deformation: maps every point of 3D space to a point (or a point
 // plus displacement) with directional derivatives. The receiver of a solved
 // function owns it and deletes it through this interface. Both overloads of
-// each operation behave identically.
+// each operation behave identically. Defined in this header alone, so that the
+// curve and surface library can hold deformation fields without linking the
+// solvers.
 class FLEXORA_EXPORT VolumeFunctionI {
 public:
-    virtual ~VolumeFunctionI();
+    virtual ~VolumeFunctionI() = default;
 
     // The field's value at x; false when the function cannot evaluate.
     virtual bool evalPoint(const Numerix::PointT<double, 3>& x, Numerix::PointT<double, 3>& out) const = 0;
