@@ -260,7 +260,10 @@ int PolyFaceDivider::constrainedDelaunay(std::int32_t face, const std::vector<Id
 
     // 6. The work mesh, its vertices and the constraint list in work ids.
     delete m_workMesh;
-    m_workMesh = PolyHedronFactory::createPolyHedron(3, 10000);
+    // Room for the vertices it will hold: the capacity only reserves memory,
+    // and a large reservation per face costs more than the triangulation.
+    m_workMesh = PolyHedronFactory::createPolyHedron(
+        3, static_cast<int>(std::min<std::size_t>(10000, constraintVertices.size() + freeVertices.size() + 3)));
     if (!m_workMesh) return -10;
     PolyHedronI& work = *m_workMesh;
     std::map<std::int32_t, std::int32_t> toWork;
