@@ -61,7 +61,6 @@ bool PolyFaceDivider::Work::walk(const Point3& p, std::int32_t& face) {
         f = -1;
         if (w.getNextFace(f) != 0) return false;
     }
-    std::vector<std::int32_t> across;
     const long limit = 64L + 2L * w.getNumberOfFaces();
     for (long step = 0; step < limit; ++step) {
         const PolygonFaceS& r = *w.getPointerOfFace(f);
@@ -83,13 +82,10 @@ bool PolyFaceDivider::Work::walk(const Point3& p, std::int32_t& face) {
             m_hint = f;
             return true;
         }
-        w.getAdjacentFacesOfEdge(r[exit], r[(exit + 1) % 3], across);
         std::int32_t next = -1;
-        for (std::int32_t g : across)
-            if (g != f) {
-                next = g;
-                break;
-            }
+        m_edges.each(r[exit], r[(exit + 1) % 3], [&](std::int32_t g) {
+            if (next < 0 && g != f) next = g;
+        });
         if (next < 0) return false;
         f = next;
     }
@@ -122,16 +118,14 @@ void PolyFaceDivider::Work::facesNear(std::int32_t start, const Point3& p, doubl
     };
     m_mark[static_cast<std::size_t>(start)] = m_stamp;
     faces.push_back(start);
-    std::vector<std::int32_t> across;
     for (std::size_t n = 0; n < faces.size(); ++n) {
         const PolygonFaceS r = *w.getPointerOfFace(faces[n]);
         for (int k = 0; k < 3; ++k) {
-            w.getAdjacentFacesOfEdge(r[k], r[(k + 1) % 3], across);
-            for (std::int32_t g : across) {
-                if (m_mark[static_cast<std::size_t>(g)] == m_stamp) continue;
+            m_edges.each(r[k], r[(k + 1) % 3], [&](std::int32_t g) {
+                if (m_mark[static_cast<std::size_t>(g)] == m_stamp) return;
                 m_mark[static_cast<std::size_t>(g)] = m_stamp;
                 if (near(g)) faces.push_back(g);
-            }
+            });
         }
     }
 }
@@ -185,13 +179,12 @@ bool PolyFaceDivider::Work::locate(const Point3& p, std::int32_t& face, std::vec
     const double onLine = m_d.m_tolerance * 0.03125 * 0.25;
     // A point within t/128 of an edge in 3D is within t/128 of it in the
     // plane, so the faces reaching that far hold every candidate.
-    std::vector<std::int32_t> near;
+    std::vector<std::int32_t>& near = m_near;
     facesNear(start, p, onLine * (1.0 + 1e-9) + 1e-300, near);
 
     double best = m_d.m_tolerance * 128.0;
     PolyEdgeS chosen;
     bool have = false;
-    std::vector<std::int32_t> onEdge;
     for (std::int32_t f : near) {
         const PolygonFaceS r = *w.getPointerOfFace(f);
         for (int k = 0; k < 3; ++k) {
@@ -201,8 +194,7 @@ bool PolyFaceDivider::Work::locate(const Point3& p, std::int32_t& face, std::vec
             const Point3 a(w.getPointerOfPoint(e[0])), b(w.getPointerOfPoint(e[1]));
             if (!Numerix::MathematicalOperator::onLineSegment(p, a, b, onLine, &t, &distance)) continue;
             if (!(distance < best || (have && distance == best && e < chosen))) continue;
-            w.getAdjacentFacesOfEdge(e, onEdge);
-            if (onEdge.size() != 2) continue;
+            if (m_edges.count(e[0], e[1]) != 2) continue;
             chosen = e;
             best = distance;
             have = true;
@@ -267,18 +259,16 @@ void PolyFaceDivider::Work::crossingEdges(std::int32_t a, std::int32_t b, std::v
             m_mark[static_cast<std::size_t>(f)] = m_stamp;
             faces.push_back(f);
         }
-        std::vector<std::int32_t> across;
         for (std::size_t n = 0; n < faces.size(); ++n) {
             const PolygonFaceS r = *w.getPointerOfFace(faces[n]);
             for (int k = 0; k < 3; ++k) {
                 const PolyEdgeS e(r[k], r[(k + 1) % 3]);
                 candidates.push_back(e);
-                w.getAdjacentFacesOfEdge(e, across);
-                for (std::int32_t g : across) {
-                    if (m_mark[static_cast<std::size_t>(g)] == m_stamp) continue;
+                m_edges.each(e[0], e[1], [&](std::int32_t g) {
+                    if (m_mark[static_cast<std::size_t>(g)] == m_stamp) return;
                     m_mark[static_cast<std::size_t>(g)] = m_stamp;
                     if (near(g)) faces.push_back(g);
-                }
+                });
             }
         }
         std::sort(candidates.begin(), candidates.end());
@@ -286,13 +276,11 @@ void PolyFaceDivider::Work::crossingEdges(std::int32_t a, std::int32_t b, std::v
     } else {
         m_d.interiorEdges(candidates);
     }
-    std::vector<std::int32_t> onEdge;
     for (const PolyEdgeS& e : candidates) {
         if (e[0] == a || e[1] == a || e[0] == b || e[1] == b) continue;
         if (!m_d.isProperCrossing(pa, pb, Point3(w.getPointerOfPoint(e[0])), Point3(w.getPointerOfPoint(e[1]))))
             continue;
-        w.getAdjacentFacesOfEdge(e, onEdge);
-        if (onEdge.size() == 2) edges.push_back(e);
+        if (m_edges.count(e[0], e[1]) == 2) edges.push_back(e);
     }
 }
 

@@ -8,13 +8,59 @@
 #include <vector>
 
 #include <facetta/PolyFaceDivider.h>
+#include <facetta/PolyHedron.h>
 #include <facetta/PolyHedronI.h>
 
 namespace Facetta {
 
+namespace divider {
+
+// Edge queries on the work mesh straight from its incidence lists, in the
+// order getAdjacentFacesOfEdge lists the faces (the faces of p that q's list
+// holds too; deleted faces are in no list), without a result vector.
+class EdgeFaces {
+public:
+    explicit EdgeFaces(const PolyHedronI& mesh) : m_mesh(mesh), m_fast(dynamic_cast<const PolyHedron*>(&mesh)) {}
+
+    // Calls fn(face) for every face on the edge p-q.
+    template <typename Fn> void each(std::int32_t p, std::int32_t q, Fn fn) {
+        if (m_fast) {
+            const FaceIdList& lq = m_fast->facesOfVertex(q);
+            for (std::int32_t f : m_fast->facesOfVertex(p))
+                if (lq.contains(f)) fn(f);
+            return;
+        }
+        m_mesh.getAdjacentFacesOfEdge(p, q, m_scratch);
+        for (std::int32_t f : m_scratch) fn(f);
+    }
+    // Number of faces on the edge; the first two of them in first, second.
+    int get(std::int32_t p, std::int32_t q, std::int32_t& first, std::int32_t& second) {
+        int count = 0;
+        first = second = -1;
+        each(p, q, [&](std::int32_t f) {
+            if (count == 0) first = f;
+            else if (count == 1) second = f;
+            ++count;
+        });
+        return count;
+    }
+    int count(std::int32_t p, std::int32_t q) {
+        std::int32_t a, b;
+        return get(p, q, a, b);
+    }
+    const PolyHedron* fast() const { return m_fast; }
+
+private:
+    const PolyHedronI& m_mesh;
+    const PolyHedron* m_fast;
+    std::vector<std::int32_t> m_scratch;
+};
+
+} // namespace divider
+
 class PolyFaceDivider::Work {
 public:
-    explicit Work(PolyFaceDivider& divider) : m_d(divider) {}
+    explicit Work(PolyFaceDivider& divider) : m_d(divider), m_edges(*divider.m_workMesh) {}
 
     // Relaxation of Lawson type from a stack of edges (see relax).
     static void relaxEdges(PolyFaceDivider& d, const std::vector<PolyEdgeS>& stack,
@@ -59,6 +105,8 @@ private:
                    std::vector<std::int32_t>& faces);
 
     PolyFaceDivider& m_d;
+    divider::EdgeFaces m_edges;
+    std::vector<std::int32_t> m_near; // scratch of locate
     std::int32_t m_hint = -1;
     std::uint32_t m_turn = 0;
     std::vector<std::uint32_t> m_mark; // visit stamps per face slot

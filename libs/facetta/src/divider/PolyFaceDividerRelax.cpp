@@ -57,7 +57,8 @@ void PolyFaceDivider::Work::relaxEdges(PolyFaceDivider& d, const std::vector<Pol
     }
     auto isConstraint = [&](const PolyEdgeS& e) { return std::binary_search(constraints.begin(), constraints.end(), e); };
     std::deque<PolyEdgeS> stack(initial.begin(), initial.end());
-    std::vector<std::int32_t> faces, other, modified;
+    std::vector<std::int32_t> modified;
+    divider::EdgeFaces edges(work);
     // Inexact in-circle answers on nearly cocircular points could flip back
     // and forth for ever; a generous flip budget ends such a loop.
     long budget = 1000 + 64L * work.getNumberOfFaces();
@@ -65,8 +66,8 @@ void PolyFaceDivider::Work::relaxEdges(PolyFaceDivider& d, const std::vector<Pol
         const PolyEdgeS e = stack.back();
         stack.pop_back();
         const std::int32_t v = e[0], u = e[1];
-        work.getAdjacentFacesOfEdge(v, u, faces);
-        if (faces.size() != 2) continue;
+        std::int32_t faces[2];
+        if (edges.get(v, u, faces[0], faces[1]) != 2) continue;
         const std::int32_t m = oppositeVertex(*work.getPointerOfFace(faces[0]), v, u);
         const std::int32_t t = oppositeVertex(*work.getPointerOfFace(faces[1]), v, u);
         if (m < 0 || t < 0) continue;
@@ -80,8 +81,7 @@ void PolyFaceDivider::Work::relaxEdges(PolyFaceDivider& d, const std::vector<Pol
             d.circumCircle(faces[0], radius, centre);
             const Point3 pt(work.getPointerOfPoint(t));
             if (pt.distance(centre) < radius) {
-                work.getAdjacentFacesOfEdge(m, t, other);
-                if (other.empty()) kind = 2;
+                if (edges.count(m, t) == 0) kind = 2;
             }
         }
         if (kind == 0) continue;

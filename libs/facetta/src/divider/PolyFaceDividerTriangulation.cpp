@@ -355,6 +355,7 @@ int PolyFaceDivider::constrainedDelaunay(std::int32_t face, const std::vector<Id
 
     // 11. Recover the given constraint edges.
     std::vector<PolyEdgeS> crossing;
+    divider::EdgeFaces edgeLookup(work);
     for (const IdPair& c : constraints) {
         if (c.first == c.second) continue;
         const std::int32_t a = toWork[c.first], b = toWork[c.second];
@@ -381,17 +382,17 @@ int PolyFaceDivider::constrainedDelaunay(std::int32_t face, const std::vector<Id
             ++it;
             const PolyEdgeS e = queue.front();
             queue.pop_front();
-            work.getAdjacentFacesOfEdge(e, edgeFaces);
-            if (edgeFaces.size() != 2) continue;
-            const PolygonFaceS f0 = *work.getPointerOfFace(edgeFaces[0]);
-            const PolygonFaceS f1 = *work.getPointerOfFace(edgeFaces[1]);
+            std::int32_t edgeFace[2];
+            if (edgeLookup.get(e[0], e[1], edgeFace[0], edgeFace[1]) != 2) continue;
+            const PolygonFaceS f0 = *work.getPointerOfFace(edgeFace[0]);
+            const PolygonFaceS f1 = *work.getPointerOfFace(edgeFace[1]);
             const std::int32_t k = oppositeOf(f0, e[0], e[1]);
             const std::int32_t l = oppositeOf(f1, e[0], e[1]);
             if (k < 0 || l < 0) continue;
             if (isConvex(k, e[0], l, e[1])) {
                 if (detail)
-                    logger.printLine(2, L" constrainedDelaunay. flip f%d (%d %d %d) - f%d (%d %d %d)", edgeFaces[0],
-                                     f0[0], f0[1], f0[2], edgeFaces[1], f1[0], f1[1], f1[2]);
+                    logger.printLine(2, L" constrainedDelaunay. flip f%d (%d %d %d) - f%d (%d %d %d)", edgeFace[0],
+                                     f0[0], f0[1], f0[2], edgeFace[1], f1[0], f1[1], f1[2]);
                 work.flipTriangleEdge(e[0], e[1], modified, false);
                 const PolyEdgeS fresh(k, l);
                 if (k == a || k == b || l == a || l == b ||
