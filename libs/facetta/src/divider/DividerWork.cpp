@@ -13,6 +13,14 @@ namespace Facetta {
 
 using Point3 = Numerix::PointT<double, 3>;
 
+PolyFaceDivider::Work::Work(PolyFaceDivider& divider) : m_d(divider), m_edges(*divider.m_workMesh) {
+    const PolyHedronI& w = *divider.m_workMesh;
+    const std::int32_t n = w.getPointCloudI()->getNumberOfPoints();
+    m_points.resize(static_cast<std::size_t>(n));
+    for (std::int32_t v = 0; v < n; ++v)
+        if (const double* c = w.getPointerOfPoint(v)) m_points[static_cast<std::size_t>(v)] = Point3(c);
+}
+
 bool PolyFaceDivider::Work::faceOfEdge(const PolyFaceDivider& d, const PolyEdgeS& edge, std::int32_t& face,
                                        std::vector<std::int32_t>& faceVertices, int& edgePosition) {
     std::vector<std::int32_t> faces;
@@ -64,8 +72,8 @@ bool PolyFaceDivider::Work::walk(const Point3& p, std::int32_t& face) {
     const long limit = 64L + 2L * w.getNumberOfFaces();
     for (long step = 0; step < limit; ++step) {
         const PolygonFaceS& r = *w.getPointerOfFace(f);
-        const Point3 c[3] = {Point3(w.getPointerOfPoint(r[0])), Point3(w.getPointerOfPoint(r[1])),
-                             Point3(w.getPointerOfPoint(r[2]))};
+        const Point3 c[3] = {Point3(pt(r[0])), Point3(pt(r[1])),
+                             Point3(pt(r[2]))};
         const double s = divider::orient2D(c[0], c[1], c[2], i, j);
         if (!(s != 0.0)) return false;
         const double sign = s > 0.0 ? 1.0 : -1.0;
@@ -108,7 +116,7 @@ void PolyFaceDivider::Work::facesNear(std::int32_t start, const Point3& p, doubl
         double lo[2] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
         double hi[2] = {-lo[0], -lo[1]};
         for (int k = 0; k < 3; ++k) {
-            const double* c = w.getPointerOfPoint(r[k]);
+            const double* c = pt(r[k]);
             lo[0] = std::min(lo[0], c[i]);
             hi[0] = std::max(hi[0], c[i]);
             lo[1] = std::min(lo[1], c[j]);
@@ -191,7 +199,7 @@ bool PolyFaceDivider::Work::locate(const Point3& p, std::int32_t& face, std::vec
             const PolyEdgeS e(r[k], r[(k + 1) % 3]);
             if (have && e == chosen) continue;
             double t = 0.0, distance = 0.0;
-            const Point3 a(w.getPointerOfPoint(e[0])), b(w.getPointerOfPoint(e[1]));
+            const Point3 a(pt(e[0])), b(pt(e[1]));
             if (!Numerix::MathematicalOperator::onLineSegment(p, a, b, onLine, &t, &distance)) continue;
             if (!(distance < best || (have && distance == best && e < chosen))) continue;
             if (m_edges.count(e[0], e[1]) != 2) continue;
@@ -219,12 +227,13 @@ bool PolyFaceDivider::Work::locate(const Point3& p, std::int32_t& face, std::vec
 void PolyFaceDivider::Work::crossingEdges(std::int32_t a, std::int32_t b, std::vector<PolyEdgeS>& edges) {
     PolyHedronI& w = *m_d.m_workMesh;
     edges.clear();
-    const Point3 pa(w.getPointerOfPoint(a)), pb(w.getPointerOfPoint(b));
+    const Point3 pa(pt(a)), pb(pt(b));
     const int i = m_d.m_axis0, j = m_d.m_axis1;
-    std::vector<std::int32_t> start;
+    std::vector<std::int32_t>& start = m_faces;
     w.getAdjacentFacesOfVertex(a, start);
     const double length2D = std::hypot(pb[i] - pa[i], pb[j] - pa[j]);
-    std::vector<PolyEdgeS> candidates;
+    std::vector<PolyEdgeS>& candidates = m_candidates;
+    candidates.clear();
     if (i >= 0 && j >= 0 && !start.empty() && length2D > 0.0) {
         // Faces that come near the segment in the plane: every crossing edge
         // belongs to one, and they are connected, starting at a's fan.
@@ -236,7 +245,7 @@ void PolyFaceDivider::Work::crossingEdges(std::int32_t a, std::int32_t b, std::v
             double bl0 = std::numeric_limits<double>::max(), bl1 = bl0, bh0 = -bl0, bh1 = -bl0;
             double sdMin = bl0, sdMax = -bl0;
             for (int k = 0; k < 3; ++k) {
-                const Point3 c(w.getPointerOfPoint(r[k]));
+                const Point3 c(pt(r[k]));
                 bl0 = std::min(bl0, c[i]);
                 bh0 = std::max(bh0, c[i]);
                 bl1 = std::min(bl1, c[j]);
@@ -278,7 +287,7 @@ void PolyFaceDivider::Work::crossingEdges(std::int32_t a, std::int32_t b, std::v
     }
     for (const PolyEdgeS& e : candidates) {
         if (e[0] == a || e[1] == a || e[0] == b || e[1] == b) continue;
-        if (!m_d.isProperCrossing(pa, pb, Point3(w.getPointerOfPoint(e[0])), Point3(w.getPointerOfPoint(e[1]))))
+        if (!m_d.isProperCrossing(pa, pb, Point3(pt(e[0])), Point3(pt(e[1]))))
             continue;
         if (m_edges.count(e[0], e[1]) == 2) edges.push_back(e);
     }

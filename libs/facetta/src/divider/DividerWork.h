@@ -60,7 +60,9 @@ private:
 
 class PolyFaceDivider::Work {
 public:
-    explicit Work(PolyFaceDivider& divider) : m_d(divider), m_edges(*divider.m_workMesh) {}
+    // Every work vertex exists before the state is made: their coordinates
+    // are copied once for the walks and scans.
+    explicit Work(PolyFaceDivider& divider);
 
     // Relaxation of Lawson type from a stack of edges (see relax).
     static void relaxEdges(PolyFaceDivider& d, const std::vector<PolyEdgeS>& stack,
@@ -107,6 +109,12 @@ private:
     PolyFaceDivider& m_d;
     divider::EdgeFaces m_edges;
     std::vector<std::int32_t> m_near; // scratch of locate
+    std::vector<Numerix::PointT<double, 3>> m_points;
+    std::vector<std::int32_t> m_corners, m_modified, m_created; // scratch of insertVertex
+    std::vector<PolyEdgeS> m_stack, m_candidates;
+    std::vector<std::int32_t> m_faces;
+
+    const double* pt(std::int32_t v) const { return m_points[static_cast<std::size_t>(v)].data(); }
     std::int32_t m_hint = -1;
     std::uint32_t m_turn = 0;
     std::vector<std::uint32_t> m_mark; // visit stamps per face slot

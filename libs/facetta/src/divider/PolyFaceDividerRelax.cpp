@@ -56,8 +56,11 @@ void PolyFaceDivider::Work::relaxEdges(PolyFaceDivider& d, const std::vector<Pol
         logger.printLine(0, L" constraintedge(s)= %s", edgeListText(constraints).c_str());
     }
     auto isConstraint = [&](const PolyEdgeS& e) { return std::binary_search(constraints.begin(), constraints.end(), e); };
-    std::deque<PolyEdgeS> stack(initial.begin(), initial.end());
-    std::vector<std::int32_t> modified;
+    // Used from its back only; kept between calls so that a relaxation per
+    // inserted vertex allocates nothing.
+    thread_local std::vector<PolyEdgeS> stack;
+    thread_local std::vector<std::int32_t> modified;
+    stack.assign(initial.begin(), initial.end());
     divider::EdgeFaces edges(work);
     // Inexact in-circle answers on nearly cocircular points could flip back
     // and forth for ever; a generous flip budget ends such a loop.

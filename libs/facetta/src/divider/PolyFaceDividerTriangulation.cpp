@@ -67,7 +67,7 @@ int PolyFaceDivider::Work::insertVertex(std::int32_t meshId, std::int32_t workId
                                              : L"Add Unconstraint vertex %d[%d] (%g %g %g)",
                          meshId, workId, p[0], p[1], p[2]);
     std::int32_t face = -1;
-    std::vector<std::int32_t> t;
+    std::vector<std::int32_t>& t = m_corners;
     int k = -1;
     if (!locate(p, face, t, k)) {
         if (constraintVertex)
@@ -83,7 +83,8 @@ int PolyFaceDivider::Work::insertVertex(std::int32_t meshId, std::int32_t workId
                          constraintVertex ? L"add constraint vertex %d(was %d) (%g %g %g) into face %d (%d %d %d)"
                                           : L"add Unconstraint vertex %d(was %d) (%g %g %g) into face %d (%d %d %d)",
                          workId, meshId, p[0], p[1], p[2], face, t[0], t[1], t[2]);
-    std::vector<PolyEdgeS> stack;
+    std::vector<PolyEdgeS>& stack = m_stack;
+    stack.clear();
     if (k < 0) {
         if (w.replaceVertexOfFace(face, t[0], workId) != 0) return -10;
         const std::int32_t first[3] = {t[0], workId, t[2]};
@@ -101,8 +102,8 @@ int PolyFaceDivider::Work::insertVertex(std::int32_t meshId, std::int32_t workId
     } else {
         const std::int32_t a = t[static_cast<std::size_t>(k)], b = t[static_cast<std::size_t>((k + 1) % 3)],
                            c = t[static_cast<std::size_t>((k + 2) % 3)];
-        std::vector<std::int32_t> modified, created;
-        const int status = w.splitTriangle(a, b, workId, modified, created, true);
+        std::vector<std::int32_t>& modified = m_modified;
+        const int status = w.splitTriangle(a, b, workId, modified, m_created, true);
         if (status < 0) {
             logger.printLine(6, L" splitTriangle(%d %d %d) status= %d", a, b, workId, status);
             return -9;
