@@ -234,7 +234,24 @@ void PolyFaceDivider::Work::crossingEdges(std::int32_t a, std::int32_t b, std::v
     const double length2D = std::hypot(pb[i] - pa[i], pb[j] - pa[j]);
     std::vector<PolyEdgeS>& candidates = m_candidates;
     candidates.clear();
-    if (i >= 0 && j >= 0 && !start.empty() && length2D > 0.0) {
+    auto touches = [&](const PolyEdgeS& e) { return e[0] == a || e[1] == a || e[0] == b || e[1] == b; };
+    const PolyHedron* fast = m_edges.fast();
+    // A small work mesh is cheaper to scan whole than to search near the
+    // segment; the candidates are filtered alike below.
+    constexpr std::size_t kScanWhole = 96;
+    if (fast && fast->faceTable().size() <= kScanWhole) {
+        const std::vector<PolygonFaceS>& table = fast->faceTable();
+        for (std::int32_t f = 0; f < static_cast<std::int32_t>(table.size()); ++f) {
+            if (!fast->isEffectiveFaceSlot(f)) continue;
+            const PolygonFaceS& r = table[static_cast<std::size_t>(f)];
+            for (int k = 0; k < 3; ++k) {
+                const PolyEdgeS e(r[k], r[(k + 1) % 3]);
+                if (!touches(e)) candidates.push_back(e);
+            }
+        }
+        std::sort(candidates.begin(), candidates.end());
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    } else if (i >= 0 && j >= 0 && !start.empty() && length2D > 0.0) {
         // Faces that come near the segment in the plane: every crossing edge
         // belongs to one, and they are connected, starting at a's fan.
         const double reach = 2.0 * m_d.m_tolerance * 0.03125 * 0.25 + 1e-12 * (1.0 + length2D);
@@ -272,7 +289,7 @@ void PolyFaceDivider::Work::crossingEdges(std::int32_t a, std::int32_t b, std::v
             const PolygonFaceS r = *w.getPointerOfFace(faces[n]);
             for (int k = 0; k < 3; ++k) {
                 const PolyEdgeS e(r[k], r[(k + 1) % 3]);
-                candidates.push_back(e);
+                if (!touches(e)) candidates.push_back(e);
                 m_edges.each(e[0], e[1], [&](std::int32_t g) {
                     if (m_mark[static_cast<std::size_t>(g)] == m_stamp) return;
                     m_mark[static_cast<std::size_t>(g)] = m_stamp;

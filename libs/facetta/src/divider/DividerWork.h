@@ -25,9 +25,11 @@ public:
     // Calls fn(face) for every face on the edge p-q.
     template <typename Fn> void each(std::int32_t p, std::int32_t q, Fn fn) {
         if (m_fast) {
-            const FaceIdList& lq = m_fast->facesOfVertex(q);
-            for (std::int32_t f : m_fast->facesOfVertex(p))
-                if (lq.contains(f)) fn(f);
+            // A face is in q's list exactly when its record holds q.
+            for (std::int32_t f : m_fast->facesOfVertex(p)) {
+                const PolygonFaceS& r = m_fast->faceRecord(f);
+                if (r[0] == q || r[1] == q || r[2] == q || r[3] == q) fn(f);
+            }
             return;
         }
         m_mesh.getAdjacentFacesOfEdge(p, q, m_scratch);
