@@ -54,6 +54,24 @@ std::int32_t oppositeOf(const PolygonFaceS& f, std::int32_t a, std::int32_t b) {
     return count == 1 ? found : -1;
 }
 
+// Mesh id to work id: filled once, then sorted and searched. A missing id
+// reads as 0, as a lookup in an ordered map would.
+class WorkIds {
+public:
+    void add(std::int32_t meshId, std::int32_t workId) { m_ids.emplace_back(meshId, workId); }
+    void sort() { std::sort(m_ids.begin(), m_ids.end()); }
+    std::int32_t operator[](std::int32_t meshId) const {
+        const auto it = std::lower_bound(m_ids.begin(), m_ids.end(), meshId,
+                                         [](const auto& entry, std::int32_t id) { return entry.first < id; });
+        return it != m_ids.end() && it->first == meshId ? it->second : 0;
+    }
+    auto begin() const { return m_ids.begin(); }
+    auto end() const { return m_ids.end(); }
+
+private:
+    std::vector<std::pair<std::int32_t, std::int32_t>> m_ids;
+};
+
 } // namespace
 
 int PolyFaceDivider::Work::insertVertex(std::int32_t meshId, std::int32_t workId, bool constraintVertex,
@@ -179,18 +197,22 @@ int PolyFaceDivider::constrainedDelaunay(std::int32_t face, const std::vector<Id
     auto isCorner = [&](std::int32_t v) { return v == corner[0] || v == corner[1] || v == corner[2]; };
 
     // 3. Free vertices, constraint edges and their ends.
-    std::set<IdPair> constraintEdges;
-    std::set<std::int32_t> constraintVertexSet;
+    // Ordered sets kept as sorted vectors without repeats.
+    std::vector<IdPair> constraintEdges;
+    std::vector<std::int32_t> constraintVertexSet;
     std::vector<std::int32_t> freeVertices;
     for (const IdPair& c : constraints) {
         if (c.first == c.second) {
             if (!isCorner(c.first)) freeVertices.push_back(c.first);
         } else {
-            constraintEdges.insert(c);
-            constraintVertexSet.insert(c.first);
-            constraintVertexSet.insert(c.second);
+            constraintEdges.push_back(c);
+            constraintVertexSet.push_back(c.first);
+            constraintVertexSet.push_back(c.second);
         }
     }
+    std::sort(constraintVertexSet.begin(), constraintVertexSet.end());
+    constraintVertexSet.erase(std::unique(constraintVertexSet.begin(), constraintVertexSet.end()),
+                              constraintVertexSet.end());
     std::sort(freeVertices.begin(), freeVertices.end());
     freeVertices.erase(std::unique(freeVertices.begin(), freeVertices.end()), freeVertices.end());
     if (detail) logger.printLine(2, L"Unconstraint vertices(before)= %s", idListText(freeVertices).c_str());
@@ -220,9 +242,12 @@ int PolyFaceDivider::constrainedDelaunay(std::int32_t face, const std::vector<Id
             }
         }
         for (auto it = division.vertices.begin(), next = std::next(it); next != division.vertices.end(); ++it, ++next)
-            constraintEdges.insert(IdPair(std::max(it->second, next->second), std::min(it->second, next->second)));
+            constraintEdges.emplace_back(std::max(it->second, next->second), std::min(it->second, next->second));
         edgeDivisions.push_back(std::move(division));
     }
+
+    std::sort(constraintEdges.begin(), constraintEdges.end());
+    constraintEdges.erase(std::unique(constraintEdges.begin(), constraintEdges.end()), constraintEdges.end());
 
     // 5. Order the constraint vertices: corners, then by distance to the
     // nearest face line.
@@ -267,17 +292,18 @@ int PolyFaceDivider::constrainedDelaunay(std::int32_t face, const std::vector<Id
         3, static_cast<int>(std::min<std::size_t>(10000, constraintVertices.size() + freeVertices.size() + 3)));
     if (!m_workMesh) return -10;
     PolyHedronI& work = *m_workMesh;
-    std::map<std::int32_t, std::int32_t> toWork;
+    WorkIds toWork;
     std::vector<std::int32_t> toMesh;
     for (const std::vector<std::int32_t>* list : {&constraintVertices, &freeVertices}) {
         for (std::int32_t v : *list) {
             std::int32_t w = -1;
             if (work.createVertex(meshPoint(v), w, -1) < 0) return -10;
-            toWork[v] = w;
+            toWork.add(v, w);
             if (toMesh.size() <= static_cast<std::size_t>(w)) toMesh.resize(static_cast<std::size_t>(w) + 1, -1);
             toMesh[static_cast<std::size_t>(w)] = v;
         }
     }
+    toWork.sort();
     std::vector<PolyEdgeS> workConstraints;
     for (const IdPair& e : constraintEdges) workConstraints.emplace_back(toWork[e.first], toWork[e.second]);
     std::sort(workConstraints.begin(), workConstraints.end());
