@@ -190,6 +190,19 @@ bool PolyFaceDivider::Work::locate(const Point3& p, std::int32_t& face, std::vec
     std::vector<std::int32_t>& near = m_near;
     facesNear(start, p, onLine * (1.0 + 1e-9) + 1e-300, near);
 
+    // A point farther than t/128 from an edge's box in the plane is farther
+    // than that from the edge in 3D: onLineSegment would refuse it. The slack
+    // covers the rounding of the segment point it measures from.
+    const int ai = m_d.m_axis0, aj = m_d.m_axis1;
+    auto farFromBox = [&](const double* a, const double* b) {
+        for (const int c : {ai, aj}) {
+            const double lo = std::min(a[c], b[c]), hi = std::max(a[c], b[c]);
+            const double size = std::max({std::abs(a[c]), std::abs(b[c]), std::abs(p[c])});
+            const double slack = onLine * (1.0 + 1e-9) + 1e-14 * size;
+            if (p[c] < lo - slack || p[c] > hi + slack) return true;
+        }
+        return false;
+    };
     double best = m_d.m_tolerance * 128.0;
     PolyEdgeS chosen;
     bool have = false;
@@ -198,8 +211,11 @@ bool PolyFaceDivider::Work::locate(const Point3& p, std::int32_t& face, std::vec
         for (int k = 0; k < 3; ++k) {
             const PolyEdgeS e(r[k], r[(k + 1) % 3]);
             if (have && e == chosen) continue;
+            const double* ea = pt(e[0]);
+            const double* eb = pt(e[1]);
+            if (farFromBox(ea, eb)) continue;
             double t = 0.0, distance = 0.0;
-            const Point3 a(pt(e[0])), b(pt(e[1]));
+            const Point3 a(ea), b(eb);
             if (!Numerix::MathematicalOperator::onLineSegment(p, a, b, onLine, &t, &distance)) continue;
             if (!(distance < best || (have && distance == best && e < chosen))) continue;
             if (m_edges.count(e[0], e[1]) != 2) continue;
