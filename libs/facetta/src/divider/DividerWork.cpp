@@ -13,13 +13,29 @@ namespace Facetta {
 
 using Point3 = Numerix::PointT<double, 3>;
 
-PolyFaceDivider::Work::Work(PolyFaceDivider& divider) : m_d(divider), m_edges(*divider.m_workMesh) {
+PolyFaceDivider::Work::Buffers& PolyFaceDivider::Work::takeBuffers(std::unique_ptr<Buffers>& own) {
+    thread_local Buffers shared;
+    Buffers* b = &shared;
+    if (shared.inUse) {
+        own = std::make_unique<Buffers>();
+        b = own.get();
+    }
+    b->inUse = true;
+    return *b;
+}
+
+PolyFaceDivider::Work::Work(PolyFaceDivider& divider)
+    : m_d(divider), m_edges(*divider.m_workMesh), m_b(takeBuffers(m_own)), m_near(m_b.near), m_points(m_b.points),
+      m_corners(m_b.corners), m_modified(m_b.modified), m_created(m_b.created), m_stack(m_b.stack),
+      m_candidates(m_b.candidates), m_faces(m_b.faces), m_mark(m_b.mark), m_stamp(m_b.stamp), m_cell(m_b.cell) {
     const PolyHedronI& w = *divider.m_workMesh;
     const std::int32_t n = w.getPointCloudI()->getNumberOfPoints();
-    m_points.resize(static_cast<std::size_t>(n));
+    m_points.assign(static_cast<std::size_t>(n), Point3());
     for (std::int32_t v = 0; v < n; ++v)
         if (const double* c = w.getPointerOfPoint(v)) m_points[static_cast<std::size_t>(v)] = Point3(c);
 }
+
+PolyFaceDivider::Work::~Work() { m_b.inUse = false; }
 
 bool PolyFaceDivider::Work::faceOfEdge(const PolyFaceDivider& d, const PolyEdgeS& edge, std::int32_t& face,
                                        std::vector<std::int32_t>& faceVertices, int& edgePosition) {

@@ -5,6 +5,7 @@
 // locator that walks the work mesh instead of scanning all of it.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <facetta/PolyFaceDivider.h>
@@ -61,10 +62,26 @@ private:
 } // namespace divider
 
 class PolyFaceDivider::Work {
+    // Buffers kept per thread between faces, so that dividing many small
+    // faces does not allocate them again for each one.
+    struct Buffers {
+        std::vector<std::int32_t> near, corners, modified, created, faces, cell;
+        std::vector<Numerix::PointT<double, 3>> points;
+        std::vector<PolyEdgeS> stack, candidates;
+        std::vector<std::uint32_t> mark; // visit stamps per face slot
+        std::uint32_t stamp = 0;
+        bool inUse = false;
+    };
+    // The thread's buffers, or fresh ones when they are taken.
+    static Buffers& takeBuffers(std::unique_ptr<Buffers>& own);
+
 public:
     // Every work vertex exists before the state is made: their coordinates
     // are copied once for the walks and scans.
     explicit Work(PolyFaceDivider& divider);
+    ~Work();
+    Work(const Work&) = delete;
+    Work& operator=(const Work&) = delete;
 
     // Relaxation of Lawson type from a stack of edges (see relax).
     static void relaxEdges(PolyFaceDivider& d, const std::vector<PolyEdgeS>& stack,
@@ -110,18 +127,20 @@ private:
 
     PolyFaceDivider& m_d;
     divider::EdgeFaces m_edges;
-    std::vector<std::int32_t> m_near; // scratch of locate
-    std::vector<Numerix::PointT<double, 3>> m_points;
-    std::vector<std::int32_t> m_corners, m_modified, m_created; // scratch of insertVertex
-    std::vector<PolyEdgeS> m_stack, m_candidates;
-    std::vector<std::int32_t> m_faces;
+    std::unique_ptr<Buffers> m_own;
+    Buffers& m_b;
+    std::vector<std::int32_t>& m_near; // scratch of locate
+    std::vector<Numerix::PointT<double, 3>>& m_points;
+    std::vector<std::int32_t>&m_corners, &m_modified, &m_created; // scratch of insertVertex
+    std::vector<PolyEdgeS>&m_stack, &m_candidates;
+    std::vector<std::int32_t>& m_faces;
 
     const double* pt(std::int32_t v) const { return m_points[static_cast<std::size_t>(v)].data(); }
     std::int32_t m_hint = -1;
     std::uint32_t m_turn = 0;
-    std::vector<std::uint32_t> m_mark; // visit stamps per face slot
-    std::uint32_t m_stamp = 0;
-    std::vector<std::int32_t> m_cell; // last vertex per grid cell, -1 none
+    std::vector<std::uint32_t>& m_mark; // visit stamps per face slot
+    std::uint32_t& m_stamp;
+    std::vector<std::int32_t>& m_cell; // last vertex per grid cell, -1 none
     int m_resolution = 0;
     double m_lo[2] = {0.0, 0.0};
     double m_scale[2] = {0.0, 0.0};

@@ -383,12 +383,18 @@ int PolyFaceDivider::constrainedDelaunay(std::int32_t face, const std::vector<Id
     // 11. Recover the given constraint edges.
     std::vector<PolyEdgeS> crossing;
     divider::EdgeFaces edgeLookup(work);
+    // Made once and emptied per constraint edge.
+    std::deque<PolyEdgeS> queue;
+    std::array<std::deque<PolyEdgeS>, 4> snapshot;
+    std::vector<PolyEdgeS> newEdges;
     for (const IdPair& c : constraints) {
         if (c.first == c.second) continue;
         const std::int32_t a = toWork[c.first], b = toWork[c.second];
         const Point3 pa(work.getPointerOfPoint(a)), pb(work.getPointerOfPoint(b));
         state.crossingEdges(a, b, crossing);
-        std::deque<PolyEdgeS> queue;
+        queue.clear();
+        for (std::deque<PolyEdgeS>& q : snapshot) q.clear();
+        newEdges.clear();
         for (const PolyEdgeS& e : crossing) {
             queue.push_front(e);
             if (trace) logger.printLine(2, L" edge <%d %d> x <%d %d> cross=%s", a, b, e[0], e[1], L"true");
@@ -401,8 +407,6 @@ int PolyFaceDivider::constrainedDelaunay(std::int32_t face, const std::vector<Id
         std::int64_t it = 0;
         std::size_t pushes = 0;
         std::size_t size = queue.size();
-        std::array<std::deque<PolyEdgeS>, 4> snapshot;
-        std::vector<PolyEdgeS> newEdges;
         bool cycled = false;
         while (!queue.empty()) {
             snapshot[static_cast<std::size_t>(it % 4)] = queue;
