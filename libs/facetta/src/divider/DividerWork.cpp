@@ -87,7 +87,7 @@ bool PolyFaceDivider::Work::walk(const Point3& p, std::int32_t& face) {
     }
     const long limit = 64L + 2L * w.getNumberOfFaces();
     for (long step = 0; step < limit; ++step) {
-        const PolygonFaceS& r = *w.getPointerOfFace(f);
+        const PolygonFaceS& r = rec(f);
         const Point3 c[3] = {Point3(pt(r[0])), Point3(pt(r[1])),
                              Point3(pt(r[2]))};
         const double s = divider::orient2D(c[0], c[1], c[2], i, j);
@@ -128,7 +128,7 @@ void PolyFaceDivider::Work::facesNear(std::int32_t start, const Point3& p, doubl
         m_stamp = 1;
     }
     auto near = [&](std::int32_t f) {
-        const PolygonFaceS& r = *w.getPointerOfFace(f);
+        const PolygonFaceS& r = rec(f);
         double lo[2] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
         double hi[2] = {-lo[0], -lo[1]};
         for (int k = 0; k < 3; ++k) {
@@ -143,7 +143,7 @@ void PolyFaceDivider::Work::facesNear(std::int32_t start, const Point3& p, doubl
     m_mark[static_cast<std::size_t>(start)] = m_stamp;
     faces.push_back(start);
     for (std::size_t n = 0; n < faces.size(); ++n) {
-        const PolygonFaceS r = *w.getPointerOfFace(faces[n]);
+        const PolygonFaceS r = rec(faces[n]);
         for (int k = 0; k < 3; ++k) {
             m_edges.each(r[k], r[(k + 1) % 3], [&](std::int32_t g) {
                 if (m_mark[static_cast<std::size_t>(g)] == m_stamp) return;

@@ -136,6 +136,9 @@ private:
     std::vector<std::int32_t>& m_faces;
 
     const double* pt(std::int32_t v) const { return m_points[static_cast<std::size_t>(v)].data(); }
+    const PolygonFaceS& rec(std::int32_t f) const {
+        return m_edges.fast() ? m_edges.fast()->faceRecord(f) : *m_d.m_workMesh->getPointerOfFace(f);
+    }
     std::int32_t m_hint = -1;
     std::uint32_t m_turn = 0;
     std::vector<std::uint32_t>& m_mark; // visit stamps per face slot

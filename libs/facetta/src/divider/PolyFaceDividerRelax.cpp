@@ -70,6 +70,8 @@ void PolyFaceDivider::Work::relaxEdges(PolyFaceDivider& d, const std::vector<Pol
         const PolyEdgeS e = stack.back();
         stack.pop_back();
         const std::int32_t v = e[0], u = e[1];
+        // Constraint edges are never flipped: no need to look at their faces.
+        if (isConstraint(e)) continue;
         std::int32_t faces[2];
         if (edges.get(v, u, faces[0], faces[1]) != 2) continue;
         const PolygonFaceS& first = fast ? fast->faceRecord(faces[0]) : *work.getPointerOfFace(faces[0]);
@@ -77,7 +79,6 @@ void PolyFaceDivider::Work::relaxEdges(PolyFaceDivider& d, const std::vector<Pol
         const std::int32_t t =
             oppositeVertex(fast ? fast->faceRecord(faces[1]) : *work.getPointerOfFace(faces[1]), v, u);
         if (m < 0 || t < 0) continue;
-        if (isConstraint(e)) continue;
         int kind = 0;
         if (isConstraint(PolyEdgeS(m, t)) && d.isConvex(v, m, u, t)) {
             kind = 1;
