@@ -2,6 +2,8 @@
 
 // Small geometric helpers of the face divider.
 
+#include <cmath>
+
 #include <numerix/PointT.h>
 
 namespace Facetta::divider {
@@ -27,6 +29,18 @@ inline bool insideTriangle2D(const Point3& p0, const Point3& p1, const Point3& p
     const double s1 = orient2D(p1, p2, x, i, j) * s0;
     const double s2 = orient2D(p2, p0, x, i, j) * s0;
     return (s1 > 0.0 && s2 > 0.0) || (s1 == 0.0 && s2 > 0.0) || (s1 > 0.0 && s2 == 0.0);
+}
+
+// Circumcircle of the triangle p0 p1 p2 in 3D. A degenerate triangle has no
+// finite circle: radius 0 (failing every strict in-circle test), centre p0.
+inline void circumCircle(const Point3& p0, const Point3& p1, const Point3& p2, double& radius, Point3& centre) {
+    const double a2 = p1.squaredDistance(p2), b2 = p2.squaredDistance(p0), c2 = p0.squaredDistance(p1);
+    const double k = (p1 - p0).cross(p2 - p0).length();
+    radius = 0.0;
+    centre = p0;
+    if (!(k > 0.0)) return;
+    radius = std::sqrt(a2) * std::sqrt(b2) * std::sqrt(c2) / (2.0 * k);
+    centre = (p0 * (a2 * (b2 + c2 - a2)) + p1 * (b2 * (c2 + a2 - b2)) + p2 * (c2 * (a2 + b2 - c2))) / (4.0 * k * k);
 }
 
 } // namespace Facetta::divider

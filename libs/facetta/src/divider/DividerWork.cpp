@@ -13,6 +13,30 @@ namespace Facetta {
 
 using Point3 = Numerix::PointT<double, 3>;
 
+PolyFaceDivider::Work::Buffers& PolyFaceDivider::Work::takeBuffers(std::unique_ptr<Buffers>& own) {
+    thread_local Buffers shared;
+    Buffers* b = &shared;
+    if (shared.inUse) {
+        own = std::make_unique<Buffers>();
+        b = own.get();
+    }
+    b->inUse = true;
+    return *b;
+}
+
+PolyFaceDivider::Work::Work(PolyFaceDivider& divider)
+    : m_d(divider), m_edges(*divider.m_workMesh), m_b(takeBuffers(m_own)), m_near(m_b.near), m_points(m_b.points),
+      m_corners(m_b.corners), m_modified(m_b.modified), m_created(m_b.created), m_stack(m_b.stack),
+      m_candidates(m_b.candidates), m_faces(m_b.faces), m_mark(m_b.mark), m_stamp(m_b.stamp), m_cell(m_b.cell) {
+    const PolyHedronI& w = *divider.m_workMesh;
+    const std::int32_t n = w.getPointCloudI()->getNumberOfPoints();
+    m_points.assign(static_cast<std::size_t>(n), Point3());
+    for (std::int32_t v = 0; v < n; ++v)
+        if (const double* c = w.getPointerOfPoint(v)) m_points[static_cast<std::size_t>(v)] = Point3(c);
+}
+
+PolyFaceDivider::Work::~Work() { m_b.inUse = false; }
+
 bool PolyFaceDivider::Work::faceOfEdge(const PolyFaceDivider& d, const PolyEdgeS& edge, std::int32_t& face,
                                        std::vector<std::int32_t>& faceVertices, int& edgePosition) {
     std::vector<std::int32_t> faces;
@@ -61,12 +85,11 @@ bool PolyFaceDivider::Work::walk(const Point3& p, std::int32_t& face) {
         f = -1;
         if (w.getNextFace(f) != 0) return false;
     }
-    std::vector<std::int32_t> across;
     const long limit = 64L + 2L * w.getNumberOfFaces();
     for (long step = 0; step < limit; ++step) {
-        const PolygonFaceS& r = *w.getPointerOfFace(f);
-        const Point3 c[3] = {Point3(w.getPointerOfPoint(r[0])), Point3(w.getPointerOfPoint(r[1])),
-                             Point3(w.getPointerOfPoint(r[2]))};
+        const PolygonFaceS& r = rec(f);
+        const Point3 c[3] = {Point3(pt(r[0])), Point3(pt(r[1])),
+                             Point3(pt(r[2]))};
         const double s = divider::orient2D(c[0], c[1], c[2], i, j);
         if (!(s != 0.0)) return false;
         const double sign = s > 0.0 ? 1.0 : -1.0;
@@ -83,13 +106,10 @@ bool PolyFaceDivider::Work::walk(const Point3& p, std::int32_t& face) {
             m_hint = f;
             return true;
         }
-        w.getAdjacentFacesOfEdge(r[exit], r[(exit + 1) % 3], across);
         std::int32_t next = -1;
-        for (std::int32_t g : across)
-            if (g != f) {
-                next = g;
-                break;
-            }
+        m_edges.each(r[exit], r[(exit + 1) % 3], [&](std::int32_t g) {
+            if (next < 0 && g != f) next = g;
+        });
         if (next < 0) return false;
         f = next;
     }
@@ -108,11 +128,11 @@ void PolyFaceDivider::Work::facesNear(std::int32_t start, const Point3& p, doubl
         m_stamp = 1;
     }
     auto near = [&](std::int32_t f) {
-        const PolygonFaceS& r = *w.getPointerOfFace(f);
+        const PolygonFaceS& r = rec(f);
         double lo[2] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
         double hi[2] = {-lo[0], -lo[1]};
         for (int k = 0; k < 3; ++k) {
-            const double* c = w.getPointerOfPoint(r[k]);
+            const double* c = pt(r[k]);
             lo[0] = std::min(lo[0], c[i]);
             hi[0] = std::max(hi[0], c[i]);
             lo[1] = std::min(lo[1], c[j]);
@@ -122,16 +142,14 @@ void PolyFaceDivider::Work::facesNear(std::int32_t start, const Point3& p, doubl
     };
     m_mark[static_cast<std::size_t>(start)] = m_stamp;
     faces.push_back(start);
-    std::vector<std::int32_t> across;
     for (std::size_t n = 0; n < faces.size(); ++n) {
-        const PolygonFaceS r = *w.getPointerOfFace(faces[n]);
+        const PolygonFaceS r = rec(faces[n]);
         for (int k = 0; k < 3; ++k) {
-            w.getAdjacentFacesOfEdge(r[k], r[(k + 1) % 3], across);
-            for (std::int32_t g : across) {
-                if (m_mark[static_cast<std::size_t>(g)] == m_stamp) continue;
+            m_edges.each(r[k], r[(k + 1) % 3], [&](std::int32_t g) {
+                if (m_mark[static_cast<std::size_t>(g)] == m_stamp) return;
                 m_mark[static_cast<std::size_t>(g)] = m_stamp;
                 if (near(g)) faces.push_back(g);
-            }
+            });
         }
     }
 }
@@ -185,24 +203,38 @@ bool PolyFaceDivider::Work::locate(const Point3& p, std::int32_t& face, std::vec
     const double onLine = m_d.m_tolerance * 0.03125 * 0.25;
     // A point within t/128 of an edge in 3D is within t/128 of it in the
     // plane, so the faces reaching that far hold every candidate.
-    std::vector<std::int32_t> near;
+    std::vector<std::int32_t>& near = m_near;
     facesNear(start, p, onLine * (1.0 + 1e-9) + 1e-300, near);
 
+    // A point farther than t/128 from an edge's box in the plane is farther
+    // than that from the edge in 3D: onLineSegment would refuse it. The slack
+    // covers the rounding of the segment point it measures from.
+    const int ai = m_d.m_axis0, aj = m_d.m_axis1;
+    auto farFromBox = [&](const double* a, const double* b) {
+        for (const int c : {ai, aj}) {
+            const double lo = std::min(a[c], b[c]), hi = std::max(a[c], b[c]);
+            const double size = std::max({std::abs(a[c]), std::abs(b[c]), std::abs(p[c])});
+            const double slack = onLine * (1.0 + 1e-9) + 1e-14 * size;
+            if (p[c] < lo - slack || p[c] > hi + slack) return true;
+        }
+        return false;
+    };
     double best = m_d.m_tolerance * 128.0;
     PolyEdgeS chosen;
     bool have = false;
-    std::vector<std::int32_t> onEdge;
     for (std::int32_t f : near) {
         const PolygonFaceS r = *w.getPointerOfFace(f);
         for (int k = 0; k < 3; ++k) {
             const PolyEdgeS e(r[k], r[(k + 1) % 3]);
             if (have && e == chosen) continue;
+            const double* ea = pt(e[0]);
+            const double* eb = pt(e[1]);
+            if (farFromBox(ea, eb)) continue;
             double t = 0.0, distance = 0.0;
-            const Point3 a(w.getPointerOfPoint(e[0])), b(w.getPointerOfPoint(e[1]));
+            const Point3 a(ea), b(eb);
             if (!Numerix::MathematicalOperator::onLineSegment(p, a, b, onLine, &t, &distance)) continue;
             if (!(distance < best || (have && distance == best && e < chosen))) continue;
-            w.getAdjacentFacesOfEdge(e, onEdge);
-            if (onEdge.size() != 2) continue;
+            if (m_edges.count(e[0], e[1]) != 2) continue;
             chosen = e;
             best = distance;
             have = true;
@@ -227,13 +259,31 @@ bool PolyFaceDivider::Work::locate(const Point3& p, std::int32_t& face, std::vec
 void PolyFaceDivider::Work::crossingEdges(std::int32_t a, std::int32_t b, std::vector<PolyEdgeS>& edges) {
     PolyHedronI& w = *m_d.m_workMesh;
     edges.clear();
-    const Point3 pa(w.getPointerOfPoint(a)), pb(w.getPointerOfPoint(b));
+    const Point3 pa(pt(a)), pb(pt(b));
     const int i = m_d.m_axis0, j = m_d.m_axis1;
-    std::vector<std::int32_t> start;
+    std::vector<std::int32_t>& start = m_faces;
     w.getAdjacentFacesOfVertex(a, start);
     const double length2D = std::hypot(pb[i] - pa[i], pb[j] - pa[j]);
-    std::vector<PolyEdgeS> candidates;
-    if (i >= 0 && j >= 0 && !start.empty() && length2D > 0.0) {
+    std::vector<PolyEdgeS>& candidates = m_candidates;
+    candidates.clear();
+    auto touches = [&](const PolyEdgeS& e) { return e[0] == a || e[1] == a || e[0] == b || e[1] == b; };
+    const PolyHedron* fast = m_edges.fast();
+    // A small work mesh is cheaper to scan whole than to search near the
+    // segment; the candidates are filtered alike below.
+    constexpr std::size_t kScanWhole = 96;
+    if (fast && fast->faceTable().size() <= kScanWhole) {
+        const std::vector<PolygonFaceS>& table = fast->faceTable();
+        for (std::int32_t f = 0; f < static_cast<std::int32_t>(table.size()); ++f) {
+            if (!fast->isEffectiveFaceSlot(f)) continue;
+            const PolygonFaceS& r = table[static_cast<std::size_t>(f)];
+            for (int k = 0; k < 3; ++k) {
+                const PolyEdgeS e(r[k], r[(k + 1) % 3]);
+                if (!touches(e)) candidates.push_back(e);
+            }
+        }
+        std::sort(candidates.begin(), candidates.end());
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    } else if (i >= 0 && j >= 0 && !start.empty() && length2D > 0.0) {
         // Faces that come near the segment in the plane: every crossing edge
         // belongs to one, and they are connected, starting at a's fan.
         const double reach = 2.0 * m_d.m_tolerance * 0.03125 * 0.25 + 1e-12 * (1.0 + length2D);
@@ -244,7 +294,7 @@ void PolyFaceDivider::Work::crossingEdges(std::int32_t a, std::int32_t b, std::v
             double bl0 = std::numeric_limits<double>::max(), bl1 = bl0, bh0 = -bl0, bh1 = -bl0;
             double sdMin = bl0, sdMax = -bl0;
             for (int k = 0; k < 3; ++k) {
-                const Point3 c(w.getPointerOfPoint(r[k]));
+                const Point3 c(pt(r[k]));
                 bl0 = std::min(bl0, c[i]);
                 bh0 = std::max(bh0, c[i]);
                 bl1 = std::min(bl1, c[j]);
@@ -267,18 +317,16 @@ void PolyFaceDivider::Work::crossingEdges(std::int32_t a, std::int32_t b, std::v
             m_mark[static_cast<std::size_t>(f)] = m_stamp;
             faces.push_back(f);
         }
-        std::vector<std::int32_t> across;
         for (std::size_t n = 0; n < faces.size(); ++n) {
             const PolygonFaceS r = *w.getPointerOfFace(faces[n]);
             for (int k = 0; k < 3; ++k) {
                 const PolyEdgeS e(r[k], r[(k + 1) % 3]);
-                candidates.push_back(e);
-                w.getAdjacentFacesOfEdge(e, across);
-                for (std::int32_t g : across) {
-                    if (m_mark[static_cast<std::size_t>(g)] == m_stamp) continue;
+                if (!touches(e)) candidates.push_back(e);
+                m_edges.each(e[0], e[1], [&](std::int32_t g) {
+                    if (m_mark[static_cast<std::size_t>(g)] == m_stamp) return;
                     m_mark[static_cast<std::size_t>(g)] = m_stamp;
                     if (near(g)) faces.push_back(g);
-                }
+                });
             }
         }
         std::sort(candidates.begin(), candidates.end());
@@ -286,13 +334,11 @@ void PolyFaceDivider::Work::crossingEdges(std::int32_t a, std::int32_t b, std::v
     } else {
         m_d.interiorEdges(candidates);
     }
-    std::vector<std::int32_t> onEdge;
     for (const PolyEdgeS& e : candidates) {
         if (e[0] == a || e[1] == a || e[0] == b || e[1] == b) continue;
-        if (!m_d.isProperCrossing(pa, pb, Point3(w.getPointerOfPoint(e[0])), Point3(w.getPointerOfPoint(e[1]))))
+        if (!m_d.isProperCrossing(pa, pb, Point3(pt(e[0])), Point3(pt(e[1]))))
             continue;
-        w.getAdjacentFacesOfEdge(e, onEdge);
-        if (onEdge.size() == 2) edges.push_back(e);
+        if (m_edges.count(e[0], e[1]) == 2) edges.push_back(e);
     }
 }
 

@@ -56,8 +56,13 @@ void PolyFaceDivider::Work::relaxEdges(PolyFaceDivider& d, const std::vector<Pol
         logger.printLine(0, L" constraintedge(s)= %s", edgeListText(constraints).c_str());
     }
     auto isConstraint = [&](const PolyEdgeS& e) { return std::binary_search(constraints.begin(), constraints.end(), e); };
-    std::deque<PolyEdgeS> stack(initial.begin(), initial.end());
-    std::vector<std::int32_t> faces, other, modified;
+    // Used from its back only; kept between calls so that a relaxation per
+    // inserted vertex allocates nothing.
+    thread_local std::vector<PolyEdgeS> stack;
+    thread_local std::vector<std::int32_t> modified;
+    stack.assign(initial.begin(), initial.end());
+    divider::EdgeFaces edges(work);
+    const PolyHedron* fast = edges.fast();
     // Inexact in-circle answers on nearly cocircular points could flip back
     // and forth for ever; a generous flip budget ends such a loop.
     long budget = 1000 + 64L * work.getNumberOfFaces();
@@ -65,23 +70,27 @@ void PolyFaceDivider::Work::relaxEdges(PolyFaceDivider& d, const std::vector<Pol
         const PolyEdgeS e = stack.back();
         stack.pop_back();
         const std::int32_t v = e[0], u = e[1];
-        work.getAdjacentFacesOfEdge(v, u, faces);
-        if (faces.size() != 2) continue;
-        const std::int32_t m = oppositeVertex(*work.getPointerOfFace(faces[0]), v, u);
-        const std::int32_t t = oppositeVertex(*work.getPointerOfFace(faces[1]), v, u);
-        if (m < 0 || t < 0) continue;
+        // Constraint edges are never flipped: no need to look at their faces.
         if (isConstraint(e)) continue;
+        std::int32_t faces[2];
+        if (edges.get(v, u, faces[0], faces[1]) != 2) continue;
+        const PolygonFaceS& first = fast ? fast->faceRecord(faces[0]) : *work.getPointerOfFace(faces[0]);
+        const std::int32_t m = oppositeVertex(first, v, u);
+        const std::int32_t t =
+            oppositeVertex(fast ? fast->faceRecord(faces[1]) : *work.getPointerOfFace(faces[1]), v, u);
+        if (m < 0 || t < 0) continue;
         int kind = 0;
         if (isConstraint(PolyEdgeS(m, t)) && d.isConvex(v, m, u, t)) {
             kind = 1;
         } else {
             double radius = 0.0;
             Point3 centre;
-            d.circumCircle(faces[0], radius, centre);
+            // The first face's circle (circumCircle, without its lookups).
+            divider::circumCircle(Point3(work.getPointerOfPoint(first[0])), Point3(work.getPointerOfPoint(first[1])),
+                                  Point3(work.getPointerOfPoint(first[2])), radius, centre);
             const Point3 pt(work.getPointerOfPoint(t));
             if (pt.distance(centre) < radius) {
-                work.getAdjacentFacesOfEdge(m, t, other);
-                if (other.empty()) kind = 2;
+                if (edges.count(m, t) == 0) kind = 2;
             }
         }
         if (kind == 0) continue;
@@ -183,14 +192,7 @@ void PolyFaceDivider::circumCircle(std::int32_t face, double& radius, Point3& ce
     const PolygonFaceS& r = *m_workMesh->getPointerOfFace(face);
     const Point3 p0(m_workMesh->getPointerOfPoint(r[0])), p1(m_workMesh->getPointerOfPoint(r[1])),
         p2(m_workMesh->getPointerOfPoint(r[2]));
-    const double a2 = p1.squaredDistance(p2), b2 = p2.squaredDistance(p0), c2 = p0.squaredDistance(p1);
-    const double k = (p1 - p0).cross(p2 - p0).length();
-    centre = p0;
-    // A degenerate triangle has no finite circle; radius 0 fails every
-    // strict in-circle test.
-    if (!(k > 0.0)) return;
-    radius = std::sqrt(a2) * std::sqrt(b2) * std::sqrt(c2) / (2.0 * k);
-    centre = (p0 * (a2 * (b2 + c2 - a2)) + p1 * (b2 * (c2 + a2 - b2)) + p2 * (c2 * (a2 + b2 - c2))) / (4.0 * k * k);
+    divider::circumCircle(p0, p1, p2, radius, centre);
 }
 
 } // namespace Facetta

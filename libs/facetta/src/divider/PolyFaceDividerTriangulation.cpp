@@ -54,6 +54,24 @@ std::int32_t oppositeOf(const PolygonFaceS& f, std::int32_t a, std::int32_t b) {
     return count == 1 ? found : -1;
 }
 
+// Mesh id to work id: filled once, then sorted and searched. A missing id
+// reads as 0, as a lookup in an ordered map would.
+class WorkIds {
+public:
+    void add(std::int32_t meshId, std::int32_t workId) { m_ids.emplace_back(meshId, workId); }
+    void sort() { std::sort(m_ids.begin(), m_ids.end()); }
+    std::int32_t operator[](std::int32_t meshId) const {
+        const auto it = std::lower_bound(m_ids.begin(), m_ids.end(), meshId,
+                                         [](const auto& entry, std::int32_t id) { return entry.first < id; });
+        return it != m_ids.end() && it->first == meshId ? it->second : 0;
+    }
+    auto begin() const { return m_ids.begin(); }
+    auto end() const { return m_ids.end(); }
+
+private:
+    std::vector<std::pair<std::int32_t, std::int32_t>> m_ids;
+};
+
 } // namespace
 
 int PolyFaceDivider::Work::insertVertex(std::int32_t meshId, std::int32_t workId, bool constraintVertex,
@@ -67,7 +85,7 @@ int PolyFaceDivider::Work::insertVertex(std::int32_t meshId, std::int32_t workId
                                              : L"Add Unconstraint vertex %d[%d] (%g %g %g)",
                          meshId, workId, p[0], p[1], p[2]);
     std::int32_t face = -1;
-    std::vector<std::int32_t> t;
+    std::vector<std::int32_t>& t = m_corners;
     int k = -1;
     if (!locate(p, face, t, k)) {
         if (constraintVertex)
@@ -83,7 +101,8 @@ int PolyFaceDivider::Work::insertVertex(std::int32_t meshId, std::int32_t workId
                          constraintVertex ? L"add constraint vertex %d(was %d) (%g %g %g) into face %d (%d %d %d)"
                                           : L"add Unconstraint vertex %d(was %d) (%g %g %g) into face %d (%d %d %d)",
                          workId, meshId, p[0], p[1], p[2], face, t[0], t[1], t[2]);
-    std::vector<PolyEdgeS> stack;
+    std::vector<PolyEdgeS>& stack = m_stack;
+    stack.clear();
     if (k < 0) {
         if (w.replaceVertexOfFace(face, t[0], workId) != 0) return -10;
         const std::int32_t first[3] = {t[0], workId, t[2]};
@@ -101,8 +120,8 @@ int PolyFaceDivider::Work::insertVertex(std::int32_t meshId, std::int32_t workId
     } else {
         const std::int32_t a = t[static_cast<std::size_t>(k)], b = t[static_cast<std::size_t>((k + 1) % 3)],
                            c = t[static_cast<std::size_t>((k + 2) % 3)];
-        std::vector<std::int32_t> modified, created;
-        const int status = w.splitTriangle(a, b, workId, modified, created, true);
+        std::vector<std::int32_t>& modified = m_modified;
+        const int status = w.splitTriangle(a, b, workId, modified, m_created, true);
         if (status < 0) {
             logger.printLine(6, L" splitTriangle(%d %d %d) status= %d", a, b, workId, status);
             return -9;
@@ -178,18 +197,22 @@ int PolyFaceDivider::constrainedDelaunay(std::int32_t face, const std::vector<Id
     auto isCorner = [&](std::int32_t v) { return v == corner[0] || v == corner[1] || v == corner[2]; };
 
     // 3. Free vertices, constraint edges and their ends.
-    std::set<IdPair> constraintEdges;
-    std::set<std::int32_t> constraintVertexSet;
+    // Ordered sets kept as sorted vectors without repeats.
+    std::vector<IdPair> constraintEdges;
+    std::vector<std::int32_t> constraintVertexSet;
     std::vector<std::int32_t> freeVertices;
     for (const IdPair& c : constraints) {
         if (c.first == c.second) {
             if (!isCorner(c.first)) freeVertices.push_back(c.first);
         } else {
-            constraintEdges.insert(c);
-            constraintVertexSet.insert(c.first);
-            constraintVertexSet.insert(c.second);
+            constraintEdges.push_back(c);
+            constraintVertexSet.push_back(c.first);
+            constraintVertexSet.push_back(c.second);
         }
     }
+    std::sort(constraintVertexSet.begin(), constraintVertexSet.end());
+    constraintVertexSet.erase(std::unique(constraintVertexSet.begin(), constraintVertexSet.end()),
+                              constraintVertexSet.end());
     std::sort(freeVertices.begin(), freeVertices.end());
     freeVertices.erase(std::unique(freeVertices.begin(), freeVertices.end()), freeVertices.end());
     if (detail) logger.printLine(2, L"Unconstraint vertices(before)= %s", idListText(freeVertices).c_str());
@@ -219,9 +242,12 @@ int PolyFaceDivider::constrainedDelaunay(std::int32_t face, const std::vector<Id
             }
         }
         for (auto it = division.vertices.begin(), next = std::next(it); next != division.vertices.end(); ++it, ++next)
-            constraintEdges.insert(IdPair(std::max(it->second, next->second), std::min(it->second, next->second)));
+            constraintEdges.emplace_back(std::max(it->second, next->second), std::min(it->second, next->second));
         edgeDivisions.push_back(std::move(division));
     }
+
+    std::sort(constraintEdges.begin(), constraintEdges.end());
+    constraintEdges.erase(std::unique(constraintEdges.begin(), constraintEdges.end()), constraintEdges.end());
 
     // 5. Order the constraint vertices: corners, then by distance to the
     // nearest face line.
@@ -260,20 +286,24 @@ int PolyFaceDivider::constrainedDelaunay(std::int32_t face, const std::vector<Id
 
     // 6. The work mesh, its vertices and the constraint list in work ids.
     delete m_workMesh;
-    m_workMesh = PolyHedronFactory::createPolyHedron(3, 10000);
+    // Room for the vertices it will hold: the capacity only reserves memory,
+    // and a large reservation per face costs more than the triangulation.
+    m_workMesh = PolyHedronFactory::createPolyHedron(
+        3, static_cast<int>(std::min<std::size_t>(10000, constraintVertices.size() + freeVertices.size() + 3)));
     if (!m_workMesh) return -10;
     PolyHedronI& work = *m_workMesh;
-    std::map<std::int32_t, std::int32_t> toWork;
+    WorkIds toWork;
     std::vector<std::int32_t> toMesh;
     for (const std::vector<std::int32_t>* list : {&constraintVertices, &freeVertices}) {
         for (std::int32_t v : *list) {
             std::int32_t w = -1;
             if (work.createVertex(meshPoint(v), w, -1) < 0) return -10;
-            toWork[v] = w;
+            toWork.add(v, w);
             if (toMesh.size() <= static_cast<std::size_t>(w)) toMesh.resize(static_cast<std::size_t>(w) + 1, -1);
             toMesh[static_cast<std::size_t>(w)] = v;
         }
     }
+    toWork.sort();
     std::vector<PolyEdgeS> workConstraints;
     for (const IdPair& e : constraintEdges) workConstraints.emplace_back(toWork[e.first], toWork[e.second]);
     std::sort(workConstraints.begin(), workConstraints.end());
@@ -352,12 +382,19 @@ int PolyFaceDivider::constrainedDelaunay(std::int32_t face, const std::vector<Id
 
     // 11. Recover the given constraint edges.
     std::vector<PolyEdgeS> crossing;
+    divider::EdgeFaces edgeLookup(work);
+    // Made once and emptied per constraint edge.
+    std::deque<PolyEdgeS> queue;
+    std::array<std::deque<PolyEdgeS>, 4> snapshot;
+    std::vector<PolyEdgeS> newEdges;
     for (const IdPair& c : constraints) {
         if (c.first == c.second) continue;
         const std::int32_t a = toWork[c.first], b = toWork[c.second];
         const Point3 pa(work.getPointerOfPoint(a)), pb(work.getPointerOfPoint(b));
         state.crossingEdges(a, b, crossing);
-        std::deque<PolyEdgeS> queue;
+        queue.clear();
+        for (std::deque<PolyEdgeS>& q : snapshot) q.clear();
+        newEdges.clear();
         for (const PolyEdgeS& e : crossing) {
             queue.push_front(e);
             if (trace) logger.printLine(2, L" edge <%d %d> x <%d %d> cross=%s", a, b, e[0], e[1], L"true");
@@ -370,25 +407,23 @@ int PolyFaceDivider::constrainedDelaunay(std::int32_t face, const std::vector<Id
         std::int64_t it = 0;
         std::size_t pushes = 0;
         std::size_t size = queue.size();
-        std::array<std::deque<PolyEdgeS>, 4> snapshot;
-        std::vector<PolyEdgeS> newEdges;
         bool cycled = false;
         while (!queue.empty()) {
             snapshot[static_cast<std::size_t>(it % 4)] = queue;
             ++it;
             const PolyEdgeS e = queue.front();
             queue.pop_front();
-            work.getAdjacentFacesOfEdge(e, edgeFaces);
-            if (edgeFaces.size() != 2) continue;
-            const PolygonFaceS f0 = *work.getPointerOfFace(edgeFaces[0]);
-            const PolygonFaceS f1 = *work.getPointerOfFace(edgeFaces[1]);
+            std::int32_t edgeFace[2];
+            if (edgeLookup.get(e[0], e[1], edgeFace[0], edgeFace[1]) != 2) continue;
+            const PolygonFaceS f0 = *work.getPointerOfFace(edgeFace[0]);
+            const PolygonFaceS f1 = *work.getPointerOfFace(edgeFace[1]);
             const std::int32_t k = oppositeOf(f0, e[0], e[1]);
             const std::int32_t l = oppositeOf(f1, e[0], e[1]);
             if (k < 0 || l < 0) continue;
             if (isConvex(k, e[0], l, e[1])) {
                 if (detail)
-                    logger.printLine(2, L" constrainedDelaunay. flip f%d (%d %d %d) - f%d (%d %d %d)", edgeFaces[0],
-                                     f0[0], f0[1], f0[2], edgeFaces[1], f1[0], f1[1], f1[2]);
+                    logger.printLine(2, L" constrainedDelaunay. flip f%d (%d %d %d) - f%d (%d %d %d)", edgeFace[0],
+                                     f0[0], f0[1], f0[2], edgeFace[1], f1[0], f1[1], f1[2]);
                 work.flipTriangleEdge(e[0], e[1], modified, false);
                 const PolyEdgeS fresh(k, l);
                 if (k == a || k == b || l == a || l == b ||

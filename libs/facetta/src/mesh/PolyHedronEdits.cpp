@@ -222,17 +222,25 @@ int PolyHedron::flipTriangleEdge(std::int32_t vertexA, std::int32_t vertexB, std
         if (trace) logger.printLine(6, L"Invarid VertexID specified.");
         return finish(-1);
     }
-    std::vector<std::int32_t> faces;
-    if (getAdjacentFacesOfEdge(vertexA, vertexB, faces) != 0) {
-        if (trace) logger.printLine(6, L"error: getAdjacentFacesOfEdge");
-        return finish(-9);
+    // The faces on the edge as getAdjacentFacesOfEdge lists them, counted
+    // without a vector: flips run in tight loops.
+    std::int32_t faces[2] = {-1, -1};
+    std::size_t faceCount = 0;
+    {
+        const FaceIdList& q = facesOfVertex(vertexB);
+        for (std::int32_t f : facesOfVertex(vertexA)) {
+            if (!m_deletedFaces.empty() && m_deletedFaces.contains(f)) continue;
+            if (!q.contains(f)) continue;
+            if (faceCount < 2) faces[faceCount] = f;
+            ++faceCount;
+        }
     }
-    if (faces.empty()) {
+    if (faceCount == 0) {
         if (trace) logger.printLine(6, L"v%d - v%d has no adjacent faces.", vertexA, vertexB);
         return finish(-1);
     }
-    if (faces.size() == 1) return finish(-1);
-    if (faces.size() >= 3) {
+    if (faceCount == 1) return finish(-1);
+    if (faceCount >= 3) {
         if (trace) logger.printLine(6, L"v%d - v%d has 3 or more adjacent faces.", vertexA, vertexB);
         return finish(-1);
     }
