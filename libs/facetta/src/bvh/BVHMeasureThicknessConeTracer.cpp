@@ -65,7 +65,14 @@ int BVHMeasureThicknessConeTracer::initTrace(PolyHedronI* mesh, PointCloudI* clo
     if (m_rangeEnabled) {
         m_nearPoint = m_apex + m_direction * m_near;
         m_farPoint = m_apex + m_direction * m_far;
+        const double rn = m_near * m_t, rf = m_far * m_t;
+        for (int i = 0; i < 3; ++i) {
+            m_reachMin[i] = std::min(m_nearPoint[i] - rn, m_farPoint[i] - rf);
+            m_reachMax[i] = std::max(m_nearPoint[i] + rn, m_farPoint[i] + rf);
+        }
     }
+    m_coneBound = m_t < 1.0;
+    m_cosHalf = m_coneBound ? std::sqrt(1.0 - m_t * m_t) : 0.0;
     if (!mesh || !cloud) return -1;
     // Without the source face the side test has nothing to stand on.
     int status = mesh->getGravityPointOfFace(m_sourceFace, m_sourceCentre);
@@ -106,6 +113,44 @@ bool BVHMeasureThicknessConeTracer::boxEdgeInCone(const Numerix::AABBT<double, 3
     return false;
 }
 
+// A box that lies clear of every ball the edge test can find a box edge in
+// (by a margin far above rounding) is one that test rejects; this settles
+// most rejections without the twelve edges.
+bool BVHMeasureThicknessConeTracer::boxClearOfCone(const Numerix::AABBT<double, 3>& box) const {
+    const Point3& mn = box.getMin();
+    const Point3& mx = box.getMax();
+    double c[3], e[3], u[3];
+    double scale = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        c[i] = (mn[i] + mx[i]) * 0.5;
+        e[i] = (mx[i] - mn[i]) * 0.5;
+        u[i] = c[i] - m_apex[i];
+        scale = std::max({scale, std::abs(m_apex[i]), std::abs(c[i]), e[i]});
+    }
+    const double margin = 1e-9 * scale;
+    if (m_rangeEnabled) {
+        for (int i = 0; i < 3; ++i)
+            if (mn[i] > m_reachMax[i] + margin || mx[i] < m_reachMin[i] - margin) return true;
+    }
+    if (!m_coneBound) return false;
+    // The plane through the apex that touches the cone on the box's side.
+    const double s0 = u[0] * m_direction[0] + u[1] * m_direction[1] + u[2] * m_direction[2];
+    double r[3];
+    for (int i = 0; i < 3; ++i) r[i] = u[i] - s0 * m_direction[i];
+    const double h = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
+    if (!(h > margin)) return false;
+    auto clearOf = [&](double side) {
+        // Outward normal n = cos * r / h - side * sin * direction; the box's
+        // lowest value along it must stay above the plane.
+        double spread = 0.0;
+        for (int i = 0; i < 3; ++i) spread += e[i] * std::abs(m_cosHalf * r[i] / h - side * m_t * m_direction[i]);
+        return m_cosHalf * h - side * m_t * s0 - spread > margin;
+    };
+    if (!clearOf(1.0)) return false;
+    // The range off lets the axis run both ways: the mirrored cone too.
+    return m_rangeEnabled || clearOf(-1.0);
+}
+
 int BVHMeasureThicknessConeTracer::checkBox(const Numerix::AABBT<double, 3>& box) {
     const Point3& mn = box.getMin();
     const Point3& mx = box.getMax();
@@ -142,6 +187,7 @@ int BVHMeasureThicknessConeTracer::checkBox(const Numerix::AABBT<double, 3>& box
         }
     }
     if (!apart) return 1;
+    if (boxClearOfCone(box)) return 0;
     return boxEdgeInCone(box) ? 1 : 0;
 }
 

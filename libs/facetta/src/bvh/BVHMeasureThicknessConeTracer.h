@@ -34,6 +34,7 @@ public:
 
 private:
     bool boxEdgeInCone(const Numerix::AABBT<double, 3>& box) const;
+    bool boxClearOfCone(const Numerix::AABBT<double, 3>& box) const;
     bool coneHitsTriangle(const Point3* v) const;
     bool inCone(const Point3& onAxis, const Point3& other) const;
     void update(std::int32_t faceId, const Point3* v, const std::vector<Point3>* normals);
@@ -57,6 +58,14 @@ private:
     // Read once per search.
     Point3 m_sourceCentre;
     Point3 m_sourceNormal;
+    // The region the edge test can reach, set by initTrace: the union of the
+    // balls about the axis points whose radius grows by t per unit of
+    // distance from the apex. For t < 1 it lies in the cone of half-angle
+    // asin(t); with the range on also in the box bounds below.
+    bool m_coneBound = false;
+    double m_cosHalf = 0.0;
+    Point3 m_reachMin;
+    Point3 m_reachMax;
 };
 
 } // namespace Facetta
