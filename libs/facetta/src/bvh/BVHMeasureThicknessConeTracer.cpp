@@ -59,6 +59,7 @@ bool BVHMeasureThicknessConeTracer::getResult(double& thickness, std::int32_t* f
 
 int BVHMeasureThicknessConeTracer::initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_t) {
     m_best = kMaxDouble;
+    m_bestRoot = std::sqrt(kMaxDouble);
     m_found = false;
     m_mesh = mesh;
     m_cloud = cloud;
@@ -116,18 +117,14 @@ bool BVHMeasureThicknessConeTracer::boxEdgeInCone(const Numerix::AABBT<double, 3
 // A box that lies clear of every ball the edge test can find a box edge in
 // (by a margin far above rounding) is one that test rejects; this settles
 // most rejections without the twelve edges.
-bool BVHMeasureThicknessConeTracer::boxClearOfCone(const Numerix::AABBT<double, 3>& box) const {
+bool BVHMeasureThicknessConeTracer::boxClearOfCone(const Numerix::AABBT<double, 3>& box, double margin) const {
     const Point3& mn = box.getMin();
     const Point3& mx = box.getMax();
-    double c[3], e[3], u[3];
-    double scale = 0.0;
+    double e[3], u[3];
     for (int i = 0; i < 3; ++i) {
-        c[i] = (mn[i] + mx[i]) * 0.5;
         e[i] = (mx[i] - mn[i]) * 0.5;
-        u[i] = c[i] - m_apex[i];
-        scale = std::max({scale, std::abs(m_apex[i]), std::abs(c[i]), e[i]});
+        u[i] = (mn[i] + mx[i]) * 0.5 - m_apex[i];
     }
-    const double margin = 1e-9 * scale;
     if (m_rangeEnabled) {
         for (int i = 0; i < 3; ++i)
             if (mn[i] > m_reachMax[i] + margin || mx[i] < m_reachMin[i] - margin) return true;
@@ -151,9 +148,48 @@ bool BVHMeasureThicknessConeTracer::boxClearOfCone(const Numerix::AABBT<double, 
     return m_rangeEnabled || clearOf(-1.0);
 }
 
+// Nothing within lo..hi can come nearer to the apex than the best candidate:
+// its nearest point would not be taken (ties keep the earlier candidate).
+bool BVHMeasureThicknessConeTracer::beyondBest(const double* lo, const double* hi, double margin) const {
+    double squared = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        const double below = lo[i] - m_apex[i], above = m_apex[i] - hi[i];
+        const double gap = below > 0.0 ? below : (above > 0.0 ? above : 0.0);
+        squared += gap * gap;
+    }
+    return squared > m_best && std::sqrt(squared) - m_bestRoot > margin;
+}
+
+// The triangle lies clear of both halves of the cone about the whole line,
+// so neither the axis nor an edge test of coneHitsTriangle can find it.
+bool BVHMeasureThicknessConeTracer::triangleClearOfCone(const Point3* v, const Point3& centre) const {
+    if (!m_coneBound) return false;
+    double scale = 0.0;
+    for (int i = 0; i < 3; ++i)
+        scale = std::max({scale, std::abs(m_apex[i]), std::abs(v[0][i]), std::abs(v[1][i]), std::abs(v[2][i])});
+    const double margin = 1e-9 * scale;
+    const Point3 u = centre - m_apex;
+    const double s0 = u.dot(m_direction);
+    const Point3 r = u - m_direction * s0;
+    const double h = r.length();
+    if (!(h > margin)) return false;
+    for (const double side : {1.0, -1.0}) {
+        const Point3 n = r * (m_cosHalf / h) - m_direction * (side * m_t);
+        for (int k = 0; k < 3; ++k)
+            if (!((v[k] - m_apex).dot(n) > margin)) return false;
+    }
+    return true;
+}
+
 int BVHMeasureThicknessConeTracer::checkBox(const Numerix::AABBT<double, 3>& box) {
     const Point3& mn = box.getMin();
     const Point3& mx = box.getMax();
+    // Rounding of the tests below and of the nearest-point distances stays
+    // far under this margin.
+    double scale = 0.0;
+    for (int i = 0; i < 3; ++i) scale = std::max({scale, std::abs(m_apex[i]), std::abs(mn[i]), std::abs(mx[i])});
+    const double margin = 1e-9 * scale;
+    if (beyondBest(mn.data(), mx.data(), margin)) return 0;
     bool apart = false;
     if (m_rangeEnabled) {
         // Separating axes of the segment near..far and the box.
@@ -187,7 +223,7 @@ int BVHMeasureThicknessConeTracer::checkBox(const Numerix::AABBT<double, 3>& box
         }
     }
     if (!apart) return 1;
-    if (boxClearOfCone(box)) return 0;
+    if (boxClearOfCone(box, margin)) return 0;
     return boxEdgeInCone(box) ? 1 : 0;
 }
 
@@ -236,6 +272,7 @@ void BVHMeasureThicknessConeTracer::update(std::int32_t faceId, const Point3* v,
     if (given ? status < 0 : status != 0) return;
     if (d < m_best) {
         m_best = d;
+        m_bestRoot = std::sqrt(d);
         m_bestFace = faceId;
         m_bestPoint = Point3(nearest);
         m_found = true;
@@ -256,6 +293,17 @@ int BVHMeasureThicknessConeTracer::traceItems(const std::vector<std::int32_t>& i
             const int status = m_cloud->getCoordinatesOfPoint(vids[k], v[k].data(), false);
             if (status != 0) return status;
         }
+        if (id == m_sourceFace) continue;  // never a candidate
+        Point3 lo = v[0], hi = v[0];
+        for (int k = 1; k < 3; ++k)
+            for (int i = 0; i < 3; ++i) {
+                lo[i] = std::min(lo[i], v[k][i]);
+                hi[i] = std::max(hi[i], v[k][i]);
+            }
+        double scale = 0.0;
+        for (int i = 0; i < 3; ++i) scale = std::max({scale, std::abs(m_apex[i]), std::abs(lo[i]), std::abs(hi[i])});
+        if (beyondBest(lo.data(), hi.data(), 1e-9 * scale)) continue;
+        if (triangleClearOfCone(v, centre)) continue;
         if (!coneHitsTriangle(v)) continue;
         update(id, v, normals);
     }

@@ -34,7 +34,9 @@ public:
 
 private:
     bool boxEdgeInCone(const Numerix::AABBT<double, 3>& box) const;
-    bool boxClearOfCone(const Numerix::AABBT<double, 3>& box) const;
+    bool boxClearOfCone(const Numerix::AABBT<double, 3>& box, double margin) const;
+    bool beyondBest(const double* lo, const double* hi, double margin) const;
+    bool triangleClearOfCone(const Point3* v, const Point3& centre) const;
     bool coneHitsTriangle(const Point3* v) const;
     bool inCone(const Point3& onAxis, const Point3& other) const;
     void update(std::int32_t faceId, const Point3* v, const std::vector<Point3>* normals);
@@ -50,6 +52,7 @@ private:
     double m_far = 0.0;
     bool m_found = false;
     double m_best = 0.0;
+    double m_bestRoot = 0.0;  // square root of m_best, for the distance bound
     std::int32_t m_bestFace = -1;
     Point3 m_bestPoint;
     std::int32_t m_sourceFace = -1;
