@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Facetta {
 
@@ -17,6 +18,10 @@ namespace {
 
 constexpr double kMaxDouble = 1.7976931348623157e308;
 constexpr double kPi = 3.141592653589793;
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+// Rank of the first item of the leaf at tree position 0; leaves at higher
+// positions come earlier.
+constexpr std::int64_t kLeafRankBase = std::int64_t{1} << 62;
 
 } // namespace
 
@@ -60,6 +65,7 @@ bool BVHMeasureThicknessConeTracer::getResult(double& thickness, std::int32_t* f
 int BVHMeasureThicknessConeTracer::initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_t) {
     m_best = kMaxDouble;
     m_bestRoot = std::sqrt(kMaxDouble);
+    m_nextRank = 0;
     m_found = false;
     m_mesh = mesh;
     m_cloud = cloud;
@@ -246,7 +252,8 @@ bool BVHMeasureThicknessConeTracer::coneHitsTriangle(const Point3* v) const {
     return false;
 }
 
-void BVHMeasureThicknessConeTracer::update(std::int32_t faceId, const Point3* v, const std::vector<Point3>* normals) {
+void BVHMeasureThicknessConeTracer::update(std::int32_t faceId, std::int64_t rank, const Point3* v,
+                                           const std::vector<Point3>* normals) {
     if (faceId == m_sourceFace) return;
     Point3 n;
     // The caller's normals are used only where they cover the face.
@@ -265,12 +272,16 @@ void BVHMeasureThicknessConeTracer::update(std::int32_t faceId, const Point3* v,
         PolygonFaceS record;
         if (m_mesh->getPolygonFace(faceId, record) != 0) return;
     }
-    double d = m_best;
+    // A tie replaces the best only when this candidate comes first in the
+    // fixed walk order; the distance itself does not depend on the bound.
+    const bool earlier = m_found && rank < m_bestRank;
+    double d = earlier ? std::nextafter(m_best, kInfinity) : m_best;
     double nearest[3];
     const int status = MathematicalOperator::updateNearestPointOnTriangle(
         m_apex.data(), v[0].data(), v[1].data(), v[2].data(), nearest, d, nullptr, nullptr, n.data());
     if (given ? status < 0 : status != 0) return;
-    if (d < m_best) {
+    if (d < m_best || (earlier && d == m_best)) {
+        m_bestRank = rank;
         m_best = d;
         m_bestRoot = std::sqrt(d);
         m_bestFace = faceId;
@@ -279,9 +290,36 @@ void BVHMeasureThicknessConeTracer::update(std::int32_t faceId, const Point3* v,
     }
 }
 
+bool BVHMeasureThicknessConeTracer::nearerFirst(const Numerix::AABBT<double, 3>& first,
+                                                const Numerix::AABBT<double, 3>& second) const {
+    auto squared = [this](const Numerix::AABBT<double, 3>& b) {
+        double sum = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            const double below = b.getMin()[i] - m_apex[i], above = m_apex[i] - b.getMax()[i];
+            const double gap = below > 0.0 ? below : (above > 0.0 ? above : 0.0);
+            sum += gap * gap;
+        }
+        return sum;
+    };
+    return squared(first) <= squared(second);
+}
+
+int BVHMeasureThicknessConeTracer::traceLeaf(const std::int32_t* ids, std::int32_t begin, std::int32_t count,
+                                             void* userData) {
+    return traceRun(ids, static_cast<std::size_t>(count), kLeafRankBase - (std::int64_t{begin} << 31), userData);
+}
+
 int BVHMeasureThicknessConeTracer::traceItems(const std::vector<std::int32_t>& ids, void* userData) {
+    const std::int64_t rank = m_nextRank;
+    m_nextRank += static_cast<std::int64_t>(ids.size());
+    return traceRun(ids.data(), ids.size(), rank, userData);
+}
+
+int BVHMeasureThicknessConeTracer::traceRun(const std::int32_t* ids, std::size_t idCount, std::int64_t rank,
+                                            void* userData) {
     const auto* normals = static_cast<const std::vector<Point3>*>(userData);
-    for (std::int32_t id : ids) {
+    for (std::size_t item = 0; item < idCount; ++item, ++rank) {
+        const std::int32_t id = ids[item];
         Point3 centre;
         if (m_mesh->getGravityPointOfFace(id, centre) != 0) continue;
         if ((centre - m_sourceCentre).dot(m_sourceNormal) > 1e-14) continue;  // in front of the source face
@@ -305,7 +343,7 @@ int BVHMeasureThicknessConeTracer::traceItems(const std::vector<std::int32_t>& i
         if (beyondBest(lo.data(), hi.data(), 1e-9 * scale)) continue;
         if (triangleClearOfCone(v, centre)) continue;
         if (!coneHitsTriangle(v)) continue;
-        update(id, v, normals);
+        update(id, rank, v, normals);
     }
     return 0;
 }
