@@ -252,6 +252,9 @@ bool BVHMeasureThicknessConeTracer::coneHitsTriangle(const Point3* v) const {
     return false;
 }
 
+// The tests of a candidate are independent of each other, so the cheap and
+// most selective ones run first: the facing side, then the distance, which
+// few candidates beat, then the cone hit and the angle.
 void BVHMeasureThicknessConeTracer::update(std::int32_t faceId, std::int64_t rank, const Point3* v,
                                            const std::vector<Point3>* normals) {
     if (faceId == m_sourceFace) return;
@@ -264,14 +267,6 @@ void BVHMeasureThicknessConeTracer::update(std::int32_t faceId, std::int64_t ran
         return;
     }
     if (m_direction.dot(n) <= 0.0) return;  // faces the wrong way
-    double angle = 0.0;
-    // A candidate without an angle is skipped; what is held stays.
-    if (MathematicalOperator::getAngleOfTwoVectors(-m_direction, n, angle, Numerix::eDegree) != 0) return;
-    if (angle < 120.0) return;
-    if (!given) {
-        PolygonFaceS record;
-        if (m_mesh->getPolygonFace(faceId, record) != 0) return;
-    }
     // A tie replaces the best only when this candidate comes first in the
     // fixed walk order; the distance itself does not depend on the bound.
     const bool earlier = m_found && rank < m_bestRank;
@@ -280,14 +275,22 @@ void BVHMeasureThicknessConeTracer::update(std::int32_t faceId, std::int64_t ran
     const int status = MathematicalOperator::updateNearestPointOnTriangle(
         m_apex.data(), v[0].data(), v[1].data(), v[2].data(), nearest, d, nullptr, nullptr, n.data());
     if (given ? status < 0 : status != 0) return;
-    if (d < m_best || (earlier && d == m_best)) {
-        m_bestRank = rank;
-        m_best = d;
-        m_bestRoot = std::sqrt(d);
-        m_bestFace = faceId;
-        m_bestPoint = Point3(nearest);
-        m_found = true;
+    if (!(d < m_best || (earlier && d == m_best))) return;
+    if (!coneHitsTriangle(v)) return;
+    double angle = 0.0;
+    // A candidate without an angle is skipped; what is held stays.
+    if (MathematicalOperator::getAngleOfTwoVectors(-m_direction, n, angle, Numerix::eDegree) != 0) return;
+    if (angle < 120.0) return;
+    if (!given) {
+        PolygonFaceS record;
+        if (m_mesh->getPolygonFace(faceId, record) != 0) return;
     }
+    m_bestRank = rank;
+    m_best = d;
+    m_bestRoot = std::sqrt(d);
+    m_bestFace = faceId;
+    m_bestPoint = Point3(nearest);
+    m_found = true;
 }
 
 bool BVHMeasureThicknessConeTracer::nearerFirst(const Numerix::AABBT<double, 3>& first,
@@ -342,7 +345,6 @@ int BVHMeasureThicknessConeTracer::traceRun(const std::int32_t* ids, std::size_t
         for (int i = 0; i < 3; ++i) scale = std::max({scale, std::abs(m_apex[i]), std::abs(lo[i]), std::abs(hi[i])});
         if (beyondBest(lo.data(), hi.data(), 1e-9 * scale)) continue;
         if (triangleClearOfCone(v, centre)) continue;
-        if (!coneHitsTriangle(v)) continue;
         update(id, rank, v, normals);
     }
     return 0;
