@@ -335,6 +335,11 @@ int BVHMeasureThicknessConeTracer::traceRun(const std::int32_t* ids, std::size_t
             if (status != 0) return status;
         }
         if (id == m_sourceFace) continue;  // never a candidate
+        // The caller's normal settles the facing side at once (update
+        // repeats it); a computed normal is left to update.
+        if (normals && id >= 0 && static_cast<std::size_t>(id) < normals->size() &&
+            m_direction.dot((*normals)[static_cast<std::size_t>(id)]) <= 0.0)
+            continue;
         Point3 lo = v[0], hi = v[0];
         for (int k = 1; k < 3; ++k)
             for (int i = 0; i < 3; ++i) {
