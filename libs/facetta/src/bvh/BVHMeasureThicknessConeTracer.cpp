@@ -98,24 +98,42 @@ bool BVHMeasureThicknessConeTracer::inCone(const Point3& onAxis, const Point3& o
 bool BVHMeasureThicknessConeTracer::boxEdgeInCone(const Numerix::AABBT<double, 3>& box) const {
     const Point3& mn = box.getMin();
     const Point3& mx = box.getMax();
+    // Any edge decides, so the three edges at the corner on the axis's side
+    // of the box go first: in an accepted box one of them usually passes.
+    const Point3 centre = (mn + mx) * 0.5;
+    double along = (centre - m_apex).dot(m_direction);
+    if (m_rangeEnabled) along = std::clamp(along, m_near, m_far);
+    const Point3 onAxisNearCentre = m_apex + m_direction * along;
+    int side = 0;  // bit i: the corner takes the maximum on axis i
+    for (int i = 0; i < 3; ++i)
+        if (onAxisNearCentre[i] > centre[i]) side |= 1 << i;
+    auto edgeInCone = [&](int axis, int corner) {
+        const int a = (axis + 1) % 3, b = (axis + 2) % 3;
+        Point3 s, e;
+        s[a] = e[a] = (corner & 1) ? mx[a] : mn[a];
+        s[b] = e[b] = (corner & 2) ? mx[b] : mn[b];
+        s[axis] = mn[axis];
+        e[axis] = mx[axis];
+        Point3 onAxis, onEdge;
+        double distance = 0.0;
+        const int status =
+            m_rangeEnabled
+                ? MathematicalOperator::getNearestPntOfTwoLineSegments(m_nearPoint, m_farPoint, s, e, onAxis, onEdge,
+                                                                      distance)
+                : MathematicalOperator::getNearestPntOfLineAndLineSegment(m_apex, m_direction, s, e, onAxis, onEdge,
+                                                                         distance);
+        return status == 0 && inCone(onAxis, onEdge);
+    };
     for (int axis = 0; axis < 3; ++axis) {
         const int a = (axis + 1) % 3, b = (axis + 2) % 3;
-        for (int corner = 0; corner < 4; ++corner) {
-            Point3 s, e;
-            s[a] = e[a] = (corner & 1) ? mx[a] : mn[a];
-            s[b] = e[b] = (corner & 2) ? mx[b] : mn[b];
-            s[axis] = mn[axis];
-            e[axis] = mx[axis];
-            Point3 onAxis, onEdge;
-            double distance = 0.0;
-            const int status =
-                m_rangeEnabled
-                    ? MathematicalOperator::getNearestPntOfTwoLineSegments(m_nearPoint, m_farPoint, s, e, onAxis,
-                                                                          onEdge, distance)
-                    : MathematicalOperator::getNearestPntOfLineAndLineSegment(m_apex, m_direction, s, e, onAxis,
-                                                                             onEdge, distance);
-            if (status == 0 && inCone(onAxis, onEdge)) return true;
-        }
+        const int preferred = ((side >> a) & 1) | (((side >> b) & 1) << 1);
+        if (edgeInCone(axis, preferred)) return true;
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        const int a = (axis + 1) % 3, b = (axis + 2) % 3;
+        const int preferred = ((side >> a) & 1) | (((side >> b) & 1) << 1);
+        for (int corner = 0; corner < 4; ++corner)
+            if (corner != preferred && edgeInCone(axis, corner)) return true;
     }
     return false;
 }
