@@ -274,7 +274,7 @@ bool BVHMeasureThicknessConeTracer::coneHitsTriangle(const Point3* v) const {
 // most selective ones run first: the facing side, then the distance, which
 // few candidates beat, then the cone hit and the angle.
 void BVHMeasureThicknessConeTracer::update(std::int32_t faceId, std::int64_t rank, const Point3* v,
-                                           const std::vector<Point3>* normals) {
+                                           const Point3& centre, const std::vector<Point3>* normals) {
     if (faceId == m_sourceFace) return;
     Point3 n;
     // The caller's normals are used only where they cover the face.
@@ -294,7 +294,7 @@ void BVHMeasureThicknessConeTracer::update(std::int32_t faceId, std::int64_t ran
         m_apex.data(), v[0].data(), v[1].data(), v[2].data(), nearest, d, nullptr, nullptr, n.data());
     if (given ? status < 0 : status != 0) return;
     if (!(d < m_best || (earlier && d == m_best))) return;
-    if (!coneHitsTriangle(v)) return;
+    if (triangleClearOfCone(v, centre) || !coneHitsTriangle(v)) return;
     double angle = 0.0;
     // A candidate without an angle is skipped; what is held stays.
     if (MathematicalOperator::getAngleOfTwoVectors(-m_direction, n, angle, Numerix::eDegree) != 0) return;
@@ -367,8 +367,7 @@ int BVHMeasureThicknessConeTracer::traceRun(const std::int32_t* ids, std::size_t
         double scale = 0.0;
         for (int i = 0; i < 3; ++i) scale = std::max({scale, std::abs(m_apex[i]), std::abs(lo[i]), std::abs(hi[i])});
         if (beyondBest(lo.data(), hi.data(), 1e-9 * scale)) continue;
-        if (triangleClearOfCone(v, centre)) continue;
-        update(id, rank, v, normals);
+        update(id, rank, v, centre, normals);
     }
     return 0;
 }

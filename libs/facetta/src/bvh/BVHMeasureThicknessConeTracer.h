@@ -48,7 +48,8 @@ private:
     bool coneHitsTriangle(const Point3* v) const;
     bool inCone(const Point3& onAxis, const Point3& other) const;
     int traceRun(const std::int32_t* ids, std::size_t count, std::int64_t rank, void* userData);
-    void update(std::int32_t faceId, std::int64_t rank, const Point3* v, const std::vector<Point3>* normals);
+    void update(std::int32_t faceId, std::int64_t rank, const Point3* v, const Point3& centre,
+                const std::vector<Point3>* normals);
 
     Point3 m_apex;
     Point3 m_direction;
