@@ -297,6 +297,72 @@ TEST(ThicknessConeTracer, PlateAndTubeAgainstCgalRays) {
     }
 }
 
+// Hands every call to the cone tracer, so that the face tree walks it as any
+// outside tracer: children in the fixed order, no distance ordering.
+struct FixedOrderWalk final : BVHFaceTracerI {
+    explicit FixedOrderWalk(BVHMeasureThicknessConeTracerI& t) : inner(t) {}
+    int checkBox(const Numerix::AABBT<double, 3>& box) override { return inner.checkBox(box); }
+    int chooseOrder(const Numerix::AABBT<double, 3>& a, bool ai, const Numerix::AABBT<double, 3>& b,
+                    bool bi) override {
+        return inner.chooseOrder(a, ai, b, bi);
+    }
+    int initTrace(PolyHedronI* mesh, PointCloudI* cloud, std::int32_t seed) override {
+        return inner.initTrace(mesh, cloud, seed);
+    }
+    int traceAll(const std::vector<std::int32_t>& ids) override { return inner.traceAll(ids); }
+    int traceItems(const std::vector<std::int32_t>& ids, void* user) override { return inner.traceItems(ids, user); }
+    BVHMeasureThicknessConeTracerI& inner;
+};
+
+// The tree search (nearest children first, bounded by the best distance)
+// against the same tracer walked in the fixed order, which must agree to the
+// bit, ties between equally near faces included (the plate's grid is full of
+// them), and against one pass over every face, which gives the same distance.
+TEST(ThicknessConeTracer, TreeSearchMatchesTheFixedOrderAndEveryFace) {
+    struct Case {
+        const char* name;
+        MeshData data;
+        double degrees;
+    };
+    const Case cases[] = {{"noisy tube", tube(2.0, 1.4, 3, 20, 5, 0.08), 30},
+                          {"noisy tube wide", tube(2.0, 1.4, 3, 20, 5, 0.08), 100},
+                          {"plate", plate(4, 3, 2, 0.5), 30},
+                          {"plate wide", plate(4, 3, 2, 0.5), 80}};
+    auto t = coneTracer();
+    FixedOrderWalk fixed(*t);
+    for (const Case& c : cases) {
+        Solid s(c.data);
+        std::vector<std::int32_t> all(static_cast<std::size_t>(s.faces()));
+        for (std::int32_t f = 0; f < s.faces(); ++f) all[static_cast<std::size_t>(f)] = f;
+        int found = 0;
+        for (std::int32_t f = 0; f < s.faces(); ++f) {
+            t->setRangeEnabled(f % 3 != 0);
+            ASSERT_TRUE(t->setRange(0, 3));
+            const bool withNormals = f % 2 == 0;
+            void* user = withNormals ? &s.normals : nullptr;
+            const Measured tree = s.cone(*t, f, c.degrees, withNormals);
+
+            Measured walked;
+            ASSERT_EQ(s.tree->search(&fixed, user), 0);
+            walked.found = t->getResult(walked.thickness, &walked.face, &walked.point);
+            ASSERT_EQ(tree.found, walked.found) << c.name << " " << f;
+
+            ASSERT_EQ(t->initTrace(s.mesh.get(), s.mesh->getPointCloudI(), 0), 0);
+            ASSERT_EQ(t->traceItems(all, user), 0);
+            Measured every;
+            every.found = t->getResult(every.thickness, &every.face, &every.point);
+            ASSERT_EQ(tree.found, every.found) << c.name << " " << f;
+            if (!tree.found) continue;
+            ++found;
+            EXPECT_EQ(tree.thickness, walked.thickness) << c.name << " " << f;
+            EXPECT_EQ(tree.face, walked.face) << c.name << " " << f;
+            for (int i = 0; i < 3; ++i) EXPECT_EQ(tree.point[i], walked.point[i]) << c.name << " " << f;
+            EXPECT_EQ(tree.thickness, every.thickness) << c.name << " " << f;
+        }
+        EXPECT_GT(found, s.faces() / 4) << c.name;
+    }
+}
+
 TEST(ThicknessSphereTracer, PlateOfThicknessTwoAndTheLimit) {
     Solid s(plate(4, 3, 2, 1));
     const std::int32_t f = middleTopFace(s);

@@ -2,6 +2,7 @@
 
 #include "bvh/BVHBoxTracer.h"
 #include "bvh/BVHIntersectTracer.h"
+#include "bvh/BVHMeasureThicknessConeTracer.h"
 #include "bvh/BVHNearestTracer.h"
 #include "bvh/BVHWorkers.h"
 #include "mesh/TraceScope.h"
@@ -70,6 +71,25 @@ int walkNearest(const BVHFace& tree, BVHNearestTracer& tracer, void* userData) {
         }
     } visitor{tracer, tree.leafData(), userData};
     return tree.core().walkByKey(visitor);
+}
+
+// The thickness cone keeps one best candidate: nearer children first, each
+// leaf traced with its tree position (which keeps ties as the fixed order
+// would settle them).
+int walkThickness(const bvh::TreeCore<3>& core, const std::int32_t* leafIds, BVHMeasureThicknessConeTracer& tracer,
+                  void* userData) {
+    struct Visitor {
+        BVHMeasureThicknessConeTracer& tracer;
+        const std::int32_t* ids;
+        void* userData;
+        int checkBox(const Box& box) { return tracer.checkBox(box); }
+        int chooseOrder(const Box& a, bool, const Box& b, bool) { return tracer.nearerFirst(a, b) ? 1 : 0; }
+        int leafItems(const bvh::CompactNode<3>& node) {
+            return tracer.traceLeaf(ids + node.begin, node.begin, node.count, userData);
+        }
+        int leafAll(const bvh::CompactNode<3>& node) { return leafItems(node); }  // never asked: no take-all answer
+    } visitor{tracer, leafIds, userData};
+    return core.walk(visitor, true);
 }
 
 } // namespace
@@ -192,6 +212,9 @@ int BVHFace::search(BVHFaceTracerI* tracer, void* userData) {
         if (type == typeid(BVHIntersectTracer))
             return walkLine(*this, dynamic_cast<BVHIntersectTracer&>(*tracer), userData);
         if (type == typeid(BVHBoxTracer)) return walkOwn(*this, dynamic_cast<BVHBoxTracer&>(*tracer), userData);
+        if (type == typeid(BVHMeasureThicknessConeTracer))
+            return walkThickness(m_core, m_leafIds.data(), dynamic_cast<BVHMeasureThicknessConeTracer&>(*tracer),
+                                 userData);
     }
     bvh::LeafBuffer buffer;
     const std::int32_t* ids = m_leafIds.data();
