@@ -1,8 +1,8 @@
 """Independent thin-plate interpolation for the solver tests.
 
-Usage: rbf_reference.py INPUT OUTPUT
+Usage: rbf_reference.py INPUT OUTPUT [KERNEL]
 
-INPUT holds whitespace-separated numbers: n m degree components, then n
+KERNEL is one of scipy's kernel names (default thin_plate_spline). INPUT holds whitespace-separated numbers: n m degree components, then n
 centres (x y z), n rows of data values (components each), n smoothing values
 and m evaluation points (x y z). OUTPUT receives m rows of interpolated
 values. Exit status 77: scipy is missing.
@@ -18,6 +18,7 @@ except ImportError:
 
 
 def main():
+    kernel = sys.argv[3] if len(sys.argv) > 3 else "thin_plate_spline"
     tokens = open(sys.argv[1]).read().split()
     n, m, degree, components = (int(t) for t in tokens[:4])
     values = np.array([float(t) for t in tokens[4:]])
@@ -36,7 +37,7 @@ def main():
     with warnings.catch_warnings():
         # A degree below the kernel's minimum is asked for on purpose.
         warnings.simplefilter("ignore")
-        rbf = RBFInterpolator(centres, data, kernel="thin_plate_spline", degree=degree, smoothing=smoothing)
+        rbf = RBFInterpolator(centres, data, kernel=kernel, degree=degree, smoothing=smoothing)
     result = rbf(points)
     np.savetxt(sys.argv[2], result.reshape(m, components), fmt="%.17g")
 
