@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -57,9 +58,10 @@ struct Reference {
     std::vector<P3> values;
 };
 
-// scipy's RBFInterpolator with the named kernel, no smoothing, evaluated at
-// the points.
-Reference scipyReference(const std::string& kernel, int degree, const std::vector<P3>& centres,
+// scipy's RBFInterpolator without smoothing for each "kernel:degree" entry
+// of the comma-separated list, evaluated at the points: one block of values
+// per entry.
+Reference scipyReference(const std::string& kernels, int blocks, const std::vector<P3>& centres,
                          const std::vector<P3>& data, const std::vector<P3>& points)
 {
     Reference ref;
@@ -75,7 +77,7 @@ Reference scipyReference(const std::string& kernel, int degree, const std::vecto
     {
         std::ofstream out(input);
         out.precision(17);
-        out << centres.size() << ' ' << points.size() << ' ' << degree << " 3\n";
+        out << centres.size() << ' ' << points.size() << " -1 3\n";
         for (const P3& c : centres) out << c[0] << ' ' << c[1] << ' ' << c[2] << '\n';
         for (const P3& d : data) out << d[0] << ' ' << d[1] << ' ' << d[2] << '\n';
         for (std::size_t i = 0; i < centres.size(); ++i) out << "0\n";
@@ -86,7 +88,7 @@ Reference scipyReference(const std::string& kernel, int degree, const std::vecto
     options.hidden = true;
     int exitCode = -1;
     const int started = child.start(
-        kPython, {FLEXORA_TEST_SCRIPT_DIR "/rbf_reference.py", input.string(), output.string(), kernel}, options);
+        kPython, {FLEXORA_TEST_SCRIPT_DIR "/rbf_reference.py", input.string(), output.string(), kernels}, options);
     if (started != Platform::ChildProcess::Ok || child.wait(exitCode) != Platform::ChildProcess::Ok) {
         ref.reason = "python3 did not run: " + child.errorText();
     } else if (exitCode == 77) {
@@ -96,7 +98,7 @@ Reference scipyReference(const std::string& kernel, int degree, const std::vecto
         ADD_FAILURE() << ref.reason;
     } else {
         std::ifstream in(output);
-        ref.values.resize(points.size());
+        ref.values.resize(points.size() * static_cast<std::size_t>(blocks));
         for (P3& v : ref.values) in >> v[0] >> v[1] >> v[2];
         ref.available = static_cast<bool>(in);
         if (!ref.available) ADD_FAILURE() << "unreadable reference output";
@@ -219,9 +221,16 @@ TEST(FlexoraPHSDeformer, G0MatchesScipy)
     std::uniform_real_distribution<double> u(-1.1, 1.1);
     for (int i = 0; i < 1000; ++i) points.emplace_back(u(rng), u(rng), u(rng));
 
+    std::string kernels;
+    for (const Case& c : cases)
+        kernels += (kernels.empty() ? "" : ",") + std::string(c.kernel) + ":" + std::to_string(c.degree);
+    const Reference ref =
+        scipyReference(kernels, static_cast<int>(std::size(cases)), sources, displacements, points);
+    if (!ref.available) GTEST_SKIP() << ref.reason;
+
+    std::size_t block = 0;
     for (const Case& c : cases) {
-        const Reference ref = scipyReference(c.kernel, c.degree, sources, displacements, points);
-        if (!ref.available) GTEST_SKIP() << ref.reason;
+        const P3* expected = ref.values.data() + block++ * points.size();
         PHSDeformer deformer;
         ASSERT_TRUE(deformer.setKernelOrder(c.order));
         ASSERT_TRUE(deformer.setPolynomialDegree(static_cast<std::uint64_t>(c.degree)));
@@ -234,7 +243,7 @@ TEST(FlexoraPHSDeformer, G0MatchesScipy)
             P3 out;
             ASSERT_TRUE(f->evalPoint(points[i], out));
             const P3 displacement = out - points[i];
-            for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(displacement[k] - ref.values[i][k]));
+            for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(displacement[k] - expected[i][k]));
         }
         EXPECT_LE(worst, 1e-8 * (hi - lo)) << c.kernel << " degree " << c.degree;
     }
