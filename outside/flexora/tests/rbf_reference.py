@@ -1,11 +1,14 @@
-"""Independent thin-plate interpolation for the solver tests.
+"""Independent radial-basis interpolation for the solver tests.
 
-Usage: rbf_reference.py INPUT OUTPUT
+Usage: rbf_reference.py INPUT OUTPUT [KERNELS]
 
 INPUT holds whitespace-separated numbers: n m degree components, then n
 centres (x y z), n rows of data values (components each), n smoothing values
 and m evaluation points (x y z). OUTPUT receives m rows of interpolated
-values. Exit status 77: scipy is missing.
+values. KERNELS (default thin_plate_spline with the degree of INPUT) is a
+comma-separated list of scipy kernel names, each optionally followed by
+":degree"; OUTPUT then holds one block of m rows per entry, in list order.
+Exit status 77: scipy is missing.
 """
 import sys
 import warnings
@@ -18,6 +21,7 @@ except ImportError:
 
 
 def main():
+    kernels = sys.argv[3] if len(sys.argv) > 3 else "thin_plate_spline"
     tokens = open(sys.argv[1]).read().split()
     n, m, degree, components = (int(t) for t in tokens[:4])
     values = np.array([float(t) for t in tokens[4:]])
@@ -33,12 +37,17 @@ def main():
     data = take(n, components)
     smoothing = take(n, 1).ravel()
     points = take(m, 3)
-    with warnings.catch_warnings():
-        # A degree below the kernel's minimum is asked for on purpose.
-        warnings.simplefilter("ignore")
-        rbf = RBFInterpolator(centres, data, kernel="thin_plate_spline", degree=degree, smoothing=smoothing)
-    result = rbf(points)
-    np.savetxt(sys.argv[2], result.reshape(m, components), fmt="%.17g")
+    blocks = []
+    for entry in kernels.split(","):
+        kernel, _, entry_degree = entry.partition(":")
+        with warnings.catch_warnings():
+            # A degree below the kernel's minimum is asked for on purpose.
+            warnings.simplefilter("ignore")
+            rbf = RBFInterpolator(centres, data, kernel=kernel,
+                                  degree=int(entry_degree) if entry_degree else degree,
+                                  smoothing=smoothing)
+        blocks.append(rbf(points).reshape(m, components))
+    np.savetxt(sys.argv[2], np.vstack(blocks), fmt="%.17g")
 
 
 if __name__ == "__main__":
