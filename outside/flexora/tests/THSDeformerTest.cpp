@@ -1,0 +1,283 @@
+#include <flexora/ConstraintStorage.h>
+#include <flexora/PHSSurfaceFunction.h>
+#include <flexora/SurfaceDerivativeConstraintStorage.h>
+#include <flexora/THSDeformer.h>
+#include <flexora/THSVolumeFunction.h>
+
+#include "solver/THSSystem.h"
+
+#include <platform/ChildProcess.h>
+
+#include <Eigen/Dense>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+using namespace Flexora;
+using P3 = Numerix::PointT<double, 3>;
+using P2 = Numerix::PointT<double, 2>;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kPython = "/usr/bin/python3";
+
+// Points in the cube [-1, 1]^3 at least minDistance apart.
+std::vector<P3> spreadPoints(std::mt19937& rng, int count, double minDistance)
+{
+    std::uniform_real_distribution<double> u(-1, 1);
+    std::vector<P3> points;
+    while (static_cast<int>(points.size()) < count) {
+        const P3 p(u(rng), u(rng), u(rng));
+        bool apart = true;
+        for (const P3& q : points)
+            if ((p - q).length() < minDistance) apart = false;
+        if (apart) points.push_back(p);
+    }
+    return points;
+}
+
+std::vector<P3> randomPoints(std::mt19937& rng, int count)
+{
+    std::uniform_real_distribution<double> u(-1, 1);
+    std::vector<P3> points(static_cast<std::size_t>(count));
+    for (P3& p : points) p = P3(u(rng), u(rng), u(rng));
+    return points;
+}
+
+P3 smoothTarget(const P3& p)
+{
+    return P3(p[0] + 0.3 * std::sin(2 * p[1]), p[1] + 0.2 * p[0] * p[2], p[2] - 0.25 * std::cos(p[0] + p[1]));
+}
+
+double targetRange(const std::vector<std::vector<double>>& data)
+{
+    double lo = std::numeric_limits<double>::max(), hi = -lo;
+    for (const auto& row : data)
+        for (double v : row) {
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    return hi - lo;
+}
+
+struct Reference {
+    bool available = false;
+    std::string reason;
+    std::vector<std::vector<double>> values;
+};
+
+// scipy's RBFInterpolator with the cubic kernel over centres of dims
+// coordinates; not available (with a reason) when scipy is missing.
+Reference cubicReference(const std::vector<std::vector<double>>& centres, const std::vector<std::vector<double>>& data,
+                         const std::vector<double>& smoothing, int degree,
+                         const std::vector<std::vector<double>>& points)
+{
+    Reference ref;
+    if (!fs::exists(kPython)) {
+        ref.reason = "no /usr/bin/python3";
+        return ref;
+    }
+    static std::atomic<int> calls{0};
+    const fs::path folder =
+        fs::temp_directory_path() / ("flexora-cubic-" + std::to_string(::getpid()) + "-" + std::to_string(++calls));
+    fs::create_directories(folder);
+    const fs::path input = folder / "input.txt";
+    const fs::path output = folder / "output.txt";
+    const std::size_t components = data.front().size();
+    {
+        std::ofstream out(input);
+        out.precision(17);
+        out << centres.size() << ' ' << points.size() << ' ' << degree << ' ' << components << ' '
+            << centres.front().size() << '\n';
+        const auto rows = [&](const std::vector<std::vector<double>>& block) {
+            for (const auto& row : block) {
+                for (double v : row) out << v << ' ';
+                out << '\n';
+            }
+        };
+        rows(centres);
+        rows(data);
+        for (double s : smoothing) out << s << '\n';
+        rows(points);
+    }
+    Platform::ChildProcess child;
+    Platform::ChildProcess::Options options;
+    options.hidden = true;
+    int exitCode = -1;
+    const int started = child.start(
+        kPython, {FLEXORA_TEST_SCRIPT_DIR "/cubic_reference.py", input.string(), output.string()}, options);
+    if (started != Platform::ChildProcess::Ok || child.wait(exitCode) != Platform::ChildProcess::Ok) {
+        ref.reason = "python3 did not run: " + child.errorText();
+    } else if (exitCode == 77) {
+        ref.reason = "scipy is not installed";
+    } else if (exitCode != 0) {
+        ref.reason = "reference script failed with status " + std::to_string(exitCode);
+        ADD_FAILURE() << ref.reason;
+    } else {
+        std::ifstream in(output);
+        ref.values.assign(points.size(), std::vector<double>(components));
+        for (auto& row : ref.values)
+            for (double& v : row) in >> v;
+        ref.available = static_cast<bool>(in);
+        if (!ref.available) ADD_FAILURE() << "unreadable reference output";
+    }
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    return ref;
+}
+
+std::vector<double> row3(const P3& p)
+{
+    return {p[0], p[1], p[2]};
+}
+
+std::unique_ptr<THSDeformerI> deformer(int mode, bool polynomial)
+{
+    auto d = THSDeformer::create();
+    d->setMode(mode);
+    d->setPolynomialEnabled(polynomial);
+    return d;
+}
+
+// Restores the thread start limit however a test ends.
+struct ThreadLimit {
+    explicit ThreadLimit(int limit) { THSSystem::setThreadStartLimit(limit); }
+    ~ThreadLimit() { THSSystem::setThreadStartLimit(-1); }
+};
+
+} // namespace
+
+TEST(FlexoraTHSDeformer, CreateGivesDocumentedSettings)
+{
+    auto d = THSDeformer::create();
+    ASSERT_TRUE(d);
+    const auto& impl = static_cast<const THSDeformer&>(*d);
+    EXPECT_EQ(impl.getBuilderSetting(), 2);
+    EXPECT_EQ(impl.getMode(), 1);
+    EXPECT_EQ(impl.getPolynomialDegree(), 2);
+    EXPECT_EQ(d->setPolynomialEnabled(false), -1);
+    EXPECT_EQ(d->setPolynomialEnabled(true), 2);
+    std::unique_ptr<THSDeformerI> raw(THSDeformer::createRaw());
+    EXPECT_TRUE(raw);
+}
+
+// Point interpolation equals scipy's cubic interpolation of the same degree
+// at the constraints and at held-out points: quadratic and no polynomial,
+// target and displacement mode, with and without smoothing.
+TEST(FlexoraTHSDeformer, InterpolationMatchesScipy)
+{
+    struct Case {
+        int mode;
+        bool polynomial;
+        double smoothing;
+    };
+    const Case cases[] = {{1, true, 0.0}, {0, true, 0.0}, {1, false, 0.0}, {0, false, 0.0}, {1, true, 1e-3}};
+    std::mt19937 rng(77);
+    const std::vector<P3> sources = spreadPoints(rng, 60, 0.15);
+    const std::vector<P3> held = randomPoints(rng, 1000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + " polynomial " + std::to_string(c.polynomial) +
+                     " smoothing " + std::to_string(c.smoothing));
+        auto storage = ConstraintStorage::createUnique();
+        std::vector<std::vector<double>> centres, data, targets, points;
+        std::vector<double> smoothing;
+        for (std::size_t s = 0; s < sources.size(); ++s) {
+            const P3 t = smoothTarget(sources[s]);
+            storage->addG0Constraint(sources[s], t, nullptr);
+            centres.push_back(row3(sources[s]));
+            targets.push_back(row3(t));
+            data.push_back(c.mode == 1 ? row3(t - sources[s]) : row3(t));
+            smoothing.push_back(c.smoothing * static_cast<double>(s % 3));
+        }
+        for (const P3& p : sources) points.push_back(row3(p));
+        for (const P3& p : held) points.push_back(row3(p));
+
+        std::unique_ptr<VolumeFunctionI> f;
+        ASSERT_EQ(deformer(c.mode, c.polynomial)->solve(*storage, f, c.smoothing > 0 ? &smoothing : nullptr), 0);
+        ASSERT_TRUE(f);
+        EXPECT_TRUE(f->isValid());
+        const Reference ref = cubicReference(centres, data, smoothing, c.polynomial ? 2 : -1, points);
+        if (!ref.available) GTEST_SKIP() << ref.reason;
+        const double tolerance = 1e-8 * targetRange(targets);
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const P3 x(points[i][0], points[i][1], points[i][2]);
+            P3 out;
+            ASSERT_TRUE(f->evalPoint(x, out));
+            for (int k = 0; k < 3; ++k) {
+                const double expected = ref.values[i][k] + (c.mode == 1 ? x[k] : 0.0);
+                ASSERT_NEAR(out[k], expected, tolerance) << "point " << i << " component " << k;
+            }
+        }
+    }
+}
+
+// A smoothing list of zeros gives exactly the function of no list; a list
+// that does not reach every constraint id is refused.
+TEST(FlexoraTHSDeformer, SmoothingList)
+{
+    std::mt19937 rng(5);
+    const std::vector<P3> sources = spreadPoints(rng, 20, 0.2);
+    auto storage = ConstraintStorage::createUnique();
+    for (const P3& s : sources) storage->addG0Constraint(s, smoothTarget(s), nullptr);
+    auto d = THSDeformer::create();
+    std::unique_ptr<VolumeFunctionI> plain, zero, bad;
+    const std::vector<double> zeros(sources.size(), 0.0), shortList(sources.size() - 1, 0.0);
+    ASSERT_EQ(d->solve(*storage, plain, nullptr), 0);
+    ASSERT_EQ(d->solve(*storage, zero, &zeros), 0);
+    for (const P3& x : randomPoints(rng, 50)) {
+        P3 a, b;
+        plain->evalPoint(x, a);
+        zero->evalPoint(x, b);
+        EXPECT_EQ(a, b);
+    }
+    EXPECT_EQ(d->solve(*storage, bad, &shortList), -3);
+    EXPECT_FALSE(bad);
+}
+
+// Twelve points on a 4 x 3 grid in the plane z = 5 with the quadratic: the
+// monomials holding z are pinned to zero, so the function interpolates the
+// points and, in the plane, equals scipy's 2D cubic interpolation of degree 2.
+TEST(FlexoraTHSDeformer, PlanarGridPinsDegenerateMonomials)
+{
+    auto storage = ConstraintStorage::createUnique();
+    std::vector<P3> sources;
+    std::vector<std::vector<double>> centres, data, points;
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 4; ++i) {
+            const P3 s(i * 0.5, j * 0.7, 5.0);
+            const P3 t = P3(s[0] + 0.1 * std::sin(3 * s[1]), s[1] + 0.05 * s[0] * s[0], 5.0 + 0.2 * s[0] * s[1]);
+            storage->addG0Constraint(s, t, nullptr);
+            sources.push_back(s);
+            centres.push_back({s[0], s[1]});
+            data.push_back(row3(t));
+        }
+    std::unique_ptr<VolumeFunctionI> f;
+    ASSERT_EQ(deformer(0, true)->solve(*storage, f), 0);
+    ASSERT_TRUE(f->isValid());
+    for (std::size_t s = 0; s < sources.size(); ++s) {
+        P3 out;
+        f->evalPoint(sources[s], out);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(out[k], data[s][k], 1e-10);
+    }
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<double> u(-0.2, 1.7);
+    for (int i = 0; i < 200; ++i) points.push_back({u(rng), u(rng)});
+    const Reference ref = cubicReference(centres, data, std::vector<double>(centres.size(), 0.0), 2, points);
+    if (!ref.available) GTEST_SKIP() << ref.reason;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        P3 out;
+        f->evalPoint(P3(points[i][0], points[i][1], 5.0), out);
+        for (int k = 0; k < 3; ++k) ASSERT_NEAR(out[k], ref.values[i][k], 1e-8 * targetRange(data));
+    }
+}
