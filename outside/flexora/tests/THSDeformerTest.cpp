@@ -273,6 +273,14 @@ TEST(FlexoraTHSDeformer, PlanarGridPinsDegenerateMonomials)
     std::mt19937 rng(9);
     std::uniform_real_distribution<double> u(-0.2, 1.7);
     for (int i = 0; i < 200; ++i) points.push_back({u(rng), u(rng)});
+    // With the z monomials at zero the function is mirror symmetric about
+    // the plane; any z coefficient left over breaks the symmetry.
+    for (const auto& p : points) {
+        P3 above, below;
+        f->evalPoint(P3(p[0], p[1], 5.5), above);
+        f->evalPoint(P3(p[0], p[1], 4.5), below);
+        for (int k = 0; k < 3; ++k) ASSERT_NEAR(above[k], below[k], 1e-9 * targetRange(data));
+    }
     const Reference ref = cubicReference(centres, data, std::vector<double>(centres.size(), 0.0), 2, points);
     if (!ref.available) GTEST_SKIP() << ref.reason;
     for (std::size_t i = 0; i < points.size(); ++i) {
