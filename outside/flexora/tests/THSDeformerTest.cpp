@@ -289,3 +289,152 @@ TEST(FlexoraTHSDeformer, PlanarGridPinsDegenerateMonomials)
         for (int k = 0; k < 3; ++k) ASSERT_NEAR(out[k], ref.values[i][k], 1e-8 * targetRange(data));
     }
 }
+
+namespace {
+
+double cubeOf(const P3& e)
+{
+    const double r = e.length();
+    return r * r * r;
+}
+
+// Derivative of |x - p|^3 at x along d.
+double kernelDerivative(const P3& x, const P3& p, const P3& d)
+{
+    const P3 e = x - p;
+    return 3.0 * e.length() * e.dot(d);
+}
+
+// Second derivative of |x - c|^3 along a (at x) and b (at c).
+double kernelMixed(const P3& e, const P3& a, const P3& b)
+{
+    const double r = e.length();
+    return (r < 1e-14 ? 0.0 : 3.0 * a.dot(e) * b.dot(e) / r) + 3.0 * r * a.dot(b);
+}
+
+struct TangentCase {
+    std::vector<P3> sources, targets;
+    std::vector<G1SourceInfoS> derivSources;
+    std::vector<G1TargetInfoS> derivTargets;
+};
+
+// Points with a few tangent-plane constraints: sources on a bumpy sheet,
+// targets a smooth deformation, normals of the deformed sheet tilted a bit.
+TangentCase tangentCase(std::mt19937& rng, int count, int derivatives)
+{
+    TangentCase c;
+    c.sources = spreadPoints(rng, count, 0.2);
+    for (const P3& s : c.sources) c.targets.push_back(smoothTarget(s));
+    std::uniform_real_distribution<double> u(-0.3, 0.3);
+    for (int j = 0; j < derivatives; ++j) {
+        G1SourceInfoS src;
+        src.point = c.sources[static_cast<std::size_t>(j)];
+        src.uVector = P3(1.0, u(rng), u(rng));
+        src.vVector = P3(u(rng), 1.0, u(rng));
+        G1TargetInfoS tgt;
+        tgt.point = c.targets[static_cast<std::size_t>(j)];
+        P3 n(u(rng), u(rng), 1.0);
+        tgt.normal = n / n.length();
+        c.derivSources.push_back(src);
+        c.derivTargets.push_back(tgt);
+    }
+    return c;
+}
+
+} // namespace
+
+// The tangent-plane solve equals an Eigen solve of the Hermite system that
+// the test assembles from the conditions themselves (values at the points,
+// deformed tangents perpendicular to the target normals), and meets those
+// conditions.
+TEST(FlexoraTHSDeformer, TangentSolveMatchesIndependentSystem)
+{
+    for (const int mode : {1, 0}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        std::mt19937 rng(31 + mode);
+        const int n = 30, nd = 8;
+        const TangentCase c = tangentCase(rng, n, nd);
+        auto storage = ConstraintStorage::createUnique();
+        // Derivative constraints first, then plain points (ids in that order).
+        for (int j = 0; j < nd; ++j) storage->addG1Constraint(c.derivSources[j], c.derivTargets[j], nullptr);
+        for (int s = nd; s < n; ++s) storage->addG0Constraint(c.sources[s], c.targets[s], nullptr);
+
+        std::unique_ptr<VolumeFunctionI> f;
+        ASSERT_EQ(deformer(mode, true)->solve(*storage, f), 0);
+        ASSERT_TRUE(f);
+        EXPECT_TRUE(f->isValid());
+
+        // Unknowns: x, y, z weights of the points, then alpha, beta.
+        const int size = 3 * n + 2 * nd;
+        Eigen::MatrixXd a = Eigen::MatrixXd::Zero(size, size);
+        Eigen::VectorXd b = Eigen::VectorXd::Zero(size);
+        // The field's tangent term of constraint j at x: -3|e| (e . t) m_j, e = x - c_j.
+        const auto tangentTerm = [&](const P3& x, int j, const P3& t) {
+            const P3 e = x - c.derivSources[j].point;
+            return -3.0 * e.length() * e.dot(t);
+        };
+        for (int s = 0; s < n; ++s)
+            for (int k = 0; k < 3; ++k) {
+                const int row = k * n + s;
+                for (int i = 0; i < n; ++i) a(row, k * n + i) = cubeOf(c.sources[s] - c.sources[i]);
+                for (int j = 0; j < nd; ++j) {
+                    a(row, 3 * n + j) = tangentTerm(c.sources[s], j, c.derivSources[j].uVector) * c.derivTargets[j].normal[k];
+                    a(row, 3 * n + nd + j) =
+                        tangentTerm(c.sources[s], j, c.derivSources[j].vVector) * c.derivTargets[j].normal[k];
+                }
+                b(row) = mode == 1 ? c.targets[s][k] - c.sources[s][k] : c.targets[s][k];
+            }
+        for (int r = 0; r < nd; ++r)
+            for (int half = 0; half < 2; ++half) {
+                const int row = 3 * n + half * nd + r;
+                const P3& ca = c.derivSources[r].point;
+                const P3& t = half == 0 ? c.derivSources[r].uVector : c.derivSources[r].vVector;
+                const P3& m = c.derivTargets[r].normal;
+                for (int i = 0; i < n; ++i)
+                    for (int k = 0; k < 3; ++k) a(row, k * n + i) = m[k] * kernelDerivative(ca, c.sources[i], t);
+                for (int j = 0; j < nd; ++j) {
+                    const double w = -m.dot(c.derivTargets[j].normal);
+                    const P3 e = ca - c.derivSources[j].point;
+                    a(row, 3 * n + j) = w * kernelMixed(e, t, c.derivSources[j].uVector);
+                    a(row, 3 * n + nd + j) = w * kernelMixed(e, t, c.derivSources[j].vVector);
+                }
+                b(row) = mode == 1 ? -t.dot(m) : 0.0;
+            }
+        const Eigen::VectorXd x = a.fullPivLu().solve(b);
+        ASSERT_LT((a * x - b).norm(), 1e-9 * b.norm());
+
+        const auto reference = [&](const P3& p) {
+            P3 out = mode == 1 ? p : P3(0, 0, 0);
+            for (int i = 0; i < n; ++i) {
+                const double k3 = cubeOf(p - c.sources[i]);
+                out += P3(x(i), x(n + i), x(2 * n + i)) * k3;
+            }
+            for (int j = 0; j < nd; ++j) {
+                const double f = x(3 * n + j) * tangentTerm(p, j, c.derivSources[j].uVector) +
+                                 x(3 * n + nd + j) * tangentTerm(p, j, c.derivSources[j].vVector);
+                out += c.derivTargets[j].normal * f;
+            }
+            return out;
+        };
+        std::vector<P3> points = randomPoints(rng, 300);
+        points.insert(points.end(), c.sources.begin(), c.sources.end());
+        for (const P3& p : points) {
+            P3 out;
+            f->evalPoint(p, out);
+            const P3 expected = reference(p);
+            for (int k = 0; k < 3; ++k) ASSERT_NEAR(out[k], expected[k], 1e-10 * (1.0 + std::abs(expected[k])));
+        }
+        for (int s = 0; s < n; ++s) {
+            P3 out;
+            f->evalPoint(c.sources[s], out);
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(out[k], c.targets[s][k], 1e-9);
+        }
+        for (int j = 0; j < nd; ++j) {
+            P3 du, dv;
+            f->evalDeriv1(c.derivSources[j].point, c.derivSources[j].uVector, du);
+            f->evalDeriv1(c.derivSources[j].point, c.derivSources[j].vVector, dv);
+            EXPECT_NEAR(du.dot(c.derivTargets[j].normal), 0.0, 1e-9);
+            EXPECT_NEAR(dv.dot(c.derivTargets[j].normal), 0.0, 1e-9);
+        }
+    }
+}
