@@ -438,3 +438,110 @@ TEST(FlexoraTHSDeformer, TangentSolveMatchesIndependentSystem)
         }
     }
 }
+
+// Fills shared out over threads equal the one-thread fill bit for bit, on
+// both sides of the sizes where sharing starts; a thread count of 0 fills on
+// the caller's thread.
+TEST(FlexoraTHSDeformer, ThreadedFillsEqualSingleFill)
+{
+    std::mt19937 rng(3);
+    const bool none[3] = {false, false, false};
+    for (const int n : {100, 101, 1000, 1001}) {
+        SCOPED_TRACE("points " + std::to_string(n));
+        const std::vector<P3> sources = randomPoints(rng, n);
+        std::vector<double> diagonal(sources.size());
+        for (double& d : diagonal) d = std::uniform_real_distribution<double>(0, 1e-3)(rng);
+        Eigen::MatrixXd single = Eigen::MatrixXd::Zero(n + 10, n + 10);
+        ASSERT_TRUE(THSSystem::assembleG0(single, sources, diagonal, 2, none, 1));
+        for (const int threads : {0, 3, 8}) {
+            Eigen::MatrixXd shared = Eigen::MatrixXd::Zero(n + 10, n + 10);
+            ASSERT_TRUE(THSSystem::assembleG0(shared, sources, diagonal, 2, none, threads));
+            EXPECT_TRUE(shared == single) << threads << " threads";
+        }
+    }
+    for (const int n : {100, 101}) {
+        SCOPED_TRACE("tangent constraints " + std::to_string(n));
+        const TangentCase c = tangentCase(rng, n, n);
+        std::vector<THSSystem::TangentRecord> tangents;
+        for (int j = 0; j < n; ++j)
+            tangents.push_back({c.derivSources[j].point, c.derivSources[j].uVector, c.derivSources[j].vVector,
+                                c.derivTargets[j].normal});
+        const std::vector<double> diagonal(static_cast<std::size_t>(n), 1e-4);
+        const int size = 5 * n;
+        Eigen::MatrixXd single = Eigen::MatrixXd::Zero(size, size);
+        ASSERT_TRUE(THSSystem::assembleG1(single, c.sources, tangents, diagonal, diagonal, 1));
+        EXPECT_TRUE(single == single.transpose());
+        for (const int threads : {0, 4}) {
+            Eigen::MatrixXd shared = Eigen::MatrixXd::Zero(size, size);
+            ASSERT_TRUE(THSSystem::assembleG1(shared, c.sources, tangents, diagonal, diagonal, threads));
+            EXPECT_TRUE(shared == single) << threads << " threads";
+        }
+    }
+}
+
+// A worker that cannot be started: the fill reports it after joining the
+// workers that did start, and the solves give -99 without a function.
+TEST(FlexoraTHSDeformer, WorkerThatCannotStart)
+{
+    {
+        ThreadLimit limit(1);
+        std::vector<std::atomic<int>> visits(40);
+        EXPECT_FALSE(THSSystem::fillRows(40, 4, true, "fill", false, [&](int r) { ++visits[r]; }));
+        // Only the one worker that started ran, and it finished its stripe.
+        for (int r = 0; r < 40; ++r) EXPECT_EQ(visits[r].load(), r % 4 == 0 ? 1 : 0) << r;
+    }
+    if (THSSystem::hardwareThreads() < 2) GTEST_SKIP() << "one usable thread: solves never share out rows";
+    std::mt19937 rng(8);
+    auto storage = ConstraintStorage::createUnique();
+    for (const P3& s : randomPoints(rng, 1001)) storage->addG0Constraint(s, smoothTarget(s), nullptr);
+    ThreadLimit limit(0);
+    auto d = THSDeformer::create();
+    std::unique_ptr<VolumeFunctionI> f;
+    EXPECT_EQ(d->solve(*storage, f), -99);
+    EXPECT_FALSE(f);
+
+    auto tangentStorage = ConstraintStorage::createUnique();
+    const TangentCase c = tangentCase(rng, 101, 2);
+    for (int j = 0; j < 2; ++j) tangentStorage->addG1Constraint(c.derivSources[j], c.derivTargets[j], nullptr);
+    for (int s = 2; s < 101; ++s) tangentStorage->addG0Constraint(c.sources[s], c.targets[s], nullptr);
+    EXPECT_EQ(d->solve(*tangentStorage, f), -99);
+    EXPECT_FALSE(f);
+}
+
+// Too few constraints and inputs that do not fit give -3 from every solve
+// and hand out nothing.
+TEST(FlexoraTHSDeformer, BrokenInput)
+{
+    auto d = THSDeformer::create();
+    auto two = ConstraintStorage::createUnique();
+    two->addG0Constraint(P3(0, 0, 0), P3(1, 0, 0), nullptr);
+    two->addG0Constraint(P3(1, 0, 0), P3(1, 1, 0), nullptr);
+    std::unique_ptr<VolumeFunctionI> f;
+    EXPECT_EQ(d->solve(*two, f), -3);
+    EXPECT_EQ(d->solve(*two, std::vector<P3>{P3(0, 0, 0)}, f, 0.0), -3);
+    EXPECT_FALSE(f);
+
+    auto three = ConstraintStorage::createUnique();
+    for (int i = 0; i < 3; ++i) three->addG0Constraint(P3(i, i * i, 0), P3(i, 0, 1), nullptr);
+    const std::vector<double> shortList(2, 0.0);
+    EXPECT_EQ(d->solve(*three, f, &shortList), -3);
+    EXPECT_EQ(d->solve(*three, std::vector<P3>{}, f, 0.0), -3);
+    EXPECT_FALSE(f);
+
+    auto surface = SurfaceDerivativeConstraintStorage::create();
+    const double dir[2] = {1, 0};
+    const P3 value(0, 0, 0);
+    for (int i = 0; i < 2; ++i) {
+        const double p[2] = {double(i), 0};
+        surface->addConstraint(0, p, dir, &value, nullptr);
+    }
+    const double inactive[2] = {5, 5};
+    surface->addConstraint(-1, inactive, dir, nullptr, nullptr);
+    std::unique_ptr<Vectora::GeoSurfaceFunctionI> s;
+    EXPECT_EQ(d->solve(*surface, s, 0.0), -3);
+    EXPECT_EQ(d->solve(*surface, std::vector<P2>{P2(0, 0)}, s, 0), -3);
+    const double third[2] = {0, 1};
+    surface->addConstraint(0, third, dir, &value, nullptr);
+    EXPECT_EQ(d->solve(*surface, std::vector<P2>{}, s, 0), -3);
+    EXPECT_FALSE(s);
+}
