@@ -545,3 +545,168 @@ TEST(FlexoraTHSDeformer, BrokenInput)
     EXPECT_EQ(d->solve(*surface, std::vector<P2>{}, s, 0), -3);
     EXPECT_FALSE(s);
 }
+
+// The fit over given centres equals the least-squares solution of the
+// test's own collocation matrix (kernels at the centres and the quadratic).
+TEST(FlexoraTHSDeformer, LeastSquaresOverCentres)
+{
+    std::mt19937 rng(12);
+    const std::vector<P3> sources = spreadPoints(rng, 80, 0.12);
+    const std::vector<P3> centres = spreadPoints(rng, 15, 0.4);
+    auto storage = ConstraintStorage::createUnique();
+    for (const P3& s : sources) storage->addG0Constraint(s, smoothTarget(s), nullptr);
+    std::unique_ptr<VolumeFunctionI> f;
+    ASSERT_EQ(deformer(1, true)->solve(*storage, centres, f, 0.0), 0);
+    ASSERT_TRUE(f);
+
+    const int n = 80, m = 15;
+    const auto basis = [&](const P3& p) {
+        Eigen::RowVectorXd row(m + 10);
+        for (int i = 0; i < m; ++i) row(i) = cubeOf(p - centres[i]);
+        const double mono[10] = {1, p[0], p[1], p[2], p[0] * p[1], p[0] * p[2], p[1] * p[2], p[0] * p[0], p[1] * p[1],
+                                 p[2] * p[2]};
+        for (int t = 0; t < 10; ++t) row(m + t) = mono[t];
+        return row;
+    };
+    Eigen::MatrixXd a(n, m + 10), b(n, 3);
+    for (int s = 0; s < n; ++s) {
+        a.row(s) = basis(sources[s]);
+        const P3 d = smoothTarget(sources[s]) - sources[s];
+        b.row(s) << d[0], d[1], d[2];
+    }
+    const Eigen::MatrixXd x = a.jacobiSvd(Eigen::ComputeThinU | Eigen::ComputeThinV).solve(b);
+    for (const P3& p : randomPoints(rng, 200)) {
+        P3 out;
+        f->evalPoint(p, out);
+        const Eigen::RowVector3d expected = basis(p) * x;
+        for (int k = 0; k < 3; ++k) ASSERT_NEAR(out[k], p[k] + expected(k), 1e-8);
+    }
+}
+
+// The smoothed parameter-plane fit equals scipy's 2D cubic interpolation of
+// degree 1 with the same smoothing; without smoothing it passes through the
+// points.
+TEST(FlexoraTHSDeformer, SurfaceFitMatchesScipy)
+{
+    std::mt19937 rng(21);
+    std::uniform_real_distribution<double> u(0, 1);
+    auto storage = SurfaceDerivativeConstraintStorage::create();
+    std::vector<std::vector<double>> centres, data, points;
+    const double dir[2] = {1, 0};
+    for (int i = 0; i < 40; ++i) {
+        const double p[2] = {u(rng), u(rng)};
+        const P3 value(p[0], p[1], 0.3 * std::sin(3 * p[0]) * std::cos(2 * p[1]));
+        storage->addConstraint(0, p, dir, &value, nullptr);
+        centres.push_back({p[0], p[1]});
+        data.push_back(row3(value));
+    }
+    const double inactive[2] = {0.5, 0.5};
+    storage->addConstraint(-1, inactive, dir, nullptr, nullptr);
+    for (int i = 0; i < 300; ++i) points.push_back({u(rng), u(rng)});
+    auto d = THSDeformer::create();
+    for (const double smoothing : {0.0, 1e-2}) {
+        SCOPED_TRACE("smoothing " + std::to_string(smoothing));
+        std::unique_ptr<Vectora::GeoSurfaceFunctionI> s;
+        ASSERT_EQ(d->solve(*storage, s, smoothing), 0);
+        ASSERT_TRUE(s);
+        if (smoothing == 0.0)
+            for (std::size_t i = 0; i < centres.size(); ++i) {
+                P3 out;
+                s->evalPoint(centres[i][0], centres[i][1], out);
+                for (int k = 0; k < 3; ++k) EXPECT_NEAR(out[k], data[i][k], 1e-10);
+            }
+        const Reference ref =
+            cubicReference(centres, data, std::vector<double>(centres.size(), smoothing), 1, points);
+        if (!ref.available) GTEST_SKIP() << ref.reason;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            P3 out;
+            s->evalPoint(points[i][0], points[i][1], out);
+            for (int k = 0; k < 3; ++k) ASSERT_NEAR(out[k], ref.values[i][k], 1e-8 * targetRange(data));
+        }
+    }
+}
+
+// Collocation of points, first and second derivatives over fewer centres
+// than conditions equals the least-squares solution of the test's own
+// collocation matrix, in values and in first derivatives.
+TEST(FlexoraTHSDeformer, CollocationIsLeastSquaresFit)
+{
+    std::mt19937 rng(40);
+    std::uniform_real_distribution<double> u(0, 1);
+    auto storage = SurfaceDerivativeConstraintStorage::create();
+    struct Condition {
+        int order;
+        P2 p, d;
+        P3 value;
+    };
+    std::vector<Condition> conditions; // one per row of the fit
+    for (int i = 0; i < 36; ++i) {
+        const int order = i % 3;
+        const P2 p(u(rng), u(rng));
+        const double angle = 6.0 * u(rng);
+        const P2 d(std::cos(angle), std::sin(angle));
+        const double x = p[0], y = p[1];
+        // Surface (x, y, sin(x) e^y) and its derivatives along d.
+        const P3 values[3] = {P3(x, y, std::sin(x) * std::exp(y)),
+                              P3(d[0], d[1], std::exp(y) * (std::cos(x) * d[0] + std::sin(x) * d[1])),
+                              P3(0, 0,
+                                 std::exp(y) * (-std::sin(x) * d[0] * d[0] + 2 * std::cos(x) * d[0] * d[1] +
+                                                std::sin(x) * d[1] * d[1]))};
+        storage->addConstraint(order, p.data(), d.data(), values, nullptr);
+        for (int k = 0; k <= order; ++k) conditions.push_back({k, p, d, values[k]});
+    }
+    std::vector<P2> centres;
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j) centres.emplace_back(0.25 * i, 0.25 * j);
+    auto d = THSDeformer::create();
+    std::unique_ptr<Vectora::GeoSurfaceFunctionI> s;
+    ASSERT_EQ(d->solve(*storage, centres, s, 0), 0);
+    ASSERT_TRUE(s);
+
+    const int m = static_cast<int>(centres.size());
+    // Basis of the fit (kernels at the centres, then 1, u, v, uv, u^2, v^2)
+    // and its first and second derivatives along d.
+    const auto basis = [&](int order, const P2& p, const P2& dir) {
+        Eigen::RowVectorXd row = Eigen::RowVectorXd::Zero(m + 6);
+        for (int i = 0; i < m; ++i) {
+            const P2 e = p - centres[i];
+            const double r = e.length();
+            if (r < 1e-7) continue;
+            const double ed = e.dot(dir);
+            row(i) = order == 0 ? r * r * r : order == 1 ? 3 * r * ed : 3 * r * dir.dot(dir) + 3 * ed * ed / r;
+        }
+        const double uu = p[0], vv = p[1], du = dir[0], dv = dir[1];
+        const double mono[3][6] = {{1, uu, vv, uu * vv, uu * uu, vv * vv},
+                                   {0, du, dv, uu * dv + vv * du, 2 * uu * du, 2 * vv * dv},
+                                   {0, 0, 0, 2 * du * dv, 2 * du * du, 2 * dv * dv}};
+        for (int t = 0; t < 6; ++t) row(m + t) = mono[order][t];
+        return row;
+    };
+    const int rows = static_cast<int>(conditions.size()) + 6;
+    Eigen::MatrixXd a = Eigen::MatrixXd::Zero(rows, m + 6), b = Eigen::MatrixXd::Zero(rows, 3);
+    for (std::size_t r = 0; r < conditions.size(); ++r) {
+        const Condition& c = conditions[r];
+        a.row(static_cast<Eigen::Index>(r)) = basis(c.order, c.p, c.d);
+        b.row(static_cast<Eigen::Index>(r)) << c.value[0], c.value[1], c.value[2];
+    }
+    // Side conditions: the kernel weights are orthogonal to the monomials.
+    for (int i = 0; i < m; ++i) {
+        const P2& q = centres[i];
+        const double mono[6] = {1, q[0], q[1], q[0] * q[1], q[0] * q[0], q[1] * q[1]};
+        for (int t = 0; t < 6; ++t) a(static_cast<Eigen::Index>(conditions.size()) + t, i) = mono[t];
+    }
+    const Eigen::MatrixXd x = a.jacobiSvd(Eigen::ComputeThinU | Eigen::ComputeThinV).solve(b);
+    for (int i = 0; i < 100; ++i) {
+        const P2 p(u(rng), u(rng));
+        P3 point, su, sv;
+        ASSERT_EQ(s->evalDeriv1(p[0], p[1], point, su, sv, 0, 0), 0);
+        const Eigen::RowVector3d value = basis(0, p, P2(1, 0)) * x;
+        const Eigen::RowVector3d du = basis(1, p, P2(1, 0)) * x;
+        const Eigen::RowVector3d dv = basis(1, p, P2(0, 1)) * x;
+        for (int k = 0; k < 3; ++k) {
+            ASSERT_NEAR(point[k], value(k), 1e-10 * (1 + std::abs(value(k))));
+            ASSERT_NEAR(su[k], du(k), 1e-9 * (1 + std::abs(du(k))));
+            ASSERT_NEAR(sv[k], dv(k), 1e-9 * (1 + std::abs(dv(k))));
+        }
+    }
+}
