@@ -346,11 +346,17 @@ TangentCase tangentCase(std::mt19937& rng, int count, int derivatives)
 // The tangent-plane solve equals an Eigen solve of the Hermite system that
 // the test assembles from the conditions themselves (values at the points,
 // deformed tangents perpendicular to the target normals), and meets those
-// conditions.
+// conditions. With smoothing (indexed by constraint id) the value rows get
+// it on the diagonal and the tangent rows a hundred times it.
 TEST(FlexoraTHSDeformer, TangentSolveMatchesIndependentSystem)
 {
-    for (const int mode : {1, 0}) {
-        SCOPED_TRACE("mode " + std::to_string(mode));
+    struct Case {
+        int mode;
+        double smoothing;
+    };
+    for (const Case tc : {Case{1, 0.0}, Case{0, 0.0}, Case{1, 1e-3}}) {
+        const int mode = tc.mode;
+        SCOPED_TRACE("mode " + std::to_string(mode) + " smoothing " + std::to_string(tc.smoothing));
         std::mt19937 rng(31 + mode);
         const int n = 30, nd = 8;
         const TangentCase c = tangentCase(rng, n, nd);
@@ -359,10 +365,15 @@ TEST(FlexoraTHSDeformer, TangentSolveMatchesIndependentSystem)
         for (int j = 0; j < nd; ++j) storage->addG1Constraint(c.derivSources[j], c.derivTargets[j], nullptr);
         for (int s = nd; s < n; ++s) storage->addG0Constraint(c.sources[s], c.targets[s], nullptr);
 
+        std::vector<double> smoothing(static_cast<std::size_t>(n));
+        for (int id = 0; id < n; ++id) smoothing[id] = tc.smoothing * (id % 2 + 1);
         std::unique_ptr<VolumeFunctionI> f;
-        ASSERT_EQ(deformer(mode, true)->solve(*storage, f), 0);
+        ASSERT_EQ(deformer(mode, true)->solve(*storage, f, tc.smoothing > 0 ? &smoothing : nullptr), 0);
         ASSERT_TRUE(f);
         EXPECT_TRUE(f->isValid());
+        const auto* ths = dynamic_cast<const THSVolumeFunction*>(f.get());
+        ASSERT_TRUE(ths);
+        EXPECT_EQ(ths->getNumberOfDerivativeRecords(), nd);
 
         // Unknowns: x, y, z weights of the points, then alpha, beta.
         const int size = 3 * n + 2 * nd;
@@ -400,6 +411,14 @@ TEST(FlexoraTHSDeformer, TangentSolveMatchesIndependentSystem)
                 }
                 b(row) = mode == 1 ? -t.dot(m) : 0.0;
             }
+        if (tc.smoothing > 0) {
+            for (int s = 0; s < n; ++s)
+                for (int k = 0; k < 3; ++k) a(k * n + s, k * n + s) += smoothing[s];
+            for (int j = 0; j < nd; ++j) {
+                a(3 * n + j, 3 * n + j) += 100 * smoothing[j];
+                a(3 * n + nd + j, 3 * n + nd + j) += 100 * smoothing[j];
+            }
+        }
         const Eigen::VectorXd x = a.fullPivLu().solve(b);
         ASSERT_LT((a * x - b).norm(), 1e-9 * b.norm());
 
@@ -424,6 +443,7 @@ TEST(FlexoraTHSDeformer, TangentSolveMatchesIndependentSystem)
             const P3 expected = reference(p);
             for (int k = 0; k < 3; ++k) ASSERT_NEAR(out[k], expected[k], 1e-10 * (1.0 + std::abs(expected[k])));
         }
+        if (tc.smoothing > 0) continue; // smoothing trades the conditions for smoothness
         for (int s = 0; s < n; ++s) {
             P3 out;
             f->evalPoint(c.sources[s], out);
