@@ -1,6 +1,9 @@
-"""Independent thin-plate interpolation for the solver tests.
+"""Independent radial-basis interpolation for the solver tests.
 
-Usage: rbf_reference.py INPUT OUTPUT
+Usage: rbf_reference.py INPUT OUTPUT [KERNEL EPSILON]
+
+KERNEL is a kernel name of scipy's RBFInterpolator (thin_plate_spline when
+left out) and EPSILON its shape parameter (1 when left out).
 
 INPUT holds whitespace-separated numbers: n m degree components, then n
 centres (x y z), n rows of data values (components each), n smoothing values
@@ -18,6 +21,8 @@ except ImportError:
 
 
 def main():
+    kernel = sys.argv[3] if len(sys.argv) > 3 else "thin_plate_spline"
+    epsilon = float(sys.argv[4]) if len(sys.argv) > 4 else 1.0
     tokens = open(sys.argv[1]).read().split()
     n, m, degree, components = (int(t) for t in tokens[:4])
     values = np.array([float(t) for t in tokens[4:]])
@@ -36,7 +41,7 @@ def main():
     with warnings.catch_warnings():
         # A degree below the kernel's minimum is asked for on purpose.
         warnings.simplefilter("ignore")
-        rbf = RBFInterpolator(centres, data, kernel="thin_plate_spline", degree=degree, smoothing=smoothing)
+        rbf = RBFInterpolator(centres, data, kernel=kernel, epsilon=epsilon, degree=degree, smoothing=smoothing)
     result = rbf(points)
     np.savetxt(sys.argv[2], result.reshape(m, components), fmt="%.17g")
 
