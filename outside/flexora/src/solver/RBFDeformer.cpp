@@ -1,6 +1,7 @@
 #include <flexora/RBFDeformer.h>
 
 #include <flexora/EFlexoraReturn.h>
+#include <flexora/MonomialBasis.h>
 #include <flexora/RBFVolumeFunction.h>
 
 #include "RBFSystem.h"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <flexora/FlexoraExport.h>
-#include <flexora/MonomialBasis.h>
 #include <flexora/RBFI.h>
 
 #include <numerix/LoggerI.h>
