@@ -1,6 +1,11 @@
 """Independent radial-basis interpolation for the solver tests.
 
-Usage: rbf_reference.py INPUT OUTPUT [KERNELS]
+Usage: rbf_reference.py INPUT OUTPUT [KERNELS [EPSILON]]
+
+KERNELS is a comma-separated list of kernel names of scipy's RBFInterpolator,
+each optionally followed by ":degree" (thin_plate_spline when left out); one
+block of results is written per entry. EPSILON is the shape parameter (1 when
+left out).
 
 INPUT holds whitespace-separated numbers: n m degree components, then n
 centres (x y z), n rows of data values (components each), n smoothing values
@@ -22,6 +27,7 @@ except ImportError:
 
 def main():
     kernels = sys.argv[3] if len(sys.argv) > 3 else "thin_plate_spline"
+    epsilon = float(sys.argv[4]) if len(sys.argv) > 4 else 1.0
     tokens = open(sys.argv[1]).read().split()
     n, m, degree, components = (int(t) for t in tokens[:4])
     values = np.array([float(t) for t in tokens[4:]])
@@ -43,7 +49,7 @@ def main():
         with warnings.catch_warnings():
             # A degree below the kernel's minimum is asked for on purpose.
             warnings.simplefilter("ignore")
-            rbf = RBFInterpolator(centres, data, kernel=kernel,
+            rbf = RBFInterpolator(centres, data, kernel=kernel, epsilon=epsilon,
                                   degree=int(entry_degree) if entry_degree else degree,
                                   smoothing=smoothing)
         blocks.append(rbf(points).reshape(m, components))

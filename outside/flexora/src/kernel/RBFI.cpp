@@ -1,0 +1,7 @@
+#include <flexora/RBFI.h>
+
+namespace Flexora {
+
+RBFI::~RBFI() = default;
+
+} // namespace Flexora
