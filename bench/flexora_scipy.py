@@ -16,6 +16,7 @@ Standalone run (after `flexora_bench --flexora_keep=DIR` left its inputs):
 """
 import sys
 import time
+import warnings
 
 try:
     import numpy as np
@@ -36,7 +37,11 @@ def main():
     points = values[6 * n:].reshape(m, 3)
 
     w0, c0 = time.perf_counter(), time.process_time()
-    rbf = RBFInterpolator(sources, data, kernel=kernel, degree=degree, epsilon=epsilon)
+    with warnings.catch_warnings():
+        # Degree -1 under a conditionally positive kernel is asked for on
+        # purpose (the multiquadric row has no polynomial on either side).
+        warnings.simplefilter("ignore")
+        rbf = RBFInterpolator(sources, data, kernel=kernel, degree=degree, epsilon=epsilon)
     w1, c1 = time.perf_counter(), time.process_time()
     result = rbf(points)
     w2, c2 = time.perf_counter(), time.process_time()
