@@ -4,8 +4,8 @@
 #include <flexora/PHSVolumeFunction.h>
 
 #include "solver/PHSSystem.h"
+#include "solver/SolverTrace.h"
 
-#include <numerix/LoggerI.h>
 #include <numerix/MathematicalOperator.h>
 #include <numerix/Matrix4.h>
 #include <numerix/UsableThreads.h>
@@ -29,42 +29,8 @@ constexpr const char* kSolveDerivName = "Flexora::PHSDeformer::solve_DerivativeC
 // Above this many constraints the point rows are filled by several threads.
 constexpr int kParallelRows = 1000;
 
-int elapsedMs(std::chrono::steady_clock::time_point since)
-{
-    return static_cast<int>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count());
-}
-
-// One traced operation: info lines only while tracing, failures always.
-class Trace {
-public:
-    explicit Trace(const char* name) : m_logger(GetLogger()), m_name(name), m_on(m_logger.isEnabled(name))
-    {
-        if (m_on) m_logger.printLine(eLogLevelInfo, L"--- begin %S ---", m_name);
-    }
-    ~Trace()
-    {
-        if (m_on) m_logger.printLine(eLogLevelInfo, L"--- end %S ---", m_name);
-    }
-    Trace(const Trace&) = delete;
-    Trace& operator=(const Trace&) = delete;
-
-    template <typename... Args>
-    void info(const wchar_t* format, Args... args) const
-    {
-        if (m_on) m_logger.printLine(eLogLevelInfo, format, args...);
-    }
-    template <typename... Args>
-    void failure(const wchar_t* format, Args... args) const
-    {
-        m_logger.printLine(eLogLevelFailure, format, args...);
-    }
-
-private:
-    LoggerI& m_logger;
-    const char* m_name;
-    bool m_on;
-};
+using SolverCommon::elapsedMs;
+using SolverCommon::Trace;
 
 // Axes along which all points share the first point's coordinate (within
 // 1e-6).

@@ -5,8 +5,8 @@
 #include <flexora/RBFVolumeFunction.h>
 
 #include "RBFSystem.h"
+#include "solver/SolverTrace.h"
 
-#include <numerix/LoggerI.h>
 #include <numerix/UsableThreads.h>
 
 #include <Eigen/Dense>
@@ -41,39 +41,7 @@ private:
     std::chrono::steady_clock::time_point m_mark = std::chrono::steady_clock::now();
 };
 
-// The frame of one traced operation: lines at level 4 only while tracing;
-// failures are always written.
-class Trace {
-public:
-    explicit Trace(const char* name) : m_logger(GetLogger()), m_name(name), m_on(m_logger.isEnabled(name))
-    {
-        if (m_on) m_logger.printLine(eLogLevelInfo, L"--- begin %S ---", m_name);
-    }
-    ~Trace()
-    {
-        if (m_on) m_logger.printLine(eLogLevelInfo, L"--- end %S ---", m_name);
-    }
-    Trace(const Trace&) = delete;
-    Trace& operator=(const Trace&) = delete;
-
-    LoggerI* logger() const { return m_on ? &m_logger : nullptr; }
-
-    template <typename... Args>
-    void info(const wchar_t* format, Args... args) const
-    {
-        if (m_on) m_logger.printLine(eLogLevelInfo, format, args...);
-    }
-    template <typename... Args>
-    void failure(const wchar_t* format, Args... args) const
-    {
-        m_logger.printLine(eLogLevelFailure, format, args...);
-    }
-
-private:
-    LoggerI& m_logger;
-    const char* m_name;
-    bool m_on;
-};
+using SolverCommon::Trace;
 
 // The G1 system: layout of rows and columns, the inputs read from the
 // storage, and the builders of its upper triangle.

@@ -5,8 +5,7 @@
 #include <flexora/THSVolumeFunction.h>
 
 #include "solver/THSSystem.h"
-
-#include <numerix/LoggerI.h>
+#include "solver/SolverTrace.h"
 
 #include <Eigen/Dense>
 
@@ -29,56 +28,7 @@ constexpr const char* kKansaName = "Flexora::THSDeformer::solveGN_Kansa";
 // From this many constraints on the least-squares rows are shared out.
 constexpr int kParallelValueRows = 1001;
 
-// The frame of one traced operation: lines at level 4 only while tracing;
-// failures are always written.
-class Trace {
-public:
-    explicit Trace(const char* name) : m_logger(GetLogger()), m_name(name), m_on(m_logger.isEnabled(name))
-    {
-        if (m_on) m_logger.printLine(eLogLevelInfo, L"--- begin %S ---", m_name);
-    }
-    ~Trace()
-    {
-        if (m_on) m_logger.printLine(eLogLevelInfo, L"--- end %S ---", m_name);
-    }
-    Trace(const Trace&) = delete;
-    Trace& operator=(const Trace&) = delete;
-
-    bool on() const { return m_on; }
-
-    template <typename... Args>
-    void info(const wchar_t* format, Args... args) const
-    {
-        if (m_on) m_logger.printLine(eLogLevelInfo, format, args...);
-    }
-    template <typename... Args>
-    void failure(const wchar_t* format, Args... args) const
-    {
-        m_logger.printLine(eLogLevelFailure, format, args...);
-    }
-
-    // Element by element, one line per row.
-    void snapout(const char* label, const Eigen::MatrixXd& m) const
-    {
-        if (!m_on) return;
-        m_logger.printLine(eLogLevelInfo, L"--- begin snapout %S ---", label);
-        for (Eigen::Index r = 0; r < m.rows(); ++r) {
-            std::wstring line;
-            wchar_t buffer[64];
-            for (Eigen::Index c = 0; c < m.cols(); ++c) {
-                std::swprintf(buffer, 64, L"\t%.6f", m(r, c));
-                line += buffer;
-            }
-            m_logger.printLine(eLogLevelInfo, L"%ls", line.c_str());
-        }
-        m_logger.printLine(eLogLevelInfo, L"--- end snapout %S ---", label);
-    }
-
-private:
-    LoggerI& m_logger;
-    const char* m_name;
-    bool m_on;
-};
+using SolverCommon::Trace;
 
 int ms(std::int64_t value)
 {

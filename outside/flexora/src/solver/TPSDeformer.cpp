@@ -3,7 +3,8 @@
 #include <flexora/PHSScalarFieldFunctionT.h>
 #include <flexora/TPSVolumeFunction.h>
 
-#include <numerix/LoggerI.h>
+#include "solver/SolverTrace.h"
+
 #include <numerix/UsableThreads.h>
 
 #include <Eigen/Dense>
@@ -24,51 +25,14 @@ constexpr const char* kSolveG0Name = "Flexora::TPSDeformer::solveG0";
 // From this many rows on the matrix is filled by several threads.
 constexpr int kParallelRows = 1001;
 
-int elapsedMs(std::chrono::steady_clock::time_point since)
-{
-    return static_cast<int>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count());
-}
-
 // Thin-plate kernel r^2 ln r, from the squared distance.
 double kernel(double q)
 {
     return q < 1e-14 ? 0.0 : 0.5 * q * std::log(q);
 }
 
-// The frame of one traced operation: lines at level 4 only while tracing;
-// failures are always written.
-class Trace {
-public:
-    explicit Trace(const char* name) : m_logger(GetLogger()), m_name(name), m_on(m_logger.isEnabled(name))
-    {
-        if (m_on) m_logger.printLine(eLogLevelInfo, L"--- begin %S ---", m_name);
-    }
-    ~Trace()
-    {
-        if (m_on) m_logger.printLine(eLogLevelInfo, L"--- end %S ---", m_name);
-    }
-    Trace(const Trace&) = delete;
-    Trace& operator=(const Trace&) = delete;
-
-    bool on() const { return m_on; }
-
-    template <typename... Args>
-    void info(const wchar_t* format, Args... args) const
-    {
-        if (m_on) m_logger.printLine(eLogLevelInfo, format, args...);
-    }
-    template <typename... Args>
-    void failure(const wchar_t* format, Args... args) const
-    {
-        m_logger.printLine(eLogLevelFailure, format, args...);
-    }
-
-private:
-    LoggerI& m_logger;
-    const char* m_name;
-    bool m_on;
-};
+using SolverCommon::elapsedMs;
+using SolverCommon::Trace;
 
 // Fills row s of the system (and its mirror below the diagonal): kernel
 // values to later points, the smoothing value on the diagonal and, with the
