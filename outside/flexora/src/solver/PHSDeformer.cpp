@@ -4,7 +4,7 @@
 #include <flexora/PHSVolumeFunction.h>
 
 #include "solver/PHSSystem.h"
-#include "solver/SolverTrace.h"
+#include "solver/SolverCommon.h"
 
 #include <numerix/MathematicalOperator.h>
 #include <numerix/Matrix4.h>

@@ -5,7 +5,7 @@
 #include <flexora/RBFVolumeFunction.h>
 
 #include "RBFSystem.h"
-#include "solver/SolverTrace.h"
+#include "solver/SolverCommon.h"
 
 #include <numerix/UsableThreads.h>
 

@@ -5,7 +5,7 @@
 #include <flexora/THSVolumeFunction.h>
 
 #include "solver/THSSystem.h"
-#include "solver/SolverTrace.h"
+#include "solver/SolverCommon.h"
 
 #include <Eigen/Dense>
 
@@ -28,6 +28,7 @@ constexpr const char* kKansaName = "Flexora::THSDeformer::solveGN_Kansa";
 // From this many constraints on the least-squares rows are shared out.
 constexpr int kParallelValueRows = 1001;
 
+using SolverCommon::guardedSolve;
 using SolverCommon::Trace;
 
 int ms(std::int64_t value)
@@ -142,91 +143,43 @@ bool THSDeformer::setMode(int mode)
 int THSDeformer::solve(const ConstraintStorageI& storage, std::unique_ptr<VolumeFunctionI>& function,
                        const std::vector<double>* smoothing)
 {
-    Trace trace(kSolveName);
-    int status = 0;
-    if (storage.getNumberOfG0Constraints() > 2) {
-        try {
-            std::vector<std::int32_t> ids, derivativeIds;
-            storage.getG0ConstraintIds(ids);
-            storage.getG1ConstraintIds(derivativeIds);
-            status = derivativeIds.empty() ? solveG0(storage, ids, smoothing, function)
-                                           : solveG1(storage, ids, derivativeIds, smoothing, function);
-        } catch (const std::bad_alloc&) {
-            status = -99;
-        }
-        if (status != 0) trace.failure(L"G0solve() was failed. eStat = %d.", status);
-    } else {
-        trace.failure(L"argument error.");
-        status = -3;
-    }
-    trace.info(L"return status = %d", status);
-    return status;
+    return guardedSolve(kSolveName, storage.getNumberOfG0Constraints() > 2, [&] {
+        std::vector<std::int32_t> ids, derivativeIds;
+        storage.getG0ConstraintIds(ids);
+        storage.getG1ConstraintIds(derivativeIds);
+        return derivativeIds.empty() ? solveG0(storage, ids, smoothing, function)
+                                     : solveG1(storage, ids, derivativeIds, smoothing, function);
+    });
 }
 
 int THSDeformer::solve(const ConstraintStorageI& storage, const std::vector<Point3>& centres,
                        std::unique_ptr<VolumeFunctionI>& function, double smoothing)
 {
-    Trace trace(kSolveName);
-    int status = 0;
-    if (storage.getNumberOfG0Constraints() > 2) {
-        try {
-            std::vector<std::int32_t> ids;
-            storage.getG0ConstraintIds(ids);
-            status = solveLeastSquares(storage, ids, centres, smoothing, function);
-        } catch (const std::bad_alloc&) {
-            status = -99;
-        }
-        if (status != 0) trace.failure(L"G0solve() was failed. eStat = %d.", status);
-    } else {
-        trace.failure(L"argument error.");
-        status = -3;
-    }
-    trace.info(L"return status = %d", status);
-    return status;
+    return guardedSolve(kSolveName, storage.getNumberOfG0Constraints() > 2, [&] {
+        std::vector<std::int32_t> ids;
+        storage.getG0ConstraintIds(ids);
+        return solveLeastSquares(storage, ids, centres, smoothing, function);
+    });
 }
 
 int THSDeformer::solve(const SurfaceDerivativeConstraintStorageI& storage,
                        std::unique_ptr<Vectora::GeoSurfaceFunctionI>& function, double smoothing)
 {
-    Trace trace(kSolveName);
-    int status = 0;
-    if (storage.countConstraints(0) > 2) {
-        try {
-            std::vector<int> ids;
-            storage.getConstraintIds(0, ids);
-            status = solveSurface(storage, ids, smoothing, function);
-        } catch (const std::bad_alloc&) {
-            status = -99;
-        }
-        if (status != 0) trace.failure(L"G0solve() was failed. eStat = %d.", status);
-    } else {
-        trace.failure(L"argument error.");
-        status = -3;
-    }
-    trace.info(L"return status = %d", status);
-    return status;
+    return guardedSolve(kSolveName, storage.countConstraints(0) > 2, [&] {
+        std::vector<int> ids;
+        storage.getConstraintIds(0, ids);
+        return solveSurface(storage, ids, smoothing, function);
+    });
 }
 
 int THSDeformer::solve(const SurfaceDerivativeConstraintStorageI& storage, const std::vector<Point2>& centres,
                        std::unique_ptr<Vectora::GeoSurfaceFunctionI>& function, int /*unused*/)
 {
-    Trace trace(kSolveName);
-    int status = 0;
-    if (storage.countConstraints(0) > 2) {
-        try {
-            std::vector<int> ids;
-            storage.getConstraintIds(0, ids);
-            status = solveGN_Kansa(storage, ids, centres, function);
-        } catch (const std::bad_alloc&) {
-            status = -99;
-        }
-        if (status != 0) trace.failure(L"G0solve() was failed. eStat = %d.", status);
-    } else {
-        trace.failure(L"argument error.");
-        status = -3;
-    }
-    trace.info(L"return status = %d", status);
-    return status;
+    return guardedSolve(kSolveName, storage.countConstraints(0) > 2, [&] {
+        std::vector<int> ids;
+        storage.getConstraintIds(0, ids);
+        return solveGN_Kansa(storage, ids, centres, function);
+    });
 }
 
 // ---------------------------------------------------------------------------

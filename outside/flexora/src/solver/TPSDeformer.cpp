@@ -3,7 +3,7 @@
 #include <flexora/PHSScalarFieldFunctionT.h>
 #include <flexora/TPSVolumeFunction.h>
 
-#include "solver/SolverTrace.h"
+#include "solver/SolverCommon.h"
 
 #include <numerix/UsableThreads.h>
 
@@ -32,6 +32,7 @@ double kernel(double q)
 }
 
 using SolverCommon::elapsedMs;
+using SolverCommon::guardedSolve;
 using SolverCommon::Trace;
 
 // Fills row s of the system (and its mirror below the diagonal): kernel
@@ -143,23 +144,11 @@ int TPSDeformer::solve(const std::vector<Point3>& points, const std::vector<doub
 int TPSDeformer::solve(const ConstraintStorageI& storage, const std::vector<double>& smoothing,
                        std::unique_ptr<VolumeFunctionI>& function)
 {
-    Trace trace(kSolveName);
-    int status = 0;
-    if (storage.getNumberOfG0Constraints() > 2) {
+    return guardedSolve(kSolveName, storage.getNumberOfG0Constraints() > 2, [&] {
         std::vector<std::int32_t> ids;
-        try {
-            storage.getG0ConstraintIds(ids);
-            status = solveG0(storage, ids, smoothing, function);
-        } catch (const std::bad_alloc&) {
-            status = -99;
-        }
-        if (status != 0) trace.failure(L"G0solve() was failed. eStat = %d.", status);
-    } else {
-        trace.failure(L"argument error.");
-        status = -3;
-    }
-    trace.info(L"return status = %d", status);
-    return status;
+        storage.getG0ConstraintIds(ids);
+        return solveG0(storage, ids, smoothing, function);
+    });
 }
 
 int TPSDeformer::solveG0(const ConstraintStorageI& storage, const std::vector<std::int32_t>& ids,

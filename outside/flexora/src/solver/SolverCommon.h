@@ -1,12 +1,13 @@
 #pragma once
 
-// Tracing and timing shared by the solvers.
+// Tracing, timing and the entry frame shared by the solvers.
 
 #include <numerix/LoggerI.h>
 
 #include <Eigen/Dense>
 
 #include <chrono>
+#include <new>
 #include <cwchar>
 #include <string>
 
@@ -69,6 +70,28 @@ inline int elapsedMs(std::chrono::steady_clock::time_point since)
 {
     return static_cast<int>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count());
+}
+
+// The frame of a solve entry: too few constraints is -3, running out of
+// memory -99; failures and the returned status are traced under name.
+template <typename Solve>
+int guardedSolve(const char* name, bool enoughConstraints, Solve&& solve)
+{
+    Trace trace(name);
+    int status = 0;
+    if (enoughConstraints) {
+        try {
+            status = solve();
+        } catch (const std::bad_alloc&) {
+            status = -99;
+        }
+        if (status != 0) trace.failure(L"G0solve() was failed. eStat = %d.", status);
+    } else {
+        trace.failure(L"argument error.");
+        status = -3;
+    }
+    trace.info(L"return status = %d", status);
+    return status;
 }
 
 } // namespace Flexora::SolverCommon
