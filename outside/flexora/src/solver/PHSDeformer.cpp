@@ -55,17 +55,12 @@ bool termHasAxis(int t, int axis)
 }
 
 // Decomposes and solves; -99 when memory runs out.
-int qrSolve(const Eigen::MatrixXd& a, const Eigen::MatrixXd& b, Eigen::MatrixXd& x, const Trace& trace)
+int timedQrSolve(const Eigen::MatrixXd& a, const Eigen::MatrixXd& b, Eigen::MatrixXd& x, const Trace& trace)
 {
-    try {
-        const auto start = std::chrono::steady_clock::now();
-        const Eigen::HouseholderQR<Eigen::MatrixXd> qr(a);
-        trace.info(L"end QR decomposition process time was %d msec.", elapsedMs(start));
-        x = qr.solve(b);
-    } catch (const std::bad_alloc&) {
-        return -99;
-    }
-    return 0;
+    const auto start = std::chrono::steady_clock::now();
+    const bool solved = SolverCommon::qrSolve(
+        a, b, x, [&] { trace.info(L"end QR decomposition process time was %d msec.", elapsedMs(start)); });
+    return solved ? 0 : -99;
 }
 
 } // namespace
@@ -238,20 +233,12 @@ int PHSDeformer::solveG0(const ConstraintStorageI& storage, const std::vector<st
             if (onPlane[axis] && termHasAxis(t, axis)) a(n + t, n + t) = 1.0;
 
     Eigen::MatrixXd x;
-    if (qrSolve(a, b, x, trace) != 0) return -99;
+    if (timedQrSolve(a, b, x, trace) != 0) return -99;
 
     int status = 0;
     if (check) {
         double constraintNorm = 0, solutionNorm = 0;
-        for (int id = 0; id < n; ++id) {
-            Point3 p, q;
-            if (!storage.getG0Constraint(id, p, q)) return -50;
-            for (int k = 0; k < 3; ++k) constraintNorm += std::abs(p[k] - q[k]);
-        }
-        for (int i = 0; i < n; ++i)
-            for (int k = 0; k < 3; ++k) solutionNorm += std::abs(x(i, k));
-        trace.info(L"constraint L1 norm:%.8f", constraintNorm);
-        trace.info(L"solution L1 norm:%.8f", solutionNorm);
+        if (!SolverCommon::overfittingNorms(storage, n, x, trace, constraintNorm, solutionNorm)) return -50;
         if (solutionNorm > 10.0 * constraintNorm) {
             trace.info(L"overfitting detected.");
             status = 3;
@@ -359,7 +346,7 @@ int PHSDeformer::solveDerivativeConstraints(const DerivativeConstraintStorageI& 
         for (int t = 0; t < terms; ++t) a(m + t, row) = a(row, m + t);
 
     Eigen::MatrixXd x;
-    if (qrSolve(a, b, x, trace) != 0) return -99;
+    if (timedQrSolve(a, b, x, trace) != 0) return -99;
 
     int status = 0;
     if (check) {

@@ -148,34 +148,16 @@ struct G1System {
     }
 };
 
-// Sum of |p - q| over the constraints and coordinates; false when a
-// constraint cannot be read.
-bool constraintNorm(const ConstraintStorageI& storage, int n, double& norm)
-{
-    norm = 0.0;
-    for (std::int32_t id = 0; id < n; ++id) {
-        Point3 p, q;
-        if (!storage.getG0Constraint(id, p, q)) return false;
-        for (int k = 0; k < 3; ++k) norm += std::abs(p[k] - q[k]);
-    }
-    return true;
-}
-
 // The overfitting check: 3 when the kernel coefficients exceed ten times
 // the constraint norm, -50 when a constraint cannot be read, else 0.
 template <typename Coefficient>
 int checkOverfitting(const ConstraintStorageI& storage, int n, const Coefficient& coefficient, const Trace& trace)
 {
-    double constraint = 0.0;
-    if (!constraintNorm(storage, n, constraint)) {
+    double constraint = 0.0, solution = 0.0;
+    if (!SolverCommon::overfittingNorms(storage, n, coefficient, trace, constraint, solution)) {
         trace.failure(L"a constraint could not be read.");
         return -50;
     }
-    double solution = 0.0;
-    for (int i = 0; i < n; ++i)
-        for (int k = 0; k < 3; ++k) solution += std::abs(coefficient(i, k));
-    trace.info(L"constraint L1 norm:%.8f", constraint);
-    trace.info(L"solution L1 norm:%.8f", solution);
     return solution > 10.0 * constraint ? eFlexoraOverfitting : eFlexoraOk;
 }
 

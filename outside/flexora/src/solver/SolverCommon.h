@@ -1,12 +1,16 @@
 #pragma once
 
-// Tracing, timing and the entry frame shared by the solvers.
+// Tracing, timing, the entry frame and the steps shared by the solvers.
+
+#include <flexora/ConstraintStorageI.h>
 
 #include <numerix/LoggerI.h>
 
 #include <Eigen/Dense>
 
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <new>
 #include <cwchar>
 #include <string>
@@ -92,6 +96,42 @@ int guardedSolve(const char* name, bool enoughConstraints, Solve&& solve)
     }
     trace.info(L"return status = %d", status);
     return status;
+}
+
+// Householder QR solve of a x = b; false when memory runs out.
+// decomposed() runs between decomposition and solve (the timing line).
+template <typename Decomposed>
+bool qrSolve(const Eigen::MatrixXd& a, const Eigen::MatrixXd& b, Eigen::MatrixXd& x, Decomposed&& decomposed)
+{
+    try {
+        const Eigen::HouseholderQR<Eigen::MatrixXd> qr(a);
+        decomposed();
+        x = qr.solve(b);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+// The L1 norms of the overfitting check, traced: of the constraint
+// displacements (ids 0 to n - 1) and of the first n rows of kernel
+// coefficients. False when a constraint cannot be read.
+template <typename Coefficient>
+bool overfittingNorms(const ConstraintStorageI& storage, int n, const Coefficient& coefficient, const Trace& trace,
+                      double& constraint, double& solution)
+{
+    constraint = 0.0;
+    for (std::int32_t id = 0; id < n; ++id) {
+        Numerix::PointT<double, 3> p, q;
+        if (!storage.getG0Constraint(id, p, q)) return false;
+        for (int k = 0; k < 3; ++k) constraint += std::abs(p[k] - q[k]);
+    }
+    solution = 0.0;
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < 3; ++k) solution += std::abs(coefficient(i, k));
+    trace.info(L"constraint L1 norm:%.8f", constraint);
+    trace.info(L"solution L1 norm:%.8f", solution);
+    return true;
 }
 
 } // namespace Flexora::SolverCommon

@@ -29,6 +29,7 @@ constexpr const char* kKansaName = "Flexora::THSDeformer::solveGN_Kansa";
 constexpr int kParallelValueRows = 1001;
 
 using SolverCommon::guardedSolve;
+using SolverCommon::qrSolve;
 using SolverCommon::Trace;
 
 int ms(std::int64_t value)
@@ -238,13 +239,10 @@ int THSDeformer::solveG0(const ConstraintStorageI& storage, const std::vector<st
 
     const int qrSlot = watch.start();
     Eigen::MatrixXd x;
-    try {
-        const Eigen::HouseholderQR<Eigen::MatrixXd> qr(a);
+    const auto decomposed = [&] {
         trace.info(L"end QR decomposition process time was %d msec.", ms(watch.elapsed(qrSlot)));
-        x = qr.solve(b);
-    } catch (const std::bad_alloc&) {
-        return -99;
-    }
+    };
+    if (!qrSolve(a, b, x, decomposed)) return -99;
     try {
         function = std::make_unique<THSVolumeFunction>(storage, degree, x.data(), static_cast<int>(x.rows()),
                                                        static_cast<int>(x.cols()), m_mode, m_builderSetting);
@@ -450,13 +448,8 @@ int THSDeformer::solveSurface(const SurfaceDerivativeConstraintStorageI& storage
     trace.info(L"end construct matrix. process time was %d.", ms(watch.lap(phase)));
 
     Eigen::MatrixXd x;
-    try {
-        const Eigen::HouseholderQR<Eigen::MatrixXd> qr(a);
-        trace.info(L"end QR decomposition. process time was %d.", ms(watch.lap(phase)));
-        x = qr.solve(b);
-    } catch (const std::bad_alloc&) {
-        return -99;
-    }
+    const auto decomposed = [&] { trace.info(L"end QR decomposition. process time was %d.", ms(watch.lap(phase))); };
+    if (!qrSolve(a, b, x, decomposed)) return -99;
     try {
         function = std::make_unique<PHSSurfaceFunction>(storage, static_cast<int>(x.rows()),
                                                         static_cast<int>(x.cols()), x.data());
@@ -551,13 +544,8 @@ int THSDeformer::solveGN_Kansa(const SurfaceDerivativeConstraintStorageI& storag
     trace.snapout("BMtx", b);
 
     Eigen::MatrixXd x;
-    try {
-        const Eigen::HouseholderQR<Eigen::MatrixXd> qr(a);
-        trace.info(L"end QR decomposition. process time was %d.", ms(watch.lap(phase)));
-        x = qr.solve(b);
-    } catch (const std::bad_alloc&) {
-        return -99;
-    }
+    const auto decomposed = [&] { trace.info(L"end QR decomposition. process time was %d.", ms(watch.lap(phase))); };
+    if (!qrSolve(a, b, x, decomposed)) return -99;
     trace.snapout("cXVctr", x);
     try {
         function = std::make_unique<PHSSurfaceFunction>(m_polynomialDegree, centres, static_cast<int>(x.rows()),

@@ -205,13 +205,9 @@ int TPSDeformer::solveG0(const ConstraintStorageI& storage, const std::vector<st
 
     const auto qrStart = std::chrono::steady_clock::now();
     Eigen::MatrixXd x;
-    try {
-        const Eigen::HouseholderQR<Eigen::MatrixXd> qr(a);
-        trace.info(L"end QR decomposition process time was %d msec.", elapsedMs(qrStart));
-        x = qr.solve(b);
-    } catch (const std::bad_alloc&) {
+    if (!SolverCommon::qrSolve(
+            a, b, x, [&] { trace.info(L"end QR decomposition process time was %d msec.", elapsedMs(qrStart)); }))
         return -99;
-    }
 
     try {
         auto result = std::make_unique<TPSVolumeFunction>(storage, polynomial, x.data(), static_cast<int>(x.rows()),
