@@ -1,7 +1,6 @@
 #include <flexora/ConstraintStorage.h>
 #include <flexora/PHSScalarFieldFunctionT.h>
 
-
 #include <gtest/gtest.h>
 
 #include "LogLines.h"
