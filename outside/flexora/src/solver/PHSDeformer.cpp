@@ -30,6 +30,7 @@ constexpr const char* kSolveDerivName = "Flexora::PHSDeformer::solve_DerivativeC
 constexpr int kParallelRows = 1000;
 
 using SolverCommon::elapsedMs;
+using SolverCommon::enoughConstraints;
 using SolverCommon::Trace;
 
 // Axes along which all points share the first point's coordinate (within
@@ -184,10 +185,7 @@ int PHSDeformer::solveG0(const ConstraintStorageI& storage, const std::vector<st
     trace.info(L"begin build matrix.");
     function.reset();
     const int n = static_cast<int>(ids.size());
-    if (n < 3) {
-        trace.failure(L"too few constraints. number of constraint : %d.", n);
-        return -3;
-    }
+    if (!enoughConstraints(n, trace)) return -3;
     // One weight per constraint; a shorter list would be read past its end.
     if (weights && weights->size() != ids.size()) {
         trace.failure(L"unmatched number of weights. number of weight : %d.", static_cast<int>(weights->size()));

@@ -76,6 +76,14 @@ inline int elapsedMs(std::chrono::steady_clock::time_point since)
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count());
 }
 
+// At least three constraints; otherwise the failure is traced.
+inline bool enoughConstraints(int n, const Trace& trace)
+{
+    if (n >= 3) return true;
+    trace.failure(L"too few constraints. number of constraint : %d.", n);
+    return false;
+}
+
 // The frame of a solve entry: too few constraints is -3, running out of
 // memory -99; failures and the returned status are traced under name.
 template <typename Solve>

@@ -28,6 +28,7 @@ constexpr const char* kKansaName = "Flexora::THSDeformer::solveGN_Kansa";
 // From this many constraints on the least-squares rows are shared out.
 constexpr int kParallelValueRows = 1001;
 
+using SolverCommon::enoughConstraints;
 using SolverCommon::guardedSolve;
 using SolverCommon::qrSolve;
 using SolverCommon::Trace;
@@ -195,10 +196,7 @@ int THSDeformer::solveG0(const ConstraintStorageI& storage, const std::vector<st
     function.reset();
     trace.info(L"begin build matrix.");
     const int n = static_cast<int>(ids.size());
-    if (n < 3) {
-        trace.failure(L"too few constraints. number of constraint : %d.", n);
-        return -3;
-    }
+    if (!enoughConstraints(n, trace)) return -3;
     if (smoothing && !coversIds(*smoothing, ids)) {
         trace.failure(L"unmutch number of constraints.");
         return -3;
@@ -267,10 +265,7 @@ int THSDeformer::solveG1(const ConstraintStorageI& storage, const std::vector<st
     trace.info(L"begin construct matrix.");
     const int n = static_cast<int>(ids.size());
     const int nd = static_cast<int>(derivativeIds.size());
-    if (n < 3) {
-        trace.failure(L"too few constraints. number of constraint : %d.", n);
-        return -3;
-    }
+    if (!enoughConstraints(n, trace)) return -3;
     if (smoothing && !coversIds(*smoothing, ids)) {
         trace.failure(L"unmutch number of constraints.");
         return -3;
@@ -345,10 +340,7 @@ int THSDeformer::solveLeastSquares(const ConstraintStorageI& storage, const std:
     const int phase = watch.start();
     trace.info(L"begin build matrix.");
     const int n = static_cast<int>(ids.size());
-    if (n < 3) {
-        trace.failure(L"too few constraints. number of constraint : %d.", n);
-        return -3;
-    }
+    if (!enoughConstraints(n, trace)) return -3;
     if (centres.empty()) {
         trace.failure(L"argument error.");
         return -3;
@@ -415,10 +407,7 @@ int THSDeformer::solveSurface(const SurfaceDerivativeConstraintStorageI& storage
     const int phase = watch.start();
     trace.info(L"begin construct matrix.");
     const int n = static_cast<int>(ids.size());
-    if (n < 3) {
-        trace.failure(L"too few constraints. number of constraint : %d.", n);
-        return -3;
-    }
+    if (!enoughConstraints(n, trace)) return -3;
     std::vector<Point2> parameters(ids.size());
     Eigen::MatrixXd a, b;
     if (!allocate(a, n + 3, n + 3, b, 3, trace)) return -99;
@@ -473,10 +462,7 @@ int THSDeformer::solveGN_Kansa(const SurfaceDerivativeConstraintStorageI& storag
     const int phase = watch.start();
     trace.info(L"begin construct matrix.");
     const int n0 = static_cast<int>(ids.size());
-    if (n0 < 3) {
-        trace.failure(L"too few constraints. number of constraint : %d.", n0);
-        return -3;
-    }
+    if (!enoughConstraints(n0, trace)) return -3;
     if (centres.empty()) {
         trace.failure(L"argument error.");
         return -3;

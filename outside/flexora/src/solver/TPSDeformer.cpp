@@ -32,6 +32,7 @@ double kernel(double q)
 }
 
 using SolverCommon::elapsedMs;
+using SolverCommon::enoughConstraints;
 using SolverCommon::guardedSolve;
 using SolverCommon::Trace;
 
@@ -157,10 +158,7 @@ int TPSDeformer::solveG0(const ConstraintStorageI& storage, const std::vector<st
     Trace trace(kSolveG0Name);
     trace.info(L"begin build matrix.");
     const int n = static_cast<int>(ids.size());
-    if (n < 3) {
-        trace.failure(L"too few constraints. number of constraint : %d.", n);
-        return -3;
-    }
+    if (!enoughConstraints(n, trace)) return -3;
     // One smoothing value per constraint; a shorter list would be read past its end.
     if (smoothing.size() != ids.size()) {
         trace.failure(L"unmutch number of constraints.");
