@@ -1,10 +1,9 @@
 #include <flexora/ConstraintStorage.h>
 #include <flexora/PHSScalarFieldFunctionT.h>
 
-#include <numerix/LogCapture.h>
-#include <numerix/LoggerI.h>
-
 #include <gtest/gtest.h>
+
+#include "LogLines.h"
 
 #include <cmath>
 #include <exception>
@@ -13,16 +12,10 @@
 #include <vector>
 
 using namespace Flexora;
+using FlexoraTest::logLines;
 using P3 = Numerix::PointT<double, 3>;
 
 namespace {
-
-std::vector<std::wstring> dump(const ConstraintStorageI& s)
-{
-    Numerix::LogCapture capture(nullptr, 0);
-    s.log(GetLogger(), eLogLevelInfo);
-    return capture.texts();
-}
 
 G3SourceInfoS g3Source(double base)
 {
@@ -66,7 +59,7 @@ TEST(FlexoraConstraintStorage, EmptyStorage)
     const std::vector<std::wstring> expected{L"--- begin ConstraintStorage log ---",
                                              L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", L"<constraint_body>",
                                              L"</constraint_body>", L"--- end ConstraintStorage log ---"};
-    EXPECT_EQ(dump(*s), expected);
+    EXPECT_EQ(logLines(*s), expected);
 
     ConstraintStorageI* raw = ConstraintStorage::create();
     ASSERT_NE(raw, nullptr);
@@ -110,7 +103,7 @@ TEST(FlexoraConstraintStorage, MixedOrdersCountsIdsAndDump)
         L"\t</constraint>",
         L"</constraint_body>",
         L"--- end ConstraintStorage log ---"};
-    EXPECT_EQ(dump(*s), expected);
+    EXPECT_EQ(logLines(*s), expected);
 }
 
 TEST(FlexoraConstraintStorage, DumpOfG1ShowsVectors)
@@ -119,7 +112,7 @@ TEST(FlexoraConstraintStorage, DumpOfG1ShowsVectors)
     G1SourceInfoS src{P3(0, 0, 0), P3(1, 0, 0), P3(0, 1, 0)};
     G1TargetInfoS tgt{P3(0, 0, 1), P3(0, 0, -1)};
     s->addG1Constraint(src, tgt, nullptr);
-    const auto lines = dump(*s);
+    const auto lines = logLines(*s);
     ASSERT_EQ(lines.size(), 16u);
     EXPECT_EQ(lines[6], L"\t\t\t<u_vector x=\"1.0000\" y=\"0.0000\" z=\"0.0000\"/>");
     EXPECT_EQ(lines[7], L"\t\t\t<v_vector x=\"0.0000\" y=\"1.0000\" z=\"0.0000\"/>");

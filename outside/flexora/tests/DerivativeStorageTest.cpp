@@ -5,22 +5,15 @@
 #include <string>
 #include <vector>
 
-#include <numerix/LogCapture.h>
-#include <numerix/LoggerI.h>
-
 #include <gtest/gtest.h>
 
+#include "LogLines.h"
+
 using namespace Flexora;
+using FlexoraTest::logLines;
 using Point3 = Numerix::PointT<double, 3>;
 
 namespace {
-
-std::vector<std::wstring> dumpOf(const LoggableI& object)
-{
-    Numerix::LogCapture capture(nullptr, 0);
-    object.log(GetLogger(), eLogLevelInfo);
-    return capture.texts();
-}
 
 DerivativeCurveInfoS curveInfo(double base)
 {
@@ -66,7 +59,7 @@ TEST_F(FlexoraDerivativeStorage, EmptyStorage)
         EXPECT_EQ(box.getMin()[i], 0.0);
         EXPECT_EQ(box.getMax()[i], 0.0);
     }
-    EXPECT_EQ(dumpOf(*storage), kEmptyDerivativeDump);
+    EXPECT_EQ(logLines(*storage), kEmptyDerivativeDump);
 }
 
 TEST_F(FlexoraDerivativeStorage, AddAndReadBackEveryType)
@@ -291,10 +284,10 @@ TEST_F(FlexoraDerivativeStorage, DumpByOrderAndType)
         L"</constraint_body>",
         L"--- end DerivativeConstraintStorage log ---",
     };
-    EXPECT_EQ(dumpOf(*storage), expected);
+    EXPECT_EQ(logLines(*storage), expected);
 
     storage->clear();
-    EXPECT_EQ(dumpOf(*storage), kEmptyDerivativeDump);
+    EXPECT_EQ(logLines(*storage), kEmptyDerivativeDump);
 }
 
 // ---------------------------------------------------------------------------
@@ -320,7 +313,7 @@ TEST_F(FlexoraSurfaceStorage, EmptyStorage)
     const std::vector<std::wstring> expected = {
         L"--- begin SurfaceDerivativeConstraintStorage log ---", L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
         L"<constraint_body>", L"</constraint_body>", L"--- end SurfaceDerivativeConstraintStorage log ---"};
-    EXPECT_EQ(dumpOf(*storage), expected);
+    EXPECT_EQ(logLines(*storage), expected);
 }
 
 TEST_F(FlexoraSurfaceStorage, AddAndReadBackByOrder)
@@ -430,7 +423,7 @@ TEST_F(FlexoraSurfaceStorage, InactiveConstraint)
         L"</constraint_body>",
         L"--- end SurfaceDerivativeConstraintStorage log ---",
     };
-    EXPECT_EQ(dumpOf(*storage), expected);
+    EXPECT_EQ(logLines(*storage), expected);
 }
 
 TEST_F(FlexoraSurfaceStorage, RefusedInputAndBadIds)

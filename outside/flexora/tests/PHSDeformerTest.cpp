@@ -6,53 +6,30 @@
 #include "solver/PHSSystem.h"
 
 #include <numerix/UsableThreads.h>
-#include <platform/ChildProcess.h>
 
 #include <Eigen/Dense>
 #include <gtest/gtest.h>
 
+#include "ConstraintSets.h"
+#include "ScipyReference.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 using namespace Flexora;
 using P3 = Numerix::PointT<double, 3>;
-namespace fs = std::filesystem;
+using namespace FlexoraTest;
 
 namespace {
 
-const fs::path kPython = "/usr/bin/python3";
-
-// Points in [-1, 1]^3 at least minDistance apart: well-conditioned systems.
-std::vector<P3> spreadPoints(std::mt19937& rng, int count, double minDistance)
-{
-    std::uniform_real_distribution<double> u(-1, 1);
-    std::vector<P3> points;
-    while (static_cast<int>(points.size()) < count) {
-        const P3 p(u(rng), u(rng), u(rng));
-        bool apart = true;
-        for (const P3& q : points)
-            if ((p - q).length() < minDistance) apart = false;
-        if (apart) points.push_back(p);
-    }
-    return points;
-}
-
-P3 smoothTarget(const P3& p)
-{
-    return P3(p[0] + 0.3 * std::sin(2 * p[1]), p[1] + 0.2 * p[0] * p[2], p[2] - 0.25 * std::cos(p[0] + p[1]));
-}
-
-struct Reference {
+struct PointReference {
     bool available = false;
     std::string reason;
     std::vector<P3> values;
@@ -61,50 +38,19 @@ struct Reference {
 // scipy's RBFInterpolator without smoothing for each "kernel:degree" entry
 // of the comma-separated list, evaluated at the points: one block of values
 // per entry.
-Reference scipyReference(const std::string& kernels, int blocks, const std::vector<P3>& centres,
-                         const std::vector<P3>& data, const std::vector<P3>& points)
+PointReference scipyReference(const std::string& kernels, int blocks, const std::vector<P3>& centres,
+                              const std::vector<P3>& data, const std::vector<P3>& points)
 {
-    Reference ref;
-    if (!fs::exists(kPython)) {
-        ref.reason = "no /usr/bin/python3";
-        return ref;
-    }
-    static int calls = 0;
-    const fs::path folder =
-        fs::temp_directory_path() / ("flexora-phs-" + std::to_string(::getpid()) + "-" + std::to_string(++calls));
-    fs::create_directories(folder);
-    const fs::path input = folder / "input.txt", output = folder / "output.txt";
-    {
-        std::ofstream out(input);
-        out.precision(17);
-        out << centres.size() << ' ' << points.size() << " -1 3\n";
-        for (const P3& c : centres) out << c[0] << ' ' << c[1] << ' ' << c[2] << '\n';
-        for (const P3& d : data) out << d[0] << ' ' << d[1] << ' ' << d[2] << '\n';
-        for (std::size_t i = 0; i < centres.size(); ++i) out << "0\n";
-        for (const P3& p : points) out << p[0] << ' ' << p[1] << ' ' << p[2] << '\n';
-    }
-    Platform::ChildProcess child;
-    Platform::ChildProcess::Options options;
-    options.hidden = true;
-    int exitCode = -1;
-    const int started = child.start(
-        kPython, {FLEXORA_TEST_SCRIPT_DIR "/rbf_reference.py", input.string(), output.string(), kernels}, options);
-    if (started != Platform::ChildProcess::Ok || child.wait(exitCode) != Platform::ChildProcess::Ok) {
-        ref.reason = "python3 did not run: " + child.errorText();
-    } else if (exitCode == 77) {
-        ref.reason = "scipy is not installed";
-    } else if (exitCode != 0) {
-        ref.reason = "reference script failed with status " + std::to_string(exitCode);
-        ADD_FAILURE() << ref.reason;
-    } else {
-        std::ifstream in(output);
-        ref.values.resize(points.size() * static_cast<std::size_t>(blocks));
-        for (P3& v : ref.values) in >> v[0] >> v[1] >> v[2];
-        ref.available = static_cast<bool>(in);
-        if (!ref.available) ADD_FAILURE() << "unreadable reference output";
-    }
-    std::error_code ec;
-    fs::remove_all(folder, ec);
+    const Reference rows = runScipyReference(
+        "rbf_reference.py", {kernels}, points.size() * static_cast<std::size_t>(blocks), 3, [&](std::ostream& out) {
+            out << centres.size() << ' ' << points.size() << " -1 3\n";
+            for (const P3& c : centres) writeRow(out, c, 3);
+            for (const P3& d : data) writeRow(out, d, 3);
+            for (std::size_t i = 0; i < centres.size(); ++i) out << "0\n";
+            for (const P3& p : points) writeRow(out, p, 3);
+        });
+    PointReference ref{rows.available, rows.reason, {}};
+    for (const auto& row : rows.values) ref.values.emplace_back(row[0], row[1], row[2]);
     return ref;
 }
 
@@ -224,7 +170,7 @@ TEST(FlexoraPHSDeformer, G0MatchesScipy)
     std::string kernels;
     for (const Case& c : cases)
         kernels += (kernels.empty() ? "" : ",") + std::string(c.kernel) + ":" + std::to_string(c.degree);
-    const Reference ref =
+    const PointReference ref =
         scipyReference(kernels, static_cast<int>(std::size(cases)), sources, displacements, points);
     if (!ref.available) GTEST_SKIP() << ref.reason;
 

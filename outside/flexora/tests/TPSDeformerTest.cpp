@@ -5,110 +5,38 @@
 
 #include <numerix/LogCapture.h>
 
-#include <platform/ChildProcess.h>
 
 #include <gtest/gtest.h>
 
+#include "ConstraintSets.h"
+#include "ScipyReference.h"
+
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 using namespace Flexora;
 using P3 = Numerix::PointT<double, 3>;
-namespace fs = std::filesystem;
+using namespace FlexoraTest;
 
 namespace {
 
-const fs::path kPython = "/usr/bin/python3";
-
-// Points in the cube [-1, 1]^3 at least minDistance apart, for systems that
-// are well conditioned.
-std::vector<P3> spreadPoints(std::mt19937& rng, int count, double minDistance)
-{
-    std::uniform_real_distribution<double> u(-1, 1);
-    std::vector<P3> points;
-    while (static_cast<int>(points.size()) < count) {
-        const P3 p(u(rng), u(rng), u(rng));
-        bool apart = true;
-        for (const P3& q : points)
-            if ((p - q).length() < minDistance) apart = false;
-        if (apart) points.push_back(p);
-    }
-    return points;
-}
-
-P3 smoothTarget(const P3& p)
-{
-    return P3(p[0] + 0.3 * std::sin(2 * p[1]), p[1] + 0.2 * p[0] * p[2], p[2] - 0.25 * std::cos(p[0] + p[1]));
-}
-
-// Interpolation by scipy's RBFInterpolator (thin-plate kernel); false with a
-// reason when the reference is not available.
-struct Reference {
-    bool available = false;
-    std::string reason;
-    std::vector<std::vector<double>> values;
-};
-
+// Interpolation by scipy's RBFInterpolator (thin-plate kernel).
 Reference thinPlateReference(const std::vector<P3>& centres, const std::vector<std::vector<double>>& data,
                              const std::vector<double>& smoothing, int degree, const std::vector<P3>& points)
 {
-    Reference ref;
-    if (!fs::exists(kPython)) {
-        ref.reason = "no /usr/bin/python3";
-        return ref;
-    }
-    static int calls = 0;
-    const fs::path folder =
-        fs::temp_directory_path() / ("flexora-rbf-" + std::to_string(::getpid()) + "-" + std::to_string(++calls));
-    fs::create_directories(folder);
-    const fs::path input = folder / "input.txt";
-    const fs::path output = folder / "output.txt";
     const std::size_t components = data.front().size();
-    {
-        std::ofstream out(input);
-        out.precision(17);
+    return runScipyReference("rbf_reference.py", {}, points.size(), components, [&](std::ostream& out) {
         out << centres.size() << ' ' << points.size() << ' ' << degree << ' ' << components << '\n';
-        for (const P3& c : centres) out << c[0] << ' ' << c[1] << ' ' << c[2] << '\n';
-        for (const auto& row : data) {
-            for (double v : row) out << v << ' ';
-            out << '\n';
-        }
+        for (const P3& c : centres) writeRow(out, c, 3);
+        for (const auto& row : data) writeRow(out, row, components);
         for (double s : smoothing) out << s << '\n';
-        for (const P3& p : points) out << p[0] << ' ' << p[1] << ' ' << p[2] << '\n';
-    }
-    Platform::ChildProcess child;
-    Platform::ChildProcess::Options options;
-    options.hidden = true;
-    int exitCode = -1;
-    const int started =
-        child.start(kPython, {FLEXORA_TEST_SCRIPT_DIR "/rbf_reference.py", input.string(), output.string()}, options);
-    if (started != Platform::ChildProcess::Ok || child.wait(exitCode) != Platform::ChildProcess::Ok) {
-        ref.reason = "python3 did not run: " + child.errorText();
-    } else if (exitCode == 77) {
-        ref.reason = "scipy is not installed";
-    } else if (exitCode != 0) {
-        ref.reason = "reference script failed with status " + std::to_string(exitCode);
-        ADD_FAILURE() << ref.reason;
-    } else {
-        std::ifstream in(output);
-        ref.values.assign(points.size(), std::vector<double>(components));
-        for (auto& row : ref.values)
-            for (double& v : row) in >> v;
-        ref.available = static_cast<bool>(in);
-        if (!ref.available) ADD_FAILURE() << "unreadable reference output";
-    }
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-    return ref;
+        for (const P3& p : points) writeRow(out, p, 3);
+    });
 }
 
 std::vector<double> zeros(std::size_t n)

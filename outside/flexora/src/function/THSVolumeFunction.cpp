@@ -1,11 +1,16 @@
 #include <flexora/THSVolumeFunction.h>
 
+#include "solver/THSSystem.h"
+
 #include <numerix/LoggerI.h>
 
 #include <cmath>
 #include <cstdint>
 
 namespace Flexora {
+
+using THSSystem::mixedSecond;
+using THSSystem::monomials;
 
 namespace {
 
@@ -16,30 +21,7 @@ double dot(const double* a, const double* b)
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
 
-// Mixed second derivative of r^3 at offset e along a and b.
-double mixedSecond(const double* e, const double* a, const double* b)
-{
-    const double r = std::sqrt(dot(e, e));
-    const double first = r < 1e-14 ? 0.0 : 3.0 * dot(a, e) * dot(b, e) / r;
-    return first + 3.0 * r * dot(a, b);
-}
-
-// Monomials 1, x, y, z, xy, xz, yz, x^2, y^2, z^2 at x.
-void monomials(const double* x, double m[10])
-{
-    m[0] = 1.0;
-    m[1] = x[0];
-    m[2] = x[1];
-    m[3] = x[2];
-    m[4] = x[0] * x[1];
-    m[5] = x[0] * x[2];
-    m[6] = x[1] * x[2];
-    m[7] = x[0] * x[0];
-    m[8] = x[1] * x[1];
-    m[9] = x[2] * x[2];
-}
-
-// Their derivatives at x along d.
+// Derivatives of the monomials (order of monomials()) at x along d.
 void monomialDerivatives(const double* x, const double* d, double m[10])
 {
     m[0] = 0.0;
@@ -65,12 +47,7 @@ bool allFinite(const double* v, std::size_t n)
 
 int THSVolumeFunction::polynomialTermCount(int degree)
 {
-    switch (degree) {
-    case 0: return 1;
-    case 1: return 4;
-    case 2: return 10;
-    default: return 0;
-    }
+    return THSSystem::polynomialTermCount(degree);
 }
 
 THSVolumeFunction::THSVolumeFunction(const ConstraintStorageI& storage, int polynomialDegree,

@@ -4,8 +4,8 @@
 #include <flexora/PHSVolumeFunction.h>
 
 #include "solver/PHSSystem.h"
+#include "solver/SolverCommon.h"
 
-#include <numerix/LoggerI.h>
 #include <numerix/MathematicalOperator.h>
 #include <numerix/Matrix4.h>
 #include <numerix/UsableThreads.h>
@@ -29,42 +29,9 @@ constexpr const char* kSolveDerivName = "Flexora::PHSDeformer::solve_DerivativeC
 // Above this many constraints the point rows are filled by several threads.
 constexpr int kParallelRows = 1000;
 
-int elapsedMs(std::chrono::steady_clock::time_point since)
-{
-    return static_cast<int>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count());
-}
-
-// One traced operation: info lines only while tracing, failures always.
-class Trace {
-public:
-    explicit Trace(const char* name) : m_logger(GetLogger()), m_name(name), m_on(m_logger.isEnabled(name))
-    {
-        if (m_on) m_logger.printLine(eLogLevelInfo, L"--- begin %S ---", m_name);
-    }
-    ~Trace()
-    {
-        if (m_on) m_logger.printLine(eLogLevelInfo, L"--- end %S ---", m_name);
-    }
-    Trace(const Trace&) = delete;
-    Trace& operator=(const Trace&) = delete;
-
-    template <typename... Args>
-    void info(const wchar_t* format, Args... args) const
-    {
-        if (m_on) m_logger.printLine(eLogLevelInfo, format, args...);
-    }
-    template <typename... Args>
-    void failure(const wchar_t* format, Args... args) const
-    {
-        m_logger.printLine(eLogLevelFailure, format, args...);
-    }
-
-private:
-    LoggerI& m_logger;
-    const char* m_name;
-    bool m_on;
-};
+using SolverCommon::elapsedMs;
+using SolverCommon::enoughConstraints;
+using SolverCommon::Trace;
 
 // Axes along which all points share the first point's coordinate (within
 // 1e-6).
@@ -89,17 +56,12 @@ bool termHasAxis(int t, int axis)
 }
 
 // Decomposes and solves; -99 when memory runs out.
-int qrSolve(const Eigen::MatrixXd& a, const Eigen::MatrixXd& b, Eigen::MatrixXd& x, const Trace& trace)
+int timedQrSolve(const Eigen::MatrixXd& a, const Eigen::MatrixXd& b, Eigen::MatrixXd& x, const Trace& trace)
 {
-    try {
-        const auto start = std::chrono::steady_clock::now();
-        const Eigen::HouseholderQR<Eigen::MatrixXd> qr(a);
-        trace.info(L"end QR decomposition process time was %d msec.", elapsedMs(start));
-        x = qr.solve(b);
-    } catch (const std::bad_alloc&) {
-        return -99;
-    }
-    return 0;
+    const auto start = std::chrono::steady_clock::now();
+    const bool solved = SolverCommon::qrSolve(
+        a, b, x, [&] { trace.info(L"end QR decomposition process time was %d msec.", elapsedMs(start)); });
+    return solved ? 0 : -99;
 }
 
 } // namespace
@@ -223,10 +185,7 @@ int PHSDeformer::solveG0(const ConstraintStorageI& storage, const std::vector<st
     trace.info(L"begin build matrix.");
     function.reset();
     const int n = static_cast<int>(ids.size());
-    if (n < 3) {
-        trace.failure(L"too few constraints. number of constraint : %d.", n);
-        return -3;
-    }
+    if (!enoughConstraints(n, trace)) return -3;
     // One weight per constraint; a shorter list would be read past its end.
     if (weights && weights->size() != ids.size()) {
         trace.failure(L"unmatched number of weights. number of weight : %d.", static_cast<int>(weights->size()));
@@ -272,20 +231,12 @@ int PHSDeformer::solveG0(const ConstraintStorageI& storage, const std::vector<st
             if (onPlane[axis] && termHasAxis(t, axis)) a(n + t, n + t) = 1.0;
 
     Eigen::MatrixXd x;
-    if (qrSolve(a, b, x, trace) != 0) return -99;
+    if (timedQrSolve(a, b, x, trace) != 0) return -99;
 
     int status = 0;
     if (check) {
         double constraintNorm = 0, solutionNorm = 0;
-        for (int id = 0; id < n; ++id) {
-            Point3 p, q;
-            if (!storage.getG0Constraint(id, p, q)) return -50;
-            for (int k = 0; k < 3; ++k) constraintNorm += std::abs(p[k] - q[k]);
-        }
-        for (int i = 0; i < n; ++i)
-            for (int k = 0; k < 3; ++k) solutionNorm += std::abs(x(i, k));
-        trace.info(L"constraint L1 norm:%.8f", constraintNorm);
-        trace.info(L"solution L1 norm:%.8f", solutionNorm);
+        if (!SolverCommon::overfittingNorms(storage, n, x, trace, constraintNorm, solutionNorm)) return -50;
         if (solutionNorm > 10.0 * constraintNorm) {
             trace.info(L"overfitting detected.");
             status = 3;
@@ -393,7 +344,7 @@ int PHSDeformer::solveDerivativeConstraints(const DerivativeConstraintStorageI& 
         for (int t = 0; t < terms; ++t) a(m + t, row) = a(row, m + t);
 
     Eigen::MatrixXd x;
-    if (qrSolve(a, b, x, trace) != 0) return -99;
+    if (timedQrSolve(a, b, x, trace) != 0) return -99;
 
     int status = 0;
     if (check) {

@@ -5,8 +5,8 @@
 #include <flexora/RBFVolumeFunction.h>
 
 #include "RBFSystem.h"
+#include "solver/SolverCommon.h"
 
-#include <numerix/LoggerI.h>
 #include <numerix/UsableThreads.h>
 
 #include <Eigen/Dense>
@@ -41,39 +41,7 @@ private:
     std::chrono::steady_clock::time_point m_mark = std::chrono::steady_clock::now();
 };
 
-// The frame of one traced operation: lines at level 4 only while tracing;
-// failures are always written.
-class Trace {
-public:
-    explicit Trace(const char* name) : m_logger(GetLogger()), m_name(name), m_on(m_logger.isEnabled(name))
-    {
-        if (m_on) m_logger.printLine(eLogLevelInfo, L"--- begin %S ---", m_name);
-    }
-    ~Trace()
-    {
-        if (m_on) m_logger.printLine(eLogLevelInfo, L"--- end %S ---", m_name);
-    }
-    Trace(const Trace&) = delete;
-    Trace& operator=(const Trace&) = delete;
-
-    LoggerI* logger() const { return m_on ? &m_logger : nullptr; }
-
-    template <typename... Args>
-    void info(const wchar_t* format, Args... args) const
-    {
-        if (m_on) m_logger.printLine(eLogLevelInfo, format, args...);
-    }
-    template <typename... Args>
-    void failure(const wchar_t* format, Args... args) const
-    {
-        m_logger.printLine(eLogLevelFailure, format, args...);
-    }
-
-private:
-    LoggerI& m_logger;
-    const char* m_name;
-    bool m_on;
-};
+using SolverCommon::Trace;
 
 // The G1 system: layout of rows and columns, the inputs read from the
 // storage, and the builders of its upper triangle.
@@ -180,34 +148,16 @@ struct G1System {
     }
 };
 
-// Sum of |p - q| over the constraints and coordinates; false when a
-// constraint cannot be read.
-bool constraintNorm(const ConstraintStorageI& storage, int n, double& norm)
-{
-    norm = 0.0;
-    for (std::int32_t id = 0; id < n; ++id) {
-        Point3 p, q;
-        if (!storage.getG0Constraint(id, p, q)) return false;
-        for (int k = 0; k < 3; ++k) norm += std::abs(p[k] - q[k]);
-    }
-    return true;
-}
-
 // The overfitting check: 3 when the kernel coefficients exceed ten times
 // the constraint norm, -50 when a constraint cannot be read, else 0.
 template <typename Coefficient>
 int checkOverfitting(const ConstraintStorageI& storage, int n, const Coefficient& coefficient, const Trace& trace)
 {
-    double constraint = 0.0;
-    if (!constraintNorm(storage, n, constraint)) {
+    double constraint = 0.0, solution = 0.0;
+    if (!SolverCommon::overfittingNorms(storage, n, coefficient, trace, constraint, solution)) {
         trace.failure(L"a constraint could not be read.");
         return -50;
     }
-    double solution = 0.0;
-    for (int i = 0; i < n; ++i)
-        for (int k = 0; k < 3; ++k) solution += std::abs(coefficient(i, k));
-    trace.info(L"constraint L1 norm:%.8f", constraint);
-    trace.info(L"solution L1 norm:%.8f", solution);
     return solution > 10.0 * constraint ? eFlexoraOverfitting : eFlexoraOk;
 }
 

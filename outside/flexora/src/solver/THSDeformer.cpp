@@ -5,8 +5,7 @@
 #include <flexora/THSVolumeFunction.h>
 
 #include "solver/THSSystem.h"
-
-#include <numerix/LoggerI.h>
+#include "solver/SolverCommon.h"
 
 #include <Eigen/Dense>
 
@@ -29,56 +28,10 @@ constexpr const char* kKansaName = "Flexora::THSDeformer::solveGN_Kansa";
 // From this many constraints on the least-squares rows are shared out.
 constexpr int kParallelValueRows = 1001;
 
-// The frame of one traced operation: lines at level 4 only while tracing;
-// failures are always written.
-class Trace {
-public:
-    explicit Trace(const char* name) : m_logger(GetLogger()), m_name(name), m_on(m_logger.isEnabled(name))
-    {
-        if (m_on) m_logger.printLine(eLogLevelInfo, L"--- begin %S ---", m_name);
-    }
-    ~Trace()
-    {
-        if (m_on) m_logger.printLine(eLogLevelInfo, L"--- end %S ---", m_name);
-    }
-    Trace(const Trace&) = delete;
-    Trace& operator=(const Trace&) = delete;
-
-    bool on() const { return m_on; }
-
-    template <typename... Args>
-    void info(const wchar_t* format, Args... args) const
-    {
-        if (m_on) m_logger.printLine(eLogLevelInfo, format, args...);
-    }
-    template <typename... Args>
-    void failure(const wchar_t* format, Args... args) const
-    {
-        m_logger.printLine(eLogLevelFailure, format, args...);
-    }
-
-    // Element by element, one line per row.
-    void snapout(const char* label, const Eigen::MatrixXd& m) const
-    {
-        if (!m_on) return;
-        m_logger.printLine(eLogLevelInfo, L"--- begin snapout %S ---", label);
-        for (Eigen::Index r = 0; r < m.rows(); ++r) {
-            std::wstring line;
-            wchar_t buffer[64];
-            for (Eigen::Index c = 0; c < m.cols(); ++c) {
-                std::swprintf(buffer, 64, L"\t%.6f", m(r, c));
-                line += buffer;
-            }
-            m_logger.printLine(eLogLevelInfo, L"%ls", line.c_str());
-        }
-        m_logger.printLine(eLogLevelInfo, L"--- end snapout %S ---", label);
-    }
-
-private:
-    LoggerI& m_logger;
-    const char* m_name;
-    bool m_on;
-};
+using SolverCommon::enoughConstraints;
+using SolverCommon::guardedSolve;
+using SolverCommon::qrSolve;
+using SolverCommon::Trace;
 
 int ms(std::int64_t value)
 {
@@ -192,91 +145,43 @@ bool THSDeformer::setMode(int mode)
 int THSDeformer::solve(const ConstraintStorageI& storage, std::unique_ptr<VolumeFunctionI>& function,
                        const std::vector<double>* smoothing)
 {
-    Trace trace(kSolveName);
-    int status = 0;
-    if (storage.getNumberOfG0Constraints() > 2) {
-        try {
-            std::vector<std::int32_t> ids, derivativeIds;
-            storage.getG0ConstraintIds(ids);
-            storage.getG1ConstraintIds(derivativeIds);
-            status = derivativeIds.empty() ? solveG0(storage, ids, smoothing, function)
-                                           : solveG1(storage, ids, derivativeIds, smoothing, function);
-        } catch (const std::bad_alloc&) {
-            status = -99;
-        }
-        if (status != 0) trace.failure(L"G0solve() was failed. eStat = %d.", status);
-    } else {
-        trace.failure(L"argument error.");
-        status = -3;
-    }
-    trace.info(L"return status = %d", status);
-    return status;
+    return guardedSolve(kSolveName, storage.getNumberOfG0Constraints() > 2, [&] {
+        std::vector<std::int32_t> ids, derivativeIds;
+        storage.getG0ConstraintIds(ids);
+        storage.getG1ConstraintIds(derivativeIds);
+        return derivativeIds.empty() ? solveG0(storage, ids, smoothing, function)
+                                     : solveG1(storage, ids, derivativeIds, smoothing, function);
+    });
 }
 
 int THSDeformer::solve(const ConstraintStorageI& storage, const std::vector<Point3>& centres,
                        std::unique_ptr<VolumeFunctionI>& function, double smoothing)
 {
-    Trace trace(kSolveName);
-    int status = 0;
-    if (storage.getNumberOfG0Constraints() > 2) {
-        try {
-            std::vector<std::int32_t> ids;
-            storage.getG0ConstraintIds(ids);
-            status = solveLeastSquares(storage, ids, centres, smoothing, function);
-        } catch (const std::bad_alloc&) {
-            status = -99;
-        }
-        if (status != 0) trace.failure(L"G0solve() was failed. eStat = %d.", status);
-    } else {
-        trace.failure(L"argument error.");
-        status = -3;
-    }
-    trace.info(L"return status = %d", status);
-    return status;
+    return guardedSolve(kSolveName, storage.getNumberOfG0Constraints() > 2, [&] {
+        std::vector<std::int32_t> ids;
+        storage.getG0ConstraintIds(ids);
+        return solveLeastSquares(storage, ids, centres, smoothing, function);
+    });
 }
 
 int THSDeformer::solve(const SurfaceDerivativeConstraintStorageI& storage,
                        std::unique_ptr<Vectora::GeoSurfaceFunctionI>& function, double smoothing)
 {
-    Trace trace(kSolveName);
-    int status = 0;
-    if (storage.countConstraints(0) > 2) {
-        try {
-            std::vector<int> ids;
-            storage.getConstraintIds(0, ids);
-            status = solveSurface(storage, ids, smoothing, function);
-        } catch (const std::bad_alloc&) {
-            status = -99;
-        }
-        if (status != 0) trace.failure(L"G0solve() was failed. eStat = %d.", status);
-    } else {
-        trace.failure(L"argument error.");
-        status = -3;
-    }
-    trace.info(L"return status = %d", status);
-    return status;
+    return guardedSolve(kSolveName, storage.countConstraints(0) > 2, [&] {
+        std::vector<int> ids;
+        storage.getConstraintIds(0, ids);
+        return solveSurface(storage, ids, smoothing, function);
+    });
 }
 
 int THSDeformer::solve(const SurfaceDerivativeConstraintStorageI& storage, const std::vector<Point2>& centres,
                        std::unique_ptr<Vectora::GeoSurfaceFunctionI>& function, int /*unused*/)
 {
-    Trace trace(kSolveName);
-    int status = 0;
-    if (storage.countConstraints(0) > 2) {
-        try {
-            std::vector<int> ids;
-            storage.getConstraintIds(0, ids);
-            status = solveGN_Kansa(storage, ids, centres, function);
-        } catch (const std::bad_alloc&) {
-            status = -99;
-        }
-        if (status != 0) trace.failure(L"G0solve() was failed. eStat = %d.", status);
-    } else {
-        trace.failure(L"argument error.");
-        status = -3;
-    }
-    trace.info(L"return status = %d", status);
-    return status;
+    return guardedSolve(kSolveName, storage.countConstraints(0) > 2, [&] {
+        std::vector<int> ids;
+        storage.getConstraintIds(0, ids);
+        return solveGN_Kansa(storage, ids, centres, function);
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -291,10 +196,7 @@ int THSDeformer::solveG0(const ConstraintStorageI& storage, const std::vector<st
     function.reset();
     trace.info(L"begin build matrix.");
     const int n = static_cast<int>(ids.size());
-    if (n < 3) {
-        trace.failure(L"too few constraints. number of constraint : %d.", n);
-        return -3;
-    }
+    if (!enoughConstraints(n, trace)) return -3;
     if (smoothing && !coversIds(*smoothing, ids)) {
         trace.failure(L"unmutch number of constraints.");
         return -3;
@@ -335,13 +237,10 @@ int THSDeformer::solveG0(const ConstraintStorageI& storage, const std::vector<st
 
     const int qrSlot = watch.start();
     Eigen::MatrixXd x;
-    try {
-        const Eigen::HouseholderQR<Eigen::MatrixXd> qr(a);
+    const auto decomposed = [&] {
         trace.info(L"end QR decomposition process time was %d msec.", ms(watch.elapsed(qrSlot)));
-        x = qr.solve(b);
-    } catch (const std::bad_alloc&) {
-        return -99;
-    }
+    };
+    if (!qrSolve(a, b, x, decomposed)) return -99;
     try {
         function = std::make_unique<THSVolumeFunction>(storage, degree, x.data(), static_cast<int>(x.rows()),
                                                        static_cast<int>(x.cols()), m_mode, m_builderSetting);
@@ -366,10 +265,7 @@ int THSDeformer::solveG1(const ConstraintStorageI& storage, const std::vector<st
     trace.info(L"begin construct matrix.");
     const int n = static_cast<int>(ids.size());
     const int nd = static_cast<int>(derivativeIds.size());
-    if (n < 3) {
-        trace.failure(L"too few constraints. number of constraint : %d.", n);
-        return -3;
-    }
+    if (!enoughConstraints(n, trace)) return -3;
     if (smoothing && !coversIds(*smoothing, ids)) {
         trace.failure(L"unmutch number of constraints.");
         return -3;
@@ -444,10 +340,7 @@ int THSDeformer::solveLeastSquares(const ConstraintStorageI& storage, const std:
     const int phase = watch.start();
     trace.info(L"begin build matrix.");
     const int n = static_cast<int>(ids.size());
-    if (n < 3) {
-        trace.failure(L"too few constraints. number of constraint : %d.", n);
-        return -3;
-    }
+    if (!enoughConstraints(n, trace)) return -3;
     if (centres.empty()) {
         trace.failure(L"argument error.");
         return -3;
@@ -514,10 +407,7 @@ int THSDeformer::solveSurface(const SurfaceDerivativeConstraintStorageI& storage
     const int phase = watch.start();
     trace.info(L"begin construct matrix.");
     const int n = static_cast<int>(ids.size());
-    if (n < 3) {
-        trace.failure(L"too few constraints. number of constraint : %d.", n);
-        return -3;
-    }
+    if (!enoughConstraints(n, trace)) return -3;
     std::vector<Point2> parameters(ids.size());
     Eigen::MatrixXd a, b;
     if (!allocate(a, n + 3, n + 3, b, 3, trace)) return -99;
@@ -547,13 +437,8 @@ int THSDeformer::solveSurface(const SurfaceDerivativeConstraintStorageI& storage
     trace.info(L"end construct matrix. process time was %d.", ms(watch.lap(phase)));
 
     Eigen::MatrixXd x;
-    try {
-        const Eigen::HouseholderQR<Eigen::MatrixXd> qr(a);
-        trace.info(L"end QR decomposition. process time was %d.", ms(watch.lap(phase)));
-        x = qr.solve(b);
-    } catch (const std::bad_alloc&) {
-        return -99;
-    }
+    const auto decomposed = [&] { trace.info(L"end QR decomposition. process time was %d.", ms(watch.lap(phase))); };
+    if (!qrSolve(a, b, x, decomposed)) return -99;
     try {
         function = std::make_unique<PHSSurfaceFunction>(storage, static_cast<int>(x.rows()),
                                                         static_cast<int>(x.cols()), x.data());
@@ -577,10 +462,7 @@ int THSDeformer::solveGN_Kansa(const SurfaceDerivativeConstraintStorageI& storag
     const int phase = watch.start();
     trace.info(L"begin construct matrix.");
     const int n0 = static_cast<int>(ids.size());
-    if (n0 < 3) {
-        trace.failure(L"too few constraints. number of constraint : %d.", n0);
-        return -3;
-    }
+    if (!enoughConstraints(n0, trace)) return -3;
     if (centres.empty()) {
         trace.failure(L"argument error.");
         return -3;
@@ -648,13 +530,8 @@ int THSDeformer::solveGN_Kansa(const SurfaceDerivativeConstraintStorageI& storag
     trace.snapout("BMtx", b);
 
     Eigen::MatrixXd x;
-    try {
-        const Eigen::HouseholderQR<Eigen::MatrixXd> qr(a);
-        trace.info(L"end QR decomposition. process time was %d.", ms(watch.lap(phase)));
-        x = qr.solve(b);
-    } catch (const std::bad_alloc&) {
-        return -99;
-    }
+    const auto decomposed = [&] { trace.info(L"end QR decomposition. process time was %d.", ms(watch.lap(phase))); };
+    if (!qrSolve(a, b, x, decomposed)) return -99;
     trace.snapout("cXVctr", x);
     try {
         function = std::make_unique<PHSSurfaceFunction>(m_polynomialDegree, centres, static_cast<int>(x.rows()),

@@ -3,7 +3,8 @@
 #include <flexora/PHSScalarFieldFunctionT.h>
 #include <flexora/TPSVolumeFunction.h>
 
-#include <numerix/LoggerI.h>
+#include "solver/SolverCommon.h"
+
 #include <numerix/UsableThreads.h>
 
 #include <Eigen/Dense>
@@ -24,51 +25,16 @@ constexpr const char* kSolveG0Name = "Flexora::TPSDeformer::solveG0";
 // From this many rows on the matrix is filled by several threads.
 constexpr int kParallelRows = 1001;
 
-int elapsedMs(std::chrono::steady_clock::time_point since)
-{
-    return static_cast<int>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count());
-}
-
 // Thin-plate kernel r^2 ln r, from the squared distance.
 double kernel(double q)
 {
     return q < 1e-14 ? 0.0 : 0.5 * q * std::log(q);
 }
 
-// The frame of one traced operation: lines at level 4 only while tracing;
-// failures are always written.
-class Trace {
-public:
-    explicit Trace(const char* name) : m_logger(GetLogger()), m_name(name), m_on(m_logger.isEnabled(name))
-    {
-        if (m_on) m_logger.printLine(eLogLevelInfo, L"--- begin %S ---", m_name);
-    }
-    ~Trace()
-    {
-        if (m_on) m_logger.printLine(eLogLevelInfo, L"--- end %S ---", m_name);
-    }
-    Trace(const Trace&) = delete;
-    Trace& operator=(const Trace&) = delete;
-
-    bool on() const { return m_on; }
-
-    template <typename... Args>
-    void info(const wchar_t* format, Args... args) const
-    {
-        if (m_on) m_logger.printLine(eLogLevelInfo, format, args...);
-    }
-    template <typename... Args>
-    void failure(const wchar_t* format, Args... args) const
-    {
-        m_logger.printLine(eLogLevelFailure, format, args...);
-    }
-
-private:
-    LoggerI& m_logger;
-    const char* m_name;
-    bool m_on;
-};
+using SolverCommon::elapsedMs;
+using SolverCommon::enoughConstraints;
+using SolverCommon::guardedSolve;
+using SolverCommon::Trace;
 
 // Fills row s of the system (and its mirror below the diagonal): kernel
 // values to later points, the smoothing value on the diagonal and, with the
@@ -179,23 +145,11 @@ int TPSDeformer::solve(const std::vector<Point3>& points, const std::vector<doub
 int TPSDeformer::solve(const ConstraintStorageI& storage, const std::vector<double>& smoothing,
                        std::unique_ptr<VolumeFunctionI>& function)
 {
-    Trace trace(kSolveName);
-    int status = 0;
-    if (storage.getNumberOfG0Constraints() > 2) {
+    return guardedSolve(kSolveName, storage.getNumberOfG0Constraints() > 2, [&] {
         std::vector<std::int32_t> ids;
-        try {
-            storage.getG0ConstraintIds(ids);
-            status = solveG0(storage, ids, smoothing, function);
-        } catch (const std::bad_alloc&) {
-            status = -99;
-        }
-        if (status != 0) trace.failure(L"G0solve() was failed. eStat = %d.", status);
-    } else {
-        trace.failure(L"argument error.");
-        status = -3;
-    }
-    trace.info(L"return status = %d", status);
-    return status;
+        storage.getG0ConstraintIds(ids);
+        return solveG0(storage, ids, smoothing, function);
+    });
 }
 
 int TPSDeformer::solveG0(const ConstraintStorageI& storage, const std::vector<std::int32_t>& ids,
@@ -204,10 +158,7 @@ int TPSDeformer::solveG0(const ConstraintStorageI& storage, const std::vector<st
     Trace trace(kSolveG0Name);
     trace.info(L"begin build matrix.");
     const int n = static_cast<int>(ids.size());
-    if (n < 3) {
-        trace.failure(L"too few constraints. number of constraint : %d.", n);
-        return -3;
-    }
+    if (!enoughConstraints(n, trace)) return -3;
     // One smoothing value per constraint; a shorter list would be read past its end.
     if (smoothing.size() != ids.size()) {
         trace.failure(L"unmutch number of constraints.");
@@ -252,13 +203,9 @@ int TPSDeformer::solveG0(const ConstraintStorageI& storage, const std::vector<st
 
     const auto qrStart = std::chrono::steady_clock::now();
     Eigen::MatrixXd x;
-    try {
-        const Eigen::HouseholderQR<Eigen::MatrixXd> qr(a);
-        trace.info(L"end QR decomposition process time was %d msec.", elapsedMs(qrStart));
-        x = qr.solve(b);
-    } catch (const std::bad_alloc&) {
+    if (!SolverCommon::qrSolve(
+            a, b, x, [&] { trace.info(L"end QR decomposition process time was %d msec.", elapsedMs(qrStart)); }))
         return -99;
-    }
 
     try {
         auto result = std::make_unique<TPSVolumeFunction>(storage, polynomial, x.data(), static_cast<int>(x.rows()),
