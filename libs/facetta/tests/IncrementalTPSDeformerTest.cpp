@@ -200,6 +200,8 @@ struct LimitCase {
     std::vector<int> progress; // reports in order
 };
 
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+
 class IncrementalTPSLimits : public ::testing::TestWithParam<LimitCase> {};
 
 TEST_P(IncrementalTPSLimits, StatusOutputAndProgress) {

@@ -127,6 +127,8 @@ struct EnergyCase {
     std::size_t g1;
 };
 
+void PrintTo(const EnergyCase& c, std::ostream* os) { *os << c.name; }
+
 class SurfaceEnergyBuild : public ::testing::TestWithParam<EnergyCase> {};
 
 // Upper triangle of every diagonal block equals the reference; everything
