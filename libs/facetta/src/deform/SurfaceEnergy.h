@@ -1,5 +1,6 @@
 #pragma once
 
+#include <facetta/FacettaExport.h>
 #include <flexora/RBFI.h>
 #include <numerix/PointT.h>
 
@@ -35,12 +36,12 @@ struct SurfaceEnergyOptions {
 // is the 3n x 3n coupled system and the term goes into its three diagonal
 // blocks. Statuses: 0 done; -3 matrix too small for the centres; -99 a worker
 // could not be started or memory ran out (matrix then untouched).
-int buildMatrix_Plate(std::size_t g1Count, const std::vector<SurfaceSampleS>& samples,
+FACETTA_EXPORT int buildMatrix_Plate(std::size_t g1Count, const std::vector<SurfaceSampleS>& samples,
                       const std::vector<Numerix::PointT<double, 3>>& centres, const RBFI& kernel, double weight,
                       Eigen::MatrixXd& matrix, const SurfaceEnergyOptions& options = {});
 
 // Third-derivative ("E3") energy; same contract as buildMatrix_Plate.
-int buildMatrix_E3(std::size_t g1Count, const std::vector<SurfaceSampleS>& samples,
+FACETTA_EXPORT int buildMatrix_E3(std::size_t g1Count, const std::vector<SurfaceSampleS>& samples,
                    const std::vector<Numerix::PointT<double, 3>>& centres, const RBFI& kernel, double weight,
                    Eigen::MatrixXd& matrix, const SurfaceEnergyOptions& options = {});
 
