@@ -4,6 +4,7 @@
 #include "deform/ApproxRBFDeformer.h"
 #include "deform/ApproxRBFSystem.h"
 #include "deform/ApproxRBFVolumeFunction.h"
+#include "deform/SurfaceEnergy.h"
 
 #include <flexora/ConstraintStorage.h>
 #include <flexora/MultiQuadricRBF.h>
@@ -113,6 +114,22 @@ double fieldGap(const Fixture& f, const VolumeFunctionI& got, const Eigen::Vecto
         }
     }
     return gap;
+}
+
+// Independent assembly of the position system for the fill checks.
+void referenceSystem(const Fixture& f, int mode, Eigen::MatrixXd& a, Eigen::MatrixXd& b)
+{
+    std::vector<Point3> p, q;
+    f.storage->getSourcePoints(p);
+    f.storage->getTargetPoints(q);
+    const int n = static_cast<int>(f.centres.size()), count = static_cast<int>(p.size());
+    Eigen::MatrixXd phi(count, n), t(count, 3);
+    for (int i = 0; i < count; ++i) {
+        for (int r = 0; r < n; ++r) phi(i, r) = f.kernel->evalValue(p[i] - f.centres[r]);
+        for (int k = 0; k < 3; ++k) t(i, k) = mode == 1 ? q[i][k] - p[i][k] : q[i][k];
+    }
+    a = phi.transpose() * phi;
+    b = phi.transpose() * t;
 }
 
 struct Outcome {
@@ -291,30 +308,72 @@ TEST(ApproxRBFDeformer, EnergyTermsOnlyWhenSamplesAndWeight)
         EXPECT_EQ(a[k], c[k]);
     }
 
-    // Samples and a weight ask for an energy term; until the terms are part
-    // of the build the solve must fail rather than fit without them.
-    for (int continuity : {0, 1}) {
-        VolumeFunctionI* sentinel = reinterpret_cast<VolumeFunctionI*>(0x10);
-        VolumeFunctionI* out = sentinel;
-        EXPECT_LT(deformer->solve(continuity, f.storage.get(), samples, f.centres, &out, false), 0);
-        EXPECT_EQ(out, sentinel);
-    }
 }
 
-// Independent assembly of the position system for the fill checks.
-void referenceSystem(const Fixture& f, int mode, Eigen::MatrixXd& a, Eigen::MatrixXd& b)
+// Samples of S(u, v) = (u, v, 0.3 u^2 + 0.2 u v) on a 5 x 5 grid.
+std::vector<SurfaceSampleS> curvedSamples()
 {
-    std::vector<Point3> p, q;
-    f.storage->getSourcePoints(p);
-    f.storage->getTargetPoints(q);
-    const int n = static_cast<int>(f.centres.size()), count = static_cast<int>(p.size());
-    Eigen::MatrixXd phi(count, n), t(count, 3);
-    for (int i = 0; i < count; ++i) {
-        for (int r = 0; r < n; ++r) phi(i, r) = f.kernel->evalValue(p[i] - f.centres[r]);
-        for (int k = 0; k < 3; ++k) t(i, k) = mode == 1 ? q[i][k] - p[i][k] : q[i][k];
-    }
-    a = phi.transpose() * phi;
-    b = phi.transpose() * t;
+    std::vector<SurfaceSampleS> samples;
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j) {
+            const double u = -1.0 + 0.5 * i, v = -1.0 + 0.5 * j;
+            SurfaceSampleS s;
+            s.S = Point3(u, v, 0.3 * u * u + 0.2 * u * v);
+            s.Su = Point3(1, 0, 0.6 * u + 0.2 * v);
+            s.Sv = Point3(0, 1, 0.2 * u);
+            s.Suu = Point3(0, 0, 0.6);
+            s.Suv = Point3(0, 0, 0.2);
+            samples.push_back(s);
+        }
+    return samples;
+}
+
+TEST(ApproxRBFDeformer, EnergyTermsRegulariseTheFit)
+{
+    Fixture f = makeFixture(40, 2, 13);
+    const std::vector<SurfaceSampleS> samples = curvedSamples();
+    const int n = static_cast<int>(f.centres.size());
+    const double plate = 0.05, e3 = 0.02;
+
+    // Reference: the Gram system plus the energy terms, solved directly.
+    Eigen::MatrixXd a, b;
+    referenceSystem(f, 1, a, b);
+    Eigen::MatrixXd energy = Eigen::MatrixXd::Zero(n, n);
+    ASSERT_EQ(Flexora::buildMatrix_Plate(0, samples, f.centres, *f.kernel, plate, energy), 0);
+    ASSERT_EQ(Flexora::buildMatrix_E3(0, samples, f.centres, *f.kernel, e3, energy), 0);
+    for (int r = 0; r < n; ++r)
+        for (int s = 0; s < r; ++s) energy(r, s) = energy(s, r);
+    ASSERT_GT(energy.norm(), 0.0);
+    const Eigen::MatrixXd w = (a + energy).colPivHouseholderQr().solve(b);
+    const Eigen::VectorXd stacked = Eigen::Map<const Eigen::VectorXd>(w.data(), 3 * n);
+
+    std::unique_ptr<ApproxRBFDeformerI> deformer(ApproxRBFDeformer::create(f.kernel.get()));
+    deformer->setPlateEnergyWeight(plate);
+    deformer->setE3EnergyWeight(e3);
+    Outcome g0 = run(*deformer, 0, f, false, samples);
+    ASSERT_EQ(g0.status, 0);
+    EXPECT_LT(fieldGap(f, *g0.function, stacked, 1), 1e-10);
+
+    // A tangent constraint without G1 weight only adds its point: the coupled
+    // system then repeats the position system (energies included) per
+    // coordinate and gives the same field.
+    Flexora::G1SourceInfoS src;
+    src.point = Point3(0.2, -0.1, 0.3);
+    src.uVector = Point3(1, 0, 0);
+    src.vVector = Point3(0, 1, 0);
+    Flexora::G1TargetInfoS dst;
+    dst.point = Point3(0.25, -0.1, 0.3);
+    dst.normal = Point3(0, 0.3, 1);
+    f.storage->addG1Constraint(src, dst, nullptr);
+    Outcome positions = run(*deformer, 0, f, false, samples);
+    Outcome coupled = run(*deformer, 1, f, false, samples);
+    ASSERT_EQ(positions.status, 0);
+    ASSERT_EQ(coupled.status, 0);
+    const auto& pf = dynamic_cast<const ApproxRBFVolumeFunction&>(*positions.function);
+    Eigen::VectorXd pw(3 * n);
+    for (int k = 0; k < 3; ++k)
+        for (int r = 0; r < n; ++r) pw[k * n + r] = pf.getCoefficients(k)[static_cast<std::size_t>(r)];
+    EXPECT_LT(fieldGap(f, *coupled.function, pw, 1), 1e-9);
 }
 
 TEST(ApproxRBFSystem, ThreadedFillsMatchTheSerialFillBitForBit)

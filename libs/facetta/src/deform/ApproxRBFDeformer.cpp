@@ -22,10 +22,6 @@ namespace {
 // Up to this many centres the position system is filled on the caller's thread.
 constexpr int kSerialFillLimit = 100;
 
-// The surface energy terms are not part of this build yet: a solve that asks
-// for one fails with this status instead of leaving the term out silently.
-constexpr int kEnergyTermUnavailable = -1;
-
 class Lap {
 public:
     int lap()
@@ -402,18 +398,22 @@ int ApproxRBFDeformer::addEnergyTerms(const std::vector<std::int32_t>& g1Ids,
     return 0;
 }
 
-int ApproxRBFDeformer::buildMatrix_Plate(const std::vector<std::int32_t>&, const std::vector<SurfaceSampleS>&,
-                                         const std::vector<Point3>&, Eigen::MatrixXd&) const
+int ApproxRBFDeformer::buildMatrix_Plate(const std::vector<std::int32_t>& g1Ids,
+                                         const std::vector<SurfaceSampleS>& samples,
+                                         const std::vector<Point3>& centres, Eigen::MatrixXd& matrix) const
 {
-    GetLogger().printLine(eLogLevelFailure, L"the plate energy term is not available.");
-    return kEnergyTermUnavailable;
+    SurfaceEnergyOptions options;
+    options.startThread = m_start;
+    return Flexora::buildMatrix_Plate(g1Ids.size(), samples, centres, *m_kernel, m_plateWeight, matrix, options);
 }
 
-int ApproxRBFDeformer::buildMatrix_E3(const std::vector<std::int32_t>&, const std::vector<SurfaceSampleS>&,
-                                      const std::vector<Point3>&, Eigen::MatrixXd&) const
+int ApproxRBFDeformer::buildMatrix_E3(const std::vector<std::int32_t>& g1Ids,
+                                      const std::vector<SurfaceSampleS>& samples,
+                                      const std::vector<Point3>& centres, Eigen::MatrixXd& matrix) const
 {
-    GetLogger().printLine(eLogLevelFailure, L"the third-derivative energy term is not available.");
-    return kEnergyTermUnavailable;
+    SurfaceEnergyOptions options;
+    options.startThread = m_start;
+    return Flexora::buildMatrix_E3(g1Ids.size(), samples, centres, *m_kernel, m_e3Weight, matrix, options);
 }
 
 } // namespace Flexora
