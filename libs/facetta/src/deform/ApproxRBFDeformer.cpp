@@ -159,7 +159,7 @@ int ApproxRBFDeformer::G0solve(const ConstraintStorageI& storage, const std::vec
     }
     trace.info(L"number of constraint was %d.", count);
 
-    Lap total, step;
+    Lap step;
     trace.info(L"begin build matrix.");
     const auto n = static_cast<Eigen::Index>(centres.size());
     ApproxRBFSystem::elementCount(n, n);
@@ -229,7 +229,6 @@ int ApproxRBFDeformer::G0solve(const ConstraintStorageI& storage, const std::vec
     }
     *out = function;
     trace.info(L"end create function. process time was %d msec.", step.lap());
-    (void)total;
     trace.info(L"return status = %d", status);
     return status;
 }
