@@ -8,10 +8,11 @@
 #include <numerix/UsableThreads.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <new>
+
+#include <flexora/StopWatch.h>
 
 namespace Flexora {
 
@@ -21,20 +22,6 @@ namespace {
 
 // Up to this many centres the position system is filled on the caller's thread.
 constexpr int kSerialFillLimit = 100;
-
-class Lap {
-public:
-    int lap()
-    {
-        const auto now = std::chrono::steady_clock::now();
-        const int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now - m_mark).count());
-        m_mark = now;
-        return ms;
-    }
-
-private:
-    std::chrono::steady_clock::time_point m_mark = std::chrono::steady_clock::now();
-};
 
 // The frame of one traced operation; lines only while tracing is on for it.
 class Trace {
@@ -159,7 +146,8 @@ int ApproxRBFDeformer::G0solve(const ConstraintStorageI& storage, const std::vec
     }
     trace.info(L"number of constraint was %d.", count);
 
-    Lap step;
+    StopWatch step;
+    step.start();
     trace.info(L"begin build matrix.");
     const auto n = static_cast<Eigen::Index>(centres.size());
     ApproxRBFSystem::elementCount(n, n);
@@ -172,26 +160,27 @@ int ApproxRBFDeformer::G0solve(const ConstraintStorageI& storage, const std::vec
         return status;
     }
     if (!samples.empty() && m_plateWeight > 0.0) trace.info(L"begin calculate plate energy coefficients.");
-    Lap energy;
+    StopWatch energy;
+    energy.start();
     status = addEnergyTerms({}, samples, centres, a);
     if (status != 0) {
         trace.info(L"return status = %d", status);
         return status;
     }
     if (!samples.empty() && m_plateWeight > 0.0)
-        trace.info(L"end calculate plate energy coefficients. process time was %d.", energy.lap());
+        trace.info(L"end calculate plate energy coefficients. process time was %d.", static_cast<int>(energy.lap(0)));
     if (!samples.empty() && m_e3Weight > 0.0) trace.info(L"begin calculate E3 energy coefficients.");
     mirrorUpper(a);
-    trace.info(L"end build matrix. process time was %d msec.", step.lap());
+    trace.info(L"end build matrix. process time was %d msec.", static_cast<int>(step.lap(0)));
 
     Eigen::MatrixXd w;
     try {
         trace.info(L"begin SVD.");
         const Eigen::FullPivHouseholderQR<Eigen::MatrixXd> qr(a);
-        trace.info(L"end SVD. process time was %d msec.", step.lap());
+        trace.info(L"end SVD. process time was %d msec.", static_cast<int>(step.lap(0)));
         trace.info(L"begin solve.");
         w = qr.solve(b);
-        trace.info(L"end solve. process time was %d msec.", step.lap());
+        trace.info(L"end solve. process time was %d msec.", static_cast<int>(step.lap(0)));
     } catch (const std::bad_alloc&) {
         trace.failure(L"memory allocation for solving matrix was failed.");
         trace.info(L"return status = %d", static_cast<int>(eFlexoraOutOfMemory));
@@ -228,7 +217,7 @@ int ApproxRBFDeformer::G0solve(const ConstraintStorageI& storage, const std::vec
         return eFlexoraOutOfMemory;
     }
     *out = function;
-    trace.info(L"end create function. process time was %d msec.", step.lap());
+    trace.info(L"end create function. process time was %d msec.", static_cast<int>(step.lap(0)));
     trace.info(L"return status = %d", status);
     return status;
 }
@@ -238,7 +227,8 @@ int ApproxRBFDeformer::G1solve(const ConstraintStorageI& storage, const std::vec
                                const std::vector<Point3>& centres, VolumeFunctionI** out) const
 {
     Trace trace("Flexora::ApproxRBFDeformer::G1solve");
-    Lap step;
+    StopWatch step;
+    step.start();
     trace.info(L"begin build matrix.");
     const auto n = static_cast<Eigen::Index>(centres.size());
     const Eigen::Index size = static_cast<Eigen::Index>(ApproxRBFSystem::elementCount(3, n));
@@ -264,14 +254,14 @@ int ApproxRBFDeformer::G1solve(const ConstraintStorageI& storage, const std::vec
         return status;
     }
     mirrorUpper(m);
-    trace.info(L"end Matrix build. process time was %d msec.", step.lap());
+    trace.info(L"end Matrix build. process time was %d msec.", static_cast<int>(step.lap(0)));
 
     trace.info(L"begin QR.");
     const Eigen::HouseholderQR<Eigen::MatrixXd> qr(m);
-    trace.info(L"end QR. process time was %d msec.", step.lap());
+    trace.info(L"end QR. process time was %d msec.", static_cast<int>(step.lap(0)));
     trace.info(L"begin solve.");
     const Eigen::VectorXd w = qr.solve(g);
-    trace.info(L"end solve. process time was %d msec.", step.lap());
+    trace.info(L"end solve. process time was %d msec.", static_cast<int>(step.lap(0)));
 
     trace.info(L"begin create function.");
     VolumeFunctionI* function = nullptr;
@@ -284,7 +274,7 @@ int ApproxRBFDeformer::G1solve(const ConstraintStorageI& storage, const std::vec
         return eFlexoraOutOfMemory;
     }
     *out = function;
-    trace.info(L"end create function. process time was %d msec.", step.lap());
+    trace.info(L"end create function. process time was %d msec.", static_cast<int>(step.lap(0)));
     trace.info(L"return status = %d", 0);
     return 0;
 }
@@ -293,7 +283,8 @@ int ApproxRBFDeformer::buildMatrixG0(const ConstraintStorageI& storage, const st
                                      const std::vector<Point3>& centres, Eigen::MatrixXd& a, Eigen::MatrixXd& b) const
 {
     Trace trace("Flexora::ApproxRBFDeformer::buildMatrixG0");
-    Lap total;
+    StopWatch total;
+    total.start();
     trace.info(L"begin calculate G0 coefficients. test");
     std::vector<Point3> sources, targets;
     sources.reserve(ids.size());
@@ -313,7 +304,7 @@ int ApproxRBFDeformer::buildMatrixG0(const ConstraintStorageI& storage, const st
         trace.failure(L"a worker thread could not be started.");
         return status;
     }
-    trace.info(L"end calculate G0 coefficients. process time was %d.", total.lap());
+    trace.info(L"end calculate G0 coefficients. process time was %d.", static_cast<int>(total.lap(0)));
     trace.info(L"return status = %d", 0);
     return 0;
 }

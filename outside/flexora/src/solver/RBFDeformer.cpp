@@ -11,10 +11,11 @@
 
 #include <Eigen/Dense>
 
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <new>
+
+#include <flexora/StopWatch.h>
 
 namespace Flexora {
 
@@ -24,22 +25,6 @@ namespace {
 
 // Up to this many constraints the point system is filled on the caller's thread.
 constexpr int kSerialFillLimit = 100;
-
-// A stopwatch slot: lap() gives the milliseconds since the previous mark and
-// marks again.
-class Lap {
-public:
-    int lap()
-    {
-        const auto now = std::chrono::steady_clock::now();
-        const int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now - m_mark).count());
-        m_mark = now;
-        return ms;
-    }
-
-private:
-    std::chrono::steady_clock::time_point m_mark = std::chrono::steady_clock::now();
-};
 
 using SolverCommon::Trace;
 
@@ -210,7 +195,8 @@ int RBFDeformer::G0solve(const ConstraintStorageI& storage, const std::vector<st
 {
     Trace trace("Flexora::RBFDeformer::G0solve");
     trace.info(L"begin build matrix.");
-    Lap total;
+    StopWatch total;
+    total.start();
     *out = nullptr;
     const int n = static_cast<int>(ids.size());
     if (n < 3) return eFlexoraArgumentError;
@@ -240,25 +226,26 @@ int RBFDeformer::G0solve(const ConstraintStorageI& storage, const std::vector<st
         status = RBFSystem::fillPointSystem(*m_kernel, sources, targets, m_mode, a, b, 0, trace.logger());
         trace.info(L"calculateG0Coefficients finished.");
     } else {
-        Lap fill;
+        StopWatch fill;
+        fill.start();
         // A platform that reports no usable thread still has the caller's.
         const unsigned threads = std::max(1u, Numerix::usableThreadCount());
         status = RBFSystem::fillPointSystem(*m_kernel, sources, targets, m_mode, a, b, threads,
                                             trace.logger());
-        trace.info(L"calculateG0Coefficients finished. process time was %d.", fill.lap());
+        trace.info(L"calculateG0Coefficients finished. process time was %d.", static_cast<int>(fill.lap(0)));
     }
     if (status != 0) {
         GetLogger().printLine(eLogLevelError, L"a worker thread of calculateG0Coefficients could not be started.");
         return status;
     }
-    trace.info(L"end calculate G0 coefficients. process time was %d.", total.lap());
+    trace.info(L"end calculate G0 coefficients. process time was %d.", static_cast<int>(total.lap(0)));
     trace.info(L"end build matrix A.");
     trace.info(L"begin SVD.");
 
     Eigen::MatrixXd x;
     try {
         const Eigen::JacobiSVD<Eigen::MatrixXd> svd(a, Eigen::ComputeThinU | Eigen::ComputeThinV);
-        trace.info(L"end SVD. process time was %d msec.", total.lap());
+        trace.info(L"end SVD. process time was %d msec.", static_cast<int>(total.lap(0)));
         trace.info(L"begin solve.");
         x = svd.solve(b);
     } catch (const std::bad_alloc&) {
@@ -283,7 +270,9 @@ int RBFDeformer::G1solve(const ConstraintStorageI& storage, const std::vector<st
 {
     Trace trace("Flexora::RBFDeformer::G1solve");
     trace.info(L"begin construct matrix.");
-    Lap total, step;
+    StopWatch total, step;
+    total.start();
+    step.start();
 
     std::unique_ptr<MonomialBasis> basis;
     if (m_polynomialOrder >= 1) basis = std::make_unique<MonomialBasis>(m_polynomialOrder);
@@ -326,19 +315,19 @@ int RBFDeformer::G1solve(const ConstraintStorageI& storage, const std::vector<st
         for (int i = 0; i < size; ++i)
             for (int l = 0; l < i; ++l) system.a(i, l) = system.a(l, i);
     }
-    trace.info(L"end construct matrix. process time was %d.", step.lap());
+    trace.info(L"end construct matrix. process time was %d.", static_cast<int>(step.lap(0)));
     trace.info(L"begin solve.");
 
     Eigen::VectorXd x;
     try {
         const Eigen::FullPivLU<Eigen::MatrixXd> lu(system.a);
-        trace.info(L"end LU decomposition. process time was %d.", step.lap());
+        trace.info(L"end LU decomposition. process time was %d.", static_cast<int>(step.lap(0)));
         trace.info(L"begin solve.");
         x = lu.solve(system.b);
     } catch (const std::bad_alloc&) {
         return eFlexoraOutOfMemory;
     }
-    trace.info(L"end solve. process time was %d.", step.lap());
+    trace.info(L"end solve. process time was %d.", static_cast<int>(step.lap(0)));
 
     int status = 0;
     if (check) {
@@ -351,7 +340,7 @@ int RBFDeformer::G1solve(const ConstraintStorageI& storage, const std::vector<st
     } catch (const std::bad_alloc&) {
         return eFlexoraOutOfMemory;
     }
-    trace.info(L"total process time was %d.", total.lap());
+    trace.info(L"total process time was %d.", static_cast<int>(total.lap(0)));
     return status;
 }
 
