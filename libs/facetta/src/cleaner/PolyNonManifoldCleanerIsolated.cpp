@@ -57,9 +57,13 @@ int PolyNonManifoldCleaner::detecIsolatedEdge() {
         edgesAt[e[0]].push_back(e);
         edgesAt[e[1]].push_back(e);
     }
+    // A vertex that was not examined has no fans (and gets no entry, which
+    // would make the cut list it as modified).
     auto facesInFans = [&](std::int32_t v) {
         std::size_t total = 0;
-        for (const auto& fan : m_singularVertexFans[v]) total += fan.size();
+        const auto it = m_singularVertexFans.find(v);
+        if (it != m_singularVertexFans.end())
+            for (const auto& fan : it->second) total += fan.size();
         return total;
     };
     std::vector<std::int32_t> faces;
