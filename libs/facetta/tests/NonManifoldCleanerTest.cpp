@@ -455,6 +455,17 @@ TEST(NonManifoldStatus, OrderStopsAndReuse) {
         EXPECT_EQ(cleaner->getStatus(), -14);
         cleaner->correctForSelfIntersection(0, false, false);
         EXPECT_EQ(cleaner->getStatus(), -14);
+        // Fans found on one mesh are no detection for another.
+        cleaner->detect(true);
+        MeshPtr other = nmtest::cube().mesh();
+        cleaner->setPolyHedron(other.get());
+        cleaner->correct(false);
+        EXPECT_EQ(cleaner->getStatus(), -14);
+        // The repair after a self-intersection split is not available: it
+        // says so instead of reporting success.
+        cleaner->detect(true);
+        cleaner->correctForSelfIntersection(0, false, false);
+        EXPECT_LT(cleaner->getStatus(), 0);
     }
     {
         PolyNonManifoldCleaner cleaner;
