@@ -153,6 +153,24 @@ TEST(SmallFace, SplitMovesTheApexOntoTheLongestEdge) {
     }
 }
 
+// The neighbour across the cap's longest edge is itself nearly small and
+// lies along a fat face: its longest edge is flipped first, and the cap is
+// split into the fattened neighbour in the next iteration.
+TEST(SmallFace, LowNeighbourIsFattenedFirst) {
+    MeshPtr mesh = makeMesh({P0, P1, P2, Top, {-1, -0.0825, 0}, {0.5, -2, 0}},
+                            {{0, 2, 1}, {0, 1, 3}, {1, 2, 3}, {2, 0, 4}, {2, 4, 5}});
+    Numerix::LogCapture capture("Facetta::PolyHedronOperator::removeSmallFace", 0);
+    int count = -1;
+    ASSERT_EQ(PolyHedronOperator::removeSmallFace(*mesh, 0.05, count, nullptr, nullptr, nullptr), 0);
+    EXPECT_TRUE(capture.contains(L"RemoveSmallFace: flip 3 and 4(v4-v2) and retry!"));
+    EXPECT_TRUE(capture.contains(L"RemoveSmallFace: iteration 1, ned= 0, nad= 1"));
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(mesh->getNumberOfFaces(), 5);
+    EXPECT_EQ(smallFacesOf(*mesh, 0.05), 0);
+    EXPECT_EQ(pointOf(*mesh, 1), Point3(1, 0, 0));
+    EXPECT_TRUE(FacettaMeshTest::storageIsConsistent(*mesh));
+}
+
 // With a target list the faces made by the split join the list; the faces
 // outside the list are not looked at.
 TEST(SmallFace, TargetListLimitsTheWork) {
