@@ -393,6 +393,39 @@ public:
     // faces found so far. 0, -1 without mesh, -9.
     static int getNeighborFacesOfFaces(int rings, const std::vector<std::int32_t>& seedFaceIds,
                                        const PolyHedronI* mesh, std::vector<std::int32_t>& faceIds);
+    // --- small-face removal, combined small edge and face repair, spike noise.
+    // Deletes degenerate faces (a triangle repeating an id, a quadrangle whose
+    // opposite corners coincide), then removes small triangles lowest first in
+    // up to 10 iterations: a needle loses its short edge, a cap is deleted,
+    // merged with a small neighbour or pressed into a split of its neighbour.
+    // With a dihedral angle (degrees, below 180) a cap is not merged into a
+    // neighbour folded further against it. count: faces removed. 0, -1, -9,
+    // -10 no non-manifold cleaner could be made, 256.
+    static int removeSmallFace(PolyHedronI& mesh, double threshold, int& count,
+                               std::vector<std::int32_t>* touchedFaces, const std::vector<std::int32_t>* targetFaces,
+                               const double* dihedralAngle);
+    // Degenerate faces, faces on short edges and small triangles as one set:
+    // count, the set ascending, and the faces across their edges ascending.
+    static int countSmallEdgeAndFace(const PolyHedronI& mesh, double threshold, int& count,
+                                     std::vector<std::int32_t>* smallFaces, std::vector<std::int32_t>* adjacentFaces,
+                                     const std::vector<std::int32_t>* targetFaces);
+    // removeSmallEdge, then removeSmallFace. count: faces removed by both.
+    // 0, -9 (any failure, a negative threshold included) or 256.
+    static int removeSmallEdgeAndFace(PolyHedronI& mesh, double threshold, int& count,
+                                      std::vector<std::int32_t>* touchedFaces,
+                                      const std::vector<std::int32_t>* targetFaces, const double* dihedralAngle);
+    // Spike vertices by score, highest first (equal scores by ascending id);
+    // the mesh is not changed. Statuses as computeSpikeScores.
+    static int detectSpikeNoise(const PolyHedronI& mesh, double threshold,
+                                std::multimap<double, std::int32_t, std::greater<double>>& spikes);
+    // Repairs each spike: a boundary vertex moves to the midpoint of its two
+    // boundary neighbours, an interior one is cut out and its ring filled.
+    // Lists: spikes found, faces of the repaired neighbourhoods (ascending,
+    // only on a normal end) and spikes left alone (a non-manifold vertex, a
+    // ring that cannot be filled). 0 some found, 1 none, 256, -9 a mesh query,
+    // edit or the filling failed, -10 no hole filler or ring loop was made.
+    static int correctSpikeNoise(PolyHedronI& mesh, double threshold, std::vector<std::int32_t>& detectedVertices,
+                                 std::vector<std::int32_t>& correctedFaces, std::vector<std::int32_t>& failedVertices);
 };
 
 } // namespace Facetta

@@ -11,18 +11,6 @@
 
 namespace Facetta {
 
-namespace {
-
-// Height of a triangle; false for a quadrangle, a face that is not effective,
-// and a triangle shrunk to a point, whose height is 0 / 0.
-bool heightOfTriangle(const PolyHedronI& mesh, std::int32_t faceId, double& height) {
-    double longest = 0.0;
-    if (mesh.getAspectRatioOfFace(faceId, height, &longest) != 0) return false;
-    return longest > 0.0;
-}
-
-} // namespace
-
 int PolyHedronOperator::countSmallFace(const PolyHedronI& mesh, double threshold, int& count,
                                        std::vector<std::int32_t>* smallFaces,
                                        std::vector<std::int32_t>* adjacentFaces,

@@ -17,6 +17,12 @@ inline std::uint64_t edgeKey(const PolyEdgeS& e) {
 
 } // namespace
 
+bool heightOfTriangle(const PolyHedronI& mesh, std::int32_t faceId, double& height) {
+    double longest = 0.0;
+    if (mesh.getAspectRatioOfFace(faceId, height, &longest) != 0) return false;
+    return longest > 0.0;
+}
+
 void takeWorkingFaces(const PolyHedronI& mesh, const std::vector<std::int32_t>* targetFaces,
                       std::vector<std::int32_t>& faceIds) {
     if (targetFaces) faceIds = *targetFaces;

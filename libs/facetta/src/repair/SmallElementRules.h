@@ -30,6 +30,11 @@ inline bool isPinchedQuadrangle(int count, const std::int32_t* ids) {
            (ids[0] == ids[1] || ids[1] == ids[2] || ids[3] == ids[0]);
 }
 
+// Height of a triangle (twice its area over its longest edge); false for a
+// quadrangle, a face that is not effective and a triangle shrunk to a point,
+// whose height is 0 / 0.
+bool heightOfTriangle(const PolyHedronI& mesh, std::int32_t faceId, double& height);
+
 // The caller's target faces, or every effective face when there are none.
 void takeWorkingFaces(const PolyHedronI& mesh, const std::vector<std::int32_t>* targetFaces,
                       std::vector<std::int32_t>& faceIds);
