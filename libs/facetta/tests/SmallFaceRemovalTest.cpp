@@ -218,20 +218,7 @@ TEST(SmallFace, DoubledEdgeGoesToTheNonManifoldCleaner) {
                             {{0, 2, 1}, {0, 1, 3}, {1, 2, 3}, {2, 0, 4}, {1, 4, 5}});
     int count = -1;
     const int status = PolyHedronOperator::removeSmallFace(*mesh, 0.05, count, nullptr, nullptr, nullptr);
-#if __has_include(<facetta/PolyNonManifoldCleanerI.h>)
     EXPECT_EQ(status, 0);
-#else
-    // No cleaner in this build: reported, with the split kept.
-    EXPECT_EQ(status, -10);
-    EXPECT_EQ(count, 0);
-    EXPECT_EQ(mesh->getNumberOfFaces(), 5);
-    EXPECT_EQ(pointOf(*mesh, 1), Point3(1, 0, 0));
-    int combined = -1;
-    MeshPtr again = makeMesh({P0, P1, P2, Top, Below, {1, -0.5, 1}},
-                             {{0, 2, 1}, {0, 1, 3}, {1, 2, 3}, {2, 0, 4}, {1, 4, 5}});
-    EXPECT_EQ(PolyHedronOperator::removeSmallEdgeAndFace(*again, 0.05, combined, nullptr, nullptr, nullptr), -9);
-    EXPECT_EQ(combined, -1);
-#endif
     EXPECT_TRUE(FacettaMeshTest::storageIsConsistent(*mesh));
 }
 

@@ -2,6 +2,7 @@
 #include <facetta/PolyHedronOperator.h>
 
 #include <facetta/PointCloudI.h>
+#include <facetta/PolyNonManifoldCleanerI.h>
 #include <facetta/PolyHedronI.h>
 #include <facetta/PolyProgressManagerI.h>
 
@@ -9,11 +10,6 @@
 #include "repair/SmallElementRules.h"
 
 #include <numerix/MathematicalOperator.h>
-
-#if __has_include(<facetta/PolyNonManifoldCleanerI.h>)
-#include <facetta/PolyNonManifoldCleanerI.h>
-#define FACETTA_SMALL_FACE_HAS_NON_MANIFOLD_CLEANER 1
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -410,7 +406,6 @@ int SmallFaceRemoval::handleFace(std::int32_t F, double h0, bool cycled, bool pr
 // 0, -9 the cleaner failed, -10 no cleaner could be made, 256 stopped.
 int tidyNonManifold(PolyHedronI& mesh, double threshold, std::vector<std::int32_t>& vertices,
                     const TraceScope& trace) {
-#ifdef FACETTA_SMALL_FACE_HAS_NON_MANIFOLD_CLEANER
     std::unique_ptr<PolyNonManifoldCleanerI> cleaner(createNonManifoldCleaner());
     if (!cleaner) return -10;
     cleaner->setPolyHedron(&mesh);
@@ -439,15 +434,6 @@ int tidyNonManifold(PolyHedronI& mesh, double threshold, std::vector<std::int32_
         }
     }
     return 0;
-#else
-    // This build has no non-manifold cleaner to make.
-    (void)mesh;
-    (void)threshold;
-    (void)vertices;
-    (void)trace;
-    logAlways(6, L"removeSmallFace->createNonManifoldCleaner. no cleaner was made");
-    return -10;
-#endif
 }
 
 } // namespace
