@@ -82,8 +82,8 @@ int PolyHedronOperator::PolyMVCUVFaceCreator(
     for (const auto& c : constraints) constrained.insert(c.first);
     std::unordered_set<std::int32_t> freeSet;
     for (std::int32_t f : region.mFaceIds) {
-        const PolygonFaceS* face = mesh->getPointerOfFace(f);
-        if (!face || !mesh->isEffectiveFace(f)) {
+        const PolygonFaceS* face = mesh->isEffectiveFace(f) ? mesh->getPointerOfFace(f) : nullptr;
+        if (!face) {
             logger.printLine(eLogLevelError, L"PolyHedronOperator::PolyMVCUVFaceCreator: invalid face %d", f);
             return ePolyBadArgument;
         }
