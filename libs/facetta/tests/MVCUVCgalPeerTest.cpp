@@ -32,9 +32,8 @@ using VertexDescriptor = boost::graph_traits<SurfaceMesh>::vertex_descriptor;
 namespace SMP = CGAL::Surface_mesh_parameterization;
 using SparseLUSolver = CGAL::Eigen_solver_traits<
     Eigen::SparseLU<CGAL::Eigen_sparse_matrix<double>::EigenType, Eigen::COLAMDOrdering<int>>>;
-using Parameterizer =
-    SMP::Mean_value_coordinates_parameterizer_3<SurfaceMesh, SMP::Circular_border_arc_length_parameterizer_3<SurfaceMesh>,
-                                                SparseLUSolver>;
+using CircularBorder = SMP::Circular_border_arc_length_parameterizer_3<SurfaceMesh>;
+using Parameterizer = SMP::Mean_value_coordinates_parameterizer_3<SurfaceMesh, CircularBorder, SparseLUSolver>;
 
 // A saddle-shaped disc: a centre and `rings` rings of `sectors` vertices with
 // uneven radii and angles, so that the weights differ from vertex to vertex.

@@ -243,8 +243,8 @@ int PolyHoleFiller::subdivideLoop(bool trace, const std::vector<Point3>& points,
         const int status = m_source->getLengthOfEdges(count, emean, maximum, minimum);
         if (status < 0) {
             if (trace)
-                logger.printLine(eLogLevelError, L"PolyHoleFiller::execute: ERROR at PolyHedron::getLengthOfEdges. status= %d",
-                                 status);
+                logger.printLine(eLogLevelError,
+                                 L"PolyHoleFiller::execute: ERROR at PolyHedron::getLengthOfEdges. status= %d", status);
             return ePolyStepFailed;
         }
         if (emean >= 10.0 * wave) scale = 4.0;
@@ -254,7 +254,8 @@ int PolyHoleFiller::subdivideLoop(bool trace, const std::vector<Point3>& points,
     // Read before any edge is split: a split moves the faces' corners.
     std::vector<std::int32_t> third(at(n), -1);
     for (int e = 0; e < n; ++e) {
-        const PolygonFaceS* face = m_adjacentFaces[at(e)] >= 0 ? m_source->getPointerOfFace(m_adjacentFaces[at(e)]) : nullptr;
+        const std::int32_t f = m_adjacentFaces[at(e)];
+        const PolygonFaceS* face = f >= 0 ? m_source->getPointerOfFace(f) : nullptr;
         if (!face) continue;
         for (int c = 0; c < 3 && third[at(e)] < 0; ++c)
             if ((*face)[c] != loopIds[at(e)] && (*face)[c] != loopIds[at((e + 1) % n)]) third[at(e)] = (*face)[c];

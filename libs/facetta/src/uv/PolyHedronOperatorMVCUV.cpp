@@ -232,7 +232,8 @@ int PolyHedronOperator::PolyMVCUVFaceCreator(
     for (std::int32_t f : region.mFaceIds) {
         const PolygonFaceS face = *mesh->getPointerOfFace(f);
         std::vector<std::int32_t> uv(3);
-        for (int c = 0; c < 3; ++c) uv[static_cast<std::size_t>(c)] = uvVertices[static_cast<std::size_t>(variable.at(face[c]))];
+        for (int c = 0; c < 3; ++c)
+            uv[static_cast<std::size_t>(c)] = uvVertices[static_cast<std::size_t>(variable.at(face[c]))];
         const std::int32_t uvFace = uvMesh->getUVFaceId(f);
         if (uvFace < 0) {
             std::int32_t created = -1;
