@@ -426,6 +426,21 @@ public:
     // edit or the filling failed, -10 no hole filler or ring loop was made.
     static int correctSpikeNoise(PolyHedronI& mesh, double threshold, std::vector<std::int32_t>& detectedVertices,
                                  std::vector<std::int32_t>& correctedFaces, std::vector<std::int32_t>& failedVertices);
+
+    // --- UV faces of a region by mean-value coordinates
+    // Gives the region's faces (a parameterised mesh) UV faces: each
+    // constraint vertex keeps its UV point (reusing a UV vertex of it standing
+    // exactly there), every other corner of the region gets the weighted mean
+    // of its ring by Floater's mean-value weights; an existing UV face keeps
+    // its id and is rewritten as (u0, u1, u2, u2). Every unconstrained vertex
+    // needs a closed first fan whose ring is free or constrained.
+    // 0; -1 not parameterised or a region face not effective; -9 (nothing
+    // created) an unconstrained vertex on a border, a ring vertex neither free
+    // nor constrained, a degenerate ring or no finite solution, -9 also after a
+    // failed UV vertex or UV face creation; -19 (nothing created) the sparse LU
+    // factorisation failed.
+    static int PolyMVCUVFaceCreator(const std::vector<std::pair<std::int32_t, Numerix::PointT<double, 2>>>& constraints,
+                                    SubPolyS& region);
 };
 
 } // namespace Facetta

@@ -3,6 +3,7 @@
 
 #include <facetta/EPolyReturn.h>
 #include <facetta/FaceAttributeU.h>
+#include <facetta/ParameterizedPolyHedronI.h>
 #include <facetta/PolyHedronI.h>
 #include <facetta/PolyLineFactory.h>
 #include <facetta/PolyProgressManagerI.h>
@@ -10,6 +11,7 @@
 #include <numerix/LoggerI.h>
 
 #include <algorithm>
+#include <new>
 #include <sstream>
 #include <string>
 
@@ -21,7 +23,9 @@ const wchar_t* boolText(bool value) { return value ? L"true" : L"false"; }
 
 } // namespace
 
-PolyHoleFiller::PolyHoleFiller() = default;
+PolyHoleFiller::PolyHoleFiller() : m_blender(PointColorBlenderI::createPointColorBlender()) {
+    if (!m_blender) throw std::bad_alloc();
+}
 
 PolyHoleFiller::~PolyHoleFiller() = default;
 
@@ -139,6 +143,9 @@ void PolyHoleFiller::execute() {
             if (attributeIds[k] == eFaceAttrMaterial) value = initialValues[k];
         for (std::int32_t f : m_newFaces) m_work->setAttribute(f, eFaceAttrMaterial, value, false);
     }
+    if (m_colorLess && m_uv)
+        if (auto* uvMesh = dynamic_cast<ParameterizedPolyHedronI*>(m_work))
+            for (std::int32_t f : m_newFaces) uvMesh->deleteUVFaceOfFace(f, nullptr, false);
     if (trace)
         logger.printLine(eLogLevelInfo, L"exit PolyHoleFiller::execute. status= %d, %d face(s) created.", m_status,
                          static_cast<int>(m_newFaces.size()));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <facetta/PointColorBlenderI.h>
 #include <facetta/PolyHoleFillerI.h>
 #include <facetta/PolyLoopI.h>
 
@@ -84,6 +85,39 @@ private:
     bool m_round = false;
     std::unique_ptr<PolyHedronI> m_patch;
     PolyProgressManagerI* m_progress = nullptr;
+
+    // --- loop subdivision and the UV and colour of the patch
+public:
+    // Gives vertex, inserted on loop edge `edge` of mesh at ratio, the UV and
+    // colour interpolated between the edge's ends; loopIds are the loop's ids
+    // in mesh before subdivision.
+    void colorVertex(PolyHedronI* mesh, const std::vector<std::int32_t>& loopIds, int edge, double ratio,
+                     std::int32_t vertex);
+    bool isCurved() const { return m_curved; }
+    bool hasUVContinuity() const { return m_uvContinuity; }
+    double meanBoundaryLength() const { return m_meanBoundaryLength; }
+    const PolyLoopI* workLoop() const { return m_workLoop.get(); }
+    const PolyLoopI* loop() const { return m_loop.get(); }
+
+private:
+    using Point2 = Numerix::PointT<double, 2>;
+    // UV points of the two ends of a loop edge, read from the source mesh's faces.
+    struct EdgeUV {
+        bool found = false;
+        Point2 start{0.0, 0.0};
+        Point2 end{0.0, 0.0};
+    };
+    EdgeUV edgeUV(int edge) const;
+    void colorVertex(PolyHedronI* mesh, const std::vector<std::int32_t>& loopIds, int edge, double ratio,
+                     std::int32_t vertex, const EdgeUV& uv, bool withUV);
+    void testUVContinuity(bool trace);
+    int buildWorkMesh(const std::vector<Numerix::PointT<double, 3>>& points, const std::vector<std::int32_t>& loopIds,
+                      std::vector<std::int32_t>& workIds);
+    int subdivideLoop(bool trace, const std::vector<Numerix::PointT<double, 3>>& points,
+                      const std::vector<std::int32_t>& loopIds, const std::vector<std::int32_t>& workIds,
+                      std::vector<std::int32_t>& newWorkIds, std::vector<std::int32_t>& newSourceIds);
+
+    std::unique_ptr<PointColorBlenderI> m_blender;
 };
 
 // Weight of a partial triangulation of the hole; smaller is better. Exported

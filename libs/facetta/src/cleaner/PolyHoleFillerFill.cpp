@@ -3,6 +3,7 @@
 #include "cleaner/PolyHoleFiller.h"
 
 #include <facetta/EPolyReturn.h>
+#include <facetta/ParameterizedPolyHedronI.h>
 #include <facetta/PolyHedronI.h>
 #include <facetta/PolyProgressManagerI.h>
 
@@ -182,8 +183,13 @@ int PolyHoleFiller::createTriangle(int p, int q, int r) {
     m_workLoop->getVertexId(p, ids[0]);
     m_workLoop->getVertexId(q, ids[1]);
     m_workLoop->getVertexId(r, ids[2]);
+    // A colour-less patch of a parameterised mesh gets no UV faces: its faces
+    // are made on the 3D side only.
+    PolyHedronI* target = m_work;
+    if (m_uv && m_colorLess)
+        if (auto* uvMesh = dynamic_cast<ParameterizedPolyHedronI*>(m_work)) target = uvMesh->get3DPolyHedron();
     std::int32_t face = -1;
-    const int status = m_work->createFace(3, ids, face, -1);
+    const int status = target->createFace(3, ids, face, -1);
     if (status < 0) return status;
     m_newFaces.push_back(face);
     return ePolySuccess;
