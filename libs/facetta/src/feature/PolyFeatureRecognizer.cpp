@@ -350,21 +350,29 @@ int PolyFeatureRecognizer::setFeaturePathes(int& pathCount, EdgeStorageI& edges,
     }
 
     // 3. Groups of joined paths; a pair goes to the first group holding
-    // either of its paths.
+    // either of its paths. A pair that links two groups merges the later
+    // into the earlier: otherwise the order in which the vertices are visited
+    // could cut one chain into several paths.
     std::vector<std::set<std::int64_t>> groups;
+    auto groupOf = [&](std::int64_t p) {
+        for (std::size_t g = 0; g < groups.size(); ++g)
+            if (groups[g].contains(p)) return static_cast<std::ptrdiff_t>(g);
+        return static_cast<std::ptrdiff_t>(-1);
+    };
     for (const auto& [pa, pb] : pairs) {
-        bool placed = false;
-        for (auto& group : groups) {
-            if (group.contains(pa)) {
-                group.insert(pb);
-                placed = true;
-            } else if (group.contains(pb)) {
-                group.insert(pa);
-                placed = true;
-            }
-            if (placed) break;
+        const std::ptrdiff_t ga = groupOf(pa), gb = groupOf(pb);
+        if (ga < 0 && gb < 0) {
+            groups.push_back({pa, pb});
+        } else if (gb < 0) {
+            groups[static_cast<std::size_t>(ga)].insert(pb);
+        } else if (ga < 0) {
+            groups[static_cast<std::size_t>(gb)].insert(pa);
+        } else if (ga != gb) {
+            const auto keep = static_cast<std::size_t>(std::min(ga, gb));
+            const auto drop = static_cast<std::size_t>(std::max(ga, gb));
+            groups[keep].insert(groups[drop].begin(), groups[drop].end());
+            groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(drop));
         }
-        if (!placed) groups.push_back({pa, pb});
     }
 
     // 4. Final numbers: the first group, otherwise after the groups.
