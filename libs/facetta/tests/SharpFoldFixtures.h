@@ -9,6 +9,7 @@
 #include "repair/PolySharpFoldRemover.h"
 
 #include <facetta/PolyHedron.h>
+#include <facetta/PolyLineFactory.h>
 #include <facetta/PolyLineI.h>
 #include <facetta/PolyProgressManagerI.h>
 
@@ -23,6 +24,16 @@ namespace Facetta {
 struct SharpFoldRemoverProbe {
     using Ridge = PolySharpFoldRemover::Ridge;
     static std::vector<Ridge> alignRidges(const PolySharpFoldRemover& r) { return r.alignRidges(); }
+    // Replaces the ridge lines by lines over the cloud with the given ids.
+    static void setLines(PolySharpFoldRemover& r, PointCloudI* cloud, const std::vector<Ridge>& convex,
+                         const std::vector<Ridge>& concave) {
+        r.clearLines();
+        const double tolerance[2] = {1e-5, 1e-4};
+        for (const Ridge& ids : convex)
+            r.m_convexLines.push_back(PolyLineFactory::createPointCloudReferencePolyLine(tolerance, cloud, ids));
+        for (const Ridge& ids : concave)
+            r.m_concaveLines.push_back(PolyLineFactory::createPointCloudReferencePolyLine(tolerance, cloud, ids));
+    }
     static int unfoldPolyline(PolySharpFoldRemover& r, PolyHedronI& work, Ridge& ridge, int& count) {
         r.m_workMesh = &work;
         return r.unfoldPolyline(ridge, count);
