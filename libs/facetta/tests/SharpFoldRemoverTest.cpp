@@ -4,6 +4,7 @@
 #include "SharpFoldFixtures.h"
 
 #include <facetta/PolyHedronFactory.h>
+#include <facetta/PolyShellI.h>
 #include <facetta/SharpFoldRemoverI.h>
 
 #include <gtest/gtest.h>
@@ -162,6 +163,24 @@ TEST(SharpFoldRemover, SubMeshTargetInspectsItsEdgesOnly) {
     Ids crest;
     for (int j = 0; j < rows; ++j) crest.push_back(foldtest::pleatVertex(rows, 1, j));
     EXPECT_EQ(ids, crest);
+
+    // The tolerance follows the whole mesh (largest extent 2), and so do the
+    // lines' tolerances.
+    double tolerance[2] = {0.0, 0.0};
+    const Facetta::PolyLineI* line =
+        r->getConvexLines().empty() ? r->getConcaveLines()[0] : r->getConvexLines()[0];
+    line->getTolerance(tolerance);
+    EXPECT_DOUBLE_EQ(tolerance[0], 1e-5);
+    EXPECT_DOUBLE_EQ(tolerance[1], 0.0002617993877991494);
+
+    // A shell of the whole mesh inspects everything again.
+    std::vector<Facetta::PolyShellI*> shells;
+    ASSERT_EQ(mesh->getShells(shells), 0);
+    ASSERT_EQ(shells.size(), 1u);
+    r->setPolyShell(*shells[0]);
+    EXPECT_EQ(r->detect(count), 0);
+    EXPECT_EQ(count, 2);
+    for (auto* shell : shells) delete shell;
 }
 
 TEST(SharpFoldRemover, ProgressAndStop) {
@@ -303,6 +322,27 @@ TEST(SharpFoldRemover, UnfoldPolylineTargets) {
         EXPECT_EQ(ridge, (Ids{2, 1}));
         EXPECT_EQ(mesh->getNumberOfFaces(), 1);
     }
+}
+
+TEST(SharpFoldRemover, ClosedRidgeStaysClosed) {
+    // A triangle lying on its own reverse: its three edges are one closed
+    // ridge. Vertex 0 collapses onto its nearest ridge neighbour 1, and the
+    // closing id follows the new first id.
+    const Soup soup{{Point3(0, 0, 0), Point3(1, 0, 0), Point3(0, 2, 0)}, {{0, 1, 2}, {0, 2, 1}}};
+    MeshPtr mesh = soup.mesh();
+    RemoverPtr detector = remover(*mesh);
+    int count = 0;
+    ASSERT_EQ(detector->detect(count), 0);
+    ASSERT_EQ(detector->getConvexLines().size(), 1u);
+    EXPECT_TRUE(detector->getConvexLines()[0]->isClosed());
+
+    PolySharpFoldRemover r;
+    r.setPolyHedron(*mesh);
+    SharpFoldRemoverProbe::Ridge ridge{0, 1, 2, 0};
+    SharpFoldRemoverProbe::unfoldPolyline(r, *mesh, ridge, count);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(ridge, (Ids{1, 2, 1}));
+    EXPECT_EQ(mesh->getNumberOfFaces(), 0);
 }
 
 TEST(SharpFoldRemover, EvaluateSortsNeighbours) {
