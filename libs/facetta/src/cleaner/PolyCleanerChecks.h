@@ -4,6 +4,7 @@
 // Each step makes its result, puts it into the slot at once (the driver keeps
 // it only when the step succeeds), logs its own failures and returns 0, a
 // warning (1: a small-shell removal declined), a negative status or 256.
+#include <facetta/FacettaExport.h>
 #include <facetta/PolyInspectTypes.h>
 
 #include <cstdint>
@@ -78,7 +79,7 @@ int holeFiller(PolyHedronI& mesh, bool fair, double threshold, const std::vector
 // Whether the hole filler, remeshing the loop, would add vertices to the mesh
 // the loop belongs to (on a gap edge or a long mesh edge). Such loops are
 // filled alone, never while other fillers read the mesh.
-bool fillerWritesMesh(const PolyLoopI& loop);
+FACETTA_EXPORT bool fillerWritesMesh(const PolyLoopI& loop);
 
 } // namespace PolyCleanerChecks
 
