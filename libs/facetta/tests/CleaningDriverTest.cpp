@@ -78,7 +78,8 @@ TEST(CleaningDriver, HolderWithoutMeshOrOrders) {
 
 TEST(CleaningDriver, HolderListsOneResultPerOrder) {
     auto mesh = Sphere(20, 40).cut(5, 0, 1, 3).build().mesh();
-    HolderPtr holder = run(mesh.get(), {holeDetect(), new PolySmallShellOrder(kDetect, PolySmallShellMethod::KeepLargest, 1)});
+    HolderPtr holder =
+        run(mesh.get(), {holeDetect(), new PolySmallShellOrder(kDetect, PolySmallShellMethod::KeepLargest, 1)});
     ASSERT_TRUE(holder);
     ASSERT_EQ(holder->getNumberOfResults(), 2);
     const std::vector<PolyInspectResultI*> results = holder->getResults();
@@ -128,7 +129,8 @@ TEST(CleaningDriver, FirstFailureOrStopEndsTheRun) {
         cleaner.setProgressRange(0.0, 90.0);
         // The third order would delete two shells.
         HolderPtr holder =
-            run(cleaner, mesh.get(), {holeDetect(), c.second, new PolySmallShellOrder(kCorrect, PolySmallShellMethod::KeepLargest, 1)});
+            run(cleaner, mesh.get(),
+                {holeDetect(), c.second, new PolySmallShellOrder(kCorrect, PolySmallShellMethod::KeepLargest, 1)});
         ASSERT_TRUE(holder) << c.name;
         EXPECT_EQ(holder->getStatus(), c.status) << c.name;
         EXPECT_EQ(holder->getNumberOfResults(), 1) << c.name;
@@ -251,8 +253,9 @@ TEST(CleaningDriver, CountsBelongToTheMeshTheyWereTakenOn) {
     auto count = [](const HolderPtr& holder, int i) { return holder->getResult(i)->getNumber(nullptr); };
 
     // Closed cube: one shell, no loop; the hole and lapped-shell checks skip.
-    HolderPtr first = run(cleaner, closedCube.get(),
-                          {new PolyTJunctionOrder(kDetect, 0.01), holeDetect(), new PolyLappedShellOrder(kDetect, 0.01)});
+    HolderPtr first =
+        run(cleaner, closedCube.get(),
+            {new PolyTJunctionOrder(kDetect, 0.01), holeDetect(), new PolyLappedShellOrder(kDetect, 0.01)});
     ASSERT_TRUE(first);
     ASSERT_EQ(first->getStatus(), 0);
     EXPECT_EQ(count(first, 1), 0);
@@ -293,8 +296,9 @@ TEST(CleaningDriver, TraceLines) {
     std::int32_t bad = -1;
     ASSERT_EQ(mesh->createVertex(Point3(std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0), bad, -1), 0);
     Numerix::LogCapture capture("Facetta::PolyCleaner::execute", 0);
-    HolderPtr holder = run(mesh.get(), {holeDetect(10), new PolySmallShellOrder(kDetect, PolySmallShellMethod::KeepLargest, 2),
-                                        new PolyTJunctionOrder(kCorrect, 0.01)});
+    HolderPtr holder =
+        run(mesh.get(), {holeDetect(10), new PolySmallShellOrder(kDetect, PolySmallShellMethod::KeepLargest, 2),
+                         new PolyTJunctionOrder(kCorrect, 0.01)});
     ASSERT_TRUE(holder);
     ASSERT_EQ(holder->getStatus(), 0);
     const std::vector<std::wstring> prefixes{
@@ -306,7 +310,8 @@ TEST(CleaningDriver, TraceLines) {
     };
     std::vector<std::wstring> lines;
     for (const std::wstring& line : capture.texts())
-        if (line.rfind(L"PolyCleaner::execute", 0) == 0 || line.rfind(L"Infinite", 0) == 0 || line.rfind(L"exit PolyCleaner", 0) == 0)
+        if (line.rfind(L"PolyCleaner::execute", 0) == 0 || line.rfind(L"Infinite", 0) == 0 ||
+            line.rfind(L"exit PolyCleaner", 0) == 0)
             lines.push_back(line);
     ASSERT_EQ(lines.size(), prefixes.size());
     for (std::size_t i = 0; i < prefixes.size(); ++i)

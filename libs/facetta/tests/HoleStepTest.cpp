@@ -167,7 +167,7 @@ Soup sliverStrip() {
         const double x = width * i / n, u = 2.0 * x / width - 1.0;
         return Point3(x, bump * (1.0 - u * u), 0.0);
     };
-    for (int i = 0; i <= n; ++i) s.points.push_back(arc(i));                        // p: 0 .. n
+    for (int i = 0; i <= n; ++i) s.points.push_back(arc(i));                         // p: 0 .. n
     for (int i = 0; i <= n; ++i) s.points.push_back(arc(i) + Point3(0.0, 2.0, 0.0)); // t: n+1 .. 2n+1
     const auto p = [](int i) { return static_cast<std::int32_t>(i); };
     const auto t = [n](int i) { return static_cast<std::int32_t>(n + 1 + i); };
@@ -202,8 +202,8 @@ TEST(HoleStep, LoopsTheFillerWouldSubdivideAreFilledAlone) {
     for (std::int32_t i = 60; i >= 0; --i) arcAndChord.push_back(i);
     auto sphere = sphereWithManyHoles().mesh();
     Sphere layout(20, 40);
-    const Ids sphereHole{layout.at(3, 0), layout.at(4, 0), layout.at(4, 1), layout.at(4, 2), layout.at(4, 3),
-                         layout.at(3, 3), layout.at(3, 2), layout.at(3, 1)};
+    const Ids sphereHole{layout.at(3, 0), layout.at(4, 0), layout.at(4, 1), layout.at(4, 2),
+                         layout.at(4, 3), layout.at(3, 3), layout.at(3, 2), layout.at(3, 1)};
     auto plateMesh = plate(3).mesh();
     struct Case {
         const char* name;

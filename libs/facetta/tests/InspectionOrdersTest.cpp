@@ -86,8 +86,7 @@ TEST(InspectionOrders, AnswersPerOrder) {
         {"small face with angle", [] { return text(PolySmallFaceOrder(kCorrect, 0.2, 170).getDihedralAngle()); },
          "170"},
         {"default hole", [] { return hole(PolyHoleOrder()); }, "0 0 0 -1 0.05"},
-        {"hole parameters", [] { return hole(PolyHoleOrder(kCorrect, true, 10, 0.2, false, true)); },
-         "1 0 1 10 0.2"},
+        {"hole parameters", [] { return hole(PolyHoleOrder(kCorrect, true, 10, 0.2, false, true)); }, "1 0 1 10 0.2"},
         {"hole filling mode without shell",
          [] {
              bool fair = true, easy = true;
@@ -159,7 +158,8 @@ TEST(InspectionOrders, AnswersPerOrder) {
          "throws: setThreshold: unimplemented"},
         {"small shell threshold", [] { return text(PolySmallShellOrder().getThreshold()); },
          "throws: PolyInspectOrderI::getThreshold: unimplemented"},
-        {"t-junction number", [] { return text(PolyTJunctionOrder().getNumber()); }, "throws: getNumber: unimplemented"},
+        {"t-junction number", [] { return text(PolyTJunctionOrder().getNumber()); },
+         "throws: getNumber: unimplemented"},
         {"hole adjust mode", [] { return text(static_cast<int>(PolyHoleOrder().getNmAdjustMode())); },
          "throws: getNmAdjustMode: unimplemented"},
         {"sharp fold filling mode",

@@ -21,10 +21,9 @@ namespace Facetta {
 
 namespace {
 
-const wchar_t* const kItemNames[] = {L"OuterLoop",   L"NrmOrientation", L"TJunction",        L"ShortEdge",
-                                     L"SmallFace",   L"SkewedFace",     L"NonManifold",      L"Hole",
-                                     L"FoldedFace",  L"SmallShell",     L"LappedShell",      L"SelfIntersection",
-                                     L"SharpFold"};
+const wchar_t* const kItemNames[] = {L"OuterLoop",   L"NrmOrientation",   L"TJunction", L"ShortEdge",  L"SmallFace",
+                                     L"SkewedFace",  L"NonManifold",      L"Hole",      L"FoldedFace", L"SmallShell",
+                                     L"LappedShell", L"SelfIntersection", L"SharpFold"};
 
 const wchar_t* itemName(PolyInspectionItem item) {
     const int index = static_cast<int>(item);
@@ -54,19 +53,19 @@ void traceOrder(LoggerI& logger, int index, const PolyInspectOrderI& order, cons
                          order.getThreshold(), ply);
         return;
     case PolyInspectionItem::SmallFace:
-        logger.printLine(level, L"PolyCleaner::execute: iteration %d %s %s, tol=%g angle=%g ply= %p", index, mode,
-                         name, order.getThreshold(), order.getDihedralAngle(), ply);
+        logger.printLine(level, L"PolyCleaner::execute: iteration %d %s %s, tol=%g angle=%g ply= %p", index, mode, name,
+                         order.getThreshold(), order.getDihedralAngle(), ply);
         return;
     case PolyInspectionItem::NonManifold:
-        logger.printLine(level, L"PolyCleaner::execute: iteration %d %s %s, tol=%g adjustmode=%d ply= %p", index,
-                         mode, name, order.getThreshold(), static_cast<int>(order.getNmAdjustMode()), ply);
+        logger.printLine(level, L"PolyCleaner::execute: iteration %d %s %s, tol=%g adjustmode=%d ply= %p", index, mode,
+                         name, order.getThreshold(), static_cast<int>(order.getNmAdjustMode()), ply);
         return;
     case PolyInspectionItem::Hole: {
         bool fair = false, easy = false, shell = false;
         order.getFillingMode(fair, easy, &shell);
-        logger.printLine(level, L"PolyCleaner::execute: iteration %d %s %s, f%d e%d s%d, enum=%d tol=%g ply= %p",
-                         index, mode, name, asInt(fair), asInt(easy), asInt(shell), order.getNumber(),
-                         order.getThreshold(), ply);
+        logger.printLine(level, L"PolyCleaner::execute: iteration %d %s %s, f%d e%d s%d, enum=%d tol=%g ply= %p", index,
+                         mode, name, asInt(fair), asInt(easy), asInt(shell), order.getNumber(), order.getThreshold(),
+                         ply);
         return;
     }
     case PolyInspectionItem::SmallShell:
@@ -76,7 +75,8 @@ void traceOrder(LoggerI& logger, int index, const PolyInspectOrderI& order, cons
     case PolyInspectionItem::SelfIntersection: {
         const auto [boundarySet, tolerance, number, flag] = order.getIsectParam();
         if (boundarySet)
-            logger.printLine(level, L"PolyCleaner::execute: iteration %d %s %s, bndLimit=%d allowMultiBoundaries%d ply= %p",
+            logger.printLine(level,
+                             L"PolyCleaner::execute: iteration %d %s %s, bndLimit=%d allowMultiBoundaries%d ply= %p",
                              index, mode, name, number, asInt(flag), ply);
         else
             logger.printLine(level, L"PolyCleaner::execute: iteration %d %s %s, tol=%g num=%d adjust%d ply= %p", index,
@@ -204,9 +204,9 @@ std::unique_ptr<PolyResultCleaner> PolyCleaner::run() {
         holder->addResult(std::move(result));
 
         if (trace && (correct || !known)) traceNonFiniteVertices(logger, *mesh);
-        if (band) progress->updateProgress(static_cast<int>(static_cast<double>(i + 1) / n *
-                                                                (m_progressEnd - m_progressStart) +
-                                                            m_progressStart));
+        if (band)
+            progress->updateProgress(
+                static_cast<int>(static_cast<double>(i + 1) / n * (m_progressEnd - m_progressStart) + m_progressStart));
     }
     if (trace) {
         const PolyInspectResultI* first = holder->getResult(0);

@@ -58,8 +58,8 @@ int chkLappedShell(PolyCleanerContext& context, PolyInspectMode mode, double thr
 int chkSelfIntersection(PolyCleanerContext& context, PolyInspectMode mode, double tolerance, int number, bool adjust,
                         InspectResultSlot& result);
 // Boundary set: the self-crossing remover, within the order's progress band.
-int chkSelfCrossing(PolyCleanerContext& context, PolyInspectMode mode, int boundaryLimit,
-                    bool allowMultipleBoundaries, InspectResultSlot& result);
+int chkSelfCrossing(PolyCleanerContext& context, PolyInspectMode mode, int boundaryLimit, bool allowMultipleBoundaries,
+                    InspectResultSlot& result);
 int chkSharpFold(PolyCleanerContext& context, PolyInspectMode mode, int detectMode, double threshold, bool iteration,
                  InspectResultSlot& result);
 

@@ -58,8 +58,9 @@ int chkTJunction(PolyCleanerContext& context, PolyInspectMode mode, double thres
         if (status < 0 || status == ePolyStopped) return status;
     }
     if (trace)
-        logger.printLine(eLogLevelInfo, L"PolyCleaner::chkTJunction->PolyTjunctionCleaner::correct. status= %d, num= %d",
-                         status, result.count);
+        logger.printLine(eLogLevelInfo,
+                         L"PolyCleaner::chkTJunction->PolyTjunctionCleaner::correct. status= %d, num= %d", status,
+                         result.count);
     return ePolySuccess;
 }
 

@@ -68,7 +68,8 @@ int nonManifoldRepair(PolyHedronI& mesh, std::vector<std::int32_t>* vertices, co
     cleaner->detect(true);
     int status = cleaner->getStatus();
     if (status < 0) {
-        logAlways(eLogLevelFailure, L"PolyCleaner::cleanHoleFiller: ERROR at PolyNonManifoldCleaner::detect%s. status= %d",
+        logAlways(eLogLevelFailure,
+                  L"PolyCleaner::cleanHoleFiller: ERROR at PolyNonManifoldCleaner::detect%s. status= %d",
                   suffix.c_str(), status);
         return ePolyStepFailed;
     }
@@ -80,7 +81,8 @@ int nonManifoldRepair(PolyHedronI& mesh, std::vector<std::int32_t>* vertices, co
     cleaner->correct(true);
     status = cleaner->getStatus();
     if (status < 0) {
-        logAlways(eLogLevelFailure, L"PolyCleaner::cleanHoleFiller: ERROR at PolyNonManifoldCleaner::correct%s. status= %d",
+        logAlways(eLogLevelFailure,
+                  L"PolyCleaner::cleanHoleFiller: ERROR at PolyNonManifoldCleaner::correct%s. status= %d",
                   suffix.c_str(), status);
         return ePolyStepFailed;
     }
@@ -121,8 +123,8 @@ int stitchCracks(PolyHedronI& mesh, bool easy, double tolerance, LoopList& holes
         int status = cleaner->getStatus();
         if (status == ePolyStopped) return status;
         if (status < 0) {
-            logAlways(eLogLevelFailure, L"PolyCleaner::cleanHoleFiller: ERROR at PolyTjunctionCleaner::detect. status= %d",
-                      status);
+            logAlways(eLogLevelFailure,
+                      L"PolyCleaner::cleanHoleFiller: ERROR at PolyTjunctionCleaner::detect. status= %d", status);
             return ePolyStepFailed;
         }
         if (cleaner->getNumberOfTJVertices() < 1) return ePolySuccess;
@@ -220,7 +222,8 @@ int chkHole(PolyCleanerContext& context, PolyInspectMode mode, bool easy, bool f
                          static_cast<int>(result.colorNGLoops.size()));
     status = PolyHedronOperator::removeOrphanedShell(mesh);
     if (status < 0) {
-        logAlways(eLogLevelFailure, L"PolyCleaner::chkHole->PolyHedronOperator::removeOrphanedShell. status= %d", status);
+        logAlways(eLogLevelFailure, L"PolyCleaner::chkHole->PolyHedronOperator::removeOrphanedShell. status= %d",
+                  status);
         return status;
     }
     return ePolySuccess;
@@ -232,7 +235,8 @@ int cleanHoleFiller(PolyHedronI& mesh, bool easy, bool shell, bool fair, int num
     LoggerI& logger = GetLogger(nullptr);
     const bool trace = logger.isEnabled("Facetta::PolyCleaner::cleanHoleFiller");
     if (trace)
-        logger.printLine(eLogLevelInfo, L"enter CleanHoleFiller. easy=%s, shell= %s, remsh= %s, fair= %s, threshold= %g",
+        logger.printLine(eLogLevelInfo,
+                         L"enter CleanHoleFiller. easy=%s, shell= %s, remsh= %s, fair= %s, threshold= %g",
                          boolText(easy), boolText(shell), boolText(true), boolText(fair), threshold);
 
     int edgeCount = 0;
@@ -269,8 +273,8 @@ int cleanHoleFiller(PolyHedronI& mesh, bool easy, bool shell, bool fair, int num
     // Fill pass 1: recorded in the result.
     {
         LoopList holes, slits;
-        status = getLoopsToFill(mesh, shell, holes.loops, slits.loops, nullptr, limit, &largeLoops, &openBoundaries,
-                                false);
+        status =
+            getLoopsToFill(mesh, shell, holes.loops, slits.loops, nullptr, limit, &largeLoops, &openBoundaries, false);
         if (status != 0) {
             logAlways(eLogLevelFailure, L"PolyCleaner::cleanHoleFiller->getLoopsToFill_1. status= %d", status);
             if (endsRun(status)) return status;
@@ -278,8 +282,8 @@ int cleanHoleFiller(PolyHedronI& mesh, bool easy, bool shell, bool fair, int num
         if (!holes.loops.empty() || !slits.loops.empty()) {
             status = holeFiller(mesh, fair, threshold, holes.loops, slits.loops, colorNGLoops, &newFaces);
             if (status != 0) {
-                logAlways(eLogLevelFailure, L"PolyCleaner::cleanHoleFiller: ERROR at PolyCleaner::holeFiller. status= %d",
-                          status);
+                logAlways(eLogLevelFailure,
+                          L"PolyCleaner::cleanHoleFiller: ERROR at PolyCleaner::holeFiller. status= %d", status);
                 if (status == ePolyStopped) return status;
                 if (status < 0) return ePolyStepFailed;
             }
@@ -303,8 +307,8 @@ int cleanHoleFiller(PolyHedronI& mesh, bool easy, bool shell, bool fair, int num
         if (holes.loops.empty() && slits.loops.empty()) break;
         status = holeFiller(mesh, fair, threshold, holes.loops, slits.loops, colorNGLoops, nullptr);
         if (status != 0) {
-            logAlways(eLogLevelFailure, L"PolyCleaner::cleanHoleFiller: ERROR at PolyCleaner::holeFiller_%d. status= %d",
-                      pass, status);
+            logAlways(eLogLevelFailure,
+                      L"PolyCleaner::cleanHoleFiller: ERROR at PolyCleaner::holeFiller_%d. status= %d", pass, status);
             if (status == ePolyStopped) return status;
             if (status < 0) return ePolyStepFailed;
         }

@@ -240,9 +240,10 @@ int holeFiller(PolyHedronI& mesh, bool fair, double threshold, const std::vector
         if (trace) {
             std::int32_t first = -1;
             slit->getVertexId(0, first);
-            logger.printLine(eLogLevelDetail2,
-                             L"HoleFiller: Loop starting V%d, size=%d 's area is nearly equal to ZERO. Filled by stitch logic.",
-                             first, slit->getNumberOfVertices());
+            logger.printLine(
+                eLogLevelDetail2,
+                L"HoleFiller: Loop starting V%d, size=%d 's area is nearly equal to ZERO. Filled by stitch logic.",
+                first, slit->getNumberOfVertices());
         }
         std::unique_ptr<PolyTjunctionCleanerI> cleaner(createTjunctionCleaner());
         if (!cleaner) {
@@ -280,8 +281,8 @@ int holeFiller(PolyHedronI& mesh, bool fair, double threshold, const std::vector
     }
 
     if (trace)
-        logger.printLine(eLogLevelInfo, L"exit PolyCleaner::holeFiller. %d holes filled. %d colorNGloops", filled.load(),
-                         static_cast<int>(colorNGLoops.size()));
+        logger.printLine(eLogLevelInfo, L"exit PolyCleaner::holeFiller. %d holes filled. %d colorNGloops",
+                         filled.load(), static_cast<int>(colorNGLoops.size()));
     return ePolySuccess;
 }
 

@@ -4,7 +4,8 @@ namespace Facetta {
 
 PolyFoldedFaceOrder::PolyFoldedFaceOrder() = default;
 
-PolyFoldedFaceOrder::PolyFoldedFaceOrder(PolyInspectMode mode, double threshold) : PolyInspectOrderI(mode), m_threshold(threshold) {}
+PolyFoldedFaceOrder::PolyFoldedFaceOrder(PolyInspectMode mode, double threshold)
+    : PolyInspectOrderI(mode), m_threshold(threshold) {}
 
 PolyFoldedFaceOrder::PolyFoldedFaceOrder(const PolyFoldedFaceOrder& other) = default;
 

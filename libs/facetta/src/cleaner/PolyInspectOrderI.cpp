@@ -40,9 +40,7 @@ void PolyInspectOrderI::getFillingMode(bool&, bool&, bool*) const { unimplemente
 
 void PolyInspectOrderI::setFillingMode(bool, bool, bool) { unimplemented("setFillingMode: unimplemented"); }
 
-PolySmallShellMethod PolyInspectOrderI::getSmallShellMode() const {
-    unimplemented("getSmallShellMode: unimplemented");
-}
+PolySmallShellMethod PolyInspectOrderI::getSmallShellMode() const { unimplemented("getSmallShellMode: unimplemented"); }
 
 void PolyInspectOrderI::setSmallShellMode(PolySmallShellMethod) { unimplemented("setSmallShellMode: unimplemented"); }
 

@@ -15,12 +15,19 @@ public:
 
 using PolyOuterLoopResult = PolyInspectResultT<PolyInspectionItem::OuterLoop, PolyInspectResult::Loops>;
 using PolyNrmOrientationResult = PolyInspectResultT<PolyInspectionItem::NrmOrientation, PolyInspectResult::Faces>;
-using PolyTJunctionResult = PolyInspectResultT<PolyInspectionItem::TJunction, PolyInspectResult::Loops | PolyInspectResult::Vertices | PolyInspectResult::Edges>;
-using PolyShortEdgeResult = PolyInspectResultT<PolyInspectionItem::ShortEdge, PolyInspectResult::Edges | PolyInspectResult::AffectedFaces>;
-using PolySmallFaceResult = PolyInspectResultT<PolyInspectionItem::SmallFace, PolyInspectResult::Faces | PolyInspectResult::AffectedFaces>;
-using PolySkewedFaceResult = PolyInspectResultT<PolyInspectionItem::SkewedFace, PolyInspectResult::Faces | PolyInspectResult::AffectedFaces>;
-using PolyNonManifoldResult = PolyInspectResultT<PolyInspectionItem::NonManifold, PolyInspectResult::Edges | PolyInspectResult::Vertices>;
-using PolyFoldedFaceResult = PolyInspectResultT<PolyInspectionItem::FoldedFace, PolyInspectResult::Shells | PolyInspectResult::PolyLines>;
+using PolyTJunctionResult =
+    PolyInspectResultT<PolyInspectionItem::TJunction,
+                       PolyInspectResult::Loops | PolyInspectResult::Vertices | PolyInspectResult::Edges>;
+using PolyShortEdgeResult =
+    PolyInspectResultT<PolyInspectionItem::ShortEdge, PolyInspectResult::Edges | PolyInspectResult::AffectedFaces>;
+using PolySmallFaceResult =
+    PolyInspectResultT<PolyInspectionItem::SmallFace, PolyInspectResult::Faces | PolyInspectResult::AffectedFaces>;
+using PolySkewedFaceResult =
+    PolyInspectResultT<PolyInspectionItem::SkewedFace, PolyInspectResult::Faces | PolyInspectResult::AffectedFaces>;
+using PolyNonManifoldResult =
+    PolyInspectResultT<PolyInspectionItem::NonManifold, PolyInspectResult::Edges | PolyInspectResult::Vertices>;
+using PolyFoldedFaceResult =
+    PolyInspectResultT<PolyInspectionItem::FoldedFace, PolyInspectResult::Shells | PolyInspectResult::PolyLines>;
 using PolySmallShellResult = PolyInspectResultT<PolyInspectionItem::SmallShell, PolyInspectResult::Shells>;
 using PolyLappedShellResult = PolyInspectResultT<PolyInspectionItem::LappedShell, PolyInspectResult::Shells>;
 using PolySelfIntersectionResult =

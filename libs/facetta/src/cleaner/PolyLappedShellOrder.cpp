@@ -4,7 +4,8 @@ namespace Facetta {
 
 PolyLappedShellOrder::PolyLappedShellOrder() = default;
 
-PolyLappedShellOrder::PolyLappedShellOrder(PolyInspectMode mode, double threshold) : PolyInspectOrderI(mode), m_threshold(threshold) {}
+PolyLappedShellOrder::PolyLappedShellOrder(PolyInspectMode mode, double threshold)
+    : PolyInspectOrderI(mode), m_threshold(threshold) {}
 
 PolyLappedShellOrder::PolyLappedShellOrder(const PolyLappedShellOrder& other) = default;
 

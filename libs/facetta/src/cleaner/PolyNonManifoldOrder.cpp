@@ -4,8 +4,7 @@ namespace Facetta {
 
 PolyNonManifoldOrder::PolyNonManifoldOrder() = default;
 
-PolyNonManifoldOrder::PolyNonManifoldOrder(PolyInspectMode mode, double threshold,
-                                           PolyNonManifoldAdjustMode adjustMode)
+PolyNonManifoldOrder::PolyNonManifoldOrder(PolyInspectMode mode, double threshold, PolyNonManifoldAdjustMode adjustMode)
     : PolyInspectOrderI(mode), m_threshold(threshold), m_adjustMode(adjustMode) {}
 
 PolyNonManifoldOrder::PolyNonManifoldOrder(const PolyNonManifoldOrder& other) = default;

@@ -4,7 +4,8 @@ namespace Facetta {
 
 PolyShortEdgeOrder::PolyShortEdgeOrder() = default;
 
-PolyShortEdgeOrder::PolyShortEdgeOrder(PolyInspectMode mode, double threshold) : PolyInspectOrderI(mode), m_threshold(threshold) {}
+PolyShortEdgeOrder::PolyShortEdgeOrder(PolyInspectMode mode, double threshold)
+    : PolyInspectOrderI(mode), m_threshold(threshold) {}
 
 PolyShortEdgeOrder::PolyShortEdgeOrder(const PolyShortEdgeOrder& other) = default;
 

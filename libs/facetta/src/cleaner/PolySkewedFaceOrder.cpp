@@ -4,7 +4,8 @@ namespace Facetta {
 
 PolySkewedFaceOrder::PolySkewedFaceOrder() = default;
 
-PolySkewedFaceOrder::PolySkewedFaceOrder(PolyInspectMode mode, double threshold) : PolyInspectOrderI(mode), m_threshold(threshold) {}
+PolySkewedFaceOrder::PolySkewedFaceOrder(PolyInspectMode mode, double threshold)
+    : PolyInspectOrderI(mode), m_threshold(threshold) {}
 
 PolySkewedFaceOrder::PolySkewedFaceOrder(const PolySkewedFaceOrder& other) = default;
 

@@ -4,7 +4,8 @@ namespace Facetta {
 
 PolyTJunctionOrder::PolyTJunctionOrder() = default;
 
-PolyTJunctionOrder::PolyTJunctionOrder(PolyInspectMode mode, double threshold) : PolyInspectOrderI(mode), m_threshold(threshold) {}
+PolyTJunctionOrder::PolyTJunctionOrder(PolyInspectMode mode, double threshold)
+    : PolyInspectOrderI(mode), m_threshold(threshold) {}
 
 PolyTJunctionOrder::PolyTJunctionOrder(const PolyTJunctionOrder& other) = default;
 
