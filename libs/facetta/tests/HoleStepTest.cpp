@@ -13,6 +13,8 @@
 
 #include "cleaner/PolyCleanerChecks.h"
 
+#include <numerix/LogCapture.h>
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -230,4 +232,18 @@ TEST(HoleStep, LoopsTheFillerWouldSubdivideAreFilledAlone) {
     EXPECT_EQ(loopSizes(holder->getResult(0)->getLoops()), std::vector<int>{61});
     EXPECT_FALSE(holder->getResult(0)->getFaces()->empty());
     EXPECT_EQ(boundaryLoopSizes(*sliver), std::vector<int>{64});
+}
+
+TEST(HoleStep, LoopOfTwoVerticesIsSkipped) {
+    auto mesh = plate(2).mesh();
+    const int faces = mesh->getNumberOfFaces();
+    auto loop = loopOn(*mesh, Ids{0, 1});
+    std::vector<Facetta::PolyLoopI*> colorNG;
+    std::vector<std::int32_t> newFaces{99};
+    Numerix::LogCapture capture(nullptr, 0);
+    EXPECT_EQ(Facetta::PolyCleanerChecks::holeFiller(*mesh, false, 0.0, {loop.get()}, {}, colorNG, &newFaces), 0);
+    EXPECT_TRUE(capture.contains(L"PolyCleaner::holeFiller: Loop starting V0 (0 0 0) has only 2 vertices. Ignore it."));
+    EXPECT_TRUE(newFaces.empty());
+    EXPECT_TRUE(colorNG.empty());
+    EXPECT_EQ(mesh->getNumberOfFaces(), faces);
 }

@@ -72,9 +72,9 @@ int cleanHoleFiller(PolyHedronI& mesh, bool easy, bool shell, bool fair, int num
 
 // Fills the holes with patches built on worker threads and merged afterwards,
 // then stitches the slits. The loops stay the caller's.
-int holeFiller(PolyHedronI& mesh, bool fair, double threshold, const std::vector<PolyLoopI*>& holes,
-               const std::vector<PolyLoopI*>& slits, std::vector<PolyLoopI*>& colorNGLoops,
-               std::vector<std::int32_t>* newFaces);
+FACETTA_EXPORT int holeFiller(PolyHedronI& mesh, bool fair, double threshold, const std::vector<PolyLoopI*>& holes,
+                              const std::vector<PolyLoopI*>& slits, std::vector<PolyLoopI*>& colorNGLoops,
+                              std::vector<std::int32_t>* newFaces);
 
 // Whether the hole filler, remeshing the loop, would add vertices to the mesh
 // the loop belongs to (on a gap edge or a long mesh edge). Such loops are
