@@ -112,6 +112,45 @@ inline std::int32_t sliverOnFrontEdge(Soup& s, int x, int d, double t, double ov
     return -1;
 }
 
+// A fold across a sheet between a coarse part below (unit spacing along x,
+// rows y = 0..2, the top row slightly wavy so that it is the longer side) and
+// a fine part above (half-unit spacing, rows y = 3..4) whose first row is
+// pushed back to y = 1.7. Zipping the coarse row onto the fine one leaves
+// the fine row's middle vertices on the zipped edges: zero-area holes.
+inline Soup coarseToFineFold(int w) {
+    Soup s;
+    auto add = [&](double x, double y) {
+        s.points.emplace_back(x, y, 0.0);
+        return static_cast<std::int32_t>(s.points.size() - 1);
+    };
+    std::vector<Ids> coarse(3), fine(2);
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i <= w; ++i) coarse[static_cast<std::size_t>(j)].push_back(add(i, j == 2 ? 2.0 + (i % 2 ? 0.05 : -0.05) : j));
+    for (int j = 0; j < 2; ++j)
+        for (int i = 0; i <= 2 * w; ++i) fine[static_cast<std::size_t>(j)].push_back(add(0.5 * i, j == 0 ? 1.7 : 4.0));
+    for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < w; ++i) {
+            const auto& r0 = coarse[static_cast<std::size_t>(j)];
+            const auto& r1 = coarse[static_cast<std::size_t>(j + 1)];
+            const std::size_t k = static_cast<std::size_t>(i);
+            s.faces.push_back({r0[k], r0[k + 1], r1[k + 1]});
+            s.faces.push_back({r0[k], r1[k + 1], r1[k]});
+        }
+    // The strip, laid out as if the fine row were above the coarse one.
+    for (int i = 0; i < w; ++i) {
+        const std::size_t k = static_cast<std::size_t>(i), m = 2 * k;
+        const std::int32_t a = coarse[2][k], b = coarse[2][k + 1];
+        s.faces.push_back({a, b, fine[0][m + 1]});
+        s.faces.push_back({a, fine[0][m + 1], fine[0][m]});
+        s.faces.push_back({b, fine[0][m + 2], fine[0][m + 1]});
+    }
+    for (std::size_t k = 0; k < static_cast<std::size_t>(2 * w); ++k) {
+        s.faces.push_back({fine[0][k], fine[0][k + 1], fine[1][k + 1]});
+        s.faces.push_back({fine[0][k], fine[1][k + 1], fine[1][k]});
+    }
+    return s;
+}
+
 // An open tube along z whose cross-section has a sharp spike at angle 0: the
 // edges along the spike's tip are folded but the tube stays connected around
 // them.

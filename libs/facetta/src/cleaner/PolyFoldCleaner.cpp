@@ -74,12 +74,6 @@ std::wstring SplitVertexS::text() const {
     return buffer;
 }
 
-std::vector<std::int32_t> FoldBoundaryS::ngList() const {
-    std::vector<std::int32_t> ids = m_fVertices;
-    if (isClosed() && !ids.empty()) ids.push_back(ids.front());
-    return ids;
-}
-
 PolyFoldCleanerI* createFoldCleaner() { return new (std::nothrow) PolyFoldCleaner(); }
 
 PolyFoldCleaner::PolyFoldCleaner() = default;

@@ -36,7 +36,11 @@ struct FoldBoundaryS {
 
     bool isClosed() const { return m_etype[0] == kClosed; }
     // The vertex list, a closed one with its first vertex repeated at the end.
-    std::vector<std::int32_t> ngList() const;
+    std::vector<std::int32_t> ngList() const {
+        std::vector<std::int32_t> ids = m_fVertices;
+        if (isClosed() && !ids.empty()) ids.push_back(ids.front());
+        return ids;
+    }
 };
 
 // A pin: a boundary vertex around which the angles of the two sides of the
