@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 #include <numerix/LogCapture.h>
@@ -665,6 +666,142 @@ TEST(FoldCleanerLapped, PairsAtEveryAreaOfTheFirstPassAreRemoved) {
         EXPECT_TRUE(low);
         EXPECT_TRUE(high);
     }
+}
+
+// --- splitting and zipping steps on hand-made areas
+
+std::vector<std::array<std::int32_t, 2>> entries(const std::vector<Facetta::SplitVertexS>& side) {
+    std::vector<std::array<std::int32_t, 2>> out;
+    for (const auto& e : side) out.push_back({e.m_vid, e.m_onBorder ? 1 : 0});
+    return out;
+}
+
+FoldBoundaryS openBoundary(const Ids& ids) {
+    FoldBoundaryS b;
+    b.m_fVertices = ids;
+    for (std::size_t k = 0; k + 1 < ids.size(); ++k) b.m_fEdges.insert(PolyEdgeS(ids[k], ids[k + 1]));
+    b.m_etype = {FoldBoundaryS::kBorder, FoldBoundaryS::kBorder};
+    return b;
+}
+
+TEST(FoldCleanerSplit, TwoPinsWalkAlongBoundariesAndBorderChains) {
+    using Side = std::vector<std::array<std::int32_t, 2>>;
+    PolyFoldCleaner cleaner;
+    {
+        // One boundary; the second side goes round through the border chain
+        // 14-20-21-10 of the other region.
+        FoldedAreaS area;
+        area.m_bnds = {openBoundary({10, 11, 12, 13, 14})};
+        area.m_pins = {{0, 1}, {0, 3}};
+        area.m_otherEdges = {PolyEdgeS(20, 14), PolyEdgeS(21, 20), PolyEdgeS(21, 10)};
+        ASSERT_EQ(cleaner.splitBoundary2(area), 0);
+        EXPECT_EQ(entries(area.m_oBnd[0]), (Side{{11, 0}, {12, 0}, {13, 0}}));
+        EXPECT_EQ(entries(area.m_oBnd[1]), (Side{{11, 0}, {10, 0}, {21, 1}, {20, 1}, {14, 0}, {13, 0}}));
+    }
+    {
+        // Two boundaries joined by two chains; the second boundary is walked
+        // against its order and turned round.
+        FoldedAreaS area;
+        area.m_bnds = {openBoundary({10, 11, 12}), openBoundary({30, 31, 32})};
+        area.m_pins = {{0, 1}, {1, 1}};
+        area.m_otherEdges = {PolyEdgeS(40, 12), PolyEdgeS(40, 32), PolyEdgeS(41, 30), PolyEdgeS(41, 10)};
+        ASSERT_EQ(cleaner.splitBoundary2(area), 0);
+        EXPECT_EQ(entries(area.m_oBnd[0]), (Side{{11, 0}, {12, 0}, {40, 1}, {32, 0}, {31, 0}}));
+        EXPECT_EQ(entries(area.m_oBnd[1]), (Side{{11, 0}, {10, 0}, {41, 1}, {30, 0}, {31, 0}}));
+        EXPECT_EQ(area.m_bnds[1].m_fVertices, (Ids{32, 31, 30}));
+    }
+    {
+        // No border chain to follow.
+        FoldedAreaS area;
+        area.m_bnds = {openBoundary({10, 11, 12, 13, 14})};
+        area.m_pins = {{0, 1}, {0, 3}};
+        EXPECT_EQ(cleaner.splitBoundary2(area), -9);
+    }
+}
+
+TEST(FoldCleanerSplit, OnePinSplitsAtThePinAndFailsAtAnEnd) {
+    struct Case {
+        int pin;
+        int status;
+    };
+    PolyFoldCleaner cleaner;
+    for (const Case c : {Case{0, -9}, Case{4, -9}, Case{2, 0}}) {
+        FoldedAreaS area;
+        area.m_bnds = {openBoundary({10, 11, 12, 13, 14})};
+        area.m_pins = {{0, c.pin}};
+        EXPECT_EQ(cleaner.splitBoundary3(area), c.status) << c.pin;
+        if (c.status == 0) {
+            EXPECT_EQ(entries(area.m_oBnd[0]), (std::vector<std::array<std::int32_t, 2>>{{12, 0}, {11, 0}, {10, 0}}));
+            EXPECT_EQ(entries(area.m_oBnd[1]), (std::vector<std::array<std::int32_t, 2>>{{12, 0}, {13, 0}, {14, 0}}));
+        }
+    }
+}
+
+TEST(FoldCleanerZip, ParameterMapsSkipBorderStretchesOnlyWhenTheyAreLong) {
+    struct Case {
+        const char* name;
+        std::vector<double> x; // positions along the side, also its arc lengths
+        std::vector<bool> border;
+        bool arcs;
+        std::vector<double> keys;
+    };
+    const Case cases[] = {
+        {"short border stretch", {0, 1, 2, 10}, {false, true, true, false}, true, {0, 0.1, 0.2, 1}},
+        {"long border stretch", {0, 4, 8, 10}, {false, true, true, false}, true, {0, 1}},
+        {"long stretch before a free vertex", {0, 6, 8, 10}, {false, true, false, false}, true, {0, 0.8, 1}},
+        {"no arc lengths", {0, 1, 2, 10}, {false, false, false, false}, false, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Point3> points;
+        std::vector<Facetta::SplitVertexS> side;
+        for (std::size_t i = 0; i < c.x.size(); ++i) {
+            points.emplace_back(c.x[i], 0.0, 0.0);
+            side.push_back({static_cast<std::int32_t>(i), c.border[i], c.arcs ? c.x[i] : 0.0});
+        }
+        auto mesh = FacettaMeshTest::makeMesh(points, {});
+        PolyFoldCleaner cleaner;
+        cleaner.setPolyHedron(mesh.get());
+        std::map<double, std::int32_t> map;
+        ASSERT_EQ(cleaner.makeParameterMap(side, map), 0);
+        std::vector<double> keys;
+        for (const auto& [t, v] : map) keys.push_back(t);
+        EXPECT_EQ(keys, c.keys) << c.name;
+        EXPECT_EQ(map.begin()->second, 0) << c.name;
+        EXPECT_EQ(map.rbegin()->second, static_cast<std::int32_t>(c.x.size() - 1)) << c.name;
+    }
+}
+
+TEST(FoldCleanerZip, MovedVertexRewiresTrianglesAndQuadrangles) {
+    // p u q is the longer side, p v q the shorter: u moves onto v.
+    enum : std::int32_t { p, u, q, v, a, b, c, d, e, f };
+    const std::vector<Point3> points{{0, 0, 0}, {1, 0, 0}, {3, 0, 0}, {1, 1, 0}, {1, 2, 1},
+                                     {2, 1, 1}, {0, 2, 1}, {-1, 1, 1}, {2, -1, 1}, {3, -2, 1}};
+    auto mesh = FacettaMeshTest::makeMesh(points, {{u, a, v, b}, {u, c, d, v}, {u, v, e}, {u, e, f}});
+    FoldedAreaS area;
+    FoldBoundaryS bnd;
+    bnd.m_fVertices = {p, u, q, v};
+    bnd.m_fEdges = {PolyEdgeS(p, u), PolyEdgeS(u, q), PolyEdgeS(q, v), PolyEdgeS(v, p)};
+    bnd.m_etype = {FoldBoundaryS::kClosed, FoldBoundaryS::kClosed};
+    area.m_bnds = {bnd};
+    area.m_pins = {{0, 0}, {0, 2}};
+    area.m_oBnd[0] = {{p, false, 0.0}, {u, false, 1.0}, {q, false, 3.0}};
+    area.m_oBnd[1] = {{p, false, 0.0}, {v, false, 0.5}, {q, false, 2.0}};
+    PolyFoldCleaner cleaner;
+    cleaner.setPolyHedron(mesh.get());
+    Ids made;
+    ASSERT_EQ(cleaner.stitch(area, made), 0);
+    EXPECT_EQ(made, (Ids{1, 3}));
+    EXPECT_TRUE(mesh->isIsolatedVertex(u));
+    // Opposite corners met: deleted. One corner lost: a triangle.
+    EXPECT_FALSE(mesh->isEffectiveFace(0));
+    Ids ids;
+    mesh->getVerticesOfFace(1, ids, true);
+    EXPECT_EQ(ids, (Ids{v, c, d}));
+    // A triangle that already holds v is deleted, the others take v.
+    EXPECT_FALSE(mesh->isEffectiveFace(2));
+    mesh->getVerticesOfFace(3, ids, true);
+    EXPECT_EQ(ids, (Ids{v, e, f}));
+    EXPECT_TRUE(FacettaMeshTest::storageIsConsistent(*mesh));
 }
 
 } // namespace
