@@ -93,7 +93,6 @@ TEST(FoldCleanerLens, CorrectionRemovesTheFoldAndClosesTheBox) {
 
 } // namespace
 
-
 namespace {
 
 // --- chaining
@@ -111,9 +110,13 @@ TEST(FoldCleanerChains, ChainsEdgesAtSharedVertices) {
         {"single edge", {{1, 0}}, {{1, 0}}, {{inside, inside}}},
         {"path", {{2, 1}, {1, 0}, {3, 2}}, {{3, 2, 1, 0}}, {{inside, inside}}},
         {"closed triangle", {{1, 0}, {2, 1}, {2, 0}}, {{1, 0, 2}}, {{closed, closed}}},
-        {"three edges at a vertex", {{1, 0}, {2, 0}, {3, 0}}, {{1, 0}, {2, 0}, {3, 0}},
+        {"three edges at a vertex",
+         {{1, 0}, {2, 0}, {3, 0}},
+         {{1, 0}, {2, 0}, {3, 0}},
          {{inside, branch}, {inside, branch}, {inside, branch}}},
-        {"loop back to a branching vertex", {{1, 0}, {2, 1}, {2, 0}, {3, 0}}, {{0, 2, 1}, {3, 0}},
+        {"loop back to a branching vertex",
+         {{1, 0}, {2, 1}, {2, 0}, {3, 0}},
+         {{0, 2, 1}, {3, 0}},
          {{closed, closed}, {inside, branch}}},
         {"repeated edge", {{1, 0}, {1, 0}}, {{1, 0}}, {{inside, inside}}},
         {"no edges", {}, {}, {}},
@@ -143,8 +146,8 @@ TEST(FoldCleanerAngle, EdgesAtOrBeyondTheAngleAreFolded) {
         bool folded;
     };
     const Case cases[] = {
-        {150.0, 150.5, true},   {150.0, 149.5, false},  {180.0, 179.99, true}, {180.0, 179.98, false},
-        {250.0, 179.99, true},  {179.985, 179.99, true}, {180.0, 180.0, true},  {90.0, 89.0, false},
+        {150.0, 150.5, true},  {150.0, 149.5, false},   {180.0, 179.99, true}, {180.0, 179.98, false},
+        {250.0, 179.99, true}, {179.985, 179.99, true}, {180.0, 180.0, true},  {90.0, 89.0, false},
     };
     for (const Case& c : cases) {
         auto mesh = foldtest::book(c.dihedral).mesh();
@@ -191,10 +194,10 @@ struct AreaCase {
     std::size_t boundaries; // of the one area found
     std::size_t pins;
     bool isolated;
-    bool sides;        // split into two sides
-    bool closedBox;    // a closed box before and after
-    int facesAfter;    // effective faces after the correction
-    int borderAfter;   // border edges after the correction
+    bool sides;      // split into two sides
+    bool closedBox;  // a closed box before and after
+    int facesAfter;  // effective faces after the correction
+    int borderAfter; // border edges after the correction
 };
 
 Soup zFoldSheet() {
@@ -209,10 +212,20 @@ std::vector<AreaCase> areaCases() {
         // the duplicate test.
         {"z-fold across a sheet", zFoldSheet, true, 2, 0, false, true, false, 60, 22},
         // A flap folded back over the border: its faces are only deleted.
-        {"flap at the border", [] { Soup s = foldtest::sheet(6, 6); foldtest::pushRow(s, 6, 0, 6, 0); return s; },
+        {"flap at the border",
+         [] {
+             Soup s = foldtest::sheet(6, 6);
+             foldtest::pushRow(s, 6, 0, 6, 0);
+             return s;
+         },
          true, 1, 0, false, false, false, 60, 22},
         // Half a lens from the border: one pin, sides from the pin to the border.
-        {"half lens from the border", [] { Soup s = foldtest::sheet(6, 6); foldtest::pushRow(s, 3, 0, 3, 0); return s; },
+        {"half lens from the border",
+         [] {
+             Soup s = foldtest::sheet(6, 6);
+             foldtest::pushRow(s, 3, 0, 3, 0);
+             return s;
+         },
          true, 1, 1, false, true, false, 65, 23},
         // Zipping a coarse row onto a fine one leaves slits for the
         // T-junction cleaner.
@@ -220,10 +233,20 @@ std::vector<AreaCase> areaCases() {
          false, 34, 24},
         // A sliver whose apex lies beside the long edge: the faces beyond the
         // edge are split at the apex.
-        {"sliver over a box edge", [] { Soup s = foldtest::box(4, 3, 2); foldtest::sliverOnFrontEdge(s, 1, 2, 0.5, 0.02); return s; },
+        {"sliver over a box edge",
+         [] {
+             Soup s = foldtest::box(4, 3, 2);
+             foldtest::sliverOnFrontEdge(s, 1, 2, 0.5, 0.02);
+             return s;
+         },
          true, 1, 0, true, false, true, 106, 0},
         // A needle: its short edge is collapsed.
-        {"needle over a box edge", [] { Soup s = foldtest::box(4, 3, 2); foldtest::sliverOnFrontEdge(s, 1, 2, 0.02, 0.0005); return s; },
+        {"needle over a box edge",
+         [] {
+             Soup s = foldtest::box(4, 3, 2);
+             foldtest::sliverOnFrontEdge(s, 1, 2, 0.02, 0.0005);
+             return s;
+         },
          true, 1, 0, true, false, true, 104, 0},
     };
 }
@@ -774,7 +797,7 @@ TEST(FoldCleanerZip, ParameterMapsSkipBorderStretchesOnlyWhenTheyAreLong) {
 TEST(FoldCleanerZip, MovedVertexRewiresTrianglesAndQuadrangles) {
     // p u q is the longer side, p v q the shorter: u moves onto v.
     enum : std::int32_t { p, u, q, v, a, b, c, d, e, f };
-    const std::vector<Point3> points{{0, 0, 0}, {1, 0, 0}, {3, 0, 0}, {1, 1, 0}, {1, 2, 1},
+    const std::vector<Point3> points{{0, 0, 0}, {1, 0, 0}, {3, 0, 0},  {1, 1, 0},  {1, 2, 1},
                                      {2, 1, 1}, {0, 2, 1}, {-1, 1, 1}, {2, -1, 1}, {3, -2, 1}};
     auto mesh = FacettaMeshTest::makeMesh(points, {{u, a, v, b}, {u, c, d, v}, {u, v, e}, {u, e, f}});
     FoldedAreaS area;

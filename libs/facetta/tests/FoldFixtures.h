@@ -125,7 +125,8 @@ inline Soup coarseToFineFold(int w) {
     };
     std::vector<Ids> coarse(3), fine(2);
     for (int j = 0; j < 3; ++j)
-        for (int i = 0; i <= w; ++i) coarse[static_cast<std::size_t>(j)].push_back(add(i, j == 2 ? 2.0 + (i % 2 ? 0.05 : -0.05) : j));
+        for (int i = 0; i <= w; ++i)
+            coarse[static_cast<std::size_t>(j)].push_back(add(i, j == 2 ? 2.0 + (i % 2 ? 0.05 : -0.05) : j));
     for (int j = 0; j < 2; ++j)
         for (int i = 0; i <= 2 * w; ++i) fine[static_cast<std::size_t>(j)].push_back(add(0.5 * i, j == 0 ? 1.7 : 4.0));
     for (int j = 0; j < 2; ++j)
@@ -223,7 +224,8 @@ inline std::set<Facetta::PolyEdgeS> foldedEdges(const Facetta::PolyHedronI& mesh
     Ids ids;
     for (std::int32_t f = -1; mesh.getNextFace(f) == 0;) {
         mesh.getVerticesOfFace(f, ids, true);
-        for (std::size_t k = 0; k < ids.size(); ++k) faces[Facetta::PolyEdgeS(ids[k], ids[(k + 1) % ids.size()])].push_back(f);
+        for (std::size_t k = 0; k < ids.size(); ++k)
+            faces[Facetta::PolyEdgeS(ids[k], ids[(k + 1) % ids.size()])].push_back(f);
     }
     std::set<Facetta::PolyEdgeS> out;
     const double limit = std::cos(degrees * std::numbers::pi / 180.0);
@@ -240,8 +242,8 @@ inline ::testing::AssertionResult closedAndOriented(const Facetta::PolyHedronI& 
         for (std::size_t k = 0; k < f.size(); ++k) ++directed[{f[k], f[(k + 1) % f.size()]}];
     for (const auto& [edge, count] : directed) {
         if (count != 1)
-            return ::testing::AssertionFailure() << "edge " << edge.first << "-" << edge.second << " used " << count
-                                                 << " times";
+            return ::testing::AssertionFailure()
+                   << "edge " << edge.first << "-" << edge.second << " used " << count << " times";
         if (!directed.count({edge.second, edge.first}))
             return ::testing::AssertionFailure() << "boundary edge " << edge.first << "-" << edge.second;
     }

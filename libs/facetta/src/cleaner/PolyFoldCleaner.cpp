@@ -274,8 +274,7 @@ int PolyFoldCleaner::connectEdges(const std::vector<PolyEdgeS>& edges, std::vect
             for (;;) {
                 const std::vector<PolyEdgeS>& at = atVertex[v];
                 end = v;
-                if (at.size() == 1)
-                    return m_borderVertices.count(v) ? FoldBoundaryS::kBorder : FoldBoundaryS::kInside;
+                if (at.size() == 1) return m_borderVertices.count(v) ? FoldBoundaryS::kBorder : FoldBoundaryS::kInside;
                 if (at.size() >= 3) return FoldBoundaryS::kBranch;
                 const PolyEdgeS next = at[0] == used ? at[1] : at[0];
                 // Only reached through a vertex of three edges; end there.
@@ -374,10 +373,11 @@ void PolyFoldCleaner::findIsolated(std::vector<FoldBoundaryS>& boundaries, std::
                 auto at = [](const std::vector<std::int32_t>& faces, std::size_t n) {
                     return n < faces.size() ? static_cast<int>(faces[n]) : -1;
                 };
-                logger.printLine(eLogLevelDetail3,
-                                 L" boundary[%d] has %d vertices. adjf[%d %d]= (%d %d), adjf[%d %d]= (%d %d) --> GiveUP!",
-                                 index, count, static_cast<int>(a), static_cast<int>(m), at(first, 0), at(first, 1),
-                                 static_cast<int>(m), static_cast<int>(c), at(second, 0), at(second, 1));
+                logger.printLine(
+                    eLogLevelDetail3,
+                    L" boundary[%d] has %d vertices. adjf[%d %d]= (%d %d), adjf[%d %d]= (%d %d) --> GiveUP!", index,
+                    count, static_cast<int>(a), static_cast<int>(m), at(first, 0), at(first, 1), static_cast<int>(m),
+                    static_cast<int>(c), at(second, 0), at(second, 1));
             }
         } else if (open && b.m_fEdges.size() == 1 && trace) {
             const PolyEdgeS& e = *b.m_fEdges.begin();

@@ -202,14 +202,9 @@ bool PolyFoldCleaner::analyseAreas(const std::vector<FoldBoundaryS>& kept, std::
                 survivors.push_back(std::move(m_areas[i]));
             }
         }
-        if (dropped > 0) {
-            m_areas.swap(survivors);
-            if (trace)
-                logger.printLine(eLogLevelInfo, L"PolyFoldCleaner::detect: %d duplicated part rejected.", dropped);
-        } else {
-            // Nothing was dropped: every area moved into the survivors.
-            m_areas.swap(survivors);
-        }
+        m_areas.swap(survivors);
+        if (dropped > 0 && trace)
+            logger.printLine(eLogLevelInfo, L"PolyFoldCleaner::detect: %d duplicated part rejected.", dropped);
     }
 
     for (FoldedAreaS& area : isolated) m_areas.push_back(std::move(area));
@@ -336,7 +331,8 @@ bool PolyFoldCleaner::formAreas(const std::vector<FoldBoundaryS>& kept, const st
     if (failure) std::rethrow_exception(failure);
 
     for (int i = 0; i < count; ++i) {
-        if (unresolved[static_cast<std::size_t>(i)]) m_ngBoundaries.push_back(kept[static_cast<std::size_t>(i)].ngList());
+        if (unresolved[static_cast<std::size_t>(i)])
+            m_ngBoundaries.push_back(kept[static_cast<std::size_t>(i)].ngList());
         if (made[static_cast<std::size_t>(i)]) m_areas.push_back(std::move(*made[static_cast<std::size_t>(i)]));
     }
     const int seen = status.load();
@@ -358,8 +354,8 @@ int PolyFoldCleaner::rejectException() {
         if (area.m_bnds.size() == 1) {
             keep = area.m_bnds[0].isClosed() ? pins == 2 : pins < 3;
         } else {
-            keep = pins == 2 || (pins == 0 && area.m_bnds.size() == 2 && !area.m_bnds[0].isClosed() &&
-                                 !area.m_bnds[1].isClosed());
+            keep = pins == 2 ||
+                   (pins == 0 && area.m_bnds.size() == 2 && !area.m_bnds[0].isClosed() && !area.m_bnds[1].isClosed());
         }
         if (keep) {
             ++i;
@@ -514,8 +510,10 @@ int PolyFoldCleaner::splitBoundary2(FoldedAreaS& area) const {
                static_cast<std::size_t>(p.m_idx) < bnds[static_cast<std::size_t>(p.m_bnd)].m_fVertices.size();
     };
     if (!valid(pin1) || !valid(pin2)) return finish(ePolyStepFailed);
-    const std::int32_t v1 = bnds[static_cast<std::size_t>(pin1.m_bnd)].m_fVertices[static_cast<std::size_t>(pin1.m_idx)];
-    const std::int32_t v2 = bnds[static_cast<std::size_t>(pin2.m_bnd)].m_fVertices[static_cast<std::size_t>(pin2.m_idx)];
+    const std::int32_t v1 =
+        bnds[static_cast<std::size_t>(pin1.m_bnd)].m_fVertices[static_cast<std::size_t>(pin1.m_idx)];
+    const std::int32_t v2 =
+        bnds[static_cast<std::size_t>(pin2.m_bnd)].m_fVertices[static_cast<std::size_t>(pin2.m_idx)];
     if (trace) logger.printLine(eLogLevelDetail2, L" pin1= %d, pin2= %d", static_cast<int>(v1), static_cast<int>(v2));
 
     // Walks forward from (ib, iv) until it appends target; past the end of a

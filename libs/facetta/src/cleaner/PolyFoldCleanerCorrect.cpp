@@ -131,7 +131,8 @@ int PolyFoldCleaner::removeLappedFaces(const std::vector<std::int32_t>& faces) {
     return pairs;
 }
 
-int PolyFoldCleaner::makeParameterMap(const std::vector<SplitVertexS>& side, std::map<double, std::int32_t>& map) const {
+int PolyFoldCleaner::makeParameterMap(const std::vector<SplitVertexS>& side,
+                                      std::map<double, std::int32_t>& map) const {
     map.clear();
     if (side.empty()) return ePolyStepFailed;
     const std::size_t n = side.size();
@@ -179,9 +180,12 @@ int PolyFoldCleaner::stitch(const FoldedAreaS& area, std::vector<std::int32_t>& 
         const double longest = opposite[order[0]];
         const double second = opposite[order[1]];
         const double ratio = longest > 0.0 ? second / longest : 0.0;
-        if (trace) logger.printLine(eLogLevelDetail2, L" stitch: lmax= %g, l2nd= %g, ratio= %g", longest, second, ratio);
+        if (trace)
+            logger.printLine(eLogLevelDetail2, L" stitch: lmax= %g, l2nd= %g, ratio= %g", longest, second, ratio);
         if (ratio >= kNeedleRatio) {
-            if (trace) logger.printLine(eLogLevelDetail2, L" stitch: collaps %d -> %d", static_cast<int>(g), static_cast<int>(h));
+            if (trace)
+                logger.printLine(eLogLevelDetail2, L" stitch: collaps %d -> %d", static_cast<int>(g),
+                                 static_cast<int>(h));
             if (m_mesh->collapseTriangleEdge(h, g, changedList, madeList, false, false, kCollapseArea) == 0)
                 newFaces.insert(newFaces.end(), changedList.begin(), changedList.end());
         } else {
@@ -236,10 +240,13 @@ int PolyFoldCleaner::stitch(const FoldedAreaS& area, std::vector<std::int32_t>& 
         }
         const std::int32_t v = near->second;
         if (v == u) continue;
-        if (trace) logger.printLine(eLogLevelInfo, L"stitch: move v%d to v%d", static_cast<int>(u), static_cast<int>(v));
+        if (trace)
+            logger.printLine(eLogLevelInfo, L"stitch: move v%d to v%d", static_cast<int>(u), static_cast<int>(v));
         moved.emplace(u, v);
         if (m_mesh->getAdjacentFacesOfVertex(u, incident) < 0) return ePolyStepFailed;
-        if (trace) logger.printLine(eLogLevelDetail2, L"1-ring neighbor of v %d %s", static_cast<int>(u), foldIdText(incident).c_str());
+        if (trace)
+            logger.printLine(eLogLevelDetail2, L"1-ring neighbor of v %d %s", static_cast<int>(u),
+                             foldIdText(incident).c_str());
         for (std::int32_t face : incident) {
             int count = 0;
             const int st = m_mesh->getVerticesOfFace(face, count, ids, true);
@@ -305,7 +312,8 @@ int PolyFoldCleaner::stitch(const FoldedAreaS& area, std::vector<std::int32_t>& 
         std::unique_ptr<PolyLoopI> loop(PolyLineFactory::createPolyLoop(m_mesh, loopIds));
         if (!loop) return ePolyAllocationFailed;
         if (loop->isZeroArea()) {
-            if (trace) logger.printLine(eLogLevelDetail2, L"stitch: remove TJ for hole: %s", foldIdText(loopIds).c_str());
+            if (trace)
+                logger.printLine(eLogLevelDetail2, L"stitch: remove TJ for hole: %s", foldIdText(loopIds).c_str());
             std::unique_ptr<PolyTjunctionCleanerI> tj(createTjunctionCleaner());
             if (!tj) return ePolyAllocationFailed;
             tj->setPolyHedron(m_mesh);
@@ -322,7 +330,8 @@ int PolyFoldCleaner::stitch(const FoldedAreaS& area, std::vector<std::int32_t>& 
             if (st == ePolyStopped) return ePolyStopped;
             if (st < 0) {
                 if (trace)
-                    logger.printLine(eLogLevelFailure, L"PolyFoldCleaner::stitch->PolyTjunctionCleaner::correct. status= %d", st);
+                    logger.printLine(eLogLevelFailure,
+                                     L"PolyFoldCleaner::stitch->PolyTjunctionCleaner::correct. status= %d", st);
                 return ePolyStepFailed;
             }
         } else {
@@ -336,7 +345,9 @@ int PolyFoldCleaner::stitch(const FoldedAreaS& area, std::vector<std::int32_t>& 
             const int st = filler->getStatus();
             if (st == ePolyStopped) return ePolyStopped;
             if (st < 0) {
-                if (trace) logger.printLine(eLogLevelFailure, L"PolyFoldCleaner::stitch->PolyHoleFiller::execute. status= %d", st);
+                if (trace)
+                    logger.printLine(eLogLevelFailure, L"PolyFoldCleaner::stitch->PolyHoleFiller::execute. status= %d",
+                                     st);
                 return ePolyStepFailed;
             }
             std::vector<std::int32_t> filled;
