@@ -1,7 +1,7 @@
 // The fold cleaner against CGAL: a box with folded parts overlaps itself; once
 // corrected, CGAL takes it as a valid, closed, outward-oriented mesh without
 // self-intersections that encloses the volume of the box.
-#include "FoldFixtures.h"
+#include "FoldCleanerFixtures.h"
 
 #include <facetta/PolyFoldCleanerI.h>
 
@@ -23,15 +23,15 @@ namespace {
 namespace PMP = CGAL::Polygon_mesh_processing;
 using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 using SurfaceMesh = CGAL::Surface_mesh<Kernel::Point_3>;
-using foldtest::Ids;
-using foldtest::Point3;
-using foldtest::Soup;
+using foldcleantest::Ids;
+using foldcleantest::Point3;
+using foldcleantest::Soup;
 
 // The effective faces as a halfedge mesh; false when CGAL refuses a face.
 bool toSurfaceMesh(const Facetta::PolyHedronI& mesh, SurfaceMesh& sm) {
     sm.clear();
     std::map<std::int32_t, SurfaceMesh::Vertex_index> vertices;
-    for (const Ids& f : foldtest::effectiveFaces(mesh)) {
+    for (const Ids& f : foldcleantest::effectiveFaces(mesh)) {
         std::vector<SurfaceMesh::Vertex_index> corners;
         for (std::int32_t v : f) {
             auto it = vertices.find(v);
@@ -57,31 +57,31 @@ TEST(FoldCleanerCgalPeer, CorrectedBoxesAreClosedValidAndFreeOfSelfIntersections
     const Case cases[] = {
         {"lens on the top",
          [] {
-             Soup s = foldtest::box(8, 6, 2);
-             foldtest::lensOnTop(s, 3, 1, 6, 2);
+             Soup s = foldcleantest::box(8, 6, 2);
+             foldcleantest::lensOnTop(s, 3, 1, 6, 2);
              return s;
          },
          96.0, 1e-9},
         {"two lenses on the top",
          [] {
-             Soup s = foldtest::box(10, 8, 2);
-             foldtest::lensOnTop(s, 2, 1, 5, 2);
-             foldtest::lensOnTop(s, 6, 4, 9, 2);
+             Soup s = foldcleantest::box(10, 8, 2);
+             foldcleantest::lensOnTop(s, 2, 1, 5, 2);
+             foldcleantest::lensOnTop(s, 6, 4, 9, 2);
              return s;
          },
          160.0, 1e-9},
         // The split pulls the front wall out to the apex, 0.02 in front.
         {"sliver over the front edge",
          [] {
-             Soup s = foldtest::box(4, 3, 2);
-             foldtest::sliverOnFrontEdge(s, 1, 2, 0.5, 0.02);
+             Soup s = foldcleantest::box(4, 3, 2);
+             foldcleantest::sliverOnFrontEdge(s, 1, 2, 0.5, 0.02);
              return s;
          },
          24.0, 0.02},
         {"needle over the front edge",
          [] {
-             Soup s = foldtest::box(4, 3, 2);
-             foldtest::sliverOnFrontEdge(s, 1, 2, 0.02, 0.0005);
+             Soup s = foldcleantest::box(4, 3, 2);
+             foldcleantest::sliverOnFrontEdge(s, 1, 2, 0.02, 0.0005);
              return s;
          },
          24.0, 1e-9},

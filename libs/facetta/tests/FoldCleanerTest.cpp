@@ -1,7 +1,7 @@
 // Fold cleaner: folded-edge test, chaining into fold boundaries, folded areas
 // and their pins and sides, the correction of each kind of area, target
 // edges and re-detection, statuses, stop requests and thread independence.
-#include "FoldFixtures.h"
+#include "FoldCleanerFixtures.h"
 #include "OmpThreads.h"
 
 #include <facetta/PolyFoldCleanerI.h>
@@ -22,9 +22,9 @@ using Facetta::FoldBoundaryS;
 using Facetta::FoldedAreaS;
 using Facetta::PolyEdgeS;
 using Facetta::PolyFoldCleaner;
-using foldtest::Ids;
-using foldtest::Point3;
-using foldtest::Soup;
+using foldcleantest::Ids;
+using foldcleantest::Point3;
+using foldcleantest::Soup;
 
 Ids sorted(Ids ids) {
     std::sort(ids.begin(), ids.end());
@@ -34,8 +34,8 @@ Ids sorted(Ids ids) {
 // The box of the lens tests: 8 x 6 x 2 with a lens on the top at row 3
 // between the columns 1 and 6.
 Soup lensBox() {
-    Soup s = foldtest::box(8, 6, 2);
-    foldtest::lensOnTop(s, 3, 1, 6, 2);
+    Soup s = foldcleantest::box(8, 6, 2);
+    foldcleantest::lensOnTop(s, 3, 1, 6, 2);
     return s;
 }
 
@@ -51,11 +51,11 @@ TEST(FoldCleanerLens, DetectsOneClosedBoundaryWithTwoPins) {
     ASSERT_EQ(cleaner.areas().size(), 1u);
     const FoldedAreaS& area = cleaner.areas()[0];
     // The folded faces are the triangles turned upside down on the top.
-    EXPECT_EQ(sorted(area.m_fFaces), sorted(foldtest::upsideDownAt(*mesh, 2.0)));
+    EXPECT_EQ(sorted(area.m_fFaces), sorted(foldcleantest::upsideDownAt(*mesh, 2.0)));
     EXPECT_EQ(cleaner.getNumberOfFoldedFaces(), static_cast<int>(area.m_fFaces.size()));
     ASSERT_EQ(area.m_bnds.size(), 1u);
     EXPECT_TRUE(area.m_bnds[0].isClosed());
-    EXPECT_EQ(area.m_bnds[0].m_fEdges, foldtest::foldedEdges(*mesh));
+    EXPECT_EQ(area.m_bnds[0].m_fEdges, foldcleantest::foldedEdges(*mesh));
     ASSERT_EQ(area.m_pins.size(), 2u);
     std::set<std::int32_t> pins;
     for (const auto& pin : area.m_pins) pins.insert(area.m_bnds[0].m_fVertices[static_cast<std::size_t>(pin.m_idx)]);
@@ -81,9 +81,9 @@ TEST(FoldCleanerLens, CorrectionRemovesTheFoldAndClosesTheBox) {
     ASSERT_GT(cleaner->getNumberOfFoldedFaces(), 0);
     cleaner->correct();
     EXPECT_EQ(cleaner->getStatus(), 0);
-    EXPECT_TRUE(foldtest::upsideDownAt(*mesh, 2.0).empty());
-    EXPECT_TRUE(foldtest::foldedEdges(*mesh).empty());
-    EXPECT_TRUE(foldtest::closedAndOriented(*mesh));
+    EXPECT_TRUE(foldcleantest::upsideDownAt(*mesh, 2.0).empty());
+    EXPECT_TRUE(foldcleantest::foldedEdges(*mesh).empty());
+    EXPECT_TRUE(foldcleantest::closedAndOriented(*mesh));
     EXPECT_TRUE(FacettaMeshTest::storageIsConsistent(*mesh));
     // The pushed vertices were zipped onto the row below and left alone.
     for (int i = 2; i <= 5; ++i) EXPECT_TRUE(mesh->isIsolatedVertex(s.at(i, 3, 2))) << i;
@@ -150,7 +150,7 @@ TEST(FoldCleanerAngle, EdgesAtOrBeyondTheAngleAreFolded) {
         {250.0, 179.99, true}, {179.985, 179.99, true}, {180.0, 180.0, true},  {90.0, 89.0, false},
     };
     for (const Case& c : cases) {
-        auto mesh = foldtest::book(c.dihedral).mesh();
+        auto mesh = foldcleantest::book(c.dihedral).mesh();
         PolyFoldCleaner cleaner;
         cleaner.setPolyHedron(mesh.get());
         cleaner.setParameter(c.angle, true);
@@ -170,7 +170,7 @@ TEST(FoldCleanerAngle, EdgesAtOrBeyondTheAngleAreFolded) {
 }
 
 TEST(FoldCleanerDetect, MeshWithoutFoldsCompletesWithNothingFound) {
-    auto mesh = foldtest::box(3, 2, 2).mesh();
+    auto mesh = foldcleantest::box(3, 2, 2).mesh();
     PolyFoldCleaner cleaner;
     cleaner.setPolyHedron(mesh.get());
     cleaner.detect();
@@ -201,8 +201,8 @@ struct AreaCase {
 };
 
 Soup zFoldSheet() {
-    Soup s = foldtest::sheet(6, 6);
-    foldtest::pushRow(s, 3, 0, 6, 0);
+    Soup s = foldcleantest::sheet(6, 6);
+    foldcleantest::pushRow(s, 3, 0, 6, 0);
     return s;
 }
 
@@ -214,37 +214,37 @@ std::vector<AreaCase> areaCases() {
         // A flap folded back over the border: its faces are only deleted.
         {"flap at the border",
          [] {
-             Soup s = foldtest::sheet(6, 6);
-             foldtest::pushRow(s, 6, 0, 6, 0);
+             Soup s = foldcleantest::sheet(6, 6);
+             foldcleantest::pushRow(s, 6, 0, 6, 0);
              return s;
          },
          true, 1, 0, false, false, false, 60, 22},
         // Half a lens from the border: one pin, sides from the pin to the border.
         {"half lens from the border",
          [] {
-             Soup s = foldtest::sheet(6, 6);
-             foldtest::pushRow(s, 3, 0, 3, 0);
+             Soup s = foldcleantest::sheet(6, 6);
+             foldcleantest::pushRow(s, 3, 0, 3, 0);
              return s;
          },
          true, 1, 1, false, true, false, 65, 23},
         // Zipping a coarse row onto a fine one leaves slits for the
         // T-junction cleaner.
-        {"coarse row zipped onto a fine row", [] { return foldtest::coarseToFineFold(4); }, true, 2, 0, false, true,
+        {"coarse row zipped onto a fine row", [] { return foldcleantest::coarseToFineFold(4); }, true, 2, 0, false, true,
          false, 34, 24},
         // A sliver whose apex lies beside the long edge: the faces beyond the
         // edge are split at the apex.
         {"sliver over a box edge",
          [] {
-             Soup s = foldtest::box(4, 3, 2);
-             foldtest::sliverOnFrontEdge(s, 1, 2, 0.5, 0.02);
+             Soup s = foldcleantest::box(4, 3, 2);
+             foldcleantest::sliverOnFrontEdge(s, 1, 2, 0.5, 0.02);
              return s;
          },
          true, 1, 0, true, false, true, 106, 0},
         // A needle: its short edge is collapsed.
         {"needle over a box edge",
          [] {
-             Soup s = foldtest::box(4, 3, 2);
-             foldtest::sliverOnFrontEdge(s, 1, 2, 0.02, 0.0005);
+             Soup s = foldcleantest::box(4, 3, 2);
+             foldcleantest::sliverOnFrontEdge(s, 1, 2, 0.02, 0.0005);
              return s;
          },
          true, 1, 0, true, false, true, 104, 0},
@@ -254,7 +254,7 @@ std::vector<AreaCase> areaCases() {
 // Each directed edge at most once: consistently oriented, nothing lapped.
 ::testing::AssertionResult orientedOnce(const Facetta::PolyHedronI& mesh) {
     std::set<std::pair<std::int32_t, std::int32_t>> directed;
-    for (const Ids& f : foldtest::effectiveFaces(mesh))
+    for (const Ids& f : foldcleantest::effectiveFaces(mesh))
         for (std::size_t k = 0; k < f.size(); ++k)
             if (!directed.insert({f[k], f[(k + 1) % f.size()]}).second)
                 return ::testing::AssertionFailure() << "edge " << f[k] << "->" << f[(k + 1) % f.size()] << " twice";
@@ -280,18 +280,18 @@ TEST(FoldCleanerAreas, EachKindIsFoundAndCorrected) {
         // The folds of the area are all the folds of the mesh.
         std::set<PolyEdgeS> edges;
         for (const FoldBoundaryS& b : area.m_bnds) edges.insert(b.m_fEdges.begin(), b.m_fEdges.end());
-        EXPECT_EQ(edges, foldtest::foldedEdges(*mesh));
+        EXPECT_EQ(edges, foldcleantest::foldedEdges(*mesh));
         EXPECT_FALSE(cleaner.redetectionVertices().empty());
 
         cleaner.correct();
         EXPECT_EQ(cleaner.getStatus(), 0);
-        EXPECT_TRUE(foldtest::foldedEdges(*mesh).empty());
+        EXPECT_TRUE(foldcleantest::foldedEdges(*mesh).empty());
         EXPECT_EQ(mesh->getNumberOfFaces(), c.facesAfter);
-        EXPECT_EQ(foldtest::borderEdgeCount(*mesh), c.borderAfter);
+        EXPECT_EQ(foldcleantest::borderEdgeCount(*mesh), c.borderAfter);
         EXPECT_TRUE(orientedOnce(*mesh));
         EXPECT_TRUE(FacettaMeshTest::storageIsConsistent(*mesh));
         if (c.closedBox) {
-            EXPECT_TRUE(foldtest::closedAndOriented(*mesh));
+            EXPECT_TRUE(foldcleantest::closedAndOriented(*mesh));
         }
         EXPECT_TRUE(cleaner.areas().empty());
     }
@@ -314,7 +314,7 @@ TEST(FoldCleanerAreas, WithoutTheOneRingTestSidesKeepNoArcLengthAndTheGapIsFille
     // the deleted lens is left to the hole filler.
     cleaner.correct();
     EXPECT_EQ(cleaner.getStatus(), 0);
-    EXPECT_TRUE(foldtest::closedAndOriented(*mesh));
+    EXPECT_TRUE(foldcleantest::closedAndOriented(*mesh));
     for (int i = 2; i <= 5; ++i) EXPECT_FALSE(mesh->isIsolatedVertex(s.at(i, 3, 2))) << i;
 }
 
@@ -337,7 +337,7 @@ TEST(FoldCleanerAreas, CorrectionStopsAfterNineRedetections) {
     }
     EXPECT_EQ(cleaner.getStatus(), 0);
     EXPECT_EQ(detections, 9);
-    EXPECT_FALSE(foldtest::foldedEdges(*mesh).empty());
+    EXPECT_FALSE(foldcleantest::foldedEdges(*mesh).empty());
     EXPECT_EQ(cleaner.areas().size(), 1u);
 }
 
@@ -353,13 +353,13 @@ TEST(FoldCleanerNg, UnresolvedBoundariesAreReported) {
     };
     const Case cases[] = {
         // The tube stays connected around its crease.
-        {"crease around which the mesh stays connected", [] { return foldtest::spikedTube(12, 3); }, nullptr, 4, false},
+        {"crease around which the mesh stays connected", [] { return foldcleantest::spikedTube(12, 3); }, nullptr, 4, false},
         // A closed boundary with six pins cannot be split.
         {"closed boundary with six pins",
          [] {
-             Soup s = foldtest::box(8, 6, 2);
-             foldtest::pushRow(s, 3, 2, 5, 2, 1.3);
-             foldtest::pushRow(s, 4, 2, 5, 2, 2.6);
+             Soup s = foldcleantest::box(8, 6, 2);
+             foldcleantest::pushRow(s, 3, 2, 5, 2, 1.3);
+             foldcleantest::pushRow(s, 4, 2, 5, 2, 2.6);
              return s;
          },
          nullptr, 15, true},
@@ -393,15 +393,15 @@ TEST(FoldCleanerNg, UnresolvedBoundariesAreReported) {
 
 // A box with two lenses on its top: A low and left, B high and right.
 Soup twoLensBox() {
-    Soup s = foldtest::box(10, 8, 2);
-    foldtest::lensOnTop(s, 2, 1, 5, 2);
-    foldtest::lensOnTop(s, 6, 4, 9, 2);
+    Soup s = foldcleantest::box(10, 8, 2);
+    foldcleantest::lensOnTop(s, 2, 1, 5, 2);
+    foldcleantest::lensOnTop(s, 6, 4, 9, 2);
     return s;
 }
 
 std::vector<PolyEdgeS> foldedEdgesBelow(const Facetta::PolyHedronI& mesh, double y) {
     std::vector<PolyEdgeS> out;
-    for (const PolyEdgeS& e : foldtest::foldedEdges(mesh)) {
+    for (const PolyEdgeS& e : foldcleantest::foldedEdges(mesh)) {
         Point3 p;
         mesh.getCoordinatesOfPoint(e[0], p);
         if ((p[1] < y) == (y > 0)) out.push_back(e);
@@ -420,7 +420,7 @@ TEST(FoldCleanerTargets, TargetsRestrictAFullDetectionAndRedetectionIgnoresThem)
     auto mesh = s.mesh();
     const std::vector<PolyEdgeS> lowEdges = foldedEdgesBelow(*mesh, 4.0);
     std::vector<PolyEdgeS> highEdges;
-    for (const PolyEdgeS& e : foldtest::foldedEdges(*mesh))
+    for (const PolyEdgeS& e : foldcleantest::foldedEdges(*mesh))
         if (std::find(lowEdges.begin(), lowEdges.end(), e) == lowEdges.end()) highEdges.push_back(e);
     ASSERT_FALSE(lowEdges.empty());
     ASSERT_FALSE(highEdges.empty());
@@ -492,8 +492,8 @@ TEST(FoldCleanerStatus, EveryOperationStartsFromZero) {
          }},
         {"stopped detection", 256,
          [](PolyFoldCleaner& c, Facetta::PolyHedronI* mesh) {
-             foldtest::StopAfter stop(0);
-             foldtest::SinkScope scope(&stop);
+             foldcleantest::StopAfter stop(0);
+             foldcleantest::SinkScope scope(&stop);
              c.setPolyHedron(mesh);
              c.detect();
          }},
@@ -510,7 +510,7 @@ TEST(FoldCleanerStatus, EveryOperationStartsFromZero) {
         EXPECT_EQ(cleaner.areas().size(), 1u);
         cleaner.correct();
         EXPECT_EQ(cleaner.getStatus(), 0);
-        EXPECT_TRUE(foldtest::closedAndOriented(*mesh));
+        EXPECT_TRUE(foldcleantest::closedAndOriented(*mesh));
     }
 }
 
@@ -519,8 +519,8 @@ TEST(FoldCleanerStatus, StopRequestsEndWith256) {
     int total = 0;
     {
         auto mesh = twoLensBox().mesh();
-        foldtest::StopAfter never(1 << 30);
-        foldtest::SinkScope scope(&never);
+        foldcleantest::StopAfter never(1 << 30);
+        foldcleantest::SinkScope scope(&never);
         PolyFoldCleaner cleaner;
         cleaner.setPolyHedron(mesh.get());
         cleaner.detect();
@@ -534,8 +534,8 @@ TEST(FoldCleanerStatus, StopRequestsEndWith256) {
         PolyFoldCleaner cleaner;
         cleaner.setPolyHedron(mesh.get());
         {
-            foldtest::StopAfter stop(after);
-            foldtest::SinkScope scope(&stop);
+            foldcleantest::StopAfter stop(after);
+            foldcleantest::SinkScope scope(&stop);
             cleaner.detect();
         }
         const bool stopped = after < total;
@@ -560,8 +560,8 @@ TEST(FoldCleanerStatus, StopRequestsEndWith256) {
     cleaner.detect();
     ASSERT_EQ(cleaner.areas().size(), 2u);
     const std::vector<Ids> folded = cleaner.getFoldedFaces();
-    foldtest::StopAfter stop(0);
-    foldtest::SinkScope scope(&stop);
+    foldcleantest::StopAfter stop(0);
+    foldcleantest::SinkScope scope(&stop);
     cleaner.correct();
     EXPECT_EQ(cleaner.getStatus(), 256);
     for (std::int32_t f : folded[0]) EXPECT_FALSE(mesh->isEffectiveFace(f));
@@ -619,7 +619,7 @@ TEST(FoldCleanerThreads, OneThreadAndManyGiveTheSameResult) {
             }
         cleaner.correct();
         EXPECT_EQ(cleaner.getStatus(), 0);
-        r.faces = foldtest::effectiveFaces(*mesh);
+        r.faces = foldcleantest::effectiveFaces(*mesh);
         return r;
     };
     const Result serial = run(1);

@@ -20,7 +20,7 @@
 #include <tuple>
 #include <vector>
 
-namespace foldtest {
+namespace foldcleantest {
 
 using FacettaMeshTest::MeshPtr;
 using FacettaMeshTest::Point3;
@@ -283,4 +283,4 @@ struct SinkScope {
     SinkScope& operator=(const SinkScope&) = delete;
 };
 
-} // namespace foldtest
+} // namespace foldcleantest
