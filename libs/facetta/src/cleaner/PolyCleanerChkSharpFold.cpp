@@ -57,6 +57,9 @@ int chkSharpFold(PolyCleanerContext& context, PolyInspectMode mode, int detectMo
         return ePolyAllocationFailed;
     }
     remover->setPolyHedron(mesh);
+    // The remover reports its own progress: within the order's share of the
+    // caller's band, not over the whole bar.
+    if (context.hasSubBand) remover->setProgressRange(context.subBandStart, context.subBandEnd);
     // Refused settings would leave the remover looking for other folds than
     // the order asks for.
     int status = remover->setMode(detectMode, threshold);
