@@ -269,10 +269,17 @@ void runQualityCase(const QualityCase& c) {
 
 TEST(CleanerChecks, ShortEdges) {
     const QualityCase cases[] = {
-        {"found", plateWithShortEdge, [] { return new PolyShortEdgeOrder(kDetect, 0.05); }, 0, 1, 10, {},
-         {PolyEdgeS(4, 9)}, {8, 9}},
-        {"none as short as the threshold", plateWithShortEdge, [] { return new PolyShortEdgeOrder(kDetect, 0.01); },
-         0, 0, 10},
+        {"found",
+         plateWithShortEdge,
+         [] { return new PolyShortEdgeOrder(kDetect, 0.05); },
+         0,
+         1,
+         10,
+         {},
+         {PolyEdgeS(4, 9)},
+         {8, 9}},
+        {"none as short as the threshold", plateWithShortEdge, [] { return new PolyShortEdgeOrder(kDetect, 0.01); }, 0,
+         0, 10},
         // The collapse takes the two faces on the edge.
         {"collapsed", plateWithShortEdge, [] { return new PolyShortEdgeOrder(kCorrect, 0.05); }, 0, 1, 8},
         {"negative threshold", plateWithShortEdge, [] { return new PolyShortEdgeOrder(kDetect, -1.0); }, -1, 0, 10},
@@ -284,15 +291,19 @@ TEST(CleanerChecks, ShortEdges) {
 
 TEST(CleanerChecks, SmallFaces) {
     const QualityCase cases[] = {
-        {"faces on a short edge", plateWithShortEdge, [] { return new PolySmallFaceOrder(kDetect, 0.05); }, 0, 2, 10,
+        {"faces on a short edge",
+         plateWithShortEdge,
+         [] { return new PolySmallFaceOrder(kDetect, 0.05); },
+         0,
+         2,
+         10,
          {8, 9}},
         {"a low cap", plateWithCap, [] { return new PolySmallFaceOrder(kDetect, 0.05); }, 0, 1, 10, {9}, {}, {1}},
         {"nothing that small", plateWithCap, [] { return new PolySmallFaceOrder(kDetect, 0.005); }, 0, 0, 10},
         {"short edge removed", plateWithShortEdge, [] { return new PolySmallFaceOrder(kCorrect, 0.05); }, 0, 2, 8},
         {"short edge removed, angle 170", plateWithShortEdge,
          [] { return new PolySmallFaceOrder(kCorrect, 0.05, 170.0); }, 0, 2, 8},
-        {"negative threshold, correct", plateWithCap, [] { return new PolySmallFaceOrder(kCorrect, -1.0); }, -9, 0,
-         10},
+        {"negative threshold, correct", plateWithCap, [] { return new PolySmallFaceOrder(kCorrect, -1.0); }, -9, 0, 10},
     };
     for (const QualityCase& c : cases) runQualityCase(c);
 }
@@ -334,9 +345,8 @@ int movedVertices(const PolyHedronI& mesh, const Soup& soup) {
     for (std::int32_t v = -1; cloud->getNextPoint(v) == 0;) {
         if (mesh.isIsolatedVertex(v)) continue;
         const double* p = cloud->getPointerOfPoint(v);
-        const bool atPoint = std::any_of(soup.points.begin(), soup.points.end(), [&](const Point3& q) {
-            return q[0] == p[0] && q[1] == p[1] && q[2] == p[2];
-        });
+        const bool atPoint = std::any_of(soup.points.begin(), soup.points.end(),
+                                         [&](const Point3& q) { return q[0] == p[0] && q[1] == p[1] && q[2] == p[2]; });
         moved += atPoint ? 0 : 1;
     }
     return moved;
@@ -542,20 +552,32 @@ TEST(CleanerChecks, TraceLines) {
         std::vector<const wchar_t*> lines;
     };
     const Case cases[] = {
-        {"outer loop", [] { return plate(2); }, [] { return new PolyOuterLoopOrder(); },
+        {"outer loop",
+         [] { return plate(2); },
+         [] { return new PolyOuterLoopOrder(); },
          {L"PolyCleaner::chkOuterLoop: num= 1"}},
-        {"orientation", [] { return OrientationFixture({10}, false, false).soup; },
-         [] { return new PolyNrmOrientationOrder(kDetect); }, {L"PolyCleaner::chkNrmOrientation: num= 1"}},
-        {"short edge", plateWithShortEdge, [] { return new PolyShortEdgeOrder(kCorrect, 0.05); },
+        {"orientation",
+         [] { return OrientationFixture({10}, false, false).soup; },
+         [] { return new PolyNrmOrientationOrder(kDetect); },
+         {L"PolyCleaner::chkNrmOrientation: num= 1"}},
+        {"short edge",
+         plateWithShortEdge,
+         [] { return new PolyShortEdgeOrder(kCorrect, 0.05); },
          {L"PolyCleaner::chkShortEdge: mode= correct, threshold= 0.05, num= 1"}},
-        {"small face", plateWithCap, [] { return new PolySmallFaceOrder(kDetect, 0.05); },
+        {"small face",
+         plateWithCap,
+         [] { return new PolySmallFaceOrder(kDetect, 0.05); },
          {L"PolyCleaner::chkSmallFace: mode= detect, threshold= 0.05, num= 1"}},
-        {"skewed face", plateWithCap, [] { return new PolySkewedFaceOrder(kDetect, 0.05); },
+        {"skewed face",
+         plateWithCap,
+         [] { return new PolySkewedFaceOrder(kDetect, 0.05); },
          {L"PolyCleaner::chkSkewedFace: mode= detect, asprctratio= 0.05, num= 1"}},
-        {"non-manifold", [] { return nmtest::twoCubesSharingEdge(); },
+        {"non-manifold",
+         [] { return nmtest::twoCubesSharingEdge(); },
          [] { return new PolyNonManifoldOrder(kDetect, 0.01, PolyNonManifoldAdjustMode::NmAdjustNone); },
          {L"PolyCleaner::chkNonManifold: eps=0.01, num= 1"}},
-        {"sharp fold", [] { return asSoup(foldtest::pleat(6)); },
+        {"sharp fold",
+         [] { return asSoup(foldtest::pleat(6)); },
          [] { return new PolySharpFoldOrder(kDetect, 2, 150.0, true); },
          {L"convex[0]: 6 vertices,  open", L"concave[0]: 6 vertices,  open", L"PolyCleaner::chkSharpFold: num= 2"}},
     };
@@ -578,8 +600,8 @@ TEST(CleanerChecks, SharpFoldProgressStaysInTheOrdersShare) {
     std::unique_ptr<PolyCleanerI> cleaner(createCleaner());
     cleaner->setPolyHedron(mesh.get());
     cleaner->setProgressRange(0.0, 90.0);
-    cleaner->addOrders({new PolyOuterLoopOrder(), new PolySharpFoldOrder(kCorrect, 2, 150.0, true),
-                        new PolyOuterLoopOrder()});
+    cleaner->addOrders(
+        {new PolyOuterLoopOrder(), new PolySharpFoldOrder(kCorrect, 2, 150.0, true), new PolyOuterLoopOrder()});
     HolderPtr holder(cleaner->execute());
     ASSERT_TRUE(holder);
     ASSERT_EQ(holder->getStatus(), 0);
@@ -592,4 +614,38 @@ TEST(CleanerChecks, SharpFoldProgressStaysInTheOrdersShare) {
         EXPECT_LE(sink.reports[i], 60);
     }
     EXPECT_EQ(sink.reports[sink.reports.size() - 2], 60);
+}
+
+TEST(CleanerChecks, StopRequestEndsTheStep) {
+    struct Case {
+        const char* name;
+        std::function<Soup()> soup;
+        std::function<PolyInspectOrderI*()> order;
+        // The skewed-face repair asks after each repair: the first is kept.
+        bool editedFirst = false;
+    };
+    const Case cases[] = {
+        {"orientation", [] { return OrientationFixture({10}, false, false).soup; },
+         [] { return new PolyNrmOrientationOrder(kCorrect); }},
+        {"short edge", plateWithShortEdge, [] { return new PolyShortEdgeOrder(kCorrect, 0.05); }},
+        {"small face", plateWithShortEdge, [] { return new PolySmallFaceOrder(kCorrect, 0.05); }},
+        {"skewed face", plateWithCap, [] { return new PolySkewedFaceOrder(kCorrect, 0.05); }, true},
+        {"non-manifold", [] { return nmtest::tetrahedraSharingVertex(2); },
+         [] { return new PolyNonManifoldOrder(kCorrect, 0.01, PolyNonManifoldAdjustMode::NmAdjustNone); }},
+        {"sharp fold", [] { return asSoup(foldtest::pleat(6)); },
+         [] { return new PolySharpFoldOrder(kCorrect, 2, 150.0, true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Soup soup = c.soup();
+        auto mesh = soup.mesh();
+        TestSink sink;
+        sink.stop = true;
+        SinkScope scope(&sink);
+        HolderPtr holder = runOrders(*mesh, {c.order(), new PolyOuterLoopOrder()});
+        ASSERT_TRUE(holder);
+        EXPECT_EQ(holder->getStatus(), 256);
+        EXPECT_EQ(holder->getNumberOfResults(), 0);
+        EXPECT_EQ(facesOf(*mesh) == soup.faces, !c.editedFirst);
+    }
 }

@@ -44,7 +44,8 @@ int chkNonManifold(PolyCleanerContext& context, PolyInspectMode mode, double thr
     cleaner->getSingularEdges(result.edges);
     cleaner->getSingularVertices(result.vertices);
     result.count = static_cast<int>(result.edges.size() + result.vertices.size());
-    if (trace) logger.printLine(eLogLevelInfo, L"PolyCleaner::chkNonManifold: eps=%g, num= %d", threshold, result.count);
+    if (trace)
+        logger.printLine(eLogLevelInfo, L"PolyCleaner::chkNonManifold: eps=%g, num= %d", threshold, result.count);
     if (!correct || result.count == 0) return ePolySuccess;
 
     cleaner->correct(adjustMode != PolyNonManifoldAdjustMode::NmAdjustNone);

@@ -20,8 +20,8 @@ int chkShortEdge(PolyCleanerContext& context, PolyInspectMode mode, double thres
     const bool detect = mode == PolyInspectMode::Detect;
     int status = 0;
     if (detect) {
-        status = PolyHedronOperator::countSmallEdge(mesh, threshold, result.count, &result.edges,
-                                                    &result.affectedFaces, nullptr);
+        status = PolyHedronOperator::countSmallEdge(mesh, threshold, result.count, &result.edges, &result.affectedFaces,
+                                                    nullptr);
         if (status != 0) {
             logAlways(eLogLevelFailure, L"PolyCleaner::chkShortEdge->PolyHedronOperator::countSmallEdge. status= %d",
                       status);
@@ -29,8 +29,8 @@ int chkShortEdge(PolyCleanerContext& context, PolyInspectMode mode, double thres
         }
     } else {
         int facesRemoved = 0;
-        status = PolyHedronOperator::removeSmallEdge(mesh, threshold, result.count, facesRemoved,
-                                                     &result.affectedFaces, nullptr);
+        status = PolyHedronOperator::removeSmallEdge(mesh, threshold, result.count, facesRemoved, &result.affectedFaces,
+                                                     nullptr);
         if (status != 0) {
             logAlways(eLogLevelFailure, L"PolyCleaner::chkShortEdge->PolyHedronOperator::removeSmallEdge. status= %d",
                       status);

@@ -20,8 +20,8 @@ int chkSkewedFace(PolyCleanerContext& context, PolyInspectMode mode, double thre
     const bool detect = mode == PolyInspectMode::Detect;
     int status = 0;
     if (detect) {
-        status = PolyHedronOperator::countSkewedFace(mesh, threshold, result.count, &result.faces,
-                                                     &result.affectedFaces);
+        status =
+            PolyHedronOperator::countSkewedFace(mesh, threshold, result.count, &result.faces, &result.affectedFaces);
         if (status != 0) {
             logAlways(eLogLevelFailure, L"PolyCleaner::chkSkewedFace->PolyHedronOperator::countSkewedFace. status= %d",
                       status);
