@@ -115,8 +115,8 @@ TEST(CleaningDriver, FirstFailureOrStopEndsTheRun) {
         {"stop seen by the second order", true, holeDetect(), 256, nullptr},
         {"second order's cleaner not built", false, new PolyFoldedFaceOrder(kDetect, 150.0), -14,
          L"PolyCleaner::chkFoldedFace: not built yet"},
-        {"second order's cleaner not built (sharp fold)", false, new PolySharpFoldOrder(kCorrect, 2, 150.0, true), -14,
-         L"PolyCleaner::chkSharpFold: not built yet"},
+        {"second order fails", false, new PolyShortEdgeOrder(kCorrect, -1.0), -1,
+         L"PolyCleaner::chkShortEdge->PolyHedronOperator::removeSmallEdge. status= -1"},
     };
     for (const Case& c : cases) {
         auto mesh = threeShells().mesh();

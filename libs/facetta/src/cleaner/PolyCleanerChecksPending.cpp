@@ -20,30 +20,6 @@ int notBuilt(const wchar_t* step, InspectResultSlot& result) {
 
 namespace PolyCleanerChecks {
 
-int chkOuterLoop(PolyCleanerContext&, InspectResultSlot& result) {
-    return notBuilt<PolyOuterLoopResult>(L"chkOuterLoop", result);
-}
-
-int chkNrmOrientation(PolyCleanerContext&, PolyInspectMode, InspectResultSlot& result) {
-    return notBuilt<PolyNrmOrientationResult>(L"chkNrmOrientation", result);
-}
-
-int chkShortEdge(PolyCleanerContext&, PolyInspectMode, double, InspectResultSlot& result) {
-    return notBuilt<PolyShortEdgeResult>(L"chkShortEdge", result);
-}
-
-int chkSmallFace(PolyCleanerContext&, PolyInspectMode, double, double, InspectResultSlot& result) {
-    return notBuilt<PolySmallFaceResult>(L"chkSmallFace", result);
-}
-
-int chkSkewedFace(PolyCleanerContext&, PolyInspectMode, double, InspectResultSlot& result) {
-    return notBuilt<PolySkewedFaceResult>(L"chkSkewedFace", result);
-}
-
-int chkNonManifold(PolyCleanerContext&, PolyInspectMode, double, PolyNonManifoldAdjustMode, InspectResultSlot& result) {
-    return notBuilt<PolyNonManifoldResult>(L"chkNonManifold", result);
-}
-
 int chkFoldedFace(PolyCleanerContext&, PolyInspectMode, double, InspectResultSlot& result) {
     return notBuilt<PolyFoldedFaceResult>(L"chkFoldedFace", result);
 }
@@ -54,10 +30,6 @@ int chkSelfIntersection(PolyCleanerContext&, PolyInspectMode, double, int, bool,
 
 int chkSelfCrossing(PolyCleanerContext&, PolyInspectMode, int, bool, InspectResultSlot& result) {
     return notBuilt<PolySelfIntersectionResult>(L"chkSelfIntersection", result);
-}
-
-int chkSharpFold(PolyCleanerContext&, PolyInspectMode, int, double, bool, InspectResultSlot& result) {
-    return notBuilt<PolySharpFoldResult>(L"chkSharpFold", result);
 }
 
 } // namespace PolyCleanerChecks
