@@ -182,6 +182,12 @@ namespace {
 // Steps 2 to 7 of the offset; the copy is left in the holder by the caller.
 int makeOffsetCopy(const PolyHedronI& mesh, double distance, const double* tolerances, bool smooth,
                    double sharpAngle, bool repair, std::unique_ptr<PolyHedronI>& copy, const TraceScope& trace) {
+    // Without a face there is nothing to offset, and no copy to judge.
+    std::int32_t anyFace = -1;
+    if (mesh.getNextFace(anyFace) != 0) {
+        trace.failure(L"the mesh has no face");
+        return -9;
+    }
     std::vector<Point3> vectors;
     if (mesh.getNormalOfVertices(0, vectors) != 0) {
         trace.failure(L"vertex normals cannot be computed");
