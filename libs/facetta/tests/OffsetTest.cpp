@@ -228,6 +228,35 @@ TEST(MeshOffset, SharpVerticesAreThoseOnFoldedEdges) {
     for (std::int32_t v = 0; v < 8; ++v) EXPECT_EQ(at(*plain.mesh, v), at(*smoothed.mesh, v));
 }
 
+// Smoothing reaches the offset: with the crease of the roof sharp, the
+// crease and its ring keep their normals and nothing moves differently;
+// with it not sharp, the normals next to the crease are blended.
+TEST(MeshOffset, SmoothingSparesSharpCreases) {
+    MeshPtr mesh = roof();
+    const double fold = 2 * std::atan(0.2) * 180 / std::numbers::pi;
+    const Offset plain = runOffset(*mesh, 0.5, kTolerances, false);
+    const Offset sharp = runOffset(*mesh, 0.5, kTolerances, true, fold - 1.0);
+    const Offset blended = runOffset(*mesh, 0.5, kTolerances, true, fold + 1.0);
+    ASSERT_TRUE(plain.mesh && sharp.mesh && blended.mesh);
+    for (std::int32_t v = -1; mesh->getPointCloudI()->getNextPoint(v) == 0;)
+        EXPECT_LT(at(*plain.mesh, v).distance(at(*sharp.mesh, v)), 1e-12) << v;
+    for (int j = 0; j <= 4; ++j) {
+        const std::int32_t v = gridId(6, 2, j);
+        EXPECT_GT(at(*plain.mesh, v).distance(at(*blended.mesh, v)), 1e-3) << v;
+        EXPECT_NEAR(at(*blended.mesh, v).distance(at(*mesh, v)), 0.5, 1e-12);
+    }
+}
+
+// With a zero tolerance a vertex lying on the source has no side to be
+// pushed to and stays where it is.
+TEST(MeshOffset, CorrectionLeavesVerticesOnTheSource) {
+    MeshPtr grid = makeGrid(3, 3);
+    MeshPtr copy(Facetta::PolyHedronFactory::createPolyHedron(*grid, true));
+    const double zero[2] = {0.0, 0.0};
+    ASSERT_EQ(Facetta::correctOffsetDistances(*copy, *grid, 0.5, zero), 0);
+    for (std::int32_t v = -1; grid->getPointCloudI()->getNextPoint(v) == 0;) EXPECT_EQ(at(*copy, v), at(*grid, v));
+}
+
 // Three mutually adjacent vertices: a pass takes every sum before any normal
 // changes, so the result stays symmetric under a cyclic change of axes.
 TEST(MeshOffset, SmoothingPassesUseThePreviousNormals) {
