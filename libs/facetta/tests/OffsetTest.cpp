@@ -440,7 +440,51 @@ TEST(OffsetRepair, BridgesJoinLoopsAndTouchingLoopsStayApart) {
     ASSERT_EQ(Facetta::bridgeHoleLoops(*mesh, {{{0, 1, 2, 3, 5}, {1, 7, 6}}, {{8, 9, 10}, {4, 11, 9}}}, polygons), 0);
     EXPECT_EQ(polygons, (std::vector<HolePolygon>{{1, 7, 6}, {0, 1, 2, 3, 5}, {4, 11, 9}, {8, 9, 10}}));
 
+    // A loop left empty (all of it bad) adds nothing.
+    polygons.clear();
+    ASSERT_EQ(Facetta::bridgeHoleLoops(*mesh, {{{0, 1, 2, 3}, {}}, {{}}}, polygons), 0);
+    EXPECT_EQ(polygons, (std::vector<HolePolygon>{{0, 1, 2, 3}}));
+
     EXPECT_EQ(Facetta::bridgeHoleLoops(*mesh, {{{0, 1}, {2, 99}}}, polygons), -9);
+}
+
+// Two small triangular loops bridged into one polygon: zipping it runs
+// along the bridge and gives triangles that repeat a corner. The repair
+// creates none of those faces.
+TEST(OffsetRepair, TrianglesRepeatingACornerAreNotCreated) {
+    // Outer loop 0-2 (the mesh border), island 3-5 (its face kept), and a
+    // band of faces around bad vertices 6-8 between them.
+    const std::vector<Point3> points{{3.199, -0.267, 0}, {-1.212, 2.516, 0}, {-1.562, -2.844, 0},
+                                     {0.999, -0.027, 0}, {-0.937, 1.091, 0}, {-0.937, -1.145, 0}};
+    std::vector<Point3> all = points;
+    std::vector<std::vector<std::int32_t>> faces{{3, 4, 5}};
+    const std::int32_t inner[3] = {3, 4, 5};
+    for (std::int32_t i = 0; i < 3; ++i) {
+        const std::int32_t o0 = i, o1 = (i + 1) % 3, i0 = inner[i], i1 = inner[(i + 1) % 3];
+        all.push_back((points[o0] + points[o1] + points[i0] + points[i1]) * 0.25);
+        const std::int32_t b = 6 + i;
+        faces.insert(faces.end(), {{o0, o1, b}, {o1, i1, b}, {i1, i0, b}, {i0, o0, b}});
+    }
+    MeshPtr mesh = makeMesh(all, faces);
+    bool up = false;
+    flatArea(*mesh, up);
+    ASSERT_TRUE(up);
+
+    std::vector<HolePolygon> polygons;
+    ASSERT_EQ(Facetta::bridgeHoleLoops(*mesh, {{{0, 1, 2}, {5, 4, 3}}}, polygons), 0);
+    std::vector<HoleTriangle> triangles;
+    ASSERT_EQ(Facetta::fillHolePolygon(*mesh, polygons.front(), triangles), 0);
+    auto repeats = [](const auto& t) { return t[0] == t[1] || t[1] == t[2] || t[0] == t[2]; };
+    EXPECT_TRUE(std::any_of(triangles.begin(), triangles.end(), repeats));
+
+    ASSERT_EQ(Facetta::repairOffsetMesh(*mesh, {6, 7, 8}), 0);
+    EXPECT_GT(mesh->getNumberOfFaces(), 1);
+    for (std::int32_t f = -1; mesh->getNextFace(f) == 0;) {
+        Ids c;
+        mesh->getVerticesOfFace(f, c, true);
+        EXPECT_FALSE(repeats(c)) << f;
+        for (std::int32_t v : c) EXPECT_LT(v, 6);
+    }
 }
 
 // The repair on flat grids: the holes are closed without overlap (the area
