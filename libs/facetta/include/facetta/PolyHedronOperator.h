@@ -438,8 +438,9 @@ public:
     // holder, which always receives status, mesh, distance and source): 0,
     // 1 every vertex was bad (the unrepaired copy is returned), 2 the copy
     // collapsed to within tolerances[0] of one point, -1 a tolerance missing
-    // or negative or a distance not finite, -9 a step failed or the copy has
-    // no face (no mesh). The offset mesh belongs to the caller.
+    // or negative or a distance not finite, -9 a step failed, or the mesh
+    // has no face or the repair left none (no mesh). The offset mesh belongs
+    // to the caller.
     static int offset(ResultOffsetI& result, const PolyHedronI& mesh, double distance, const double* tolerances,
                       bool smooth, double sharpAngle, bool repair);
 };
