@@ -45,6 +45,7 @@ class PolyHedronI;
 class PolyLineI;
 class PolyLoopI;
 class PolyShellI;
+class ResultOffsetI;
 struct SubPolyS;
 
 // Static mesh queries and operations; the class holds no state.
@@ -441,6 +442,22 @@ public:
     // factorisation failed.
     static int PolyMVCUVFaceCreator(const std::vector<std::pair<std::int32_t, Numerix::PointT<double, 2>>>& constraints,
                                     SubPolyS& region);
+    // --- offset copy: every vertex moved along its vertex normal by the
+    // signed distance; with smooth, normals away from sharp edges (faces
+    // folded by more than the angle in degrees, and their 1-rings) are
+    // smoothed first; with repair, vertices are pushed to the exact distance
+    // from the source and those too near it or too far from it are cut out
+    // and their holes zipped up (not for a zero distance, which moves
+    // nothing). tolerances[0] is the distance tolerance,
+    // tolerances[1] goes to the nearest-point search. Result (also in the
+    // holder, which always receives status, mesh, distance and source): 0,
+    // 1 every vertex was bad (the unrepaired copy is returned), 2 the copy
+    // collapsed to within tolerances[0] of one point, -1 a tolerance missing
+    // or negative or a distance not finite, -9 a step failed, or the mesh
+    // has no face or the repair left none (no mesh). The offset mesh belongs
+    // to the caller.
+    static int offset(ResultOffsetI& result, const PolyHedronI& mesh, double distance, const double* tolerances,
+                      bool smooth, double sharpAngle, bool repair);
 };
 
 } // namespace Facetta
