@@ -257,7 +257,7 @@ int zipHolePolygon(const PolyHedronI& mesh, HolePolygon& polygon, std::vector<Ho
 }
 
 int fillHolePolygon(const PolyHedronI& mesh, HolePolygon polygon, std::vector<HoleTriangle>& triangles) {
-    if (polygon.size() < 2) return 0;
+    if (polygon.size() < 3) return 0;  // nothing to fill
     PositionCache cache(mesh);
     auto d2 = [&](std::int32_t a, std::int32_t b, double& value) { return cache.squaredDistance(a, b, value); };
 
@@ -286,6 +286,9 @@ int fillHolePolygon(const PolyHedronI& mesh, HolePolygon polygon, std::vector<Ho
         polygon.push_back(polygon.front());
         polygon.pop_front();
     }
+    // A hole whose seams were all too long would stay open: that is a failed
+    // fill, not an empty one.
+    if (polygon.size() <= 2) return -9;
 
     // Without a usable edge length the limit could never grow: zip freely.
     const bool limited = s > 0.0 && std::isfinite(s);
