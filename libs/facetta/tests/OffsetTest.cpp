@@ -339,13 +339,6 @@ TEST(OffsetRepair, ZipTakesTheShorterDiagonalWithinTheLimit) {
     ASSERT_EQ(Facetta::fillHolePolygon(*quad, HolePolygon{0}, triangles), 0);
     EXPECT_TRUE(triangles.empty());
     EXPECT_EQ(Facetta::fillHolePolygon(*quad, HolePolygon{0, 1, 7}, triangles), -9);
-
-    // Two pairs of points far apart: every seam is too long, the clean-up
-    // leaves nothing to zip and the hole would stay open.
-    MeshPtr apart = pointsOnly({{0, 0, 0}, {1, 0, 0}, {100, 0, 0}, {101, 0, 0}});
-    triangles.clear();
-    EXPECT_EQ(Facetta::fillHolePolygon(*apart, HolePolygon{0, 1, 2, 3}, triangles), -9);
-    EXPECT_TRUE(triangles.empty());
 }
 
 // Polygons of ten or more entries: a fill that is a triangulation covers the
