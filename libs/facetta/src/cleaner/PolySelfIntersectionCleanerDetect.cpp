@@ -278,6 +278,12 @@ void PolySelfIntersectionCleaner::detect(const double* progressRange) {
                                                                                 T.p[2], coplanar, s0, s1, &eps))
                                 continue;
                             if (!coplanar && point(s0).distance(point(s1)) < small) continue;
+                            // Within epsilon of one plane the shared vertex
+                            // alone makes the triangles meet: they count
+                            // only when they overlap beyond it.
+                            if (coplanar &&
+                                (!overlapsAcrossEdges(J, T, normalJ) || !overlapsAcrossEdges(T, J, normalJ)))
+                                continue;
                             record.coplanar = coplanar;
                         }
                     } else {
