@@ -126,6 +126,16 @@ TEST(SelfIntersectionDetect, PairsOfTwoFaces) {
          {{0, 1, 2}, {0, 3, 4}},
          0,
          false},
+        {"fan within epsilon of one plane",
+         {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}, {-1, 4, 3e-6}, {-4, 0, -3e-6}},
+         {{0, 1, 2}, {0, 3, 4}},
+         0,
+         false},
+        {"overlap within epsilon of one plane at a shared vertex",
+         {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}, {4.5, 1, 3e-6}, {1, 3.5, -3e-6}},
+         {{0, 1, 2}, {0, 3, 4}},
+         1,
+         true},
         {"crossing at a shared vertex",
          {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}, {2, 1, -1}, {1, 2, 1}},
          {{0, 1, 2}, {0, 3, 4}},
@@ -449,6 +459,43 @@ TEST(SelfIntersectionCorrect, CrossingSegmentsShareOneVertex) {
         pieces[static_cast<std::size_t>(origin)] += a;
     }
     for (int f = 0; f < 3; ++f) EXPECT_NEAR(pieces[static_cast<std::size_t>(f)], area[static_cast<std::size_t>(f)], 1e-9);
+}
+
+// Three apexes in a row, each closer than epsilon/32 to the next but not to
+// the one after: the first two become one vertex, the third stays, and no
+// vertex is merged into one that is gone. The faces cross A near their bases,
+// where moving an apex moves them least.
+TEST(SelfIntersectionCorrect, CloseVerticesMergeWithoutChains) {
+    const std::vector<Point3> points = {{-3, -3, 0}, {6, -3, 0}, {-3, 6, 0},                        // A
+                                        {1, 1, 2}, {0.5, 0.5, -0.1}, {1.0, 0.3, -0.1},         // B, x <= 1
+                                        {1.0006, 1, 2}, {0.5, 2, -0.1}, {1.5, 2.2, -0.1},      // C, y >= 1
+                                        {1.0012, 1, 2}, {1.5, 0.5, -0.1}, {2.5, 0.2, -0.1}};   // D, x > 1
+    MeshPtr mesh = FacettaMeshTest::makeMesh(points, {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}, {9, 10, 11}});
+    PolySelfIntersectionCleaner cleaner;
+    cleaner.setPolyHedron(mesh.get());
+    cleaner.detect(nullptr);
+    ASSERT_EQ(cleaner.getStatus(), 0);
+    ASSERT_EQ(pairsOf(cleaner), (sitest::PairSet{{0, 1}, {0, 2}, {0, 3}}));
+    // Grouping radius 0.001.
+    cleaner.setEpsilon(0.032);
+    cleaner.correct(false);
+    ASSERT_EQ(cleaner.getStatus(), 0);
+    // Used vertices at each apex position (a removed vertex's id may be
+    // taken by a new one).
+    auto usedAt = [&](const Point3& p) {
+        int count = 0;
+        for (std::int32_t v = 0; v < mesh->getPointCloudI()->getNumberOfPointSlots(); ++v)
+            if (!mesh->isIsolatedVertex(v) && Point3(mesh->getPointerOfPoint(v)) == p) ++count;
+        return count;
+    };
+    // (The cut may give the kept apex a copy at its place for each fan.)
+    EXPECT_NE(usedAt(points[3]) == 0, usedAt(points[6]) == 0) << "one of the first two is left";
+    EXPECT_EQ(usedAt(points[9]), 1);
+    for (const Ids& f : nmtest::effectiveFaces(*mesh)) {
+        EXPECT_NE(f[0], f[1]);
+        EXPECT_NE(f[1], f[2]);
+        EXPECT_NE(f[2], f[0]);
+    }
 }
 
 // New vertices of a coloured mesh get colours blended from the corners of
