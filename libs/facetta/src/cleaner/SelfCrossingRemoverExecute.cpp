@@ -3,6 +3,8 @@
 // fresh detection after each pass.
 #include "cleaner/SelfCrossingRemover.h"
 
+#include "cleaner/SelfCrossingPassResult.h"
+
 #include "mesh/TraceScope.h"
 #include "mesh/WorkerThreads.h"
 
@@ -34,31 +36,12 @@ constexpr int kNothingFound = 2;
 constexpr int kNoMesh = -14;
 constexpr int kNotRemovable = 1;
 
-bool endsRun(int status) { return status < 0 || status == ePolyStopped; }
+bool endsRun(int status) { return SelfCrossingPassResult::endsRun(status); }
 
 // One filled loop waiting to be welded into the mesh.
 struct Patch {
     std::vector<std::int32_t> weldTargets;
     std::unique_ptr<PolyHedronI> mesh;
-};
-
-// The pass result: 0, 1 (a region stays) or a failure. A failure or a stop
-// is never overwritten, whatever another thread writes after it.
-class PassResult {
-public:
-    int get() const { return m_value.load(); }
-    void notRemovable() {
-        int expected = 0;
-        m_value.compare_exchange_strong(expected, kNotRemovable);
-    }
-    void fail(int status) {
-        int current = m_value.load();
-        while (!endsRun(current) && !m_value.compare_exchange_weak(current, status)) {
-        }
-    }
-
-private:
-    std::atomic<int> m_value{0};
 };
 
 std::wstring idList(const std::vector<std::int32_t>& ids) {
@@ -166,7 +149,7 @@ int SelfCrossingRemover::executeAll(PolyHedronI& mesh, int iterations, const int
     for (int k = 0;; ++k) {
         if (trace) logger.printLine(eLogLevelDetail3, L"iteration %d", k);
         const int n = static_cast<int>(m_regions.size());
-        PassResult pass;
+        SelfCrossingPassResult pass;
         std::vector<Patch> patches;
         std::mutex meshLock, patchLock, exceptionLock;
         std::exception_ptr exception;
