@@ -113,8 +113,6 @@ TEST(CleaningDriver, FirstFailureOrStopEndsTheRun) {
     };
     const Case cases[] = {
         {"stop seen by the second order", true, holeDetect(), 256, nullptr},
-        {"second order's cleaner not built", false, new PolyFoldedFaceOrder(kDetect, 150.0), -14,
-         L"PolyCleaner::chkFoldedFace: not built yet"},
         {"second order fails", false, new PolyShortEdgeOrder(kCorrect, -1.0), -1,
          L"PolyCleaner::chkShortEdge->PolyHedronOperator::removeSmallEdge. status= -1"},
     };

@@ -461,11 +461,12 @@ TEST(NonManifoldStatus, OrderStopsAndReuse) {
         cleaner->setPolyHedron(other.get());
         cleaner->correct(false);
         EXPECT_EQ(cleaner->getStatus(), -14);
-        // The repair after a self-intersection split is not available: it
-        // says so instead of reporting success.
+        // On a closed manifold the repair after a self-intersection split
+        // finds nothing to do.
         cleaner->detect(true);
         cleaner->correctForSelfIntersection(0, false, false);
-        EXPECT_LT(cleaner->getStatus(), 0);
+        EXPECT_EQ(cleaner->getStatus(), 0);
+        EXPECT_EQ(other->getNumberOfFaces(), 12);
     }
     {
         PolyNonManifoldCleaner cleaner;

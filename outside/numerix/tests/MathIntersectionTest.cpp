@@ -156,3 +156,31 @@ TEST(MathIntersection, TriangleTriangle) {
         }
     }
 }
+
+// Planes a millionth of a radian apart: edges within the tolerance of the
+// other plane do not make triangles half a unit apart meet, while triangles
+// that truly cross still meet along their common line.
+TEST(MathIntersection, NearlyParallelTriangles) {
+    const double tolerance = 1e-6;
+    const P3 a0(0, 0, 0), a1(1, 0, 0), a2(0, -5, 0);
+    // Plane z = 1e-6 (y - 0.25): the edge of A at y = 0 and that of B at
+    // y = 0.5 lie within the tolerance of the other plane.
+    const P3 b0(0, 0.5, 0.25e-6), b1(1, 0.5, 0.25e-6), b2(0.5, 5.5, 5.25e-6);
+    bool coplanar = true;
+    double s0[3], s1[3];
+    EXPECT_FALSE(MO::hasIntersection(a0.data(), a1.data(), a2.data(), b0.data(), b1.data(), b2.data(), coplanar, s0,
+                                     s1, &tolerance));
+    EXPECT_FALSE(MO::hasIntersection(b0.data(), b1.data(), b2.data(), a0.data(), a1.data(), a2.data(), &tolerance));
+
+    // B in the plane z = 1e-6 (y - 0.5), crossing A = (0,0,0) (1,0,0) (0,1,0)
+    // along y = 0.5.
+    const P3 c0(0, 0, 0), c1(1, 0, 0), c2(0, 1, 0);
+    const P3 d0(-0.5, 0.1, -0.4e-6), d1(0.8, 0.1, -0.4e-6), d2(0.2, 0.8, 0.3e-6);
+    const double fine = 1e-9;
+    ASSERT_TRUE(MO::hasIntersection(c0.data(), c1.data(), c2.data(), d0.data(), d1.data(), d2.data(), coplanar, s0,
+                                    s1, &fine));
+    EXPECT_FALSE(coplanar);
+    EXPECT_NEAR(s0[1], 0.5, 1e-9);
+    EXPECT_NEAR(s1[1], 0.5, 1e-9);
+    EXPECT_GT(std::abs(s0[0] - s1[0]), 0.1);
+}

@@ -31,9 +31,6 @@ struct PolyCleanerContext {
 
 using InspectResultSlot = std::unique_ptr<PolyInspectResultI>;
 
-// Status of a step whose cleaner is not part of the library yet.
-constexpr int kCheckNotBuilt = -14;
-
 // Angle tolerance of the polylines the steps make: 0.015 degrees in radians.
 constexpr double kCheckAngleTolerance = 0.015 * 3.141592653589793 / 180.0;
 

@@ -225,21 +225,6 @@ void PolyNonManifoldCleaner::logSingularities() const {
     }
 }
 
-void PolyNonManifoldCleaner::correctForSelfIntersection(int faceNumber, bool adjustGeometry, bool removeFlatShell) {
-    m_status = 0;
-    if (!m_mesh || !(m_progressFlags & kDetected)) {
-        m_status = kOutOfOrder;
-        return;
-    }
-    // The repair after a self-intersection split is not part of this cleaner
-    // yet: say so instead of reporting a repair that did not happen.
-    logAlways(eLogLevelError,
-              L"PolyNonManifoldCleaner::correctForSelfIntersection: not available (faceNumber=%d, adjustGeometry= %s, "
-              L"removeFlatShell= %s).",
-              faceNumber, adjustGeometry ? L"true" : L"false", removeFlatShell ? L"true" : L"false");
-    m_status = ePolyStepFailed;
-}
-
 void PolyNonManifoldCleaner::getModifiedVertices(std::vector<std::int32_t>& vertexIds) {
     vertexIds.clear();
     vertexIds.reserve(m_vertexOrigins.size());

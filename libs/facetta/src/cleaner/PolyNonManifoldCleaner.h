@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -29,6 +31,15 @@ struct SnapCandidate {
 
     // "<sh[shell] Fface vsstart veend mid(x y z)>"
     std::wstring text() const;
+};
+
+// One region of the faces around intersection loops: faces connected across
+// edges that are not cut, the cut edges on its border and the chains they
+// form.
+struct PolygonRegion {
+    std::unordered_set<std::int32_t> faces;
+    std::set<PolyEdgeS> cutEdges;
+    std::vector<std::vector<std::int32_t>> boundaries;
 };
 
 // A box of snapping candidates.
@@ -88,6 +99,11 @@ public:
     void stitchEdgePair(SnapCandidate& c, SnapCandidate& d, int& stitchCount);
     int detecIsolatedEdge();
     int correctIsolatedEdge();
+    // Intersection loops: the regions between cut edges, and the split of
+    // every closed loop into two sheets.
+    using CutEdges = std::map<PolyEdgeS, std::vector<std::int32_t>>;
+    void splitPolygon(std::vector<PolygonRegion>& regions, const CutEdges& cutEdges);
+    int splitSingularEdges(const CutEdges& cutEdges);
 
     // --- state read by tests.
     const std::unordered_map<std::int32_t, Fans>& singularVertexFans() const { return m_singularVertexFans; }
@@ -96,6 +112,9 @@ public:
     const std::vector<int>& shellSizes() const { return m_shellSizes; }
     int shellCount() const { return m_shellCount; }
     int progressFlags() const { return m_progressFlags; }
+    const std::unordered_map<PolyEdgeS, std::vector<std::int32_t>>& lappedEdgeFaces() const {
+        return m_lappedEdgeFaces;
+    }
     // Counts of the last pinching and snapping calls.
     int pinchCount() const { return m_pinchCount; }
     int stitchCount() const { return m_stitchCount; }
@@ -110,6 +129,10 @@ private:
     int edgeFaceCount(std::int32_t a, std::int32_t b) const;
     void markDoneOnEdge(std::int32_t a, std::int32_t b);
     void logSingularities() const;
+    // The face a face was cut from; itself when it was not cut.
+    std::int32_t originOf(std::int32_t face) const;
+    void collectLappedFaces(const CutEdges& edgeFaces);
+    int removeShells(int faceNumber, bool removeFlatShell, double epsilon);
 
     PolyHedronI* m_mesh = nullptr;
     PolyHedronI* m_editMesh = nullptr;

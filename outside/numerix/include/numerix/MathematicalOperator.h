@@ -268,6 +268,21 @@ public:
                               double* parameter = nullptr, double* distance = nullptr);
     static bool onLineSegment(const Point3& point, const Point3& start, const Point3& end, double tolerance,
                               double* parameter = nullptr, double* distance = nullptr);
+
+    // ---- Nearest points of two lines ---------------------------------------
+
+    // Nearest pair between the infinite lines p1 + s d1 and p2 + t d2 (3D): the
+    // point on each line, their distance and the parameters s and t (0 at the
+    // line's point, 1 one direction length further). eMathDegenerate for a
+    // zero direction, eMathParallel for parallel lines (outputs untouched).
+    static EMathReturn getNearestPntOfLineAndLine(const double* point1, const double* direction1,
+                                                  const double* point2, const double* direction2, double* on1,
+                                                  double* on2, double* distance = nullptr,
+                                                  double* parameter1 = nullptr, double* parameter2 = nullptr);
+    static EMathReturn getNearestPntOfLineAndLine(const Point3& point1, const Point3& direction1,
+                                                  const Point3& point2, const Point3& direction2, Point3& on1,
+                                                  Point3& on2, double* distance = nullptr,
+                                                  double* parameter1 = nullptr, double* parameter2 = nullptr);
 };
 
 } // namespace Numerix

@@ -271,6 +271,30 @@ bool cutInterval(const V3* T, const double* d, const V3& L, double& lo, double& 
     return true;
 }
 
+// Squared distance from p to the closed triangle a, b, c (closest point by
+// the Voronoi regions of its corners and edges).
+double squaredDistanceToTriangle(const V3& p, const V3& a, const V3& b, const V3& c) {
+    const V3 ab = b - a, ac = c - a, ap = p - a;
+    const double d1 = dot(ab, ap), d2 = dot(ac, ap);
+    if (d1 <= 0.0 && d2 <= 0.0) return norm2(ap);
+    const V3 bp = p - b;
+    const double d3 = dot(ab, bp), d4 = dot(ac, bp);
+    if (d3 >= 0.0 && d4 <= d3) return norm2(bp);
+    const double vc = d1 * d4 - d3 * d2;
+    if (vc <= 0.0 && d1 >= 0.0 && d3 <= 0.0) return norm2(p - (a + ab * (d1 / (d1 - d3))));
+    const V3 cp = p - c;
+    const double d5 = dot(ab, cp), d6 = dot(ac, cp);
+    if (d6 >= 0.0 && d5 <= d6) return norm2(cp);
+    const double vb = d5 * d2 - d1 * d6;
+    if (vb <= 0.0 && d2 >= 0.0 && d6 <= 0.0) return norm2(p - (a + ac * (d2 / (d2 - d6))));
+    const double va = d3 * d6 - d5 * d4;
+    if (va <= 0.0 && d4 - d3 >= 0.0 && d5 - d6 >= 0.0)
+        return norm2(p - (b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)))));
+    const double sum = va + vb + vc;
+    if (!(std::abs(sum) > 0.0)) return std::min({norm2(ap), norm2(bp), norm2(cp)});
+    return norm2(p - (a + ab * (vb / sum) + ac * (vc / sum)));
+}
+
 bool triangleTriangle(const double* a0, const double* a1, const double* a2, const double* b0, const double* b1,
                       const double* b2, const double* tolerance, bool& coplanar, double* s0, double* s1) {
     coplanar = false;
@@ -284,10 +308,10 @@ bool triangleTriangle(const double* a0, const double* a1, const double* a2, cons
     for (int k = 0; k < 3; ++k) scale = std::max({scale, maxAbs(A[k] - A[0]), maxAbs(B[k] - A[0])});
     const double tol = tolerance ? std::abs(*tolerance) : 1e-12 * scale;
 
-    double dA[3], dB[3];
+    double dA[3], dB[3], rawA[3], rawB[3];
     for (int k = 0; k < 3; ++k) {
-        dA[k] = dot(A[k] - B[0], nB) / lB;
-        dB[k] = dot(B[k] - A[0], nA) / lA;
+        dA[k] = rawA[k] = dot(A[k] - B[0], nB) / lB;
+        dB[k] = rawB[k] = dot(B[k] - A[0], nA) / lA;
         if (std::abs(dA[k]) <= tol) dA[k] = 0.0;
         if (std::abs(dB[k]) <= tol) dB[k] = 0.0;
     }
@@ -301,13 +325,29 @@ bool triangleTriangle(const double* a0, const double* a1, const double* a2, cons
     }
     const V3 L = cross(nA, nB);
     if (!(norm(L) > 0.0)) return false;
+    // A triangle that truly crosses the other plane is cut where it crosses;
+    // one that only touches it within the tolerance meets it at the corners
+    // snapped onto it.
+    auto crosses = [](const double* d) {
+        return std::min({d[0], d[1], d[2]}) < 0.0 && std::max({d[0], d[1], d[2]}) > 0.0;
+    };
     double loA, hiA, loB, hiB;
     V3 pLoA, pHiA, pLoB, pHiB;
-    if (!cutInterval(A, dA, L, loA, hiA, pLoA, pHiA) || !cutInterval(B, dB, L, loB, hiB, pLoB, pHiB)) return false;
+    if (!cutInterval(A, crosses(rawA) ? rawA : dA, L, loA, hiA, pLoA, pHiA) ||
+        !cutInterval(B, crosses(rawB) ? rawB : dB, L, loB, hiB, pLoB, pHiB))
+        return false;
     const double lLen = norm(L);
     if ((std::max(loA, loB) - std::min(hiA, hiB)) / lLen > tol) return false;
     const V3 e0 = loA >= loB ? pLoA : pLoB;
     const V3 e1 = hiA <= hiB ? pHiA : pHiB;
+    // With nearly parallel planes a snapped corner lies on the other plane
+    // but may lie far beside the other triangle: the two meet only when both
+    // ends of the common segment lie within the tolerance of both.
+    const double reach = 4.0 * tol + 1e-12 * scale;
+    for (const V3& e : {e0, e1})
+        if (!(squaredDistanceToTriangle(e, A[0], A[1], A[2]) <= reach * reach) ||
+            !(squaredDistanceToTriangle(e, B[0], B[1], B[2]) <= reach * reach))
+            return false;
     if (s0) store3(e0, s0);
     if (s1) store3(e1, s1);
     return true;

@@ -1,0 +1,213 @@
+// Self-intersection detection against CGAL's self_intersections:
+//   detect   our cleaner's detect (face tree, pair search, merging of the
+//            segment ends, chaining of the lines) against
+//            PMP::self_intersections on a Surface_mesh
+//            (Exact_predicates_inexact_constructions_kernel), which only
+//            lists the pairs.
+// Meshes, each built once outside the clock:
+//   spheres  two latitude/longitude spheres (radius 1 and 0.8, the second
+//            turned and moved) as one mesh, crossing along one circle;
+//   folds    a scan-like strip whose cross-section is a prolate trochoid: it
+//            loops over itself every period, so that distant parts of the
+//            strip cross along lines, with scan noise on every vertex.
+// Sizes: 1 M triangles; 5 M with --with_5m.
+// Rows without /mt run on one thread (our OpenMP team of one, CGAL's
+// Sequential_tag) and are timed on the process CPU clock: run them under
+// `taskset -c N` so that no helper thread runs beside. Rows .../mt use every
+// thread on the wall clock: our OpenMP team, CGAL's Parallel_tag (TBB, its
+// parallelism limited to the same count).
+// Counters: pairs (the pairs found), same_pairs (1 when the set of unordered
+// face pairs equals the other side's of the same thread count, once both
+// ran; -1 before), threads.
+// The machine may be busy: use --benchmark_repetitions=N and read the min.
+//
+//   taskset -c 3 build/bench/self_intersection_bench --benchmark_filter=-/mt --benchmark_repetitions=3
+//   build/bench/self_intersection_bench --benchmark_filter=/mt --benchmark_repetitions=3
+
+#include "BenchClock.h"
+#include "BenchMain.h"
+#include "BenchMeshes.h"
+#include "SelfIntersectionBenchPeers.h"
+#include "SyntheticMesh.h"
+
+#include "cleaner/PolySelfIntersectionCleaner.h"
+
+#include <facetta/PolyHedronI.h>
+
+#include <benchmark/benchmark.h>
+#include <omp.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <numbers>
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using selfisectbench::FacePairs;
+using Side = bench::Side;
+
+// Rotation about x, then y, then z.
+std::array<double, 3> rotated(const std::array<double, 3>& p, double ax, double ay, double az) {
+    const double y1 = p[1] * std::cos(ax) - p[2] * std::sin(ax), z1 = p[1] * std::sin(ax) + p[2] * std::cos(ax);
+    const double x2 = p[0] * std::cos(ay) + z1 * std::sin(ay), z2 = -p[0] * std::sin(ay) + z1 * std::cos(ay);
+    const double x3 = x2 * std::cos(az) - y1 * std::sin(az), y3 = x2 * std::sin(az) + y1 * std::cos(az);
+    return {x3, y3, z2};
+}
+
+bench::SyntheticMesh makeCrossingSpheres(std::size_t triangles) {
+    bench::SyntheticMesh mesh = bench::makeSphere(triangles / 2, 1.0);
+    const bench::SyntheticMesh second = bench::makeSphere(triangles - triangles / 2, 0.8);
+    const auto base = static_cast<std::int32_t>(mesh.points.size());
+    for (const auto& p : second.points) {
+        const auto q = rotated(p, 0.7, 0.4, 0.9);
+        mesh.points.push_back({q[0] + 0.83, q[1] + 0.31, q[2] + 0.17});
+    }
+    for (const auto& t : second.triangles) mesh.triangles.push_back({base + t[0], base + t[1], base + t[2]});
+    return mesh;
+}
+
+// About the requested number of triangles over 250 rows along the strip.
+bench::SyntheticMesh makeLoopingStrip(std::size_t triangles) {
+    const int rows = 250;
+    const int columns = static_cast<int>(triangles / (2 * rows));
+    const int periods = 12;
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> noise(-1.0, 1.0);
+    const double span = 2.0 * std::numbers::pi * periods;
+    const double du = span / columns, dv = 4.0 / rows;
+    bench::SyntheticMesh mesh;
+    mesh.points.reserve(static_cast<std::size_t>(rows + 1) * static_cast<std::size_t>(columns + 1));
+    for (int j = 0; j <= rows; ++j)
+        for (int i = 0; i <= columns; ++i) {
+            const double u = -0.4 + i * du;
+            const double v = j * dv + 0.05 * std::sin(1.3 * u);
+            const double x = u - 1.7 * std::sin(u) + 0.02 * du * noise(random);
+            const double z = 1.0 - 1.7 * std::cos(u) + 0.02 * du * noise(random) + 0.1 * std::sin(0.7 * v);
+            mesh.points.push_back({x, v + 0.02 * dv * noise(random), z});
+        }
+    const int row = columns + 1;
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < columns; ++i) {
+            const std::int32_t a = j * row + i, b = a + 1, c = a + row + 1, d = a + row;
+            if ((i + j) % 2 == 0) {
+                mesh.triangles.push_back({a, b, c});
+                mesh.triangles.push_back({a, c, d});
+            } else {
+                mesh.triangles.push_back({a, b, d});
+                mesh.triangles.push_back({b, c, d});
+            }
+        }
+    return mesh;
+}
+
+using PairSet = std::set<std::pair<std::int32_t, std::int32_t>>;
+
+PairSet unordered(const FacePairs& pairs) {
+    PairSet set;
+    for (const auto& [a, b] : pairs) set.emplace(std::min(a, b), std::max(a, b));
+    return set;
+}
+
+// One mesh in both forms; only one is kept at a time (5 M meshes are large).
+struct Scene {
+    std::string key;
+    bench::SyntheticMesh mesh;
+    std::unique_ptr<Facetta::PolyHedronI> ours;
+    std::unique_ptr<selfisectbench::CgalMesh, selfisectbench::CgalMeshDeleter> cgal;
+    // Pair sets per side and thread count, for the comparison.
+    std::map<std::pair<std::string, int>, PairSet> found;
+};
+std::unique_ptr<Scene> g_scene;
+
+Scene& scene(const std::string& shape, std::size_t n) {
+    const std::string key = shape + "/" + std::to_string(n);
+    if (g_scene && g_scene->key == key) return *g_scene;
+    g_scene.reset();
+    g_scene = std::make_unique<Scene>();
+    g_scene->key = key;
+    g_scene->mesh = shape == "spheres" ? makeCrossingSpheres(n) : makeLoopingStrip(n);
+    g_scene->ours = bench::makePolyHedron(g_scene->mesh);
+    if (selfisectbench::haveCgal()) g_scene->cgal = selfisectbench::makeCgalMesh(g_scene->mesh);
+    return *g_scene;
+}
+
+void detectRow(benchmark::State& state, const std::string& shape, std::size_t n, const std::string& side,
+               int threads) {
+    Scene& s = scene(shape, n);
+    FacePairs pairs;
+    for (auto _ : state) {
+        double seconds = 0.0;
+        if (side == "ours") {
+            const int previous = omp_get_max_threads();
+            omp_set_num_threads(threads);
+            Facetta::PolySelfIntersectionCleaner cleaner;
+            cleaner.setPolyHedron(s.ours.get());
+            const double t0 = bench::rowSeconds(threads);
+            cleaner.detect(nullptr);
+            seconds = bench::rowSeconds(threads) - t0;
+            omp_set_num_threads(previous);
+            if (cleaner.getStatus() != 0) state.SkipWithError("detect failed");
+            pairs.clear();
+            for (const Facetta::IsectInfo& r : cleaner.getIntersections()) pairs.emplace_back(r.faceA, r.faceB);
+        } else {
+            if (!s.cgal) {
+                state.SkipWithError("CGAL not compiled in");
+                return;
+            }
+            seconds = selfisectbench::cgalSelfIntersections(*s.cgal, threads > 1, threads, pairs);
+        }
+        state.SetIterationTime(seconds);
+    }
+    PairSet set = unordered(pairs);
+    const std::string other = side == "ours" ? "cgal" : "ours";
+    const auto it = s.found.find({other, threads});
+    state.counters["pairs"] = static_cast<double>(set.size());
+    state.counters["same_pairs"] = it == s.found.end() ? -1.0 : (it->second == set ? 1.0 : 0.0);
+    state.counters["threads"] = threads;
+    state.counters["triangles"] = static_cast<double>(s.mesh.triangles.size());
+    s.found[{side, threads}] = std::move(set);
+}
+
+void registerAll(bool with5m) {
+    std::vector<std::size_t> sizes = {1000000};
+    if (with5m) sizes.push_back(5000000);
+    for (std::size_t n : sizes) {
+        const std::string size = n >= 5000000 ? "/5M" : "/1M";
+        for (const std::string shape : {"spheres", "folds"}) {
+            std::vector<Side> sides{{"ours", [=](benchmark::State& st, int t) { detectRow(st, shape, n, "ours", t); }}};
+            if (selfisectbench::haveCgal())
+                sides.push_back({"cgal", [=](benchmark::State& st, int t) { detectRow(st, shape, n, "cgal", t); }});
+            bench::addThreadRows("detect", "/" + shape + size, sides);
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bool with5m = false;
+    const int status = bench::runBenchmarkMain(
+        argc, argv,
+        [&](bool) {
+            registerAll(with5m);
+            benchmark::AddCustomContext("peer_cgal",
+                                        std::string("PMP::self_intersections, Epick, Sequential_tag / ") +
+                                            (selfisectbench::haveCgalParallel() ? "Parallel_tag (TBB)"
+                                                                                : "no Parallel_tag (no TBB)"));
+        },
+        [&](const char* arg) {
+            if (std::strcmp(arg, "--with_5m") != 0) return false;
+            with5m = true;
+            return true;
+        });
+    g_scene.reset();
+    return status;
+}

@@ -1,0 +1,427 @@
+// Self-intersection cleaner: the detection of intersecting face pairs, the
+// merging of their segment ends and the chaining of the segments into lines.
+#include "cleaner/PolySelfIntersectionCleaner.h"
+
+#include "mesh/TraceScope.h"
+#include "mesh/WorkerThreads.h"
+
+#include <facetta/BVHBoxTracerI.h>
+#include <facetta/BVHFaceI.h>
+#include <facetta/BVHFactory.h>
+#include <facetta/EPolyReturn.h>
+#include <facetta/Intersect.h>
+#include <facetta/PolyEdgeAligner.h>
+#include <facetta/PolyHedronI.h>
+#include <facetta/PolyHedronOperator.h>
+#include <facetta/PolyProgressManagerI.h>
+#include <facetta/PolygonFaceS.h>
+#include <facetta/VolumeResultS.h>
+
+#include <numerix/AABBT.h>
+#include <numerix/MathematicalOperator.h>
+
+#include <omp.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace Facetta {
+
+namespace {
+
+using Point3 = Numerix::PointT<double, 3>;
+using Box3 = Numerix::AABBT<double, 3>;
+
+constexpr const char* kDetectName = "Facetta::PolySelfIntersectionCleaner::detect";
+constexpr int kNoDepthLimit = 2147483647;
+
+
+// Corners of a triangle, read once per face.
+struct Triangle {
+    std::int32_t id[3];
+    const double* p[3];
+    double lo[3];
+    double hi[3];
+
+    // False when a corner has no coordinates.
+    bool load(const PolyHedronI& mesh, const PolygonFaceS& face) {
+        for (int k = 0; k < 3; ++k) {
+            id[k] = face.mVtxId[k];
+            p[k] = mesh.getPointerOfPoint(id[k]);
+            if (!p[k]) return false;
+        }
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::min({p[0][a], p[1][a], p[2][a]});
+            hi[a] = std::max({p[0][a], p[1][a], p[2][a]});
+        }
+        return true;
+    }
+    bool apartFrom(const Triangle& t) const {
+        for (int a = 0; a < 3; ++a)
+            if (hi[a] < t.lo[a] || t.hi[a] < lo[a]) return true;
+        return false;
+    }
+    bool has(std::int32_t v) const { return id[0] == v || id[1] == v || id[2] == v; }
+};
+
+Point3 point(const double* p) { return Point3(p[0], p[1], p[2]); }
+
+// Unit normal as the mesh gives it: (p1 - p0) x (p2 - p1), left unnormalised
+// when it is shorter than the double epsilon.
+Point3 normalOf(const Triangle& t) {
+    const Point3 a = point(t.p[1]) - point(t.p[0]);
+    const Point3 b = point(t.p[2]) - point(t.p[1]);
+    Point3 n = a.cross(b);
+    const double length = n.length();
+    if (length >= 2.220446049250313e-16) n /= length;
+    return n;
+}
+
+// Normalised unless shorter than 2^-52.
+Point3 unit(Point3 v) {
+    const double length = v.length();
+    if (length >= 2.220446049250313e-16) v /= length;
+    return v;
+}
+
+// Whether P's extent across each of its edges, in the plane of normal n,
+// overlaps Q's extent beyond touching.
+bool overlapsAcrossEdges(const Triangle& P, const Triangle& Q, const Point3& n) {
+    for (int k = 0; k < 3; ++k) {
+        const Point3 edge = unit(point(P.p[(k + 2) % 3]) - point(P.p[(k + 1) % 3]));
+        const Point3 axis = unit(n.cross(edge));
+        const double a = point(P.p[k]).dot(axis), b = point(P.p[(k + 1) % 3]).dot(axis);
+        const double pLo = std::min(a, b), pHi = std::max(a, b);
+        double qLo = point(Q.p[0]).dot(axis), qHi = qLo;
+        for (int m = 1; m < 3; ++m) {
+            const double q = point(Q.p[m]).dot(axis);
+            qLo = std::min(qLo, q);
+            qHi = std::max(qHi, q);
+        }
+        auto strictlyIn = [](double x, double lo, double hi) { return lo < x && x < hi; };
+        const bool overlap = strictlyIn(pLo, qLo, qHi) || strictlyIn(pHi, qLo, qHi) || strictlyIn(qLo, pLo, pHi) ||
+                             strictlyIn(qHi, pLo, pHi);
+        if (!overlap) return false;
+    }
+    return true;
+}
+
+// A found pair with the position of its target, so that the parallel result
+// can be put in the order of a serial run.
+struct Found {
+    std::int64_t target;
+    IsectInfo record;
+};
+
+} // namespace
+
+void PolySelfIntersectionCleaner::detect(const double* progressRange) {
+    TraceScope trace(kDetectName, TraceScope::EnterExit);
+    if (!m_mesh) {
+        m_status = ePolyBadArgument;
+        return;
+    }
+    PolyHedronI& mesh = *m_mesh;
+    if (m_tolerance <= 0.0) {
+        Box3 box = Box3::emptyBox();
+        PolyHedronOperator::getBoundaryBox(mesh, box);
+        m_tolerance = box.getDiagonalLength() * 1e-6;
+    }
+    m_squaredTolerance = m_tolerance * m_tolerance;
+    const double eps = m_tolerance;
+    const double small = eps / 128.0;
+
+    m_status = 0;
+    m_intersections.clear();
+    PolyProgressManagerI* progress = getPolyProgressManager();
+    const bool ranged = progressRange != nullptr;
+    const double start = ranged ? progressRange[0] : 0.0, end = ranged ? progressRange[1] : 0.0;
+    if (ranged) {
+        trace.enter(L"epsilon= %g, facenum= %d, progress: %g - %g .", eps, m_faceNumber, start, end);
+        progress->updateProgress(static_cast<int>(start));
+    } else {
+        trace.enter(L"epsilon= %g, facenum= %d.", eps, m_faceNumber);
+    }
+
+    const bool wholeMesh = m_targetFaces.empty();
+    std::vector<std::int32_t> allFaces;
+    if (wholeMesh) {
+        const int status = mesh.getAllIdOfFace(allFaces);
+        if (status < 0) {
+            logAlways(eLogLevelError, L"PolySelfIntersectionCleaner::detect->PolyHedron::getAllIdOfFace. status= %d",
+                      status);
+            m_status = ePolyStepFailed;
+            return;
+        }
+    }
+    const std::vector<std::int32_t>& targets = wholeMesh ? allFaces : m_targetFaces;
+    const std::unordered_set<std::int32_t>* excluded =
+        m_excludedFaces && !m_excludedFaces->empty() ? m_excludedFaces : nullptr;
+    trace.line(eLogLevelDetail3, L"PolySelfIntersectionCleaner::detect: %d target faces, %d exclude faces",
+               static_cast<int>(targets.size()), excluded ? static_cast<int>(excluded->size()) : 0);
+
+    std::unique_ptr<BVHFaceI> tree(BVHFactory::createBVHFace(&mesh));
+    if (!tree) {
+        logAlways(eLogLevelError, L"PolySelfIntersectionCleaner::detect->createBVHFace. result is nullptr!!");
+        m_status = ePolyAllocationFailed;
+        return;
+    }
+    {
+        const int status = tree->create(10, kNoDepthLimit, 1);
+        if (status < 0) {
+            logAlways(eLogLevelError, L"PolySelfIntersectionCleaner::detect->BVHFace::create. status= %d", status);
+            m_status = ePolyStepFailed;
+            return;
+        }
+    }
+    if (progress->checkStopRequest()) {
+        m_status = ePolyStopped;
+        return;
+    }
+
+    const std::int64_t n = static_cast<std::int64_t>(targets.size());
+    const std::int64_t mask = n < 16 ? -1 : (std::int64_t{1} << (static_cast<int>(std::floor(std::log2(n))) - 3)) - 1;
+    const bool lineTrace = trace.on();
+    const bool countTrace = lineTrace && trace.logger().getLogLevel() <= eLogLevelDetail2;
+
+    std::atomic<int> shared{0};
+    std::vector<std::vector<Found>> perThread(static_cast<std::size_t>(openMpThreads()));
+
+#pragma omp parallel num_threads(static_cast<int>(perThread.size()))
+    {
+        std::vector<Found>& found = perThread[static_cast<std::size_t>(omp_get_thread_num())];
+        std::unique_ptr<BVHBoxTracerI> tracer(BVHFactory::createBVHBoxTracer());
+        if (!tracer) {
+#pragma omp critical(selfIntersectionTrace)
+            logAlways(eLogLevelError, L"PolySelfIntersectionCleaner::detect->createBVHBoxTracer. result is nullptr!!");
+            shared.store(ePolyAllocationFailed);
+        }
+        std::vector<VolumeResultS> candidates;
+        if (tracer) tracer->setResultContainer(&candidates);
+        const bool master = omp_get_thread_num() == 0;
+
+#pragma omp for schedule(dynamic, 32)
+        for (std::int64_t i = 0; i < n; ++i) {
+            if (shared.load(std::memory_order_relaxed) != 0 || !tracer) continue;
+            const std::int32_t j = targets[static_cast<std::size_t>(i)];
+            bool examine = !(excluded && excluded->count(j) != 0) && mesh.isEffectiveFace(j);
+            const PolygonFaceS* face = examine ? mesh.getPointerOfFace(j) : nullptr;
+            Triangle J;
+            if (face && (!face->isTriangle() || !J.load(mesh, *face))) face = nullptr;
+            if (face) {
+                candidates.clear();
+                tracer->setBox(Box3(Point3(J.lo[0], J.lo[1], J.lo[2]), Point3(J.hi[0], J.hi[1], J.hi[2])));
+                const int status = tree->search(tracer.get(), nullptr);
+                if (status < 0) {
+#pragma omp critical(selfIntersectionTrace)
+                    logAlways(eLogLevelError, L"PolySelfIntersectionCleaner::detect->BVHFace::search. status= %d",
+                              status);
+                    shared.store(ePolyStepFailed);
+                    candidates.clear();
+                }
+                if (countTrace) {
+#pragma omp critical(selfIntersectionTrace)
+                    trace.line(eLogLevelDetail1, L" face f%d has %d interferes.", j,
+                               static_cast<int>(candidates.size()));
+                }
+                bool haveNormal = false;
+                Point3 normalJ;
+                for (const VolumeResultS& hit : candidates) {
+                    const std::int32_t t = hit.id;
+                    if (wholeMesh ? !(j < t) : t == j) continue;
+                    if (excluded && excluded->count(t) != 0) continue;
+                    const PolygonFaceS& other = *mesh.getPointerOfFace(t);
+                    if (!other.isTriangle()) continue;
+                    // Faces sharing two vertices share an edge; one shared
+                    // vertex makes a vertex neighbour.
+                    int sharedCount = 0;
+                    for (int k = 0; k < 3; ++k) {
+                        const std::int32_t v = other.mVtxId[k];
+                        if (J.has(v) && (k == 0 || v != other.mVtxId[k - 1]) && (k < 2 || v != other.mVtxId[0]))
+                            ++sharedCount;
+                    }
+                    if (sharedCount >= 2) continue;
+                    Triangle T;
+                    if (!T.load(mesh, other) || J.apartFrom(T)) continue;
+
+                    IsectInfo record;
+                    record.faceA = j;
+                    record.faceB = t;
+                    double s0[3] = {0.0, 0.0, 0.0}, s1[3] = {0.0, 0.0, 0.0};
+                    bool coplanar = false;
+                    if (sharedCount == 1) {
+                        if (!haveNormal) {
+                            normalJ = normalOf(J);
+                            haveNormal = true;
+                        }
+                        int common = 0;
+                        while (common < 3 && !T.has(J.id[common])) ++common;
+                        const std::int32_t v = J.id[common];
+                        double d[2];
+                        int m = 0;
+                        for (int k = 0; k < 3 && m < 2; ++k)
+                            if (T.id[k] != v) d[m++] = (point(T.p[k]) - point(J.p[0])).dot(normalJ);
+                        if (m < 2) continue;
+                        if (std::abs(d[0]) < small && std::abs(d[1]) < small) {
+                            if (!overlapsAcrossEdges(J, T, normalJ) || !overlapsAcrossEdges(T, J, normalJ)) continue;
+                            record.coplanar = true;
+                        } else if (std::abs(d[0]) >= small && std::abs(d[1]) >= small && (d[0] > 0.0) == (d[1] > 0.0)) {
+                            continue;
+                        } else {
+                            if (!Numerix::MathematicalOperator::hasIntersection(J.p[0], J.p[1], J.p[2], T.p[0], T.p[1],
+                                                                                T.p[2], coplanar, s0, s1, &eps))
+                                continue;
+                            if (!coplanar && point(s0).distance(point(s1)) < small) continue;
+                            // Within epsilon of one plane the shared vertex
+                            // alone makes the triangles meet: they count
+                            // only when they overlap beyond it.
+                            if (coplanar &&
+                                (!overlapsAcrossEdges(J, T, normalJ) || !overlapsAcrossEdges(T, J, normalJ)))
+                                continue;
+                            record.coplanar = coplanar;
+                        }
+                    } else {
+                        if (!Numerix::MathematicalOperator::hasIntersection(J.p[0], J.p[1], J.p[2], T.p[0], T.p[1],
+                                                                            T.p[2], coplanar, s0, s1, &eps))
+                            continue;
+                        record.coplanar = coplanar;
+                    }
+                    if (!record.coplanar) {
+                        record.point1 = point(s0);
+                        record.point2 = point(s1);
+                    }
+                    if (lineTrace) {
+#pragma omp critical(selfIntersectionTrace)
+                        trace.line(eLogLevelDetail1, L" face f%d and f%d intersect.", j, t);
+                    }
+                    found.push_back(Found{i, record});
+                }
+            }
+            if (master && (i & mask) == 0) {
+                if (progress->checkStopRequest()) shared.store(ePolyStopped);
+                if (ranged)
+                    progress->updateProgress(
+                        static_cast<int>(start + (end - start) * 0.9 * static_cast<double>(i) / static_cast<double>(n)));
+            }
+        }
+    }
+    tree.reset();
+
+    // The order of a serial run: by target, and by the tree's order within one.
+    std::vector<Found> all;
+    {
+        std::size_t total = 0;
+        for (const auto& part : perThread) total += part.size();
+        all.reserve(total);
+        for (auto& part : perThread) all.insert(all.end(), part.begin(), part.end());
+        std::stable_sort(all.begin(), all.end(), [](const Found& a, const Found& b) { return a.target < b.target; });
+    }
+    m_intersections.reserve(all.size());
+    for (const Found& f : all) m_intersections.push_back(f.record);
+    if (ranged) progress->updateProgress(static_cast<int>(start + (end - start) * 0.9));
+
+    // A pair found from both of its faces is kept once.
+    if (!wholeMesh && !m_intersections.empty()) {
+        auto key = [](std::int32_t a, std::int32_t b) {
+            return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) | static_cast<std::uint32_t>(b);
+        };
+        std::unordered_map<std::uint64_t, std::vector<std::size_t>> positions;
+        for (std::size_t r = 0; r < m_intersections.size(); ++r)
+            positions[key(m_intersections[r].faceA, m_intersections[r].faceB)].push_back(r);
+        std::vector<char> removed(m_intersections.size(), 0);
+        for (std::size_t r = 0; r < m_intersections.size(); ++r) {
+            if (removed[r]) continue;
+            const auto it = positions.find(key(m_intersections[r].faceB, m_intersections[r].faceA));
+            if (it == positions.end()) continue;
+            for (std::size_t later : it->second)
+                if (later > r && !removed[later]) {
+                    removed[later] = 1;
+                    break;
+                }
+        }
+        std::size_t kept = 0;
+        for (std::size_t r = 0; r < m_intersections.size(); ++r)
+            if (!removed[r]) m_intersections[kept++] = m_intersections[r];
+        m_intersections.resize(kept);
+    }
+
+    m_status = shared.load();
+    if (m_status != 0) return;
+
+    buildLines();
+    m_state |= kDetected;
+    if (ranged) progress->updateProgress(static_cast<int>(end));
+    trace.exit(L"%d Intersection pair(s) found.", static_cast<int>(m_intersections.size()));
+}
+
+void PolySelfIntersectionCleaner::buildLines() {
+    TraceScope trace(kDetectName, TraceScope::EnterExit);
+    // The merging takes the segments; a coplanar pair has none.
+    std::vector<Intersect> segments;
+    segments.reserve(m_intersections.size());
+    for (const IsectInfo& record : m_intersections) {
+        if (record.coplanar) continue;
+        Intersect s;
+        s.faceId = record.faceA;
+        s.otherId = record.faceB;
+        for (int a = 0; a < 3; ++a) {
+            s.start[a] = record.point1[a];
+            s.end[a] = record.point2[a];
+        }
+        segments.push_back(s);
+    }
+    mergePoints(segments, m_intersectPoints, m_pointMap, true);
+
+    m_segmentIndex.clear();
+    std::vector<PolyEdgeS> edges;
+    for (std::size_t r = 0; r < m_intersections.size(); ++r) {
+        const IsectInfo& record = m_intersections[r];
+        if (record.coplanar) continue;
+        const auto a = m_pointMap.find(record.point1), b = m_pointMap.find(record.point2);
+        if (a == m_pointMap.end() || b == m_pointMap.end() || a->second == b->second) continue;
+        const std::int32_t hi = std::max(a->second, b->second), lo = std::min(a->second, b->second);
+        edges.emplace_back(hi, lo);
+        m_segmentIndex.emplace(std::make_pair(hi, lo), static_cast<std::int32_t>(r));
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    m_intersectLines.clear();
+    PolyEdgeAligner::connectEdges(edges, m_intersectLines);
+
+    if (!trace.on()) return;
+    for (std::size_t k = 0; k < m_intersectLines.size(); ++k) {
+        const std::vector<std::int32_t>& line = m_intersectLines[k];
+        if (line.empty()) continue;
+        trace.line(eLogLevelDetail3, L" bnd[%d] (%d-%d) %d vertices, %s", static_cast<int>(k), line.front(),
+                   line.back(), static_cast<int>(line.size()), line.front() == line.back() ? L"closed" : L"open");
+    }
+    if (trace.logger().getLogLevel() > eLogLevelDetail2 || m_intersections.empty()) return;
+    int coplanarCount = 0;
+    for (std::size_t r = 0; r < m_intersections.size(); ++r) {
+        const IsectInfo& record = m_intersections[r];
+        if (record.coplanar) {
+            ++coplanarCount;
+            continue;
+        }
+        const double length = record.point1.distance(record.point2);
+        const int a = m_pointMap.count(record.point1) ? m_pointMap.at(record.point1) : -1;
+        const int b = m_pointMap.count(record.point2) ? m_pointMap.at(record.point2) : -1;
+        trace.line(length > 0.0 ? eLogLevelDetail2 : eLogLevelDetail1,
+                   L"m_isect[%d]= {f(%d %d) v%d (%.8g %.8g %.8g) v%d (%.8g %.8g %.8g)}, lng=%.8g", static_cast<int>(r),
+                   record.faceA, record.faceB, a, record.point1[0], record.point1[1], record.point1[2], b,
+                   record.point2[0], record.point2[1], record.point2[2], length);
+    }
+    trace.line(eLogLevelDetail2, L" %d coPlanar pair(s) found.", coplanarCount);
+    for (std::size_t r = 0; r < m_intersections.size(); ++r)
+        if (m_intersections[r].coplanar)
+            trace.line(eLogLevelDetail2, L"m_isect[%d]= {f(%d %d) coPlanner", static_cast<int>(r),
+                       m_intersections[r].faceA, m_intersections[r].faceB);
+}
+
+} // namespace Facetta
