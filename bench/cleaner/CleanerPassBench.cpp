@@ -4,9 +4,10 @@
 //   pass/all13     one driver run with all thirteen default orders;
 //   cgal/<check>   one check of the CGAL chain (CleanerPassBenchCgal.cpp),
 //   cgal/chain     the whole chain.
-// The mesh: a noisy sphere of radius 60 (a scan in millimetres, so that the
-// orders' default tolerances mean what they mean on such data; edges of
-// about 0.38 at 1 M triangles) with four holes, three folded flaps, a raised
+// The mesh: a noisy sphere of radius 60 without its polar caps (a turntable
+// scan in millimetres, so that the orders' default tolerances mean what they
+// mean on such data; edges of about 0.32 at 1 M triangles) with four holes
+// besides the two open ends, three folded flaps, a raised
 // ridge, a sliver and a short edge, a copy of a patch lying on the surface,
 // five small tetrahedra apart (one turned inside out), a stray triangle and a
 // tetrahedron pinched onto a hole's border. Generated deterministically,
@@ -54,24 +55,29 @@ namespace {
 
 using Facetta::PolyInspectOrderI;
 
-// Latitude/longitude sphere: poles 0 and last, ring k (1 .. rings-1) of
-// `segments` vertices; quad (k, j) spans rings k, k+1 and columns j, j+1.
+// Latitude/longitude sphere of `rings` bands and `segments` columns without
+// its polar caps (a turntable scan, open at top and bottom, whose faces stay
+// near equilateral): rings first .. last of `segments` vertices each; quad
+// (k, j) spans rings k, k+1 and columns j, j+1.
 class ScanSphere {
 public:
     explicit ScanSphere(std::size_t triangles) {
-        rings = std::max(40, static_cast<int>(std::lround(std::sqrt(static_cast<double>(triangles) / 4.0))));
+        // The caps left out hold about 5/18 of the quads of a whole sphere.
+        rings = std::max(40, static_cast<int>(std::lround(std::sqrt(static_cast<double>(triangles) / 4.0 / (13.0 / 18.0)))));
         segments = 2 * rings;
+        first = rings * 5 / 36;
+        last = rings - first;
     }
 
     int rings = 0;
     int segments = 0;
+    int first = 0;
+    int last = 0;
     static constexpr double kRadius = 60.0;
 
     std::int32_t at(int k, int j) const {
-        if (k <= 0) return 0;
-        if (k >= rings) return 1 + (rings - 1) * segments;
         j = ((j % segments) + segments) % segments;
-        return 1 + (k - 1) * segments + j;
+        return (k - first) * segments + j;
     }
 
     std::array<double, 3> direction(double k, double j) const {
@@ -107,15 +113,13 @@ bench::SyntheticMesh makeScanMesh(std::size_t triangles) {
     const ScanSphere s(triangles);
     const double r0 = ScanSphere::kRadius;
     bench::SyntheticMesh mesh;
-    mesh.points.reserve(static_cast<std::size_t>(s.rings - 1) * s.segments + 200);
-    mesh.triangles.reserve(static_cast<std::size_t>(2) * s.segments * (s.rings - 1) + 200);
+    mesh.points.reserve(static_cast<std::size_t>(s.last - s.first + 1) * s.segments + 200);
+    mesh.triangles.reserve(static_cast<std::size_t>(2) * s.segments * (s.last - s.first) + 200);
     // Scan noise of a few micrometres along the normal.
     std::mt19937_64 random(7);
     std::uniform_real_distribution<double> noise(-0.004, 0.004);
-    mesh.points.push_back({0.0, 0.0, r0 + noise(random)});
-    for (int k = 1; k < s.rings; ++k)
+    for (int k = s.first; k <= s.last; ++k)
         for (int j = 0; j < s.segments; ++j) mesh.points.push_back(scaled(s.direction(k, j), r0 + noise(random)));
-    mesh.points.push_back({0.0, 0.0, -r0 + noise(random)});
 
     // Holes: quads (k, j) of the patches are left out.
     const int R = s.rings, S = s.segments;
@@ -133,8 +137,7 @@ bench::SyntheticMesh makeScanMesh(std::size_t triangles) {
     // point just off its long edge or just beside a corner.
     const int splitK = 11 * R / 20, sliverJ = 2 * S / 5, shortJ = 9 * S / 20;
     std::vector<std::array<std::int32_t, 3>> splits;
-    for (int j = 0; j < S; ++j) mesh.triangles.push_back({s.at(0, 0), s.at(1, j), s.at(1, j + 1)});
-    for (int k = 1; k < R - 1; ++k)
+    for (int k = s.first; k < s.last; ++k)
         for (int j = 0; j < S; ++j) {
             if (inHole(k, j)) continue;
             const std::int32_t a = s.at(k, j), b = s.at(k + 1, j), c = s.at(k + 1, j + 1), d = s.at(k, j + 1);
@@ -142,7 +145,6 @@ bench::SyntheticMesh makeScanMesh(std::size_t triangles) {
             else mesh.triangles.push_back({a, b, c});
             mesh.triangles.push_back({a, c, d});
         }
-    for (int j = 0; j < S; ++j) mesh.triangles.push_back({s.at(R, 0), s.at(R - 1, j + 1), s.at(R - 1, j)});
     for (std::size_t n = 0; n < splits.size(); ++n) {
         const auto [a, b, c] = splits[n];
         const auto& pa = mesh.points[static_cast<std::size_t>(a)];
