@@ -251,20 +251,12 @@ bool PolyHoleFiller::relax(std::int32_t a, std::int32_t b) {
 }
 
 bool PolyHoleFiller::relaxEdge(std::int32_t a, std::int32_t b) {
-    std::vector<std::int32_t> faces;
+    // All tests below must pass for a flip; the geometric one, which most
+    // edges fail, comes first.
+    thread_local std::vector<std::int32_t> faces;
     m_work->getAdjacentFacesOfEdge(a, b, faces);
     if (faces.size() != 2) return false;
     const std::int32_t f0 = faces[0], f1 = faces[1];
-    if (!m_round) {
-        // A loop vertex with only two patch faces keeps its edges.
-        std::vector<std::int32_t> around;
-        for (std::int32_t v : {a, b}) {
-            if (!isWorkLoopVertex(v)) continue;
-            m_work->getAdjacentFacesOfVertex(v, around);
-            const auto patchFaces = std::count_if(around.begin(), around.end(), [&](std::int32_t f) { return isNewFace(f); });
-            if (patchFaces == 2) return false;
-        }
-    }
     auto opposite = [&](std::int32_t f) {
         std::int32_t corners[4];
         int count = 0;
@@ -275,9 +267,6 @@ bool PolyHoleFiller::relaxEdge(std::int32_t a, std::int32_t b) {
     };
     const std::int32_t o1 = opposite(f1), o0 = opposite(f0);
     if (o1 < 0 || o0 < 0) return false;
-    m_work->getAdjacentFacesOfEdge(o1, o0, faces);
-    if (!faces.empty()) return false;
-    if (m_splitSet.count(sortedTriple(o1, o0, a)) || m_splitSet.count(sortedTriple(o1, o0, b))) return false;
 
     Point3 centre, p;
     double radius = 0.0;
@@ -291,6 +280,21 @@ bool PolyHoleFiller::relaxEdge(std::int32_t a, std::int32_t b) {
         inside = (p - centre).length() < radius;
     }
     if (!inside) return false;
+
+    if (!m_round) {
+        // A loop vertex with only two patch faces keeps its edges.
+        thread_local std::vector<std::int32_t> around;
+        for (std::int32_t v : {a, b}) {
+            if (!isWorkLoopVertex(v)) continue;
+            m_work->getAdjacentFacesOfVertex(v, around);
+            const auto patchFaces = std::count_if(around.begin(), around.end(), [&](std::int32_t f) { return isNewFace(f); });
+            if (patchFaces == 2) return false;
+        }
+    }
+    m_work->getAdjacentFacesOfEdge(o1, o0, faces);
+    if (!faces.empty()) return false;
+    if (m_splitSet.count(sortedTriple(o1, o0, a)) || m_splitSet.count(sortedTriple(o1, o0, b))) return false;
+
     std::vector<std::int32_t> modified;
     const int status = m_work->flipTriangleEdge(a, b, modified, false);
     LoggerI& logger = GetLogger(nullptr);
@@ -305,43 +309,35 @@ void PolyHoleFiller::tangential_relaxation() {
     const bool trace = logger.isEnabled("Facetta::PolyHoleFiller::tangential_relaxation");
     if (trace) logger.printLine(eLogLevelDetail2, L"enter PolyHoleFiller::tangential_relaxation");
     const std::vector<std::int32_t> inner = getInnerVertices();
-    std::unordered_map<std::int32_t, Point3> position;
-    position.reserve(inner.size() + static_cast<std::size_t>(m_workLoop->getNumberOfVertices()));
-    std::vector<std::int32_t> loopIds;
-    m_workLoop->getVertexIds(loopIds);
-    for (std::int32_t v : loopIds) m_work->getCoordinatesOfPoint(v, position[v]);
-    for (std::int32_t v : inner) m_work->getCoordinatesOfPoint(v, position[v]);
-
+    // Nothing moves before all new positions are known, so the positions of
+    // the loop and of the inner vertices are read from the mesh itself.
     const std::int64_t count = static_cast<std::int64_t>(inner.size());
     std::vector<Point3> centre(inner.size()), moved(inner.size());
     const bool round = m_round;
-    PolyHedronI* mesh = m_work;
-    auto mapped = [&](std::int32_t v) {
-        const auto it = position.find(v);
-        if (it != position.end()) return it->second;
-        Point3 p;
-        mesh->getCoordinatesOfPoint(v, p);
-        return p;
-    };
-    // The moves are written after the region: the point cloud counts its
-    // edits in one plain counter that threads must not share.
+    const PolyHedronI* mesh = m_work;
 #pragma omp parallel num_threads(openMpThreads()) if (inner.size() >= kParallelVertices)
     {
         std::vector<std::int32_t> around;
 #pragma omp for schedule(static)
         for (std::int64_t k = 0; k < count; ++k) {
-            mesh->getAdjacentVerticesOfVertex(inner[static_cast<std::size_t>(k)], around);
-            Point3 sum{0.0, 0.0, 0.0};
-            for (std::int32_t q : around) sum += mapped(q);
-            centre[static_cast<std::size_t>(k)] = around.empty() ? mapped(inner[static_cast<std::size_t>(k)])
-                                                                 : sum / static_cast<double>(around.size());
+            const std::size_t i = static_cast<std::size_t>(k);
+            mesh->getAdjacentVerticesOfVertex(inner[i], around);
+            Point3 sum{0.0, 0.0, 0.0}, q;
+            for (std::int32_t v : around) {
+                mesh->getCoordinatesOfPoint(v, q);
+                sum += q;
+            }
+            if (around.empty())
+                mesh->getCoordinatesOfPoint(inner[i], centre[i]);
+            else
+                centre[i] = sum / static_cast<double>(around.size());
         }
 #pragma omp for schedule(static)
         for (std::int64_t k = 0; k < count; ++k) {
             const std::size_t i = static_cast<std::size_t>(k);
-            const Point3 p = mapped(inner[i]);
+            Point3 p, normal;
+            mesh->getCoordinatesOfPoint(inner[i], p);
             const Point3 c = centre[i];
-            Point3 normal;
             if (mesh->getNormalOfVertex(inner[i], 1, normal) != 0)
                 moved[i] = c + (p - c) * 0.5;
             else if (round)
@@ -350,6 +346,8 @@ void PolyHoleFiller::tangential_relaxation() {
                 moved[i] = c + normal * (0.5 * (p - c).dot(normal));
         }
     }
+    // The moves are written on this thread: the point cloud counts its edits
+    // in one plain counter that threads must not share.
     PointCloudI* cloud = m_work->getPointCloudI();
     for (std::size_t i = 0; i < inner.size(); ++i) {
         const Point3& q = moved[i];
@@ -444,10 +442,24 @@ int PolyHoleFiller::reMesh() {
     m_workLoop->getCoordinatesOfVertices(loopPoints);
     const std::size_t n = loopIds.size();
     std::unordered_set<std::uint64_t> loopEdges;
-    std::unordered_map<std::int32_t, double> target;
+    // Target length by vertex id; 0 for a vertex that has none. The first
+    // position of a loop vertex gives its target.
+    std::vector<double> target;
+    std::vector<char> hasTarget;
+    auto setTarget = [&](std::int32_t v, double length, bool keep) {
+        if (v < 0) return;
+        const std::size_t at = static_cast<std::size_t>(v);
+        if (at >= target.size()) {
+            target.resize(std::max(at + 1, 2 * target.size()), 0.0);
+            hasTarget.resize(target.size(), 0);
+        }
+        if (keep && hasTarget[at]) return;
+        target[at] = length;
+        hasTarget[at] = 1;
+    };
     for (std::size_t i = 0; i < n; ++i) {
         loopEdges.insert(packedEdge(loopIds[i], loopIds[(i + 1) % n]));
-        target.emplace(loopIds[i], i < m_targetLengths.size() ? m_targetLengths[i] : 0.0);
+        setTarget(loopIds[i], i < m_targetLengths.size() ? m_targetLengths[i] : 0.0, true);
     }
 
     double mean = 0.0, sd = 0.0, maximum = 0.0;
@@ -466,8 +478,7 @@ int PolyHoleFiller::reMesh() {
 
     const NearestPoint nearestLoopPoint(loopPoints);
     auto targetOf = [&](std::int32_t v) {
-        const auto it = target.find(v);
-        return it == target.end() ? 0.0 : it->second;
+        return v >= 0 && static_cast<std::size_t>(v) < target.size() ? target[static_cast<std::size_t>(v)] : 0.0;
     };
     auto isLoopEdge = [&](std::int32_t a, std::int32_t b) { return loopEdges.count(packedEdge(a, b)) > 0; };
 
@@ -504,13 +515,6 @@ int PolyHoleFiller::reMesh() {
                                  pA[0], pA[1], pA[2], pB[0], pB[1], pB[2], pC[0], pC[1], pC[2], c[0], c[1], c[2]);
             if (!((pA - pB).length() > 1e-8 && (pB - pC).length() > 1e-8 && (pC - pA).length() > 1e-8)) continue;
 
-            const double dmin = nearestLoopPoint.distance(c);
-            double sigma = far;
-            if (dmin <= dist) {
-                sigma = (targetOf(A) + targetOf(B) + targetOf(C)) / 3.0;
-                if (sigma > 2.0 * m_meanBoundaryLength) sigma = sigma / std::sqrt(2.0);
-                if (sigma < far) sigma = sigma + (far - sigma) * dmin / dist;
-            }
             double alpha = 1.4142135623730951;
             if (m_curved)
                 alpha = 2.121320343559643;
@@ -518,8 +522,17 @@ int PolyHoleFiller::reMesh() {
                 alpha = 1.189207115002721;
             const double dA = (c - pA).length(), dB = (c - pB).length(), dC = (c - pC).length();
             const double sA = targetOf(A), sB = targetOf(B), sC = targetOf(C);
-            const bool split = sigma < alpha * dA && sA < alpha * dA && sigma < alpha * dB && sB < alpha * dB &&
-                               sigma < alpha * dC && sC < alpha * dC;
+            // The corners' own targets decide most faces; the centre's target,
+            // which needs the nearest loop point, only the rest.
+            if (!(sA < alpha * dA && sB < alpha * dB && sC < alpha * dC)) continue;
+            const double dmin = nearestLoopPoint.distance(c);
+            double sigma = far;
+            if (dmin <= dist) {
+                sigma = (sA + sB + sC) / 3.0;
+                if (sigma > 2.0 * m_meanBoundaryLength) sigma = sigma / std::sqrt(2.0);
+                if (sigma < far) sigma = sigma + (far - sigma) * dmin / dist;
+            }
+            const bool split = sigma < alpha * dA && sigma < alpha * dB && sigma < alpha * dC;
             if (!split) continue;
 
             if (trace)
@@ -539,7 +552,7 @@ int PolyHoleFiller::reMesh() {
             status = m_work->createFace(3, second, h, -1);
             if (status < 0) return keepPassFaces(status);
             passFaces.push_back(h);
-            target[Z] = sigma;
+            setTarget(Z, sigma, false);
             relaxEdges.insert(edgeKey(A, B));
             relaxEdges.insert(edgeKey(B, C));
             relaxEdges.insert(edgeKey(C, A));
