@@ -12,7 +12,11 @@
 
 #include "cleaner/PolyHoleFiller.h"
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
+#include <map>
+#include <string>
 #include <cmath>
 #include <limits>
 #include <unordered_set>
@@ -363,5 +367,91 @@ TEST(HoleFillRemesh, SmoothingSurvivesCoincidentNeighbours) {
         EXPECT_LT(std::hypot(p[0], p[1]), 1.5) << v;
     }
 }
+
+// The triangulation's table is compact and its candidates read the loop's
+// geometry once; it must still choose as a plain dynamic programme over the
+// triangle weights does.
+struct TriangulationCase {
+    const char* name;
+    int segments;
+    bool wavy;      // a non-planar loop with faces on every edge
+    bool direction; // a preferred direction
+};
+
+class HoleFillTriangulation : public ::testing::TestWithParam<TriangulationCase> {};
+
+TEST_P(HoleFillTriangulation, ChoosesAsThePlainProgramme) {
+    const TriangulationCase c = GetParam();
+    Holed holed = c.wavy ? sphereWithoutCap(c.segments, 16, 0.9) : gridWithHole(2.0, 0.25, 1.3);
+    if (c.wavy) {
+        // Move the loop vertices up and down so that the loop is neither round
+        // nor flat and candidates fold against the faces around.
+        for (std::size_t i = 0; i < holed.loop.size(); ++i) {
+            Point3 p = at(*holed.mesh, holed.loop[i]);
+            p[2] += 0.5 * std::sin(7.3 * static_cast<double>(i));
+            holed.mesh->getPointCloudI()->setCoordinatesOfPoint(holed.loop[i], p, true);
+        }
+    }
+    auto loop = loopOf(holed.mesh.get(), holed.loop);
+    Facetta::PolyHoleFiller filler;
+    filler.setLoop(loop.get(), false);
+    const Point3 direction{1.0, 0.5, 0.0};
+    if (c.direction) filler.setDirection(&direction);
+    ASSERT_EQ(filler.prepareLoop(false), 0);
+    EXPECT_EQ(filler.isRound(), !c.wavy);
+
+    const int n = static_cast<int>(holed.loop.size());
+    std::map<std::pair<int, int>, Facetta::HoleFillWeight> weight;
+    std::map<std::pair<int, int>, int> split;
+    for (int i = 0; i + 1 < n; ++i) weight[{i, i + 1}] = Facetta::HoleFillWeight{};
+    for (int i = 0; i + 2 < n; ++i) weight[{i, i + 2}] = filler.triangleWeight(i, i + 1, i + 2);
+    for (int d = 3; d < n; ++d)
+        for (int i = 0; i + d < n; ++i) {
+            const int k = i + d;
+            Facetta::HoleFillWeight best = weight[{i, i + 1}].combine(weight[{i + 1, k}], filler.triangleWeight(i, i + 1, k));
+            int bestSplit = i + 1;
+            for (int m = i + 2; m < k; ++m) {
+                const auto candidate = weight[{i, m}].combine(weight[{m, k}], filler.triangleWeight(i, m, k));
+                if (best.isWorseThan(candidate, c.direction)) {
+                    best = candidate;
+                    bestSplit = m;
+                }
+            }
+            weight[{i, k}] = best;
+            split[{i, k}] = bestSplit;
+        }
+    std::vector<std::array<std::int32_t, 3>> expected;
+    std::function<void(int, int)> trace = [&](int i, int k) {
+        if (k == i + 2) {
+            expected.push_back({holed.loop[i], holed.loop[i + 2], holed.loop[i + 1]});
+            return;
+        }
+        const int m = split[{i, k}];
+        if (m > i + 1) trace(i, m);
+        expected.push_back({holed.loop[i], holed.loop[k], holed.loop[m]});
+        if (m < k - 1) trace(m, k);
+    };
+    trace(0, n - 1);
+
+    ASSERT_EQ(filler.Fill(), 0);
+    std::vector<std::array<std::int32_t, 3>> made;
+    std::vector<std::int32_t> ids;
+    for (std::int32_t f : filler.getFaces()) {
+        holed.mesh->getVerticesOfFace(f, ids, false);
+        made.push_back({ids[0], ids[1], ids[2]});
+    }
+    EXPECT_EQ(made, expected) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, HoleFillTriangulation,
+                         ::testing::Values(TriangulationCase{"flat", 0, false, false},
+                                           TriangulationCase{"wavy", 40, true, false},
+                                           TriangulationCase{"wavy-threads", 90, true, false},
+                                           TriangulationCase{"direction", 40, true, true}),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 } // namespace

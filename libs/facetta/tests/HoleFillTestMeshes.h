@@ -116,25 +116,22 @@ inline Holed boxWithHole(double sx, double sy, double sz, double step, double hx
     return holed;
 }
 
-// The unit sphere in `segments` longitudes and `rings` latitude bands, without
-// the bands above the polar angle capAngle (radians from +z, rounded to a
-// band edge): the hole loop has `segments` vertices.
-inline Holed sphereWithoutCap(int segments, int rings, double capAngle) {
-    const int first = std::max(1, static_cast<int>(std::lround(capAngle / std::numbers::pi * rings)));
+// The unit sphere in `segments` longitudes over rings of vertices at the given
+// polar angles (ascending, radians from +z) and the south pole: the part above
+// the first ring is the hole, whose loop has `segments` vertices.
+inline Holed sphereWithoutCap(int segments, const std::vector<double>& ringAngles) {
     std::vector<Point3> points;
-    // Rings first .. rings - 1 of vertices, then the south pole.
-    for (int r = first; r < rings; ++r) {
-        const double theta = std::numbers::pi * r / rings;
+    for (double theta : ringAngles)
         for (int s = 0; s < segments; ++s) {
             const double phi = 2.0 * std::numbers::pi * s / segments;
             points.emplace_back(std::sin(theta) * std::cos(phi), std::sin(theta) * std::sin(phi), std::cos(theta));
         }
-    }
     const std::int32_t south = static_cast<std::int32_t>(points.size());
     points.emplace_back(0.0, 0.0, -1.0);
     FaceList faces;
-    auto at = [&](int r, int s) { return static_cast<std::int32_t>((r - first) * segments + (s % segments)); };
-    for (int r = first; r + 1 < rings; ++r)
+    const int rings = static_cast<int>(ringAngles.size());
+    auto at = [&](int r, int s) { return static_cast<std::int32_t>(r * segments + (s % segments)); };
+    for (int r = 0; r + 1 < rings; ++r)
         for (int s = 0; s < segments; ++s) {
             faces.push_back({at(r, s), at(r + 1, s), at(r + 1, s + 1)});
             faces.push_back({at(r, s), at(r + 1, s + 1), at(r, s + 1)});
@@ -144,6 +141,27 @@ inline Holed sphereWithoutCap(int segments, int rings, double capAngle) {
     const auto loops = boundaryLoops(faces);
     if (!loops.empty()) holed.loop = loops.front();
     return holed;
+}
+
+// Latitude bands of equal height pi / rings below the band edge nearest to
+// capAngle.
+inline Holed sphereWithoutCap(int segments, int rings, double capAngle) {
+    const int first = std::max(1, static_cast<int>(std::lround(capAngle / std::numbers::pi * rings)));
+    std::vector<double> angles;
+    for (int r = first; r < rings; ++r) angles.push_back(std::numbers::pi * r / rings);
+    return sphereWithoutCap(segments, angles);
+}
+
+// Rings graded away from the hole: the first band is `first` high, each next
+// one `growth` times higher up to `largest`.
+inline Holed gradedSphereWithoutCap(int segments, double capAngle, double first, double growth, double largest) {
+    std::vector<double> angles{capAngle};
+    double step = first;
+    while (angles.back() + step < std::numbers::pi - 0.5 * step) {
+        angles.push_back(angles.back() + step);
+        step = std::min(largest, step * growth);
+    }
+    return sphereWithoutCap(segments, angles);
 }
 
 // Every undirected edge has exactly two faces and every directed edge occurs

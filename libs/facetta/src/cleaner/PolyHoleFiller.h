@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <algorithm>
 #include <array>
 #include <tuple>
 #include <unordered_map>
@@ -83,6 +84,20 @@ public:
     }
 
 private:
+    // Source-mesh data of the loop that the triangulation's candidates read.
+    struct FillGeometry {
+        std::vector<Numerix::PointT<double, 3>> points;
+        std::vector<char> placed;
+        std::vector<Numerix::PointT<double, 3>> edgeNormals;
+        std::vector<char> edgeNormalKnown;
+        std::unordered_set<std::uint64_t> crowded;
+    };
+    static std::uint64_t pairKey(int i, int j) {
+        const auto lo = static_cast<std::uint32_t>(std::min(i, j)), hi = static_cast<std::uint32_t>(std::max(i, j));
+        return (static_cast<std::uint64_t>(hi) << 32) | lo;
+    }
+    FillGeometry fillGeometry(const std::vector<std::int32_t>& ids) const;
+    HoleFillWeight fastTriangleWeight(const FillGeometry& geometry, int i, int m, int k) const;
     void computeAdjacentFaces(std::vector<std::int32_t>& adjacent) const;
     int addTriangles(int i, int k, const std::vector<int>& split, int n);
     int createTriangle(int p, int q, int r);
