@@ -157,6 +157,11 @@ private:
     }
     bool relaxEdge(std::int32_t a, std::int32_t b);
     void repairFolds();
+    struct InnerEdge {
+        std::int32_t larger, smaller;
+        double area;
+    };
+    std::vector<InnerEdge> innerEdges(bool largestFirst) const;
 };
 
 // Weight of a partial triangulation of the hole; smaller is better. Exported

@@ -75,7 +75,11 @@ private:
         const std::size_t mid = lo + (hi - lo) / 2;
         std::nth_element(m_order.begin() + static_cast<std::ptrdiff_t>(lo), m_order.begin() + static_cast<std::ptrdiff_t>(mid),
                          m_order.begin() + static_cast<std::ptrdiff_t>(hi),
-                         [&](std::size_t a, std::size_t b) { return m_points[a][axis] < m_points[b][axis]; });
+                         [&](std::size_t a, std::size_t b) {
+                             // Not-a-number coordinates sort last.
+                             const double x = m_points[a][axis], y = m_points[b][axis];
+                             return x < y || (std::isnan(y) && !std::isnan(x));
+                         });
         m_axis[mid] = axis;
         build(lo, mid);
         build(mid + 1, hi);
@@ -162,69 +166,83 @@ int PolyHoleFiller::reMesh_Init(std::unordered_set<std::int32_t>& outerRing) {
 }
 
 std::vector<std::int32_t> PolyHoleFiller::getInnerVertices() const {
-    std::vector<std::int32_t> inner;
-    std::unordered_set<std::int32_t> onLoop;
+    // Flags by vertex id: on the work loop (1) or already listed (2).
+    std::vector<char> flag(static_cast<std::size_t>(std::max(0, m_work->getPointCloudI()->getNumberOfPoints())), 0);
+    auto flagOf = [&](std::int32_t v) -> char& {
+        if (static_cast<std::size_t>(v) >= flag.size()) flag.resize(static_cast<std::size_t>(v) + 1, 0);
+        return flag[static_cast<std::size_t>(v)];
+    };
     if (m_workLoop) {
         std::vector<std::int32_t> ids;
         m_workLoop->getVertexIds(ids);
-        onLoop.insert(ids.begin(), ids.end());
+        for (std::int32_t v : ids)
+            if (v >= 0) flagOf(v) = 1;
     }
+    std::vector<std::int32_t> inner;
     std::int32_t corners[4];
     for (std::int32_t f : m_newFaces) {
         int count = 0;
         if (m_work->getVerticesOfFace(f, count, corners, false) != 0) continue;
-        for (int k = 0; k < count; ++k)
-            if (!onLoop.count(corners[k])) inner.push_back(corners[k]);
+        for (int k = 0; k < count; ++k) {
+            if (corners[k] < 0) continue;
+            char& seen = flagOf(corners[k]);
+            if (seen) continue;
+            seen = 2;
+            inner.push_back(corners[k]);
+        }
     }
     std::sort(inner.begin(), inner.end());
-    inner.erase(std::unique(inner.begin(), inner.end()), inner.end());
     return inner;
 }
 
 std::vector<std::tuple<std::int32_t, std::int32_t, double>> PolyHoleFiller::getInnerEdges() const {
-    struct Tally {
-        int faces = 0;
-        double area = 0.0;
-    };
-    std::unordered_set<std::int32_t> onLoop;
-    if (m_workLoop) {
-        std::vector<std::int32_t> ids;
-        m_workLoop->getVertexIds(ids);
-        onLoop.insert(ids.begin(), ids.end());
+    std::vector<std::tuple<std::int32_t, std::int32_t, double>> edges;
+    for (const InnerEdge& e : innerEdges(false)) edges.emplace_back(e.larger, e.smaller, e.area);
+    return edges;
+}
+
+std::vector<PolyHoleFiller::InnerEdge> PolyHoleFiller::innerEdges(bool largestFirst) const {
+    // Areas and flags by face id; each edge is listed from the smaller of its
+    // two faces.
+    const std::size_t slots = static_cast<std::size_t>(std::max(0, m_work->getNumberOfFaceSlots()));
+    std::vector<double> area(slots, 0.0);
+    std::vector<char> isNew(slots, 0);
+    for (std::int32_t f : m_newFaces) {
+        if (f < 0 || static_cast<std::size_t>(f) >= slots) continue;
+        isNew[static_cast<std::size_t>(f)] = 1;
+        m_work->getAreaOfFace(f, area[static_cast<std::size_t>(f)]);
     }
-    std::unordered_map<std::uint64_t, Tally> tally;
-    tally.reserve(2 * m_newFaces.size());
+    std::vector<InnerEdge> edges;
+    edges.reserve(m_newFaces.size() * 3 / 2);
+    std::vector<std::int32_t> faces;
     std::int32_t corners[4];
     for (std::int32_t f : m_newFaces) {
         int count = 0;
         if (m_work->getVerticesOfFace(f, count, corners, false) != 0) continue;
-        double area = 0.0;
-        m_work->getAreaOfFace(f, area);
         for (int k = 0; k < count; ++k) {
-            Tally& t = tally[packedEdge(corners[k], corners[(k + 1) % count])];
-            ++t.faces;
-            t.area += area;
-        }
-    }
-    std::vector<std::tuple<std::int32_t, std::int32_t, double>> edges;
-    edges.reserve(tally.size());
-    std::vector<std::int32_t> faces;
-    for (const auto& [key, t] : tally) {
-        if (t.faces != 2) continue;
-        const auto larger = static_cast<std::int32_t>(key >> 32);
-        const auto smaller = static_cast<std::int32_t>(key & 0xffffffffu);
-        // Only an edge between two loop vertices can also carry faces of the
-        // surrounding mesh.
-        if (onLoop.count(larger) && onLoop.count(smaller)) {
-            m_work->getAdjacentFacesOfEdge(larger, smaller, faces);
+            const std::int32_t a = corners[k], b = corners[(k + 1) % count];
+            m_work->getAdjacentFacesOfEdge(a, b, faces);
             if (faces.size() != 2) continue;
+            const std::int32_t g = faces[0] == f ? faces[1] : faces[0];
+            if (g < 0 || static_cast<std::size_t>(g) >= slots || !isNew[static_cast<std::size_t>(g)] || g < f) continue;
+            if (faces[0] != f && faces[1] != f) continue;
+            const EdgeKey key = edgeKey(a, b);
+            edges.push_back({key.first, key.second, area[static_cast<std::size_t>(f)] + area[static_cast<std::size_t>(g)]});
         }
-        edges.emplace_back(larger, smaller, t.area);
     }
-    // Ascending edges, whatever the hashing.
-    std::sort(edges.begin(), edges.end(), [](const auto& x, const auto& y) {
-        return std::get<0>(x) != std::get<0>(y) ? std::get<0>(x) < std::get<0>(y) : std::get<1>(x) < std::get<1>(y);
-    });
+    if (largestFirst) {
+        // An area that is not a number sorts last.
+        auto sortKey = [](double a) { return std::isnan(a) ? -std::numeric_limits<double>::infinity() : a; };
+        std::sort(edges.begin(), edges.end(), [&](const InnerEdge& x, const InnerEdge& y) {
+            const double ax = sortKey(x.area), ay = sortKey(y.area);
+            if (ax != ay) return ax > ay;
+            return x.larger != y.larger ? x.larger < y.larger : x.smaller < y.smaller;
+        });
+    }
+    else
+        std::sort(edges.begin(), edges.end(), [](const InnerEdge& x, const InnerEdge& y) {
+            return x.larger != y.larger ? x.larger < y.larger : x.smaller < y.smaller;
+        });
     return edges;
 }
 
@@ -405,8 +423,8 @@ void PolyHoleFiller::repairFolds() {
     };
     for (std::int32_t f : m_newFaces) refresh(f);
     std::vector<std::int32_t> faces, modified;
-    for (const auto& [a, b, area] : getInnerEdges()) {
-        (void)area;
+    for (const InnerEdge& e : innerEdges(false)) {
+        const std::int32_t a = e.larger, b = e.smaller;
         m_work->getAdjacentFacesOfEdge(a, b, faces);
         if (faces.size() != 2) continue;
         const std::int32_t f0 = faces[0], f1 = faces[1];
@@ -574,13 +592,9 @@ int PolyHoleFiller::reMesh() {
             if (trace) logger.printLine(eLogLevelDetail2, L"PolyHoleFiller::reMesh loop-%d-%d", iteration, r);
             std::set<EdgeKey>& slot = history[r % 4];
             slot.clear();
-            auto edges = getInnerEdges();
-            std::stable_sort(edges.begin(), edges.end(),
-                             [](const auto& x, const auto& y) { return std::get<2>(x) > std::get<2>(y); });
-            for (const auto& [a, b, area] : edges) {
-                (void)area;
-                if (relaxEdge(a, b)) slot.insert(EdgeKey{a, b});
-            }
+            // Largest area sums first; equal sums in edge order.
+            for (const InnerEdge& e : innerEdges(true))
+                if (relaxEdge(e.larger, e.smaller)) slot.insert(EdgeKey{e.larger, e.smaller});
             passes = r + 1;
             bool cycled = false;
             if (!slot.empty())
