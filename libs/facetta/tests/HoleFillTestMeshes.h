@@ -119,11 +119,15 @@ inline Holed boxWithHole(double sx, double sy, double sz, double step, double hx
 // The unit sphere in `segments` longitudes over rings of vertices at the given
 // polar angles (ascending, radians from +z) and the south pole: the part above
 // the first ring is the hole, whose loop has `segments` vertices.
-inline Holed sphereWithoutCap(int segments, const std::vector<double>& ringAngles) {
+inline Holed sphereWithoutCap(int segments, const std::vector<double>& ringAngles, double wave = 0.0,
+                              int waves = 0) {
     std::vector<Point3> points;
-    for (double theta : ringAngles)
+    for (std::size_t r = 0; r < ringAngles.size(); ++r)
         for (int s = 0; s < segments; ++s) {
             const double phi = 2.0 * std::numbers::pi * s / segments;
+            // The wave of the hole's edge fades out over the next rings.
+            const double fade = std::max(0.0, 1.0 - static_cast<double>(r) / 8.0);
+            const double theta = ringAngles[r] + wave * fade * std::sin(waves * phi);
             points.emplace_back(std::sin(theta) * std::cos(phi), std::sin(theta) * std::sin(phi), std::cos(theta));
         }
     const std::int32_t south = static_cast<std::int32_t>(points.size());
@@ -144,12 +148,13 @@ inline Holed sphereWithoutCap(int segments, const std::vector<double>& ringAngle
 }
 
 // Latitude bands of equal height pi / rings below the band edge nearest to
-// capAngle.
-inline Holed sphereWithoutCap(int segments, int rings, double capAngle) {
+// capAngle; the edge of the hole may wave by `wave` radians, `waves` times
+// round, fading out over the next eight rings.
+inline Holed sphereWithoutCap(int segments, int rings, double capAngle, double wave = 0.0, int waves = 0) {
     const int first = std::max(1, static_cast<int>(std::lround(capAngle / std::numbers::pi * rings)));
     std::vector<double> angles;
     for (int r = first; r < rings; ++r) angles.push_back(std::numbers::pi * r / rings);
-    return sphereWithoutCap(segments, angles);
+    return sphereWithoutCap(segments, angles, wave, waves);
 }
 
 // Rings graded away from the hole: the first band is `first` high, each next
