@@ -10,8 +10,9 @@
 // the filled mesh is closed and consistently oriented, and the fill's status
 // (ours) or fairing failure (CGAL: 1).
 //
-// --with_10k adds holes of 10,000 loop vertices (ours and CGAL's default; our
-// triangulation searches every triangulation, which takes long there);
+// --with_10k adds holes of 10,000 loop vertices (ours on every hardware thread
+// and CGAL's default; our triangulation searches every triangulation, which
+// takes long there: run it under taskset on a shared machine);
 // --with_10k_nodt also CGAL without the Delaunay restriction, which is slower
 // still.
 #include "HoleFillBenchPeers.h"
@@ -205,10 +206,16 @@ void registerAll(bool) {
     for (const Case& c : cases) {
         const std::string tag = "/" + std::to_string(c.corners);
         const std::string kind = "refine_fair/" + c.kind;
-        bench::addThreadRows(kind, tag,
-                             {{"ours", [c](benchmark::State& st, int threads) {
-                                   refineFairRow(st, c.kind, c.corners, Side::Ours, threads);
-                               }}});
+        // 10,000 corners: our row on every hardware thread only.
+        if (c.corners < 10000)
+            bench::addThreadRows(kind, tag,
+                                 {{"ours", [c](benchmark::State& st, int threads) {
+                                       refineFairRow(st, c.kind, c.corners, Side::Ours, threads);
+                                   }}});
+        else
+            bench::addRow(kind + "/ours" + tag + "/mt", [c](benchmark::State& st) {
+                refineFairRow(st, c.kind, c.corners, Side::Ours, bench::hardwareThreads());
+            });
         if (!haveCgal()) continue;
         bench::addRow(kind + "/cgal" + tag,
                       [c](benchmark::State& st) { refineFairRow(st, c.kind, c.corners, Side::CgalDelaunay, 1); });

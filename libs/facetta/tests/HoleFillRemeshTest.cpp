@@ -190,6 +190,33 @@ private:
     std::atomic<int> m_calls{0};
 };
 
+// A separate patch mesh is refined and faired against the ring of the source
+// mesh, which keeps its faces.
+TEST(HoleFillRemesh, SeparatePatchMeshIsRefinedAndFaired) {
+    Holed holed = sphereWithoutCap(48, 24, 0.5);
+    const int facesBefore = holed.mesh->getNumberOfFaces();
+    auto loop = loopOf(holed.mesh.get(), holed.loop);
+    Facetta::PolyHoleFiller filler;
+    filler.setLoop(loop.get(), false);
+    filler.setParameters(true, true, 1.0);
+    filler.setOutputType(1);
+    filler.execute();
+    ASSERT_EQ(filler.getStatus(), 0);
+    EXPECT_EQ(holed.mesh->getNumberOfFaces(), facesBefore);
+    Facetta::PolyHedronI* raw = nullptr;
+    filler.getPolyHedron(&raw);
+    MeshPtr patch(raw);
+    ASSERT_TRUE(patch && patch.get() != holed.mesh.get());
+    EXPECT_EQ(patch->getNumberOfFaces(), static_cast<int>(filler.getFaces().size()));
+    std::vector<std::int32_t> patchLoop;
+    for (std::int32_t i = 0; i < static_cast<std::int32_t>(holed.loop.size()); ++i) patchLoop.push_back(i);
+    const std::vector<std::int32_t> inner = patchVertices(*patch, filler.getFaces(), patchLoop);
+    ASSERT_GT(inner.size(), 30u);
+    double worst = 0.0;
+    for (std::int32_t v : inner) worst = std::max(worst, std::fabs(at(*patch, v).length() - 1.0));
+    EXPECT_LT(worst, 0.02);
+}
+
 // Stops after the target lengths and after the fairing rows come before any
 // face; a stop late in the refinement or in the fairing keeps the faces made.
 TEST(HoleFillRemesh, StopRequests) {
