@@ -296,8 +296,9 @@ public:
     static void ExportToPLY(const PolyHedronI& mesh, const std::string& path, std::uint16_t options);
 
     // Fills the hole bounded by loop (its ids taken on mesh) with new faces;
-    // reverse flips the loop first. 0 filled, 2 filled with incomplete attribute
-    // transfer, 256 aborted, -9 the filler failed, -10 no filler.
+    // reverse flips the loop first. 0 filled, 1 filled but the asked-for
+    // fairing failed, 2 filled with incomplete attribute transfer, 256 aborted,
+    // -9 the filler failed, -10 no filler.
     static int fillHole(PolyHedronI* mesh, const PolyLoopI* loop, bool reverse, bool remesh, bool fair,
                         std::vector<std::int32_t>* newFaces, double targetLength);
 

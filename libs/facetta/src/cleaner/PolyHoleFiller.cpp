@@ -14,6 +14,7 @@
 #include <new>
 #include <sstream>
 #include <string>
+#include <unordered_set>
 
 namespace Facetta {
 
@@ -120,6 +121,24 @@ void PolyHoleFiller::execute() {
         return;
     }
 
+    // Target lengths and, for the fairing, the fixed rows: the ring around the
+    // hole is taken before the patch joins the mesh.
+    if (m_remesh) {
+        std::unordered_set<std::int32_t> outerRing;
+        reMesh_Init(outerRing);
+        if (m_progress->checkStopRequest()) {
+            m_status = ePolyStopped;
+            return;
+        }
+        if (m_fair) {
+            prepareFairing(outerRing);
+            if (m_progress->checkStopRequest()) {
+                m_status = ePolyStopped;
+                return;
+            }
+        }
+    }
+
     const int filled = Fill();
     if (filled < 0) {
         m_status = filled == ePolyAllocationFailed ? ePolyAllocationFailed : ePolyStepFailed;
@@ -130,9 +149,35 @@ void PolyHoleFiller::execute() {
         return;
     }
 
+    if (m_remesh) {
+        const int remeshed = reMesh();
+        if (remeshed < 0) {
+            m_status = remeshed == ePolyAllocationFailed ? ePolyAllocationFailed : ePolyStepFailed;
+            return;
+        }
+        if (remeshed == ePolyStopped) {
+            m_status = ePolyStopped;
+            return;
+        }
+        if (!m_round) smoothInnerVertices(0.5);
+        if (m_fair) {
+            const int faired = fairing();
+            if (faired == ePolyAllocationFailed || faired == ePolyStopped) {
+                m_status = faired;
+                return;
+            }
+            // The patch stays as refined: filled, but not faired.
+            if (faired < 0) m_status = 1;
+        }
+    }
+
     if (!m_colorLess) {
+        // An unfaired patch stays reported unless the transfer is incomplete.
         const int colored = colorFaces();
-        m_status = colored < 0 ? ePolyStepFailed : colored;
+        if (colored < 0)
+            m_status = ePolyStepFailed;
+        else if (colored != ePolySuccess)
+            m_status = colored;
     } else if (m_materials) {
         std::vector<std::int32_t> attributeIds;
         std::vector<FaceAttributeU> initialValues;

@@ -7,7 +7,11 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <algorithm>
 #include <array>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class LoggerI;
@@ -55,7 +59,46 @@ public:
                        Numerix::PointT<double, 3>& normal, double& aspect, double* deviation) const;
     HoleFillWeight triangleWeight(int i, int m, int k) const;
 
+    // Refinement, relaxation, smoothing and fairing of the patch.
+    int reMesh_Init(std::unordered_set<std::int32_t>& outerRing);
+    int reMesh();
+    bool relax(std::int32_t a, std::int32_t b);
+    void tangential_relaxation();
+    std::vector<std::int32_t> getInnerVertices() const;
+    // (larger id, smaller id, summed area of the edge's two new faces).
+    std::vector<std::tuple<std::int32_t, std::int32_t, double>> getInnerEdges() const;
+    bool circumCircle(std::int32_t face, Numerix::PointT<double, 3>& centre, double& radius) const;
+    void smoothInnerVertices(double factor);
+    int prepareFairing(const std::unordered_set<std::int32_t>& outerRing);
+    int fairing();
+    // Entry (i, j) of the normalised Laplacian of the fairing system.
+    double laplacianEntry(int i, int j) const;
+    // The inner rows of the squared Laplacian, one (column, value) list per
+    // row sorted by column; valid once fairing has collected its rows.
+    std::vector<std::vector<std::pair<int, double>>> squaredLaplacianRows() const;
+    const std::vector<double>& targetLengths() const { return m_targetLengths; }
+    const std::vector<std::int32_t>& fairingVertices() const { return m_fairVertices; }
+    int fairingFixedCount() const { return m_fairFixed; }
+    int fairingInnerCount() const { return m_fairInner; }
+    const std::unordered_set<int>& fairingNeighbours(int row) const {
+        return m_fairNeighbours[static_cast<std::size_t>(row)];
+    }
+
 private:
+    // Source-mesh data of the loop that the triangulation's candidates read.
+    struct FillGeometry {
+        std::vector<Numerix::PointT<double, 3>> points;
+        std::vector<char> placed;
+        std::vector<Numerix::PointT<double, 3>> edgeNormals;
+        std::vector<char> edgeNormalKnown;
+        std::unordered_set<std::uint64_t> crowded;
+    };
+    static std::uint64_t pairKey(int i, int j) {
+        const auto lo = static_cast<std::uint32_t>(std::min(i, j)), hi = static_cast<std::uint32_t>(std::max(i, j));
+        return (static_cast<std::uint64_t>(hi) << 32) | lo;
+    }
+    FillGeometry fillGeometry(const std::vector<std::int32_t>& ids) const;
+    HoleFillWeight fastTriangleWeight(const FillGeometry& geometry, int i, int m, int k) const;
     void computeAdjacentFaces(std::vector<std::int32_t>& adjacent) const;
     int addTriangles(int i, int k, const std::vector<int>& split, int n);
     int createTriangle(int p, int q, int r);
@@ -85,6 +128,41 @@ private:
     bool m_round = false;
     std::unique_ptr<PolyHedronI> m_patch;
     PolyProgressManagerI* m_progress = nullptr;
+
+    // Refinement and fairing state.
+    struct RowPairHash {
+        std::size_t operator()(const std::pair<int, int>& p) const noexcept {
+            return std::hash<std::uint64_t>()((static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.first)) << 32) |
+                                              static_cast<std::uint32_t>(p.second));
+        }
+    };
+    std::vector<double> m_targetLengths;
+    std::set<std::array<std::int32_t, 3>> m_splitSet;
+    std::vector<std::int32_t> m_fairVertices;
+    int m_fairFixed = 0;
+    int m_fairInner = 0;
+    std::vector<std::unordered_set<int>> m_fairNeighbours;
+    std::unordered_map<std::pair<int, int>, double, RowPairHash> m_edgeWeights;
+    std::vector<double> m_weightSums;
+    // Lookups of the refinement by vertex and face id: work-loop vertices and
+    // faces of the new-face list.
+    std::vector<char> m_onWorkLoop;
+    std::vector<char> m_isNewFace;
+    void syncRemeshLookups();
+    void markNewFace(std::int32_t face);
+    bool isWorkLoopVertex(std::int32_t v) const {
+        return v >= 0 && static_cast<std::size_t>(v) < m_onWorkLoop.size() && m_onWorkLoop[static_cast<std::size_t>(v)];
+    }
+    bool isNewFace(std::int32_t f) const {
+        return f >= 0 && static_cast<std::size_t>(f) < m_isNewFace.size() && m_isNewFace[static_cast<std::size_t>(f)];
+    }
+    bool relaxEdge(std::int32_t a, std::int32_t b);
+    void repairFolds();
+    struct InnerEdge {
+        std::int32_t larger, smaller;
+        double area;
+    };
+    std::vector<InnerEdge> innerEdges(bool largestFirst) const;
 
     // --- loop subdivision and the UV and colour of the patch
 public:

@@ -127,19 +127,7 @@ int PolyHoleFiller::colorFaces() {
     std::vector<std::int32_t> loopIds, workIds;
     m_loop->getVertexIds(loopIds);
     m_workLoop->getVertexIds(workIds);
-    // Inner vertices: corners of the new faces that are not on the work loop.
-    std::vector<std::int32_t> inner;
-    {
-        const std::unordered_set<std::int32_t> onLoop(workIds.begin(), workIds.end());
-        std::vector<std::int32_t> corners;
-        for (std::int32_t f : m_newFaces) {
-            m_work->getVerticesOfFace(f, corners, false);
-            for (std::int32_t v : corners)
-                if (!onLoop.count(v)) inner.push_back(v);
-        }
-        std::sort(inner.begin(), inner.end());
-        inner.erase(std::unique(inner.begin(), inner.end()), inner.end());
-    }
+    const std::vector<std::int32_t> inner = getInnerVertices();
 
     FaceAttributeU material{};
     const auto* sourceUV = dynamic_cast<const ParameterizedPolyHedronI*>(m_source);

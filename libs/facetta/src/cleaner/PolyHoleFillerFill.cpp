@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 namespace Facetta {
 
@@ -107,19 +108,17 @@ double PolyHoleFiller::dihedralMeasure(double cosine, bool round) {
     return -std::round(100.0 * cosine) / 100.0;
 }
 
-bool PolyHoleFiller::triangleShape(std::int32_t a, std::int32_t b, std::int32_t c, double& area, Point3& normal,
-                                   double& aspect, double* deviation) const {
-    Point3 pa, pb, pc;
-    if (m_source->getCoordinatesOfPoint(a, pa) < 0 || m_source->getCoordinatesOfPoint(b, pb) < 0 ||
-        m_source->getCoordinatesOfPoint(c, pc) < 0) {
-        area = 0.0;
-        return false;
-    }
+namespace {
+
+// Area, unit normal of the triangle a, c, b, aspect and, when asked, the
+// deviation of its longest spread from the direction; false when degenerate.
+bool shapeOf(const Point3& pa, const Point3& pb, const Point3& pc, const Point3& direction, double& area,
+             Point3* normal, double& aspect, double* deviation) {
     Point3 n = (pc - pa).cross(pb - pa);
     const double length = n.length();
     area = 0.5 * length;
     if (area <= 1e-14) return false;
-    normal = n * (1.0 / length);
+    if (normal) *normal = n * (1.0 / length);
     const double ab = (pb - pa).dot(pb - pa), bc = (pc - pb).dot(pc - pb), ca = (pa - pc).dot(pa - pc);
     aspect = std::max(ab, std::max(bc, ca)) / length;
     if (deviation) {
@@ -131,9 +130,22 @@ bool PolyHoleFiller::triangleShape(std::int32_t a, std::int32_t b, std::int32_t 
                 for (int s = 0; s < 3; ++s) scatter[r][s] += d[r] * d[s];
         }
         Point3 u;
-        *deviation = principalAxis(scatter, u) ? 1.0 - std::fabs(u.dot(m_direction)) : 1.0;
+        *deviation = principalAxis(scatter, u) ? 1.0 - std::fabs(u.dot(direction)) : 1.0;
     }
     return true;
+}
+
+} // namespace
+
+bool PolyHoleFiller::triangleShape(std::int32_t a, std::int32_t b, std::int32_t c, double& area, Point3& normal,
+                                   double& aspect, double* deviation) const {
+    Point3 pa, pb, pc;
+    if (m_source->getCoordinatesOfPoint(a, pa) < 0 || m_source->getCoordinatesOfPoint(b, pb) < 0 ||
+        m_source->getCoordinatesOfPoint(c, pc) < 0) {
+        area = 0.0;
+        return false;
+    }
+    return shapeOf(pa, pb, pc, m_direction, area, &normal, aspect, deviation);
 }
 
 HoleFillWeight PolyHoleFiller::triangleWeight(int i, int m, int k) const {
@@ -248,25 +260,51 @@ int PolyHoleFiller::Fill() {
                              static_cast<int>(faces.size()));
     }
 
+    // What every candidate triangle needs of the source mesh, looked up once:
+    // the corners, the normals of the faces on the loop edges and the pairs
+    // of loop positions whose vertices share an edge of two or more faces.
+    const FillGeometry geometry = fillGeometry(ids);
+
     const std::size_t size = static_cast<std::size_t>(n) * static_cast<std::size_t>(n - 1) / 2;
-    std::vector<HoleFillWeight> weights(size);
-    std::vector<int> split(size, 0);
     const bool withDirection = hasDirection();
+    // The table keeps a fold in hundredths (every fold is a whole number of
+    // hundredths), the sums of area and aspect, the direction sum only when a
+    // direction is set, and no triangle count: the triangulation of the
+    // corners i .. k always has k - i - 1 triangles.
+    std::vector<std::int16_t> folds(size, -100);
+    std::vector<double> areas(size, 0.0), aspects(size, 0.0), directions(withDirection ? size : 0, 0.0);
+    std::vector<int> split(size, 0);
+    const auto load = [&](int i, int k) {
+        const std::size_t at = tableIndex(i, k, n);
+        HoleFillWeight w;
+        w.fold = folds[at] / 100.0;
+        w.area = areas[at];
+        w.aspect = aspects[at];
+        w.direction = withDirection ? directions[at] : 0.0;
+        w.count = k - i - 1;
+        return w;
+    };
+    const auto store = [&](int i, int k, const HoleFillWeight& w) {
+        const std::size_t at = tableIndex(i, k, n);
+        folds[at] = static_cast<std::int16_t>(std::lround(w.fold * 100.0));
+        areas[at] = w.area;
+        aspects[at] = w.aspect;
+        if (withDirection) directions[at] = w.direction;
+    };
+    const auto triangle = [&](int i, int m, int k) { return fastTriangleWeight(geometry, i, m, k); };
+
     std::atomic<int> stopped{0};
     PolyProgressManagerI* progress = m_progress;
 
-    // The best triangulation of the corners i .. i + d from those of shorter spans.
-    const auto solve = [&](int i, int d) {
-        if (stopped.load() == ePolyStopped) return;
+    // The best triangulation of the corners i .. i + d from those of shorter
+    // spans, with a direction: weights as they are.
+    const auto solveAlong = [&](int i, int d) {
         const int k = i + d;
-        const std::size_t at = tableIndex(i, k, n);
-        HoleFillWeight best =
-            weights[tableIndex(i, i + 1, n)].combine(weights[tableIndex(i + 1, k, n)], triangleWeight(i, i + 1, k));
+        HoleFillWeight best = load(i, i + 1).combine(load(i + 1, k), triangle(i, i + 1, k));
         int bestSplit = i + 1;
         for (int m = i + 2; m < k; ++m) {
-            const HoleFillWeight candidate =
-                weights[tableIndex(i, m, n)].combine(weights[tableIndex(m, k, n)], triangleWeight(i, m, k));
-            if (best.isWorseThan(candidate, withDirection)) {
+            const HoleFillWeight candidate = load(i, m).combine(load(m, k), triangle(i, m, k));
+            if (best.isWorseThan(candidate, true)) {
                 best = candidate;
                 bestSplit = m;
             }
@@ -275,12 +313,127 @@ int PolyHoleFiller::Fill() {
                 break;
             }
         }
-        weights[at] = best;
-        split[at] = bestSplit;
+        store(i, k, best);
+        split[tableIndex(i, k, n)] = bestSplit;
     };
 
-    for (int i = 0; i < n - 1; ++i) weights[tableIndex(i, i + 1, n)] = HoleFillWeight{};
-    for (int i = 0; i < n - 2; ++i) weights[tableIndex(i, i + 2, n)] = triangleWeight(i, i + 1, i + 2);
+    // Without a direction: the same choice as HoleFillWeight::isWorseThan
+    // and combine make, on the table's own numbers (folds in hundredths).
+    const bool round = m_round;
+    const auto plainTriangle = [&](int i, int m, int k, int& fold, double& area, double& aspect) {
+        const std::size_t a = static_cast<std::size_t>(i), b = static_cast<std::size_t>(m), c = static_cast<std::size_t>(k);
+        area = 0.0;
+        fold = 150;
+        aspect = std::numeric_limits<double>::max();
+        if (!geometry.placed[a] || !geometry.placed[b] || !geometry.placed[c]) return;
+        const Point3& pa = geometry.points[a];
+        const Point3& pb = geometry.points[b];
+        const Point3& pc = geometry.points[c];
+        const Point3 normal = (pc - pa).cross(pb - pa);
+        const double length = normal.length();
+        area = 0.5 * length;
+        if (area <= 1e-14) return;
+        if (!geometry.crowded.empty() && (geometry.crowded.count(pairKey(i, m)) || geometry.crowded.count(pairKey(m, k)) ||
+                                          geometry.crowded.count(pairKey(k, i))))
+            return;
+        const double ab = (pb - pa).dot(pb - pa), bc = (pc - pb).dot(pc - pb), ca = (pa - pc).dot(pa - pc);
+        aspect = std::max(ab, std::max(bc, ca)) / length;
+        fold = -100;
+        const bool first = m == i + 1, second = k == m + 1, closing = i == 0 && k == n - 1;
+        if (!first && !second && !closing) return;
+        const Point3 unit = normal * (1.0 / length);
+        double measure = -1.0;
+        auto foldAgainst = [&](int edgePosition) {
+            const std::size_t e = static_cast<std::size_t>(edgePosition);
+            if (geometry.edgeNormalKnown[e])
+                measure = std::max(measure, dihedralMeasure(unit.dot(geometry.edgeNormals[e]), round));
+        };
+        if (first) foldAgainst(i);
+        if (second) foldAgainst(m);
+        if (closing) foldAgainst(n - 1);
+        fold = static_cast<int>(std::lround(measure * 100.0));
+    };
+    const auto solvePlain = [&](int i, int d) {
+        const int k = i + d;
+        const double count = k - i - 1;
+        // Row i of the table: (i, m) lies at row + m - 1.
+        const std::size_t row = static_cast<std::size_t>(i) * static_cast<std::size_t>(2 * n - i - 3) / 2;
+        int bestFold, triFold;
+        double bestArea, bestAspect, triArea, triAspect;
+        {
+            const std::size_t right = tableIndex(i + 1, k, n);
+            plainTriangle(i, i + 1, k, triFold, triArea, triAspect);
+            bestFold = std::max(-100, std::max(static_cast<int>(folds[right]), triFold));
+            bestArea = 0.0 + areas[right] + triArea;
+            bestAspect = 0.0 + aspects[right] + triAspect;
+        }
+        int bestSplit = i + 1;
+        for (int m = i + 2; m < k; ++m) {
+            const std::size_t left = row + static_cast<std::size_t>(m - 1), right = tableIndex(m, k, n);
+            const int partFold = std::max(static_cast<int>(folds[left]), static_cast<int>(folds[right]));
+            const double partArea = areas[left] + areas[right];
+            // The triangle only adds fold and area: a candidate whose two
+            // parts fold more than the best, or as much with clearly more
+            // area, cannot win.
+            const bool hopeless = partFold > bestFold || (partFold == bestFold && bestArea < partArea * 0.999999);
+            if (!hopeless) {
+                plainTriangle(i, m, k, triFold, triArea, triAspect);
+                const int fold = std::max(partFold, triFold);
+                const double area = partArea + triArea;
+                const double aspect = aspects[left] + aspects[right] + triAspect;
+                bool better;
+                if (bestFold != fold) {
+                    better = bestFold > fold;
+                } else {
+                    const double larger = std::max(bestArea, area), smaller = std::min(bestArea, area);
+                    // Clear cases without the division of the ratio test.
+                    bool close;
+                    if (smaller < larger * 0.999999)
+                        close = false;
+                    else if (smaller > larger * 0.9999999)
+                        close = true;
+                    else
+                        close = (larger > 0.0 ? smaller / larger : 1.0) >= 0.9999995;
+                    int order = 0; // sign of (best's mean aspect - candidate's)
+                    if (close) {
+                        if (bestAspect > aspect * (1.0 + 1e-14))
+                            order = 1;
+                        else if (aspect > bestAspect * (1.0 + 1e-14))
+                            order = -1;
+                        else {
+                            const double mine = bestAspect / count, theirs = aspect / count;
+                            order = mine > theirs ? 1 : (mine < theirs ? -1 : (mine == theirs ? 0 : -1));
+                        }
+                    }
+                    better = order != 0 ? order > 0 : bestArea > area;
+                }
+                if (better) {
+                    bestFold = fold;
+                    bestArea = area;
+                    bestAspect = aspect;
+                    bestSplit = m;
+                }
+            }
+            if (progress->checkStopRequest()) {
+                stopped.store(ePolyStopped);
+                break;
+            }
+        }
+        const std::size_t at = tableIndex(i, k, n);
+        folds[at] = static_cast<std::int16_t>(bestFold);
+        areas[at] = bestArea;
+        aspects[at] = bestAspect;
+        split[at] = bestSplit;
+    };
+    const auto solve = [&](int i, int d) {
+        if (stopped.load(std::memory_order_relaxed) == ePolyStopped) return;
+        if (withDirection)
+            solveAlong(i, d);
+        else
+            solvePlain(i, d);
+    };
+
+    for (int i = 0; i < n - 2; ++i) store(i, i + 2, triangle(i, i + 1, i + 2));
     // The table (rows i, columns k > i) is cut into square tiles. A cell
     // needs the cells left of it in its row and below it in its column, so
     // the tiles of one tile diagonal are independent of each other and need
@@ -309,6 +462,72 @@ int PolyHoleFiller::Fill() {
         logger.printLine(eLogLevelInfo, L"exit PolyHoleFiller::Fill. number of filling faces= %d",
                          static_cast<int>(m_newFaces.size()));
     return ePolySuccess;
+}
+
+PolyHoleFiller::FillGeometry PolyHoleFiller::fillGeometry(const std::vector<std::int32_t>& ids) const {
+    const int n = static_cast<int>(ids.size());
+    FillGeometry g;
+    g.points.resize(ids.size());
+    g.placed.assign(ids.size(), 0);
+    for (std::size_t i = 0; i < ids.size(); ++i) g.placed[i] = m_source->getCoordinatesOfPoint(ids[i], g.points[i]) >= 0;
+    g.edgeNormals.resize(ids.size());
+    g.edgeNormalKnown.assign(ids.size(), 0);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const std::int32_t face = i < m_adjacentFaces.size() ? m_adjacentFaces[i] : -1;
+        g.edgeNormalKnown[i] = face >= 0 && m_source->getNormalOfFace(face, g.edgeNormals[i]) >= 0;
+    }
+    // Two loop vertices share faces only when one is next to the other.
+    std::unordered_map<std::int32_t, std::vector<int>> positions;
+    for (int i = 0; i < n; ++i) positions[ids[static_cast<std::size_t>(i)]].push_back(i);
+    std::vector<std::int32_t> around, faces;
+    for (int i = 0; i < n; ++i) {
+        const std::int32_t v = ids[static_cast<std::size_t>(i)];
+        m_source->getAdjacentVerticesOfVertex(v, around);
+        for (std::int32_t q : around) {
+            if (q == v) continue;
+            const auto at = positions.find(q);
+            if (at == positions.end()) continue;
+            m_source->getAdjacentFacesOfEdge(v, q, faces);
+            if (faces.size() <= 1) continue;
+            for (int j : at->second) g.crowded.insert(pairKey(i, j));
+        }
+    }
+    return g;
+}
+
+HoleFillWeight PolyHoleFiller::fastTriangleWeight(const FillGeometry& g, int i, int m, int k) const {
+    const int n = static_cast<int>(g.points.size());
+    HoleFillWeight w;
+    w.count = 1;
+    const bool withDirection = hasDirection();
+    double area = 0.0, aspect = 0.0, deviation = 0.0;
+    Point3 normal{0.0, 0.0, 0.0};
+    const std::size_t a = static_cast<std::size_t>(i), b = static_cast<std::size_t>(m), c = static_cast<std::size_t>(k);
+    // Only a triangle on a loop edge is held against a face's normal.
+    const bool onLoopEdge = m == i + 1 || k == m + 1 || (i == 0 && k == n - 1);
+    const bool shaped = g.placed[a] && g.placed[b] && g.placed[c] &&
+                        shapeOf(g.points[a], g.points[b], g.points[c], m_direction, area,
+                                onLoopEdge ? &normal : nullptr, aspect, withDirection ? &deviation : nullptr);
+    const bool edgesFree = g.crowded.empty() || (!g.crowded.count(pairKey(i, m)) && !g.crowded.count(pairKey(m, k)) &&
+                                                 !g.crowded.count(pairKey(k, i)));
+    w.area = area;
+    if (!shaped || !edgesFree) {
+        w.fold = 1.5;
+        w.aspect = std::numeric_limits<double>::max();
+        w.direction = withDirection ? 2.0 : 0.0;
+        return w;
+    }
+    w.aspect = aspect;
+    w.direction = deviation;
+    auto foldAgainst = [&](int edgePosition) {
+        const std::size_t e = static_cast<std::size_t>(edgePosition);
+        if (!g.edgeNormalKnown[e]) return;
+        w.fold = std::max(w.fold, dihedralMeasure(normal.dot(g.edgeNormals[e]), m_round));
+    };
+    if (m == i + 1) foldAgainst(i);
+    if (k == m + 1) foldAgainst(m);
+    if (i == 0 && k == n - 1) foldAgainst(n - 1);
+    return w;
 }
 
 } // namespace Facetta

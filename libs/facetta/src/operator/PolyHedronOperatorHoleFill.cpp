@@ -46,7 +46,8 @@ int PolyHedronOperator::fillHole(PolyHedronI* mesh, const PolyLoopI* loop, bool 
         return ePolyStopped;
     }
     if (newFaces) filler->getFaces(*newFaces);
-    return status == 2 ? 2 : ePolySuccess;
+    // 1: filled, but the asked-for fairing failed.
+    return status == 1 || status == 2 ? status : ePolySuccess;
 }
 
 } // namespace Facetta
