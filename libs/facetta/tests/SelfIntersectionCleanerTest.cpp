@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <thread>
 
@@ -186,6 +187,27 @@ TEST(SelfIntersectionDetect, PairsOfTwoFaces) {
             EXPECT_EQ(cleaner.getIntersectLines()[0].size(), 2u);
         }
     }
+}
+
+// Two faces two cells apart on a fine latitude/longitude sphere share a
+// vertex; the second has another vertex in the plane of the first (the
+// cells are flat). They touch only at the shared vertex, which the
+// tolerance of the triangle test stretches into a segment shorter than
+// epsilon.
+TEST(SelfIntersectionDetect, TouchAtASharedVertexWithinEpsilon) {
+    const int rings = 354, segments = 708;
+    auto at = [&](int r, int s) {
+        const double theta = std::numbers::pi * r / rings, phi = 2.0 * std::numbers::pi * s / segments;
+        return Point3(std::sin(theta) * std::cos(phi), std::sin(theta) * std::sin(phi), std::cos(theta));
+    };
+    const std::vector<Point3> points = {at(172, 500), at(173, 500), at(173, 501), at(172, 501), at(173, 502)};
+    MeshPtr mesh = FacettaMeshTest::makeMesh(points, {{0, 1, 2}, {3, 2, 4}});
+    PolySelfIntersectionCleaner cleaner;
+    cleaner.setPolyHedron(mesh.get());
+    cleaner.setEpsilon(1e-6 * std::sqrt(12.0));
+    cleaner.detect(nullptr);
+    ASSERT_EQ(cleaner.getStatus(), 0);
+    EXPECT_TRUE(cleaner.getIntersections().empty());
 }
 
 TEST(SelfIntersectionDetect, NoIntersectionOnAClosedSphere) {

@@ -278,6 +278,11 @@ void PolySelfIntersectionCleaner::detect(const double* progressRange) {
                                                                                 T.p[2], coplanar, s0, s1, &eps))
                                 continue;
                             if (!coplanar && point(s0).distance(point(s1)) < small) continue;
+                            // A segment that stays within epsilon of the
+                            // shared vertex is the tolerance's touch there.
+                            const Point3 shared = point(J.p[common]);
+                            if (!coplanar && point(s0).distance(shared) <= eps && point(s1).distance(shared) <= eps)
+                                continue;
                             // Within epsilon of one plane the shared vertex
                             // alone makes the triangles meet: they count
                             // only when they overlap beyond it.
