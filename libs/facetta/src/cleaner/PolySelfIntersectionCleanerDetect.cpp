@@ -112,6 +112,36 @@ bool overlapsAcrossEdges(const Triangle& P, const Triangle& Q, const Point3& n) 
     return true;
 }
 
+// Whether the line along which t meets j's plane (t shares j's corner c;
+// its other corners lie at the signed distances d from the plane) leaves c
+// outside j's angle at c by more than small: then the two meet only at c.
+// False when j has no unit normal.
+bool leavesCorner(const Triangle& J, int c, const Point3& n, const double* const* other, const double* d,
+                  double small) {
+    if (std::abs(n.length() - 1.0) > 1e-9) return false;
+    // The far end of the meeting line: a corner on the plane, or the
+    // crossing of the edge between the two corners.
+    Point3 q;
+    if (std::abs(d[0]) < small) q = point(other[0]);
+    else if (std::abs(d[1]) < small) q = point(other[1]);
+    else q = point(other[0]) + (point(other[1]) - point(other[0])) * (d[0] / (d[0] - d[1]));
+    const Point3 corner = point(J.p[c]);
+    Point3 u = q - corner;
+    u -= n * u.dot(n);
+    const Point3 a = point(J.p[(c + 1) % 3]) - corner, b = point(J.p[(c + 2) % 3]) - corner;
+    // Signed distance from the line through the corner along e, positive on
+    // the side of the other edge f.
+    auto inside = [&](const Point3& e, const Point3& f) {
+        Point3 m = n.cross(e);
+        const double length = m.length();
+        if (!(length > 0.0)) return 0.0;
+        m /= length;
+        if (m.dot(f) < 0.0) m = m * -1.0;
+        return u.dot(m);
+    };
+    return inside(a, b) < -small || inside(b, a) < -small;
+}
+
 // A found pair with the position of its target, so that the parallel result
 // can be put in the order of a serial run.
 struct Found {
@@ -264,9 +294,13 @@ void PolySelfIntersectionCleaner::detect(const double* progressRange) {
                         while (common < 3 && !T.has(J.id[common])) ++common;
                         const std::int32_t v = J.id[common];
                         double d[2];
+                        const double* other[2];
                         int m = 0;
                         for (int k = 0; k < 3 && m < 2; ++k)
-                            if (T.id[k] != v) d[m++] = (point(T.p[k]) - point(J.p[0])).dot(normalJ);
+                            if (T.id[k] != v) {
+                                other[m] = T.p[k];
+                                d[m++] = (point(T.p[k]) - point(J.p[0])).dot(normalJ);
+                            }
                         if (m < 2) continue;
                         if (std::abs(d[0]) < small && std::abs(d[1]) < small) {
                             if (!overlapsAcrossEdges(J, T, normalJ) || !overlapsAcrossEdges(T, J, normalJ)) continue;
@@ -274,15 +308,14 @@ void PolySelfIntersectionCleaner::detect(const double* progressRange) {
                         } else if (std::abs(d[0]) >= small && std::abs(d[1]) >= small && (d[0] > 0.0) == (d[1] > 0.0)) {
                             continue;
                         } else {
+                            // t meets j's plane along a line from the shared
+                            // vertex; when that line leaves the vertex outside
+                            // j's corner the two touch only at the vertex.
+                            if (leavesCorner(J, common, normalJ, other, d, small)) continue;
                             if (!Numerix::MathematicalOperator::hasIntersection(J.p[0], J.p[1], J.p[2], T.p[0], T.p[1],
                                                                                 T.p[2], coplanar, s0, s1, &eps))
                                 continue;
                             if (!coplanar && point(s0).distance(point(s1)) < small) continue;
-                            // A segment that stays within epsilon of the
-                            // shared vertex is the tolerance's touch there.
-                            const Point3 shared = point(J.p[common]);
-                            if (!coplanar && point(s0).distance(shared) <= eps && point(s1).distance(shared) <= eps)
-                                continue;
                             // Within epsilon of one plane the shared vertex
                             // alone makes the triangles meet: they count
                             // only when they overlap beyond it.
