@@ -18,7 +18,10 @@
 // parallelism limited to the same count).
 // Counters: pairs (the pairs found), same_pairs (1 when the set of unordered
 // face pairs equals the other side's of the same thread count, once both
-// ran; -1 before), threads.
+// ran; -1 before), then ours_only and cgal_only (pairs of one side only) and
+// ours_only_touch (those of ours only whose segment is shorter than our
+// epsilon: touches within the tolerance, which CGAL's exact predicates do
+// not count), threads.
 // The machine may be busy: use --benchmark_repetitions=N and read the min.
 //
 //   taskset -c 3 build/bench/self_intersection_bench --benchmark_filter=-/mt --benchmark_repetitions=3
@@ -122,8 +125,11 @@ struct Scene {
     bench::SyntheticMesh mesh;
     std::unique_ptr<Facetta::PolyHedronI> ours;
     std::unique_ptr<selfisectbench::CgalMesh, selfisectbench::CgalMeshDeleter> cgal;
-    // Pair sets per side and thread count, for the comparison.
+    // Pair sets per side and thread count, for the comparison; our segment
+    // length per pair (-1 for a coplanar pair) and our epsilon.
     std::map<std::pair<std::string, int>, PairSet> found;
+    std::map<std::pair<std::int32_t, std::int32_t>, double> lengths;
+    double epsilon = 0.0;
 };
 std::unique_ptr<Scene> g_scene;
 
@@ -156,7 +162,12 @@ void detectRow(benchmark::State& state, const std::string& shape, std::size_t n,
             omp_set_num_threads(previous);
             if (cleaner.getStatus() != 0) state.SkipWithError("detect failed");
             pairs.clear();
-            for (const Facetta::IsectInfo& r : cleaner.getIntersections()) pairs.emplace_back(r.faceA, r.faceB);
+            s.lengths.clear();
+            s.epsilon = cleaner.getEpsilon();
+            for (const Facetta::IsectInfo& r : cleaner.getIntersections()) {
+                pairs.emplace_back(r.faceA, r.faceB);
+                s.lengths[std::minmax(r.faceA, r.faceB)] = r.coplanar ? -1.0 : r.point1.distance(r.point2);
+            }
         } else {
             if (!s.cgal) {
                 state.SkipWithError("CGAL not compiled in");
@@ -171,6 +182,24 @@ void detectRow(benchmark::State& state, const std::string& shape, std::size_t n,
     const auto it = s.found.find({other, threads});
     state.counters["pairs"] = static_cast<double>(set.size());
     state.counters["same_pairs"] = it == s.found.end() ? -1.0 : (it->second == set ? 1.0 : 0.0);
+    if (it != s.found.end()) {
+        // Pairs of one side only; ours are told apart by their segment:
+        // shorter than epsilon is a touch within the tolerance, which the
+        // exact predicates of the peer do not count.
+        const PairSet& ours = side == "ours" ? set : it->second;
+        const PairSet& cgal = side == "ours" ? it->second : set;
+        double oursOnly = 0.0, touches = 0.0, cgalOnly = 0.0;
+        for (const auto& p : ours)
+            if (cgal.count(p) == 0) {
+                ++oursOnly;
+                const auto length = s.lengths.find(p);
+                if (length != s.lengths.end() && length->second >= 0.0 && length->second < s.epsilon) ++touches;
+            }
+        for (const auto& p : cgal) cgalOnly += ours.count(p) == 0 ? 1.0 : 0.0;
+        state.counters["ours_only"] = oursOnly;
+        state.counters["ours_only_touch"] = touches;
+        state.counters["cgal_only"] = cgalOnly;
+    }
     state.counters["threads"] = threads;
     state.counters["triangles"] = static_cast<double>(s.mesh.triangles.size());
     s.found[{side, threads}] = std::move(set);
