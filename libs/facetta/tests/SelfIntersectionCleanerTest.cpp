@@ -339,6 +339,33 @@ TEST(SelfIntersectionDetect, SameRecordsOnOneAndOnManyThreads) {
     }
 }
 
+// The whole mesh is searched leaf by leaf of the face tree, an explicit list
+// face by face: on clean crossings both give the same records in the same
+// order.
+TEST(SelfIntersectionDetect, WholeMeshAndListOfAllFacesAgree) {
+    MeshPtr mesh = sitest::crossingSpheres(3).mesh();
+    PolySelfIntersectionCleaner whole;
+    whole.setPolyHedron(mesh.get());
+    whole.detect(nullptr);
+    ASSERT_EQ(whole.getStatus(), 0);
+    std::vector<std::int32_t> all;
+    mesh->getAllIdOfFace(all);
+    PolySelfIntersectionCleaner listed;
+    listed.setPolyHedron(mesh.get());
+    listed.setTargetFaces(all, nullptr);
+    listed.detect(nullptr);
+    ASSERT_EQ(listed.getStatus(), 0);
+    ASSERT_EQ(whole.getIntersections().size(), listed.getIntersections().size());
+    for (std::size_t k = 0; k < whole.getIntersections().size(); ++k) {
+        const Facetta::IsectInfo &a = whole.getIntersections()[k], &b = listed.getIntersections()[k];
+        EXPECT_EQ(a.faceA, b.faceA);
+        EXPECT_EQ(a.faceB, b.faceB);
+        EXPECT_EQ(a.point1, b.point1);
+        EXPECT_EQ(a.point2, b.point2);
+    }
+    EXPECT_EQ(whole.getIntersectPoints(), listed.getIntersectPoints());
+}
+
 TEST(SelfIntersectionDetect, StatusOfMissingMeshAndStop) {
     PolySelfIntersectionCleaner empty;
     empty.detect(nullptr);

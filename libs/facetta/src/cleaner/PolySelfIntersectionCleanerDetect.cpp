@@ -331,6 +331,22 @@ struct BoxWalk {
     }
 };
 
+// The leaves of the face tree whose boxes meet a box, in walk order.
+struct LeafCollect {
+    const Box3& box;
+    std::vector<const bvh::CompactNode<3>*>& leaves;
+    int checkBox(const Box3& b) const {
+        for (int a = 0; a < 3; ++a)
+            if (b.getMax()[a] < box.getMin()[a] || box.getMax()[a] < b.getMin()[a]) return 0;
+        return 1;
+    }
+    int leafItems(const bvh::CompactNode<3>& node) {
+        leaves.push_back(&node);
+        return 0;
+    }
+    void prefetchLeaf(const bvh::CompactNode<3>&) const {}
+};
+
 } // namespace
 
 void PolySelfIntersectionCleaner::detect(const double* progressRange) {
@@ -408,6 +424,39 @@ void PolySelfIntersectionCleaner::detect(const double* progressRange) {
     // The library's own tree is walked in place; any other goes through a
     // box tracer.
     const BVHFace* ownTree = dynamic_cast<const BVHFace*>(tree.get());
+    // With the whole mesh the targets go in the tree's leaf order: the faces
+    // of one leaf share one walk with the leaf's box, and each of them then
+    // visits those of the leaves found that its own box meets, which are the
+    // leaves and the order of its own walk. Records keep the position of their
+    // target in id order.
+    std::vector<std::int32_t> positionInTargets, leafNodeAt;
+    if (wholeMesh && ownTree) {
+        const bvh::FaceLeafData data = ownTree->leafData();
+        const auto& nodes = ownTree->core().nodes();
+        leafNodeAt.assign(static_cast<std::size_t>(n), -1);
+        bool complete = true;
+        for (std::size_t q = 0; q < nodes.size() && complete; ++q) {
+            if (!nodes[q].holdsItems()) continue;
+            for (std::int32_t p = nodes[q].begin; p < nodes[q].begin + nodes[q].count; ++p) {
+                if (p < 0 || p >= n) {
+                    complete = false;
+                    break;
+                }
+                leafNodeAt[static_cast<std::size_t>(p)] = static_cast<std::int32_t>(q);
+            }
+        }
+        positionInTargets.resize(static_cast<std::size_t>(n));
+        for (std::int64_t p = 0; p < n && complete; ++p) {
+            const auto at = std::lower_bound(targets.begin(), targets.end(), data.ids[p]);
+            complete = leafNodeAt[static_cast<std::size_t>(p)] >= 0 && at != targets.end() && *at == data.ids[p];
+            if (complete) positionInTargets[static_cast<std::size_t>(p)] = static_cast<std::int32_t>(at - targets.begin());
+        }
+        if (!complete) {
+            positionInTargets.clear();
+            leafNodeAt.clear();
+        }
+    }
+    const bool leafOrder = !positionInTargets.empty();
 #pragma omp parallel num_threads(static_cast<int>(perThread.size()))
     {
         std::vector<Found>& found = perThread[static_cast<std::size_t>(omp_get_thread_num())];
@@ -428,18 +477,41 @@ void PolySelfIntersectionCleaner::detect(const double* progressRange) {
         search.counting = countTrace;
         std::int32_t ids[4];
         double corners[9];
+        std::vector<const bvh::CompactNode<3>*> nearLeaves;
+        std::int32_t walkedLeaf = -1;
 
 #pragma omp for schedule(dynamic, 32)
         for (std::int64_t i = 0; i < n; ++i) {
             if (shared.load(std::memory_order_relaxed) != 0 || (!ownTree && !tracer)) continue;
-            const std::int32_t j = targets[static_cast<std::size_t>(i)];
-            search.start(i, j);
-            const bool examine = !(excluded && excluded->count(j) != 0) && mesh.isEffectiveFace(j);
-            const PolygonFaceS* face = examine ? mesh.getPointerOfFace(j) : nullptr;
-            if (face && (!face->isTriangle() || !search.J.load(mesh, *face))) face = nullptr;
-            if (face) {
+            const std::int64_t position = leafOrder ? positionInTargets[static_cast<std::size_t>(i)] : i;
+            const std::int32_t j = targets[static_cast<std::size_t>(position)];
+            search.start(position, j);
+            bool examine = !(excluded && excluded->count(j) != 0);
+            if (examine && leafOrder) {
+                // The tree's own copy of the face, next to its neighbours'.
+                const bvh::FaceLeafData data = ownTree->leafData();
+                const bvh::FaceVertices& v = data.vertices[i];
+                examine = v[3] == v[2];
+                if (examine) search.J.load(v.data(), data.corners + 12 * i);
+            } else if (examine) {
+                const PolygonFaceS* face = mesh.isEffectiveFace(j) ? mesh.getPointerOfFace(j) : nullptr;
+                examine = face && face->isTriangle() && search.J.load(mesh, *face);
+            }
+            if (examine) {
                 int status = 0;
-                if (ownTree) {
+                if (leafOrder) {
+                    const std::int32_t leaf = leafNodeAt[static_cast<std::size_t>(i)];
+                    const auto& core = ownTree->core();
+                    if (leaf != walkedLeaf) {
+                        nearLeaves.clear();
+                        LeafCollect collect{core.nodes()[static_cast<std::size_t>(leaf)].box, nearLeaves};
+                        status = core.walkPairs(collect, false);
+                        walkedLeaf = leaf;
+                    }
+                    BoxWalk walk{search, ownTree->leafData()};
+                    for (const bvh::CompactNode<3>* node : nearLeaves)
+                        if (walk.checkBox(node->box) == 1) walk.leafItems(*node);
+                } else if (ownTree) {
                     BoxWalk walk{search, ownTree->leafData()};
                     status = ownTree->core().walkPairs(walk, false);
                 } else {
