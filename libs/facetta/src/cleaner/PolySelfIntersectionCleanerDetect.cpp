@@ -445,11 +445,19 @@ void PolySelfIntersectionCleaner::detect(const double* progressRange) {
                 leafNodeAt[static_cast<std::size_t>(p)] = static_cast<std::int32_t>(q);
             }
         }
+        // Face id -> position in the targets (every effective face, ascending).
+        std::vector<std::int32_t> positionOfId(static_cast<std::size_t>(std::max(0, mesh.getNumberOfFaceSlots())), -1);
+        for (std::int64_t i = 0; i < n && complete; ++i) {
+            const std::int32_t f = targets[static_cast<std::size_t>(i)];
+            complete = f >= 0 && static_cast<std::size_t>(f) < positionOfId.size();
+            if (complete) positionOfId[static_cast<std::size_t>(f)] = static_cast<std::int32_t>(i);
+        }
         positionInTargets.resize(static_cast<std::size_t>(n));
         for (std::int64_t p = 0; p < n && complete; ++p) {
-            const auto at = std::lower_bound(targets.begin(), targets.end(), data.ids[p]);
-            complete = leafNodeAt[static_cast<std::size_t>(p)] >= 0 && at != targets.end() && *at == data.ids[p];
-            if (complete) positionInTargets[static_cast<std::size_t>(p)] = static_cast<std::int32_t>(at - targets.begin());
+            const std::int32_t f = data.ids[p];
+            complete = leafNodeAt[static_cast<std::size_t>(p)] >= 0 && f >= 0 &&
+                       static_cast<std::size_t>(f) < positionOfId.size() && positionOfId[static_cast<std::size_t>(f)] >= 0;
+            if (complete) positionInTargets[static_cast<std::size_t>(p)] = positionOfId[static_cast<std::size_t>(f)];
         }
         if (!complete) {
             positionInTargets.clear();
