@@ -224,6 +224,24 @@ struct PairSearch {
             if (J.has(v) && (k == 0 || v != ids[k - 1]) && (k < 2 || v != ids[0])) ++sharedCount;
         }
         if (sharedCount >= 2) return;
+        if (!haveNormal) {
+            normalJ = normalOf(J);
+            haveNormal = true;
+            unitNormal = std::abs(normalJ.length() - 1.0) < 1e-9;
+        }
+        // The usual neighbour: a vertex neighbour with both other corners on
+        // one side of J's plane (the test of examine, done here first).
+        if (sharedCount == 1) {
+            const double* base = J.p[0];
+            double d[2];
+            int m = 0;
+            for (int k = 0; k < 3 && m < 2; ++k) {
+                if (J.has(ids[k])) continue;
+                const double* q = corners + 3 * k;
+                d[m++] = (q[0] - base[0]) * normalJ[0] + (q[1] - base[1]) * normalJ[1] + (q[2] - base[2]) * normalJ[2];
+            }
+            if (m == 2 && std::abs(d[0]) >= small && std::abs(d[1]) >= small && (d[0] > 0.0) == (d[1] > 0.0)) return;
+        }
         examine(t, ids, corners, boxTested, sharedCount);
     }
 
@@ -232,11 +250,6 @@ struct PairSearch {
         if (excluded && excluded->count(t) != 0) return;
         Triangle T;
         T.load(ids, corners);
-        if (!haveNormal) {
-            normalJ = normalOf(J);
-            haveNormal = true;
-            unitNormal = std::abs(normalJ.length() - 1.0) < 1e-9;
-        }
         // Wholly on one side of J's plane, beyond twice the tolerance of the
         // triangle test: that test would find no meeting.
         if (sharedCount == 0 && unitNormal) {
@@ -249,8 +262,8 @@ struct PairSearch {
             }
             if (lo > 2.0 * eps || hi < -2.0 * eps) return;
         }
-        if (!boxTested && !meetsBox(T)) return;
-
+        // A vertex neighbour always meets J's box at the shared corner; any
+        // other face is held to the box only when it meets J at all.
         IsectInfo record;
         record.faceA = j;
         record.faceB = t;
@@ -293,6 +306,7 @@ struct PairSearch {
             if (!Numerix::MathematicalOperator::hasIntersection(J.p[0], J.p[1], J.p[2], T.p[0], T.p[1], T.p[2],
                                                                 coplanar, s0, s1, &eps))
                 return;
+            if (!boxTested && !meetsBox(T)) return;
             record.coplanar = coplanar;
         }
         if (!record.coplanar) {
