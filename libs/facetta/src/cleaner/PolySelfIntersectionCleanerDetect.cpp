@@ -159,6 +159,7 @@ bool leavesCorner(const Triangle& J, int c, const Point3& n, const double* const
 // can be put in the order of a serial run.
 struct Found {
     std::int64_t target;
+    std::int64_t order;  // the candidate's place in the target's search
     IsectInfo record;
 };
 
@@ -175,6 +176,7 @@ struct PairSearch {
     std::vector<Found>& found;
 
     std::int64_t target = 0;
+    std::int64_t order = 0;
     std::int32_t j = -1;
     Triangle J{};
     bool haveNormal = false;
@@ -317,7 +319,7 @@ struct PairSearch {
 #pragma omp critical(selfIntersectionTrace)
             trace.line(eLogLevelDetail1, L" face f%d and f%d intersect.", j, t);
         }
-        found.push_back(Found{target, record});
+        found.push_back(Found{target, order, record});
     }
 };
 
@@ -334,9 +336,11 @@ struct BoxWalk {
         return 1;
     }
     int leafItems(const bvh::CompactNode<3>& node) {
-        for (std::int32_t k = node.begin; k < node.begin + node.count; ++k)
+        for (std::int32_t k = node.begin; k < node.begin + node.count; ++k) {
+            search.order = k;
             search.consider(data.ids[k], data.vertices[k].data(), data.corners + 12 * static_cast<std::ptrdiff_t>(k),
                             false);
+        }
         return 0;
     }
     void prefetchLeaf(const bvh::CompactNode<3>& node) const {
@@ -497,6 +501,7 @@ void PolySelfIntersectionCleaner::detect(const double* progressRange) {
         const bool master = omp_get_thread_num() == 0;
         PairSearch search{mesh, excluded, wholeMesh, eps, small, lineTrace, trace, found};
         search.counting = countTrace;
+        PairSearch swapped{mesh, excluded, wholeMesh, eps, small, lineTrace, trace, found};
         std::int32_t ids[4];
         double corners[9];
         std::vector<const bvh::CompactNode<3>*> nearLeaves;
@@ -530,9 +535,36 @@ void PolySelfIntersectionCleaner::detect(const double* progressRange) {
                         status = core.walkPairs(collect, false);
                         walkedLeaf = leaf;
                     }
-                    BoxWalk walk{search, ownTree->leafData()};
-                    for (const bvh::CompactNode<3>* node : nearLeaves)
-                        if (walk.checkBox(node->box) == 1) walk.leafItems(*node);
+                    // Each pair once, from the face placed first in the
+                    // tree; it is judged as the search of its smaller id
+                    // judges it, and recorded there.
+                    const bvh::FaceLeafData data = ownTree->leafData();
+                    BoxWalk walk{search, data};
+                    const std::int32_t here = static_cast<std::int32_t>(i);
+                    for (const bvh::CompactNode<3>* node : nearLeaves) {
+                        const std::int32_t last = node->begin + node->count;
+                        if (last <= here + 1 || walk.checkBox(node->box) != 1) continue;
+                        for (std::int32_t q = std::max(node->begin, here + 1); q < last; ++q) {
+                            const std::int32_t y = data.ids[q];
+                            const bvh::FaceVertices& v = data.vertices[q];
+                            const double* c = data.corners + 12 * static_cast<std::ptrdiff_t>(q);
+                            if (j < y) {
+                                search.order = q;
+                                search.consider(y, v.data(), c, false);
+                                continue;
+                            }
+                            if (v[3] != v[2] || (excluded && excluded->count(y) != 0)) continue;
+                            bool apart = false;
+                            for (int a = 0; a < 3 && !apart; ++a)
+                                apart = std::max({c[a], c[3 + a], c[6 + a]}) < search.J.lo[a] ||
+                                        search.J.hi[a] < std::min({c[a], c[3 + a], c[6 + a]});
+                            if (apart) continue;
+                            swapped.start(positionInTargets[static_cast<std::size_t>(q)], y);
+                            swapped.J.load(v.data(), c);
+                            swapped.order = here;
+                            swapped.consider(j, data.vertices[i].data(), data.corners + 12 * i, false);
+                        }
+                    }
                 } else if (ownTree) {
                     BoxWalk walk{search, ownTree->leafData()};
                     status = ownTree->core().walkPairs(walk, false);
@@ -551,6 +583,7 @@ void PolySelfIntersectionCleaner::detect(const double* progressRange) {
                                 if (ok) std::copy(q, q + 3, corners + 3 * c);
                             }
                             std::copy(other.mVtxId, other.mVtxId + 4, ids);
+                            search.order = &hit - candidates.data();
                             if (ok) search.consider(hit.id, ids, corners, true);
                         }
                 }
@@ -583,7 +616,9 @@ void PolySelfIntersectionCleaner::detect(const double* progressRange) {
         for (const auto& part : perThread) total += part.size();
         all.reserve(total);
         for (auto& part : perThread) all.insert(all.end(), part.begin(), part.end());
-        std::stable_sort(all.begin(), all.end(), [](const Found& a, const Found& b) { return a.target < b.target; });
+        std::sort(all.begin(), all.end(), [](const Found& a, const Found& b) {
+            return a.target != b.target ? a.target < b.target : a.order < b.order;
+        });
     }
     m_intersections.reserve(all.size());
     for (const Found& f : all) m_intersections.push_back(f.record);
