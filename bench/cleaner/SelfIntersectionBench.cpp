@@ -19,9 +19,9 @@
 // Counters: pairs (the pairs found), same_pairs (1 when the set of unordered
 // face pairs equals the other side's of the same thread count, once both
 // ran; -1 before), then ours_only and cgal_only (pairs of one side only) and
-// ours_only_touch (those of ours only whose segment is shorter than our
-// epsilon: touches within the tolerance, which CGAL's exact predicates do
-// not count), threads.
+// ours_only_touch (those of ours only where one triangle stays on one side of
+// the other's plane up to our epsilon: contacts within the tolerance, which
+// CGAL's exact predicates do not count), threads.
 // The machine may be busy: use --benchmark_repetitions=N and read the min.
 //
 //   taskset -c 3 build/bench/self_intersection_bench --benchmark_filter=-/mt --benchmark_repetitions=3
@@ -119,16 +119,40 @@ PairSet unordered(const FacePairs& pairs) {
     return set;
 }
 
+// Whether one of the two triangles lies on one side of the other's plane,
+// up to the tolerance: they come within it of each other without crossing
+// beyond it.
+bool withinTolerance(const bench::SyntheticMesh& mesh, std::int32_t f, std::int32_t g, double tolerance) {
+    auto corner = [&](std::int32_t face, int k) {
+        return mesh.points[static_cast<std::size_t>(mesh.triangles[static_cast<std::size_t>(face)][static_cast<std::size_t>(k)])];
+    };
+    auto oneSide = [&](std::int32_t face, std::int32_t other) {
+        const auto a = corner(other, 0), b = corner(other, 1), c = corner(other, 2);
+        const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (!(length > 0.0)) return false;
+        double lo = 0.0, hi = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            const auto p = corner(face, k);
+            const double d = ((p[0] - a[0]) * n[0] + (p[1] - a[1]) * n[1] + (p[2] - a[2]) * n[2]) / length;
+            lo = k == 0 ? d : std::min(lo, d);
+            hi = k == 0 ? d : std::max(hi, d);
+        }
+        return lo >= -tolerance || hi <= tolerance;
+    };
+    return oneSide(f, g) || oneSide(g, f);
+}
+
 // One mesh in both forms; only one is kept at a time (5 M meshes are large).
 struct Scene {
     std::string key;
     bench::SyntheticMesh mesh;
     std::unique_ptr<Facetta::PolyHedronI> ours;
     std::unique_ptr<selfisectbench::CgalMesh, selfisectbench::CgalMeshDeleter> cgal;
-    // Pair sets per side and thread count, for the comparison; our segment
-    // length per pair (-1 for a coplanar pair) and our epsilon.
+    // Pair sets per side and thread count, for the comparison, and our
+    // epsilon.
     std::map<std::pair<std::string, int>, PairSet> found;
-    std::map<std::pair<std::int32_t, std::int32_t>, double> lengths;
     double epsilon = 0.0;
 };
 std::unique_ptr<Scene> g_scene;
@@ -162,12 +186,8 @@ void detectRow(benchmark::State& state, const std::string& shape, std::size_t n,
             omp_set_num_threads(previous);
             if (cleaner.getStatus() != 0) state.SkipWithError("detect failed");
             pairs.clear();
-            s.lengths.clear();
             s.epsilon = cleaner.getEpsilon();
-            for (const Facetta::IsectInfo& r : cleaner.getIntersections()) {
-                pairs.emplace_back(r.faceA, r.faceB);
-                s.lengths[std::minmax(r.faceA, r.faceB)] = r.coplanar ? -1.0 : r.point1.distance(r.point2);
-            }
+            for (const Facetta::IsectInfo& r : cleaner.getIntersections()) pairs.emplace_back(r.faceA, r.faceB);
         } else {
             if (!s.cgal) {
                 state.SkipWithError("CGAL not compiled in");
@@ -183,17 +203,16 @@ void detectRow(benchmark::State& state, const std::string& shape, std::size_t n,
     state.counters["pairs"] = static_cast<double>(set.size());
     state.counters["same_pairs"] = it == s.found.end() ? -1.0 : (it->second == set ? 1.0 : 0.0);
     if (it != s.found.end()) {
-        // Pairs of one side only; ours are told apart by their segment:
-        // shorter than epsilon is a touch within the tolerance, which the
-        // exact predicates of the peer do not count.
+        // Pairs of one side only; of ours, those where one triangle stays on
+        // one side of the other's plane up to our epsilon: contacts within
+        // the tolerance, which the exact predicates of the peer do not count.
         const PairSet& ours = side == "ours" ? set : it->second;
         const PairSet& cgal = side == "ours" ? it->second : set;
         double oursOnly = 0.0, touches = 0.0, cgalOnly = 0.0;
         for (const auto& p : ours)
             if (cgal.count(p) == 0) {
                 ++oursOnly;
-                const auto length = s.lengths.find(p);
-                if (length != s.lengths.end() && length->second >= 0.0 && length->second < s.epsilon) ++touches;
+                if (withinTolerance(s.mesh, p.first, p.second, s.epsilon)) ++touches;
             }
         for (const auto& p : cgal) cgalOnly += ours.count(p) == 0 ? 1.0 : 0.0;
         state.counters["ours_only"] = oursOnly;
