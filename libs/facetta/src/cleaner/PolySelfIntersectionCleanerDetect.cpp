@@ -419,6 +419,8 @@ void PolySelfIntersectionCleaner::detect(const double* progressRange) {
         return;
     }
     {
+        // The library's own tree builds on the threads of the search.
+        if (auto* own = dynamic_cast<BVHFace*>(tree.get())) own->setBuildThreads(openMpThreads());
         const int status = tree->create(10, kNoDepthLimit, 1);
         if (status < 0) {
             logAlways(eLogLevelError, L"PolySelfIntersectionCleaner::detect->BVHFace::create. status= %d", status);
