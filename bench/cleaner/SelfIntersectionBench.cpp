@@ -11,6 +11,7 @@
 //            loops over itself every period, so that distant parts of the
 //            strip cross along lines, with scan noise on every vertex.
 // Sizes: 1 M triangles; 5 M with --with_5m.
+// Our detection builds its face tree on the threads of its search.
 // Rows without /mt run on one thread (our OpenMP team of one, CGAL's
 // Sequential_tag) and are timed on the process CPU clock: run them under
 // `taskset -c N` so that no helper thread runs beside. Rows .../mt use every
