@@ -11,6 +11,7 @@
 //            loops over itself every period, so that distant parts of the
 //            strip cross along lines, with scan noise on every vertex.
 // Sizes: 1 M triangles; 5 M with --with_5m.
+// Our detection builds its face tree on the threads of its search.
 // Rows without /mt run on one thread (our OpenMP team of one, CGAL's
 // Sequential_tag) and are timed on the process CPU clock: run them under
 // `taskset -c N` so that no helper thread runs beside. Rows .../mt use every
@@ -18,7 +19,10 @@
 // parallelism limited to the same count).
 // Counters: pairs (the pairs found), same_pairs (1 when the set of unordered
 // face pairs equals the other side's of the same thread count, once both
-// ran; -1 before), threads.
+// ran; -1 before), then ours_only and cgal_only (pairs of one side only) and
+// ours_only_touch (those of ours only whose triangles come within our epsilon
+// of each other: contacts within the tolerance, which CGAL's exact predicates
+// do not count), threads.
 // The machine may be busy: use --benchmark_repetitions=N and read the min.
 //
 //   taskset -c 3 build/bench/self_intersection_bench --benchmark_filter=-/mt --benchmark_repetitions=3
@@ -40,6 +44,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <numbers>
@@ -116,14 +121,101 @@ PairSet unordered(const FacePairs& pairs) {
     return set;
 }
 
+using Vec = std::array<double, 3>;
+Vec sub(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+double dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+Vec along(const Vec& a, const Vec& d, double t) { return {a[0] + d[0] * t, a[1] + d[1] * t, a[2] + d[2] * t}; }
+double clamp01(double t) { return t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t); }
+
+// Squared distance of p from the triangle a, b, c (closest point by regions).
+double pointTriangle(const Vec& p, const Vec& a, const Vec& b, const Vec& c) {
+    const Vec ab = sub(b, a), ac = sub(c, a), ap = sub(p, a);
+    const double d1 = dot(ab, ap), d2 = dot(ac, ap);
+    if (d1 <= 0 && d2 <= 0) return dot(ap, ap);
+    const Vec bp = sub(p, b);
+    const double d3 = dot(ab, bp), d4 = dot(ac, bp);
+    if (d3 >= 0 && d4 <= d3) return dot(bp, bp);
+    const double vc = d1 * d4 - d3 * d2;
+    if (vc <= 0 && d1 >= 0 && d3 <= 0) {
+        const Vec q = sub(p, along(a, ab, d1 / (d1 - d3)));
+        return dot(q, q);
+    }
+    const Vec cp = sub(p, c);
+    const double d5 = dot(ab, cp), d6 = dot(ac, cp);
+    if (d6 >= 0 && d5 <= d6) return dot(cp, cp);
+    const double vb = d5 * d2 - d1 * d6;
+    if (vb <= 0 && d2 >= 0 && d6 <= 0) {
+        const Vec q = sub(p, along(a, ac, d2 / (d2 - d6)));
+        return dot(q, q);
+    }
+    const double va = d3 * d6 - d5 * d4;
+    if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0) {
+        const Vec q = sub(p, along(b, sub(c, b), (d4 - d3) / ((d4 - d3) + (d5 - d6))));
+        return dot(q, q);
+    }
+    const double sum = va + vb + vc;
+    const Vec q = sub(p, along(along(a, ab, vb / sum), ac, vc / sum));
+    return dot(q, q);
+}
+
+// Squared distance between the segments p0-p1 and q0-q1.
+double segmentSegment(const Vec& p0, const Vec& p1, const Vec& q0, const Vec& q1) {
+    const Vec d1 = sub(p1, p0), d2 = sub(q1, q0), r = sub(p0, q0);
+    const double a = dot(d1, d1), e = dot(d2, d2), f = dot(d2, r);
+    double s = 0.0, t = 0.0;
+    if (a <= 0.0 && e <= 0.0) return dot(r, r);
+    if (a <= 0.0) {
+        t = clamp01(f / e);
+    } else {
+        const double c = dot(d1, r);
+        if (e <= 0.0) {
+            s = clamp01(-c / a);
+        } else {
+            const double b = dot(d1, d2), denom = a * e - b * b;
+            s = denom > 0.0 ? clamp01((b * f - c * e) / denom) : 0.0;
+            t = (b * s + f) / e;
+            if (t < 0.0) {
+                t = 0.0;
+                s = clamp01(-c / a);
+            } else if (t > 1.0) {
+                t = 1.0;
+                s = clamp01((b - c) / a);
+            }
+        }
+    }
+    const Vec w = sub(along(p0, d1, s), along(q0, d2, t));
+    return dot(w, w);
+}
+
+// Whether two triangles that do not meet come within the tolerance of each
+// other: the nearest points of two disjoint triangles lie on a corner and the
+// other triangle or on two edges.
+bool withinTolerance(const bench::SyntheticMesh& mesh, std::int32_t f, std::int32_t g, double tolerance) {
+    Vec a[3], b[3];
+    for (int k = 0; k < 3; ++k) {
+        a[k] = mesh.points[static_cast<std::size_t>(mesh.triangles[static_cast<std::size_t>(f)][static_cast<std::size_t>(k)])];
+        b[k] = mesh.points[static_cast<std::size_t>(mesh.triangles[static_cast<std::size_t>(g)][static_cast<std::size_t>(k)])];
+    }
+    double best = std::numeric_limits<double>::infinity();
+    for (int k = 0; k < 3; ++k) {
+        best = std::min(best, pointTriangle(a[k], b[0], b[1], b[2]));
+        best = std::min(best, pointTriangle(b[k], a[0], a[1], a[2]));
+        for (int m = 0; m < 3; ++m)
+            best = std::min(best, segmentSegment(a[k], a[(k + 1) % 3], b[m], b[(m + 1) % 3]));
+    }
+    return best <= tolerance * tolerance;
+}
+
 // One mesh in both forms; only one is kept at a time (5 M meshes are large).
 struct Scene {
     std::string key;
     bench::SyntheticMesh mesh;
     std::unique_ptr<Facetta::PolyHedronI> ours;
     std::unique_ptr<selfisectbench::CgalMesh, selfisectbench::CgalMeshDeleter> cgal;
-    // Pair sets per side and thread count, for the comparison.
+    // Pair sets per side and thread count, for the comparison, and our
+    // epsilon.
     std::map<std::pair<std::string, int>, PairSet> found;
+    double epsilon = 0.0;
 };
 std::unique_ptr<Scene> g_scene;
 
@@ -156,6 +248,7 @@ void detectRow(benchmark::State& state, const std::string& shape, std::size_t n,
             omp_set_num_threads(previous);
             if (cleaner.getStatus() != 0) state.SkipWithError("detect failed");
             pairs.clear();
+            s.epsilon = cleaner.getEpsilon();
             for (const Facetta::IsectInfo& r : cleaner.getIntersections()) pairs.emplace_back(r.faceA, r.faceB);
         } else {
             if (!s.cgal) {
@@ -171,6 +264,23 @@ void detectRow(benchmark::State& state, const std::string& shape, std::size_t n,
     const auto it = s.found.find({other, threads});
     state.counters["pairs"] = static_cast<double>(set.size());
     state.counters["same_pairs"] = it == s.found.end() ? -1.0 : (it->second == set ? 1.0 : 0.0);
+    if (it != s.found.end()) {
+        // Pairs of one side only; of ours, those whose triangles come within
+        // our epsilon of each other: contacts within the tolerance, which the
+        // exact predicates of the peer do not count.
+        const PairSet& ours = side == "ours" ? set : it->second;
+        const PairSet& cgal = side == "ours" ? it->second : set;
+        double oursOnly = 0.0, touches = 0.0, cgalOnly = 0.0;
+        for (const auto& p : ours)
+            if (cgal.count(p) == 0) {
+                ++oursOnly;
+                if (withinTolerance(s.mesh, p.first, p.second, s.epsilon)) ++touches;
+            }
+        for (const auto& p : cgal) cgalOnly += ours.count(p) == 0 ? 1.0 : 0.0;
+        state.counters["ours_only"] = oursOnly;
+        state.counters["ours_only_touch"] = touches;
+        state.counters["cgal_only"] = cgalOnly;
+    }
     state.counters["threads"] = threads;
     state.counters["triangles"] = static_cast<double>(s.mesh.triangles.size());
     s.found[{side, threads}] = std::move(set);

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <thread>
 
@@ -188,6 +189,27 @@ TEST(SelfIntersectionDetect, PairsOfTwoFaces) {
     }
 }
 
+// Two faces two cells apart on a fine latitude/longitude sphere share a
+// vertex; the second has another vertex in the plane of the first (the
+// cells are flat). They touch only at the shared vertex, which the
+// tolerance of the triangle test stretches into a segment shorter than
+// epsilon.
+TEST(SelfIntersectionDetect, TouchAtASharedVertexWithinEpsilon) {
+    const int rings = 354, segments = 708;
+    auto at = [&](int r, int s) {
+        const double theta = std::numbers::pi * r / rings, phi = 2.0 * std::numbers::pi * s / segments;
+        return Point3(std::sin(theta) * std::cos(phi), std::sin(theta) * std::sin(phi), std::cos(theta));
+    };
+    const std::vector<Point3> points = {at(172, 500), at(173, 500), at(173, 501), at(172, 501), at(173, 502)};
+    MeshPtr mesh = FacettaMeshTest::makeMesh(points, {{0, 1, 2}, {3, 2, 4}});
+    PolySelfIntersectionCleaner cleaner;
+    cleaner.setPolyHedron(mesh.get());
+    cleaner.setEpsilon(1e-6 * std::sqrt(12.0));
+    cleaner.detect(nullptr);
+    ASSERT_EQ(cleaner.getStatus(), 0);
+    EXPECT_TRUE(cleaner.getIntersections().empty());
+}
+
 TEST(SelfIntersectionDetect, NoIntersectionOnAClosedSphere) {
     MeshPtr mesh = sitest::icosphere(3, Point3(0, 0, 0), 1.0).mesh();
     PolySelfIntersectionCleaner cleaner;
@@ -315,6 +337,33 @@ TEST(SelfIntersectionDetect, SameRecordsOnOneAndOnManyThreads) {
         EXPECT_EQ(serial[k].faceB, parallel[k].faceB);
         EXPECT_EQ(serial[k].point1, parallel[k].point1);
     }
+}
+
+// The whole mesh is searched leaf by leaf of the face tree, an explicit list
+// face by face: on clean crossings both give the same records in the same
+// order.
+TEST(SelfIntersectionDetect, WholeMeshAndListOfAllFacesAgree) {
+    MeshPtr mesh = sitest::crossingSpheres(3).mesh();
+    PolySelfIntersectionCleaner whole;
+    whole.setPolyHedron(mesh.get());
+    whole.detect(nullptr);
+    ASSERT_EQ(whole.getStatus(), 0);
+    std::vector<std::int32_t> all;
+    mesh->getAllIdOfFace(all);
+    PolySelfIntersectionCleaner listed;
+    listed.setPolyHedron(mesh.get());
+    listed.setTargetFaces(all, nullptr);
+    listed.detect(nullptr);
+    ASSERT_EQ(listed.getStatus(), 0);
+    ASSERT_EQ(whole.getIntersections().size(), listed.getIntersections().size());
+    for (std::size_t k = 0; k < whole.getIntersections().size(); ++k) {
+        const Facetta::IsectInfo &a = whole.getIntersections()[k], &b = listed.getIntersections()[k];
+        EXPECT_EQ(a.faceA, b.faceA);
+        EXPECT_EQ(a.faceB, b.faceB);
+        EXPECT_EQ(a.point1, b.point1);
+        EXPECT_EQ(a.point2, b.point2);
+    }
+    EXPECT_EQ(whole.getIntersectPoints(), listed.getIntersectPoints());
 }
 
 TEST(SelfIntersectionDetect, StatusOfMissingMeshAndStop) {
@@ -641,6 +690,107 @@ TEST(SelfIntersectionLoopSplit, NoCutEdgesNoRegions) {
             EXPECT_TRUE(fixture.mesh->isIsolatedVertex(v));
         }
     }
+}
+
+// ------------------------------------------------------ shell clean-up
+
+// Two tetrahedra sharing their apex (a singular vertex: the general repair
+// cuts them apart), the second one of the given height.
+struct ShellCase {
+    const char* name;
+    double height;
+    int faceNumber;
+    bool removeFlatShell;
+    int facesLeft;
+};
+
+TEST(SelfIntersectionShellCleanup, SmallAndFlatShells) {
+    const std::vector<ShellCase> cases = {
+        {"no face number keeps both", 1.0, 0, false, 8},
+        {"shells of four faces are small", 1.0, 4, false, 0},
+        {"shells of four faces are not small for three", 1.0, 3, false, 8},
+        {"a flat shell goes with removeFlatShell", 1e-6, 0, true, 4},
+        {"a flat shell stays without it", 1e-6, 0, false, 8},
+    };
+    for (const ShellCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        nmtest::Soup soup;
+        soup.points = {{0, 0, 0}, {1, 0.5, 0}, {1, -0.5, 0}, {1, 0, 1}, {-1, 0.5, 0}, {-1, -0.5, 0}, {-1, 0, c.height}};
+        soup.faces = {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}, {0, 4, 5}, {0, 6, 4}, {0, 5, 6}, {4, 6, 5}};
+        MeshPtr mesh = soup.mesh();
+        Facetta::PolyNonManifoldCleaner cleaner;
+        cleaner.setPolyHedron(mesh.get());
+        cleaner.setEpsilon(0.01);
+        cleaner.detect(true);
+        cleaner.correctForSelfIntersection(c.faceNumber, false, c.removeFlatShell);
+        ASSERT_EQ(cleaner.getStatus(), 0);
+        EXPECT_EQ(mesh->getNumberOfFaces(), c.facesLeft);
+        EXPECT_TRUE(cleaner.lappedEdgeFaces().empty()) << "singular vertices skip the lapped faces";
+    }
+}
+
+// Shells cut from one shell of 1280 faces (limit 10): of the pieces of 1000,
+// 5 and 3 faces only the one of 5 goes; the largest and the smallest stay.
+TEST(SelfIntersectionShellCleanup, PiecesOfOneAncestor) {
+    MeshPtr mesh = sitest::icosphere(3, Point3(0, 0, 0), 1.0).mesh();
+    ASSERT_EQ(mesh->getNumberOfFaces(), 1280);
+    Facetta::PolyNonManifoldCleaner cleaner;
+    cleaner.setPolyHedron(mesh.get());
+    cleaner.createShellMap();
+    ASSERT_EQ(cleaner.shellSizes(), std::vector<int>{1280});
+
+    auto vertex = [&](double x, double y, double z) {
+        std::int32_t id = -1;
+        mesh->createVertex(Point3(x, y, z), id, -1);
+        return id;
+    };
+    auto face = [&](std::int32_t a, std::int32_t b, std::int32_t c) {
+        std::int32_t id = -1;
+        mesh->createFace(std::vector<std::int32_t>{a, b, c}, id, -1);
+        return id;
+    };
+    // Two tetrahedra sharing an apex, made before the sphere goes: faces
+    // outside the shell map, and a singular vertex for the general repair.
+    const std::int32_t apex = vertex(5, 0, 0);
+    for (double side : {1.0, -1.0}) {
+        const std::int32_t a = vertex(5 + side, 0.5, 0), b = vertex(5 + side, -0.5, 0), c = vertex(5 + side, 0, 1);
+        if (side > 0) {
+            face(apex, b, a), face(apex, a, c), face(apex, c, b), face(a, b, c);
+        } else {
+            face(apex, a, b), face(apex, c, a), face(apex, b, c), face(a, c, b);
+        }
+    }
+    std::vector<std::int32_t> sphere;
+    for (std::int32_t f = 0; f < 1280; ++f) sphere.push_back(f);
+    ASSERT_EQ(mesh->deleteFaces(sphere, false, nullptr, true), 0);
+
+    // Pieces of the sphere's face 0: a strip of 1000 faces and fans of 5 and 3.
+    std::unordered_map<std::int32_t, std::int32_t> origins;
+    std::vector<std::int32_t> row0, row1;
+    for (int i = 0; i <= 500; ++i) {
+        row0.push_back(vertex(0.01 * i, 3, 0));
+        row1.push_back(vertex(0.01 * i, 3.01, 0));
+    }
+    for (int i = 0; i < 500; ++i) {
+        origins[face(row0[i], row0[i + 1], row1[i + 1])] = 0;
+        origins[face(row0[i], row1[i + 1], row1[i])] = 0;
+    }
+    for (int count : {5, 3}) {
+        const std::int32_t centre = vertex(count, -3, 0);
+        std::vector<std::int32_t> rim;
+        for (int k = 0; k <= count; ++k) rim.push_back(vertex(count + std::cos(0.5 * k), -3 + std::sin(0.5 * k), 0));
+        for (int k = 0; k < count; ++k) origins[face(centre, rim[k], rim[k + 1])] = 0;
+    }
+    ASSERT_EQ(mesh->getNumberOfFaces(), 8 + 1000 + 5 + 3);
+
+    cleaner.setSelfIntersectionData(&origins, nullptr, nullptr, nullptr);
+    cleaner.detect(true);
+    cleaner.correctForSelfIntersection(1, false, false);
+    ASSERT_EQ(cleaner.getStatus(), 0);
+    std::vector<int> sizes;
+    for (const Shell& shell : shellsOf(*mesh)) sizes.push_back(shell.faces);
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_EQ(sizes, (std::vector<int>{3, 4, 4, 1000}));
 }
 
 } // namespace

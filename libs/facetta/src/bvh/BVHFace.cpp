@@ -185,7 +185,10 @@ int BVHFace::create(int leafSize, int depthLimit, int divisionTactics) {
     m_leafIds.resize(order.size());
     m_leafVertices.resize(order.size());
     m_leafCorners.resize(12 * order.size());
-    for (std::size_t k = 0; k < order.size(); ++k) {
+    const std::int64_t count = static_cast<std::int64_t>(order.size());
+#pragma omp parallel for schedule(static) num_threads(m_buildThreads) if (m_buildThreads > 1 && count > 65536)
+    for (std::int64_t index = 0; index < count; ++index) {
+        const std::size_t k = static_cast<std::size_t>(index);
         const std::size_t at = static_cast<std::size_t>(order[k]);
         m_leafIds[k] = ids[at];
         m_leafVertices[k] = vertices[at];

@@ -5,6 +5,7 @@
 
 #include <facetta/BVHFaceI.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +26,13 @@ public:
     int overlapsBox(const Numerix::AABBT<double, 3>& box) override;
     int getNodeBoxes(std::vector<BVHNodeBoxS>& boxes) override;
     PolyHedronI* referPolyHedron() override { return m_mesh; }
+
+    // Threads of the next create (1, the default: the calling thread builds
+    // the nodes); the tree is the same whatever the count.
+    void setBuildThreads(int threads) {
+        m_buildThreads = std::max(1, threads);
+        m_core.setBuildThreads(m_buildThreads);
+    }
 
     // Leaf data for the library's own tracers.
     bvh::FaceLeafData leafData() const { return {m_leafIds.data(), m_leafVertices.data(), m_leafCorners.data()}; }
@@ -48,6 +56,7 @@ private:
     int m_leafSize = 10;
     int m_depthLimit = 2147483647;
     int m_divisionTactics = 1;
+    int m_buildThreads = 1;
 };
 
 } // namespace Facetta

@@ -16,7 +16,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 namespace Facetta::bvh {
@@ -71,6 +73,10 @@ public:
     };
 
     const std::vector<Node>& nodes() const { return m_nodes; }
+    // Threads of the next builds (1, the default: on the calling thread).
+    // More build subtrees of large nodes as OpenMP tasks; the tree is the
+    // same node for node.
+    void setBuildThreads(int threads) { m_buildThreads = std::max(1, threads); }
     // Positions of the items (0..n-1) in leaf order.
     const std::vector<std::int32_t>& order() const { return m_order; }
     int maxDepth() const { return m_maxDepth; }
@@ -94,16 +100,24 @@ public:
         m_depthLimit = depthLimit;
         m_tactics = tactics == 1 || tactics == 2 ? tactics : 0;
         m_kind = kind;
-        m_nodes.reserve(reserve);
-        m_nodes.emplace_back();
         m_order.resize(n);
         for (std::size_t k = 0; k < n; ++k) m_order[k] = static_cast<std::int32_t>(k);
         m_scratch.resize(n);
         Box box = Box::emptyBox();
         for (std::size_t k = 0; k < n; ++k) m_items.addTo(box, static_cast<std::int32_t>(k));
-        const int status = buildNode(0, 0, static_cast<std::int32_t>(n), box, 0);
+        int status = 0;
+        if (m_buildThreads > 1 && n >= kParallelItems) {
+            status = buildInParts(box, n, reserve);
+        } else {
+            Part part;
+            part.nodes.reserve(reserve);
+            part.nodes.emplace_back();
+            status = buildNode(part, 0, 0, static_cast<std::int32_t>(n), box, 0);
+            m_nodes.swap(part.nodes);
+            m_maxDepth = part.maxDepth;
+            m_maxLeafCount = part.maxLeafCount;
+        }
         std::vector<std::int32_t>().swap(m_scratch);
-        std::vector<double>().swap(m_coords);
         // Each inner node names its grandchildren, so that a walk can fetch
         // two levels at once.
         for (Node& node : m_nodes) {
@@ -370,14 +384,87 @@ private:
 
     std::int32_t* pos(std::int32_t i) { return m_order.data() + i; }
 
-    int makeLeaf(std::int32_t index, std::int32_t lo, std::int32_t hi, int depth) {
-        Node& node = m_nodes[static_cast<std::size_t>(index)];
+    // The nodes of one part of a build: the whole tree, or in a build of
+    // several threads a subtree whose root is node 0. A node whose first is
+    // kInPart stands for the subtree of part `begin`.
+    struct Part {
+        std::vector<Node> nodes;
+        std::vector<double> coords;
+        int maxDepth = 0;
+        std::int32_t maxLeafCount = 0;
+        int status = 0;
+    };
+    static constexpr std::int32_t kInPart = -2;
+    static constexpr std::size_t kParallelItems = 65536;
+
+    // The shared state of a build in parts.
+    struct Parts {
+        std::deque<Part> parts;
+        std::mutex mutex;
+        std::size_t split = 0;  // nodes of more items hand a subtree to a task
+    };
+
+    int makeLeaf(Part& part, std::int32_t index, std::int32_t lo, std::int32_t hi, int depth) {
+        Node& node = part.nodes[static_cast<std::size_t>(index)];
         node.first = -1;
         node.begin = lo;
         node.count = hi - lo;
-        m_maxDepth = std::max(m_maxDepth, depth);
-        m_maxLeafCount = std::max(m_maxLeafCount, hi - lo);
+        part.maxDepth = std::max(part.maxDepth, depth);
+        part.maxLeafCount = std::max(part.maxLeafCount, hi - lo);
         return 0;
+    }
+
+    // A build of several threads: large nodes hand their second subtree to a
+    // task that builds it as a part of its own; the parts are then joined in
+    // the order of a build on one thread (children numbered in pairs, first
+    // child's subtree first), so the node array is the same.
+    int buildInParts(const Box& box, std::size_t n, std::size_t reserve) {
+        Parts shared;
+        shared.split = std::max<std::size_t>(kParallelItems / 4, n / (8 * static_cast<std::size_t>(m_buildThreads)));
+        shared.parts.emplace_back();
+        shared.parts.front().nodes.emplace_back();
+        m_shared = &shared;
+#ifdef _OPENMP
+#pragma omp parallel num_threads(m_buildThreads)
+#endif
+        {
+#ifdef _OPENMP
+#pragma omp single
+#endif
+            shared.parts.front().status =
+                buildNode(shared.parts.front(), 0, 0, static_cast<std::int32_t>(n), box, 0);
+        }
+        m_shared = nullptr;
+        int status = 0;
+        for (const Part& part : shared.parts) {
+            if (part.status != 0 && status == 0) status = part.status;
+            m_maxDepth = std::max(m_maxDepth, part.maxDepth);
+            m_maxLeafCount = std::max(m_maxLeafCount, part.maxLeafCount);
+        }
+        m_nodes.reserve(reserve);
+        m_nodes.emplace_back();
+        place(shared.parts, 0, 0, 0);
+        return status;
+    }
+
+    // Copies node `index` of part `from` to m_nodes[at], its children to the
+    // next pair of slots, and so on depth first.
+    void place(std::deque<Part>& parts, std::size_t from, std::int32_t index, std::int32_t at) {
+        Node node = parts[from].nodes[static_cast<std::size_t>(index)];
+        while (node.first == kInPart) {
+            from = static_cast<std::size_t>(node.begin);
+            index = 0;
+            node = parts[from].nodes[0];
+        }
+        const std::int32_t first = node.first;
+        m_nodes[static_cast<std::size_t>(at)] = node;
+        if (first < 0) return;
+        const auto child = static_cast<std::int32_t>(m_nodes.size());
+        m_nodes.emplace_back();
+        m_nodes.emplace_back();
+        m_nodes[static_cast<std::size_t>(at)].first = child;
+        place(parts, from, first, child);
+        place(parts, from, first + 1, child + 1);
     }
 
     // Partitions [lo, hi) keeping the order into centroid > value, then the
@@ -386,7 +473,8 @@ private:
     std::int32_t partition(std::int32_t lo, std::int32_t hi, int axis, double value, Box& greater, Box& rest) {
         greater = Box::emptyBox();
         rest = Box::emptyBox();
-        std::int32_t write = lo, spill = 0;
+        // The scratch of [lo, hi) is its own, as the range is.
+        std::int32_t write = lo, spill = lo;
         for (std::int32_t i = lo; i < hi; ++i) {
             const std::int32_t k = m_order[static_cast<std::size_t>(i)];
             if (m_items.centroid(k, axis) > value) {
@@ -397,7 +485,7 @@ private:
                 m_items.addTo(rest, k);
             }
         }
-        std::copy(m_scratch.begin(), m_scratch.begin() + spill, m_order.begin() + write);
+        std::copy(m_scratch.begin() + lo, m_scratch.begin() + spill, m_order.begin() + write);
         return write;
     }
 
@@ -406,7 +494,7 @@ private:
     // every centroid on one side of a box middle): the median centroid on the
     // widest centroid axis, else the middle of the centroids' box. False when
     // every centroid coincides.
-    bool fallbackSplit(std::int32_t lo, std::int32_t hi, int& axis, double& value) {
+    bool fallbackSplit(Part& part, std::int32_t lo, std::int32_t hi, int& axis, double& value) {
         Point cmin = Point::filled(kHuge), cmax = Point::filled(-kHuge);
         for (std::int32_t i = lo; i < hi; ++i) {
             const std::int32_t k = m_order[static_cast<std::size_t>(i)];
@@ -421,19 +509,20 @@ private:
             if (cmax[a] - cmin[a] > cmax[axis] - cmin[axis]) axis = a;
         if (!(cmax[axis] - cmin[axis] > 0.0)) return false;
         const std::size_t n = static_cast<std::size_t>(hi - lo);
-        m_coords.resize(n);
-        for (std::size_t i = 0; i < n; ++i) m_coords[i] = m_items.centroid(*pos(lo + static_cast<std::int32_t>(i)), axis);
-        std::nth_element(m_coords.begin(), m_coords.begin() + static_cast<std::ptrdiff_t>(n / 2), m_coords.end());
-        value = m_coords[n / 2];
+        std::vector<double>& coords = part.coords;
+        coords.resize(n);
+        for (std::size_t i = 0; i < n; ++i) coords[i] = m_items.centroid(*pos(lo + static_cast<std::int32_t>(i)), axis);
+        std::nth_element(coords.begin(), coords.begin() + static_cast<std::ptrdiff_t>(n / 2), coords.end());
+        value = coords[n / 2];
         if (!(value < cmax[axis])) value = 0.5 * (cmin[axis] + cmax[axis]);
         return true;
     }
 
-    int buildNode(std::int32_t index, std::int32_t lo, std::int32_t hi, const Box& box, int depth) {
-        m_nodes[static_cast<std::size_t>(index)].box = box;
+    int buildNode(Part& part, std::int32_t index, std::int32_t lo, std::int32_t hi, const Box& box, int depth) {
+        part.nodes[static_cast<std::size_t>(index)].box = box;
         const std::size_t n = static_cast<std::size_t>(hi - lo);
         if (depth > m_depthLimit || n <= static_cast<std::size_t>(std::max(m_leafSize, 0)))
-            return makeLeaf(index, lo, hi, depth);
+            return makeLeaf(part, index, lo, hi, depth);
 
         int axis = 0;
         double value = 0.0, c = kHuge;
@@ -503,23 +592,41 @@ private:
             }
         }
         const bool noCost = !(c < kHuge);
-        if (!noCost && !(c < static_cast<double>(n))) return makeLeaf(index, lo, hi, depth);
+        if (!noCost && !(c < static_cast<double>(n))) return makeLeaf(part, index, lo, hi, depth);
 
         Box greater, rest;
         std::int32_t middle = lo;
         if (!noCost) middle = partition(lo, hi, axis, value, greater, rest);
         if (middle == lo || middle == hi) {
-            if (!fallbackSplit(lo, hi, axis, value)) return makeLeaf(index, lo, hi, depth);
+            if (!fallbackSplit(part, lo, hi, axis, value)) return makeLeaf(part, index, lo, hi, depth);
             middle = partition(lo, hi, axis, value, greater, rest);
         }
 
-        const auto child = static_cast<std::int32_t>(m_nodes.size());
-        m_nodes.emplace_back();
-        m_nodes.emplace_back();
-        m_nodes[static_cast<std::size_t>(index)].first = child;
-        const int status = buildNode(child, lo, middle, greater, depth + 1);
+        const auto child = static_cast<std::int32_t>(part.nodes.size());
+        part.nodes.emplace_back();
+        part.nodes.emplace_back();
+        part.nodes[static_cast<std::size_t>(index)].first = child;
+        if (m_shared && n > m_shared->split) {
+            // The second subtree as a part of its own, built by a task.
+            Part* other = nullptr;
+            {
+                std::lock_guard<std::mutex> lock(m_shared->mutex);
+                other = &m_shared->parts.emplace_back();
+                part.nodes[static_cast<std::size_t>(child + 1)].first = kInPart;
+                part.nodes[static_cast<std::size_t>(child + 1)].begin =
+                    static_cast<std::int32_t>(m_shared->parts.size() - 1);
+            }
+            other->nodes.emplace_back();
+            const Box second = rest;
+#ifdef _OPENMP
+#pragma omp task firstprivate(other, middle, hi, second, depth)
+#endif
+            other->status = buildNode(*other, 0, middle, hi, second, depth + 1);
+            return buildNode(part, child, lo, middle, greater, depth + 1);
+        }
+        const int status = buildNode(part, child, lo, middle, greater, depth + 1);
         if (status != 0) return status;
-        return buildNode(child + 1, middle, hi, rest, depth + 1);
+        return buildNode(part, child + 1, middle, hi, rest, depth + 1);
     }
 
     Items m_items;
@@ -530,7 +637,8 @@ private:
     std::vector<Node> m_nodes;
     std::vector<std::int32_t> m_order;
     std::vector<std::int32_t> m_scratch;
-    std::vector<double> m_coords;
+    int m_buildThreads = 1;
+    Parts* m_shared = nullptr;  // during a build in parts
     int m_maxDepth = 0;
     std::int32_t m_maxLeafCount = 0;
 };
