@@ -274,6 +274,14 @@ int PolyHoleFiller::Fill() {
     std::vector<std::int16_t> folds(size, -100);
     std::vector<double> areas(size, 0.0), aspects(size, 0.0), directions(withDirection ? size : 0, 0.0);
     std::vector<int> split(size, 0);
+    // Without a direction a copy by columns as well: a cell reads its row
+    // left of it and its column below it, both in order.
+    const std::size_t columnSize = withDirection ? 0 : size;
+    std::vector<std::int16_t> columnFolds(columnSize, -100);
+    std::vector<double> columnAreas(columnSize, 0.0), columnAspects(columnSize, 0.0);
+    const auto columnIndex = [](int m, int k) {
+        return static_cast<std::size_t>(k) * static_cast<std::size_t>(k - 1) / 2 + static_cast<std::size_t>(m);
+    };
     const auto load = [&](int i, int k) {
         const std::size_t at = tableIndex(i, k, n);
         HoleFillWeight w;
@@ -289,7 +297,14 @@ int PolyHoleFiller::Fill() {
         folds[at] = static_cast<std::int16_t>(std::lround(w.fold * 100.0));
         areas[at] = w.area;
         aspects[at] = w.aspect;
-        if (withDirection) directions[at] = w.direction;
+        if (withDirection) {
+            directions[at] = w.direction;
+        } else {
+            const std::size_t column = columnIndex(i, k);
+            columnFolds[column] = folds[at];
+            columnAreas[column] = w.area;
+            columnAspects[column] = w.aspect;
+        }
     };
     const auto triangle = [&](int i, int m, int k) { return fastTriangleWeight(geometry, i, m, k); };
 
@@ -360,18 +375,19 @@ int PolyHoleFiller::Fill() {
         const std::size_t row = static_cast<std::size_t>(i) * static_cast<std::size_t>(2 * n - i - 3) / 2;
         int bestFold, triFold;
         double bestArea, bestAspect, triArea, triAspect;
+        const std::size_t column = columnIndex(0, k); // (m, k) lies at column + m
         {
-            const std::size_t right = tableIndex(i + 1, k, n);
+            const std::size_t right = column + static_cast<std::size_t>(i + 1);
             plainTriangle(i, i + 1, k, triFold, triArea, triAspect);
-            bestFold = std::max(-100, std::max(static_cast<int>(folds[right]), triFold));
-            bestArea = 0.0 + areas[right] + triArea;
-            bestAspect = 0.0 + aspects[right] + triAspect;
+            bestFold = std::max(-100, std::max(static_cast<int>(columnFolds[right]), triFold));
+            bestArea = 0.0 + columnAreas[right] + triArea;
+            bestAspect = 0.0 + columnAspects[right] + triAspect;
         }
         int bestSplit = i + 1;
         for (int m = i + 2; m < k; ++m) {
-            const std::size_t left = row + static_cast<std::size_t>(m - 1), right = tableIndex(m, k, n);
-            const int partFold = std::max(static_cast<int>(folds[left]), static_cast<int>(folds[right]));
-            const double partArea = areas[left] + areas[right];
+            const std::size_t left = row + static_cast<std::size_t>(m - 1), right = column + static_cast<std::size_t>(m);
+            const int partFold = std::max(static_cast<int>(folds[left]), static_cast<int>(columnFolds[right]));
+            const double partArea = areas[left] + columnAreas[right];
             // The triangle only adds fold and area: a candidate whose two
             // parts fold more than the best, or as much with clearly more
             // area, cannot win.
@@ -380,7 +396,7 @@ int PolyHoleFiller::Fill() {
                 plainTriangle(i, m, k, triFold, triArea, triAspect);
                 const int fold = std::max(partFold, triFold);
                 const double area = partArea + triArea;
-                const double aspect = aspects[left] + aspects[right] + triAspect;
+                const double aspect = aspects[left] + columnAspects[right] + triAspect;
                 bool better;
                 if (bestFold != fold) {
                     better = bestFold > fold;
@@ -419,10 +435,10 @@ int PolyHoleFiller::Fill() {
                 break;
             }
         }
-        const std::size_t at = tableIndex(i, k, n);
-        folds[at] = static_cast<std::int16_t>(bestFold);
-        areas[at] = bestArea;
-        aspects[at] = bestAspect;
+        const std::size_t at = tableIndex(i, k, n), below = column + static_cast<std::size_t>(i);
+        folds[at] = columnFolds[below] = static_cast<std::int16_t>(bestFold);
+        areas[at] = columnAreas[below] = bestArea;
+        aspects[at] = columnAspects[below] = bestAspect;
         split[at] = bestSplit;
     };
     const auto solve = [&](int i, int d) {
