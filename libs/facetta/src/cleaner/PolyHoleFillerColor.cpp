@@ -1,6 +1,7 @@
 // Material, UV and vertex colour of a new hole patch, taken from its
 // surroundings, and of the vertices inserted on loop edges.
 #include "cleaner/PolyHoleFiller.h"
+#include "mesh/IdListText.h"
 
 #include <facetta/EPolyReturn.h>
 #include <facetta/FaceAttributeU.h>
@@ -52,14 +53,6 @@ bool uvThroughFace(const ParameterizedPolyHedronI& mesh, std::int32_t face, std:
     uv = Point2(p[0], p[1]);
     if (uvVertex) *uvVertex = id;
     return true;
-}
-
-std::wstring idList(const wchar_t* name, const std::vector<std::int32_t>& ids) {
-    std::wostringstream text;
-    text << name << L"(";
-    for (std::size_t i = 0; i < ids.size(); ++i) text << (i ? L" " : L"") << ids[i];
-    text << L")";
-    return text.str();
 }
 
 } // namespace
@@ -121,7 +114,7 @@ int PolyHoleFiller::colorFaces() {
         logger.printLine(eLogLevelInfo, L"enter PolyHoleFiller::colorFaces: UV= %s, material= %s, Vcolor= %s",
                          m_uv ? L"true" : L"false", m_materials ? L"true" : L"false",
                          m_vertexColors ? L"true" : L"false");
-        logger.printLine(eLogLevelDetail2, L"%s", idList(L"m_materials= ", m_materialList).c_str());
+        logger.printLine(eLogLevelDetail2, L"m_materials= %s", idListText(m_materialList).c_str());
     }
 
     std::vector<std::int32_t> loopIds, workIds;
@@ -133,7 +126,7 @@ int PolyHoleFiller::colorFaces() {
     const auto* sourceUV = dynamic_cast<const ParameterizedPolyHedronI*>(m_source);
     auto* workUV = dynamic_cast<ParameterizedPolyHedronI*>(m_work);
     if (m_uv && m_materialList.size() == 1 && m_materialList.front() >= 0 && m_uvContinuity && sourceUV && workUV) {
-        if (trace) logger.printLine(eLogLevelDetail2, L"%s", idList(L"ivertices= ", inner).c_str());
+        if (trace) logger.printLine(eLogLevelDetail2, L"ivertices= %s", idListText(inner).c_str());
         // The loop vertices keep the UV they have in the faces around the hole.
         std::vector<std::pair<std::int32_t, Point2>> boundary;
         const int n = static_cast<int>(loopIds.size());

@@ -2,6 +2,7 @@
 #include "cleaner/PolyNonManifoldCleaner.h"
 
 #include "mesh/TraceScope.h"
+#include "mesh/IdListText.h"
 
 #include <facetta/EPolyReturn.h>
 #include <facetta/ParameterizedPolyHedronI.h>
@@ -26,18 +27,6 @@ std::wstring edgeList(const std::vector<PolyEdgeS>& edges) {
     for (std::size_t i = 0; i < edges.size(); ++i) {
         if (i) text += L' ';
         text += L'<' + std::to_wstring(edges[i][0]) + L' ' + std::to_wstring(edges[i][1]) + L'>';
-    }
-    return text + L')';
-}
-
-template <class Ids>
-std::wstring idList(const Ids& ids) {
-    std::wstring text = L"(";
-    bool first = true;
-    for (auto id : ids) {
-        if (!first) text += L' ';
-        first = false;
-        text += std::to_wstring(id);
     }
     return text + L')';
 }
@@ -214,12 +203,12 @@ void PolyNonManifoldCleaner::logSingularities() const {
     if (!m_singularEdges.empty())
         logger.printLine(eLogLevelDetail2, L" singular edges %s", edgeList(m_singularEdges).c_str());
     if (!m_singularVertices.empty())
-        logger.printLine(eLogLevelDetail2, L" singular vertices %s", idList(m_singularVertices).c_str());
+        logger.printLine(eLogLevelDetail2, L" singular vertices %s", idListText(m_singularVertices).c_str());
     if (logger.getLogLevel() <= eLogLevelDetail2) {
         for (const auto& [v, fans] : m_singularVertexFans) {
             std::wstring text = L"1-ring v" + std::to_wstring(v);
             for (std::size_t i = 0; i < fans.size(); ++i)
-                text += L" area[" + std::to_wstring(i) + L"] " + idList(fans[i]);
+                text += L" area[" + std::to_wstring(i) + L"] " + idListText(fans[i]);
             logger.printLine(eLogLevelDetail1, L"%s", text.c_str());
         }
     }

@@ -3,6 +3,7 @@
 #include "cleaner/PolyNonManifoldCleaner.h"
 
 #include "mesh/TraceScope.h"
+#include "mesh/IdListText.h"
 
 #include <facetta/EPolyReturn.h>
 #include <facetta/PolyHedronI.h>
@@ -20,18 +21,6 @@ namespace Facetta {
 namespace {
 
 using Point3 = Numerix::PointT<double, 3>;
-
-template <class Ids>
-std::wstring inParentheses(const Ids& ids) {
-    std::wstring text = L"(";
-    bool first = true;
-    for (auto id : ids) {
-        if (!first) text += L' ';
-        first = false;
-        text += std::to_wstring(id);
-    }
-    return text + L')';
-}
 
 } // namespace
 
@@ -132,11 +121,11 @@ int PolyNonManifoldCleaner::correctIsolatedEdge() {
         if (trace) {
             logger.printLine(eLogLevelDetail2, L"isolatedEdge <%d-%d> has %d, %d region, adjfaces= %s", a, b,
                              static_cast<int>(fansA.size()), static_cast<int>(fansB.size()),
-                             inParentheses(edgeFaces).c_str());
+                             idListText(edgeFaces).c_str());
             for (std::size_t i = 0; i < fansA.size(); ++i)
-                logger.printLine(eLogLevelDetail2, L"\tadjf_s[%d]= %s", static_cast<int>(i), inParentheses(fansA[i]).c_str());
+                logger.printLine(eLogLevelDetail2, L"\tadjf_s[%d]= %s", static_cast<int>(i), idListText(fansA[i]).c_str());
             for (std::size_t i = 0; i < fansB.size(); ++i)
-                logger.printLine(eLogLevelDetail2, L"\tadjf_e[%d]= %s", static_cast<int>(i), inParentheses(fansB[i]).c_str());
+                logger.printLine(eLogLevelDetail2, L"\tadjf_e[%d]= %s", static_cast<int>(i), idListText(fansB[i]).c_str());
         }
         faceCounts.push_back(static_cast<int>(edgeFaces.size()));
         std::vector<std::int32_t> fill{a, b};
@@ -165,10 +154,10 @@ int PolyNonManifoldCleaner::correctIsolatedEdge() {
         if (stopRequested()) return ePolyStopped;
     }
     if (trace) {
-        logger.printLine(eLogLevelDetail2, L"wadjnum%s", inParentheses(faceCounts).c_str());
-        logger.printLine(eLogLevelDetail2, L"extVertices%s", inParentheses(exterior).c_str());
+        logger.printLine(eLogLevelDetail2, L"wadjnum%s", idListText(faceCounts).c_str());
+        logger.printLine(eLogLevelDetail2, L"extVertices%s", idListText(exterior).c_str());
         for (std::size_t i = 0; i < fillLists.size(); ++i)
-            logger.printLine(eLogLevelDetail2, L"vToFill[%d] %s", static_cast<int>(i), inParentheses(fillLists[i]).c_str());
+            logger.printLine(eLogLevelDetail2, L"vToFill[%d] %s", static_cast<int>(i), idListText(fillLists[i]).c_str());
     }
 
     std::vector<PolyLoopI*> loops;
@@ -191,7 +180,7 @@ int PolyNonManifoldCleaner::correctIsolatedEdge() {
         if (trace) {
             logger.printLine(eLogLevelDetail3, L"correctIsolatedEdge: loop[%d/%d]'s size= %d, num_adj== %d", k, n, size,
                              list < fillLists.size() ? faceCounts[list] : 0);
-            logger.printLine(eLogLevelDetail2, L" outer loop[%d] %s", k, inParentheses(ids).c_str());
+            logger.printLine(eLogLevelDetail2, L" outer loop[%d] %s", k, idListText(ids).c_str());
         }
         if (list == fillLists.size()) {
             if (trace) logger.printLine(eLogLevelDetail3, L"\tignore loop[%d/%d]", k, n);

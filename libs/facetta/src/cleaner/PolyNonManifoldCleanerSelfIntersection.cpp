@@ -4,6 +4,7 @@
 #include "cleaner/PolyNonManifoldCleaner.h"
 
 #include "mesh/TraceScope.h"
+#include "mesh/IdListText.h"
 
 #include <facetta/EPolyReturn.h>
 #include <facetta/PolyEdgeAligner.h>
@@ -28,18 +29,6 @@ constexpr int kOutOfOrder = -14;
 using Point3 = Numerix::PointT<double, 3>;
 
 bool failed(int status) { return status < 0 || status == ePolyStopped; }
-
-template <class Ids>
-std::wstring idList(const Ids& ids, wchar_t open = L'(', wchar_t close = L')') {
-    std::wstring text(1, open);
-    bool first = true;
-    for (auto id : ids) {
-        if (!first) text += L' ';
-        first = false;
-        text += std::to_wstring(id);
-    }
-    return text + close;
-}
 
 // Whether b follows a in the face's cyclic order (three or four ids).
 bool follows(const PolygonFaceS& face, std::int32_t a, std::int32_t b) {
@@ -174,7 +163,7 @@ void PolyNonManifoldCleaner::collectLappedFaces(const CutEdges& edgeFaces) {
     for (const auto& [edge, lapped] : m_lappedEdgeFaces) {
         const auto& faces = edgeFaces.at(edge);
         logger.printLine(eLogLevelDetail2, L"Edge<%d %d> adjf %s has lapped adjacent %s", edge[0], edge[1],
-                         idList(faces).c_str(), idList(lapped).c_str());
+                         idListText(faces).c_str(), idListText(lapped).c_str());
         for (std::int32_t f : faces) {
             const PolygonFaceS& r = *m_mesh->getPointerOfFace(f);
             const Point3 nrm = normals.count(f) ? normals.at(f) : Point3(0.0, 0.0, 0.0);
@@ -187,12 +176,12 @@ void PolyNonManifoldCleaner::collectLappedFaces(const CutEdges& edgeFaces) {
                 const std::int32_t g = m_faceOrigins->at(f);
                 text += L" org " + std::to_wstring(g);
                 if (m_faceAdjacency && m_faceAdjacency->count(g))
-                    text += L" orgAdjj " + idList(m_faceAdjacency->at(g));
+                    text += L" orgAdjj " + idListText(m_faceAdjacency->at(g));
             }
             logger.printLine(eLogLevelDetail2, L"%s", text.c_str());
         }
     }
-    if (!m_fillFaces.empty()) logger.printLine(eLogLevelDetail2, L"fillFaces= %s", idList(m_fillFaces).c_str());
+    if (!m_fillFaces.empty()) logger.printLine(eLogLevelDetail2, L"fillFaces= %s", idListText(m_fillFaces).c_str());
     std::size_t four = 0, smallest = 0, largest = 0;
     bool first = true;
     for (const auto& [edge, faces] : edgeFaces) {
@@ -310,7 +299,7 @@ int PolyNonManifoldCleaner::removeShells(int faceNumber, bool removeFlatShell, d
             if (a >= 0) ancestors.insert(a);
         }
         if (dump) trace.line(eLogLevelDetail2, L"shell_org[%d]= %s", static_cast<int>(k),
-                             idList(ancestors, L'{', L'}').c_str());
+                             idListText(ancestors, L'{', L'}').c_str());
         if (ancestors.size() == 1) {
             byAncestor[*ancestors.begin()].emplace(shell.getNumberOfFaces(), k);
         } else if (ancestors.size() >= 2) {
@@ -394,11 +383,11 @@ void PolyNonManifoldCleaner::splitPolygon(std::vector<PolygonRegion>& regions, c
         trace.line(eLogLevelDetail3, L"  region[%d] has %d faces, %d boundar%s.", static_cast<int>(r),
                    static_cast<int>(region.faces.size()), static_cast<int>(region.boundaries.size()),
                    region.boundaries.size() <= 1 ? L"y" : L"ies");
-        trace.line(eLogLevelDetail2, L"\tfaces %s", idList(region.faces).c_str());
+        trace.line(eLogLevelDetail2, L"\tfaces %s", idListText(region.faces).c_str());
         for (std::size_t b = 0; b < region.boundaries.size(); ++b) {
             trace.line(eLogLevelDetail3, L"\tbnd[%d] has %d vertices.", static_cast<int>(b),
                        static_cast<int>(region.boundaries[b].size()));
-            trace.line(eLogLevelDetail2, L"%s", idList(region.boundaries[b]).c_str());
+            trace.line(eLogLevelDetail2, L"%s", idListText(region.boundaries[b]).c_str());
         }
     }
 }
@@ -456,7 +445,7 @@ int PolyNonManifoldCleaner::splitSingularEdges(const CutEdges& cutEdges) {
         }
     for (std::size_t b = 0; b < boundaries.size(); ++b)
         trace.line(eLogLevelDetail3, L"\tbnd[%d] connect to region %s", static_cast<int>(b),
-                   idList(boundaries[b].regions).c_str());
+                   idListText(boundaries[b].regions).c_str());
     if (stopRequested()) return ePolyStopped;
 
     auto regionIndex = [&](std::int32_t f) {
@@ -514,7 +503,7 @@ int PolyNonManifoldCleaner::splitSingularEdges(const CutEdges& cutEdges) {
         if (!sameSheet && m_faceAdjacency) {
             const auto adjacency = m_faceAdjacency->find(origin);
             if (adjacency != m_faceAdjacency->end()) {
-                trace.line(eLogLevelDetail3, L"\tadjf %d has adjf %s", origin, idList(adjacency->second).c_str());
+                trace.line(eLogLevelDetail3, L"\tadjf %d has adjf %s", origin, idListText(adjacency->second).c_str());
                 const std::vector<std::int32_t>& list = adjacency->second;
                 takeIf([&](std::int32_t f) { return std::find(list.begin(), list.end(), originOf(f)) != list.end(); });
             }
@@ -530,7 +519,7 @@ int PolyNonManifoldCleaner::splitSingularEdges(const CutEdges& cutEdges) {
             if (hasH0 && follows(record, h0, h1) == forward) moved.insert(regionIndex(f));
         }
         moved.erase(-1);
-        trace.line(eLogLevelDetail3, L"splitSingularEdges: split region %s", idList(moved).c_str());
+        trace.line(eLogLevelDetail3, L"splitSingularEdges: split region %s", idListText(moved).c_str());
 
         for (std::int32_t o : boundary.ids) {
             const auto duplicate = duplicateOf.find(o);

@@ -6,6 +6,7 @@
 #include "cleaner/PolySelfIntersectionCleaner.h"
 
 #include "mesh/TraceScope.h"
+#include "mesh/IdListText.h"
 
 #include <facetta/BVHFactory.h>
 #include <facetta/BVHPointI.h>
@@ -52,18 +53,6 @@ constexpr std::int32_t kVertexColor = 10001;
 constexpr std::int32_t kMaterial = 10002;
 
 bool failed(int status) { return status < 0 || status == ePolyStopped; }
-
-template <class Ids>
-std::wstring idList(const Ids& ids) {
-    std::wstring text = L"(";
-    bool first = true;
-    for (auto id : ids) {
-        if (!first) text += L' ';
-        first = false;
-        text += std::to_wstring(id);
-    }
-    return text + L')';
-}
 
 // One face that takes part in a crossing: its constraint edges (a segment
 // whose two ends are one vertex stays as a point) and, after the
@@ -241,7 +230,7 @@ void PolySelfIntersectionCleaner::runCorrection(bool removeFlatShell, bool solid
     if (trace.on() && !groups.empty()) {
         trace.line(eLogLevelDetail2, L"correct %d duplicated vertices found.", static_cast<int>(groups.size()));
         for (const auto& [rep, others] : groups)
-            trace.line(eLogLevelDetail2, L"vidmap[%d]= {%s}", rep, idList(others).c_str());
+            trace.line(eLogLevelDetail2, L"vidmap[%d]= {%s}", rep, idListText(others).c_str());
     }
 
     // 5. Merge each group into its representative.
@@ -476,9 +465,9 @@ void PolySelfIntersectionCleaner::runCorrection(bool removeFlatShell, bool solid
         sortUnique(entry.faceVertices);
     }
     if (detail) {
-        trace.line(eLogLevelDetail2, L"verticesOnEdge= %s", idList(verticesOnEdges).c_str());
+        trace.line(eLogLevelDetail2, L"verticesOnEdge= %s", idListText(verticesOnEdges).c_str());
         for (const auto& [f, entry] : entries)
-            trace.line(eLogLevelDetail2, L"verticesOnFace[%d] %s", f, idList(entry.faceVertices).c_str());
+            trace.line(eLogLevelDetail2, L"verticesOnFace[%d] %s", f, idListText(entry.faceVertices).c_str());
     }
 
     // 14. Colours of the new vertices.

@@ -17,24 +17,13 @@
 
 #include "divider/DividerGeometry.h"
 #include "divider/DividerWork.h"
+#include "mesh/IdListText.h"
 
 namespace Facetta {
 
 namespace {
 
 using Point3 = Numerix::PointT<double, 3>;
-
-template <typename Range>
-std::wstring idListText(const Range& ids) {
-    std::wstring text = L"{";
-    bool first = true;
-    for (std::int32_t id : ids) {
-        if (!first) text += L" ";
-        text += std::to_wstring(id);
-        first = false;
-    }
-    return text + L"}";
-}
 
 std::wstring edgeQueueText(const std::deque<PolyEdgeS>& edges) {
     std::wstring text;
@@ -215,7 +204,7 @@ int PolyFaceDivider::constrainedDelaunay(std::int32_t face, const std::vector<Id
                               constraintVertexSet.end());
     std::sort(freeVertices.begin(), freeVertices.end());
     freeVertices.erase(std::unique(freeVertices.begin(), freeVertices.end()), freeVertices.end());
-    if (detail) logger.printLine(2, L"Unconstraint vertices(before)= %s", idListText(freeVertices).c_str());
+    if (detail) logger.printLine(2, L"Unconstraint vertices(before)= %s", idListText(freeVertices, L'{', L'}').c_str());
 
     // 4. Divide the face edges.
     const double onLine = m_tolerance * 0.03125 * 0.25;
@@ -279,9 +268,9 @@ int PolyFaceDivider::constrainedDelaunay(std::int32_t face, const std::vector<Id
     }
     if (detail) {
         if (!constraintVertices.empty())
-            logger.printLine(2, L"Constraint vertices= %s", idListText(constraintVertices).c_str());
+            logger.printLine(2, L"Constraint vertices= %s", idListText(constraintVertices, L'{', L'}').c_str());
         if (!freeVertices.empty())
-            logger.printLine(2, L"Unconstraint vertices(after)= %s", idListText(freeVertices).c_str());
+            logger.printLine(2, L"Unconstraint vertices(after)= %s", idListText(freeVertices, L'{', L'}').c_str());
     }
 
     // 6. The work mesh, its vertices and the constraint list in work ids.

@@ -2,6 +2,7 @@
 #include "repair/PolySharpFoldRemover.h"
 
 #include "mesh/TraceScope.h"
+#include "mesh/IdListText.h"
 
 #include <facetta/PolyLineI.h>
 #include <facetta/PolyProgressManagerI.h>
@@ -15,15 +16,6 @@ namespace Facetta {
 namespace {
 
 constexpr int kIterationLimit = 50;
-
-std::wstring idList(const std::vector<std::int32_t>& ids) {
-    std::wstring text = L"(";
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        if (i) text += L' ';
-        text += std::to_wstring(ids[i]);
-    }
-    return text + L")";
-}
 
 bool isClosedRidge(const std::vector<std::int32_t>& ridge) { return ridge.size() >= 2 && ridge.front() == ridge.back(); }
 
@@ -70,7 +62,7 @@ std::vector<PolySharpFoldRemover::Ridge> PolySharpFoldRemover::alignRidges() con
     if (trace.on()) {
         for (std::size_t i = 0; i < open.size(); ++i)
             trace.line(2, L"%s[%d]= %s", i < convexOpen ? L"convex" : L"concave", static_cast<int>(i),
-                       idList(open[i]).c_str());
+                       idListText(open[i]).c_str());
     }
 
     // A convex and a concave line that meet end to end belong to one ridge.
@@ -106,7 +98,7 @@ std::vector<PolySharpFoldRemover::Ridge> PolySharpFoldRemover::alignRidges() con
     trace.info(L"exit PolySharpFoldRemover::alignRidges: %d connected ridges", static_cast<int>(closed.size()));
     if (trace.on()) {
         for (std::size_t i = 0; i < closed.size(); ++i)
-            trace.line(2, L"result[%d]= %s", static_cast<int>(i), idList(closed[i]).c_str());
+            trace.line(2, L"result[%d]= %s", static_cast<int>(i), idListText(closed[i]).c_str());
     }
     return closed;
 }

@@ -2,6 +2,7 @@
 #include "repair/PolySharpFoldRemover.h"
 
 #include "mesh/TraceScope.h"
+#include "mesh/IdListText.h"
 
 #include <facetta/PolyFaceDivider.h>
 #include <facetta/PolyHedronI.h>
@@ -20,15 +21,6 @@ using Point3 = Numerix::PointT<double, 3>;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kMinimumArea = 1e-14;
 constexpr double kUnitLength = 2.220446049250313e-16;
-
-std::wstring idList(const std::vector<std::int32_t>& ids) {
-    std::wstring text = L"(";
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        if (i) text += L' ';
-        text += std::to_wstring(ids[i]);
-    }
-    return text + L")";
-}
 
 bool isClosedRidge(const std::vector<std::int32_t>& ridge) { return ridge.size() >= 2 && ridge.front() == ridge.back(); }
 
@@ -113,7 +105,7 @@ int PolySharpFoldRemover::unfoldPolyline(Ridge& ridge, int& count) {
     const bool closed = isClosedRidge(ridge);
     trace.info(L"enter PolySharpFoldRemover::unfoldPolyline: target has %d vertices, %s", static_cast<int>(ridge.size()),
                closed ? L"closed" : L"open");
-    if (trace.on()) trace.line(2, L"target= %s", idList(ridge).c_str());
+    if (trace.on()) trace.line(2, L"target= %s", idListText(ridge).c_str());
 
     std::vector<std::int32_t> prevFaces, nextFaces, outskirts;
     InnerSet inner;
@@ -165,7 +157,7 @@ int PolySharpFoldRemover::unfoldMore(Ridge& ridge, int& count) {
     TraceScope trace("Facetta::PolySharpFoldRemover::unfoldMore", TraceScope::EnterExit);
     trace.info(L"enter PolySharpFoldRemover::unfoldMore: target has %d vertices, %s", static_cast<int>(ridge.size()),
                isClosedRidge(ridge) ? L"closed" : L"open");
-    if (trace.on()) trace.line(2, L"target= %s", idList(ridge).c_str());
+    if (trace.on()) trace.line(2, L"target= %s", idListText(ridge).c_str());
     if (isClosedRidge(ridge)) return 0;
 
     const double c = std::cos(m_foldAngle * kPi / 180.0);
@@ -268,7 +260,7 @@ void PolySharpFoldRemover::evaluate(std::int32_t prev, const std::vector<std::in
         for (const auto& [distance, id] : inner) text += L"(" + std::to_wstring(distance) + L" " + std::to_wstring(id) + L")";
         trace.line(2, L"\tinner= %s", (text + L"}").c_str());
     }
-    if (trace.on() && !outskirts.empty()) trace.line(2, L"\toutskirts= %s", idList(outskirts).c_str());
+    if (trace.on() && !outskirts.empty()) trace.line(2, L"\toutskirts= %s", idListText(outskirts).c_str());
 }
 
 bool PolySharpFoldRemover::isInTetrahedron(std::int32_t u, const FoldWingS& wing) const {
