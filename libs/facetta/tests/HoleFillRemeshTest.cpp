@@ -3,6 +3,7 @@
 // surface, continues flat surroundings flat, and reports a fairing it could
 // not do.
 #include "HoleFillTestMeshes.h"
+#include "OmpThreads.h"
 
 #include <facetta/PolyHedronOperator.h>
 #include <facetta/PolyHoleFillerI.h>
@@ -189,6 +190,35 @@ private:
     std::atomic<int> m_left;
     std::atomic<int> m_calls{0};
 };
+
+// The smoothing and the tangential relaxation share large patches among
+// threads: the patch is the one a single thread makes.
+TEST(HoleFillRemesh, LargePatchIsAlikeOnOneThreadAndOnMany) {
+    std::vector<std::vector<std::int32_t>> faces[2];
+    std::vector<Point3> points[2];
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_TRUE(FacettaQueryTest::setOmpThreads(run == 0 ? 1 : 4));
+        Holed holed = gridWithHole(2.0, 0.05, 1.5);
+        // A bump, so that the normals and the fairing have something to do.
+        for (std::int32_t v = 0; v < holed.mesh->getPointCloudI()->getNumberOfPoints(); ++v) {
+            Point3 p = at(*holed.mesh, v);
+            p[2] = 0.3 * std::exp(-(p[0] * p[0] + p[1] * p[1]));
+            holed.mesh->getPointCloudI()->setCoordinatesOfPoint(v, p, true);
+        }
+        const Filled filled = fill(holed, true, true, 1.0);
+        EXPECT_EQ(filled.status, 0);
+        EXPECT_GT(filled.inner.size(), 2048u);
+        std::vector<std::int32_t> ids;
+        for (std::int32_t f : filled.faces) {
+            holed.mesh->getVerticesOfFace(f, ids, false);
+            faces[run].push_back(ids);
+        }
+        for (std::int32_t v : filled.inner) points[run].push_back(at(*holed.mesh, v));
+    }
+    FacettaQueryTest::setOmpThreads(4);
+    EXPECT_EQ(faces[0], faces[1]);
+    EXPECT_EQ(points[0], points[1]);
+}
 
 // A separate patch mesh is refined and faired against the ring of the source
 // mesh, which keeps its faces.

@@ -27,7 +27,7 @@ using Point3 = Numerix::PointT<double, 3>;
 using EdgeKey = std::pair<std::int32_t, std::int32_t>; // (larger, smaller)
 
 // Below this many vertices the smoothing loops stay on the calling thread.
-constexpr std::size_t kParallelVertices = 256;
+constexpr std::size_t kParallelVertices = 2048;
 
 EdgeKey edgeKey(std::int32_t a, std::int32_t b) { return a > b ? EdgeKey{a, b} : EdgeKey{b, a}; }
 
