@@ -165,4 +165,15 @@ FaceSegmentTableS::SegmentSet& FaceSegmentTableS::getRecord(std::int32_t face) {
     return records[static_cast<std::size_t>(index[f])];
 }
 
+std::vector<std::int32_t>& FacePointTableS::getOrAddList(std::int32_t face) {
+    if (face < 0) throw std::out_of_range("FacePointTableS: negative face id");
+    const auto f = static_cast<std::size_t>(face);
+    if (f >= index.size()) index.resize(f + 1, -1);
+    if (index[f] < 0) {
+        index[f] = static_cast<std::int32_t>(lists.size());
+        lists.emplace_back();
+    }
+    return lists[static_cast<std::size_t>(index[f])];
+}
+
 } // namespace Facetta

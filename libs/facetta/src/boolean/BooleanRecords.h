@@ -9,6 +9,7 @@
 
 #include <numerix/PointT.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
@@ -83,6 +84,10 @@ struct FACETTA_EXPORT PolyOverlayS {
     // Binds another mesh with the same slot counts (a copy of the bound one);
     // false, nothing changed, when the counts differ.
     bool rebind(PolyHedronI* other);
+    // The effective face ids of the mesh in the mesh's order, then the
+    // appended faces. 0, or -9 when the mesh cannot list its faces.
+    int getAllFaceIds(std::vector<std::int32_t>& faceIds) const;
+
     // Writes the appended vertices, replaced and appended faces (and their
     // UV counterparts) into the bound mesh; faceIdMap receives the overlay
     // face ids that the mesh gave other ids. 0 or -9.
@@ -164,6 +169,41 @@ struct FACETTA_EXPORT FaceSegmentTableS {
                    ? &records[static_cast<std::size_t>(index[static_cast<std::size_t>(face)])]
                    : nullptr;
     }
+};
+
+// Three segment indices per face slot: entry k is the edge from corner k to
+// corner k + 1 (corner 2 to corner 0 for k = 2); 0 for a slot not in use.
+using FaceEdgeIds = std::vector<std::array<std::int32_t, 3>>;
+
+// The vertices appended inside each face.
+struct FACETTA_EXPORT FacePointTableS {
+    std::vector<std::int32_t> index; // face -> list position, -1 none
+    std::vector<std::vector<std::int32_t>> lists;
+
+    // The face's list, made empty on first use; throws std::out_of_range for a negative face id.
+    std::vector<std::int32_t>& getOrAddList(std::int32_t face);
+    // Null when the face has no list.
+    const std::vector<std::int32_t>* findList(std::int32_t face) const {
+        return face >= 0 && static_cast<std::size_t>(face) < index.size() && index[static_cast<std::size_t>(face)] >= 0
+                   ? &lists[static_cast<std::size_t>(index[static_cast<std::size_t>(face)])]
+                   : nullptr;
+    }
+};
+
+// Corner sides counted for one region and whether the result keeps it.
+struct PolyBooleanRegionS {
+    std::uint64_t insideCount = 0;
+    std::uint64_t outsideCount = 0;
+    bool keep = false;
+};
+
+// The regions of one mesh: faces connected across edges that are not
+// intersection segments.
+struct MeshRegionsS {
+    std::vector<std::vector<std::int32_t>> regions;     // face ids in the order reached
+    std::vector<PolyBooleanRegionS> states;             // one per region
+    std::vector<std::int32_t> faceRegion;               // per overlay face id, -1 or its region
+    std::vector<std::vector<std::int32_t>> incidence;   // per segment, the faces around it
 };
 
 } // namespace Facetta
