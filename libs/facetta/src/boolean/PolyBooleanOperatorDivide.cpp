@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <deque>
+#include <unordered_set>
 
 namespace Facetta {
 
@@ -39,6 +41,93 @@ void dumpSegment(LoggerI& logger, const wchar_t* begin, const wchar_t* end, int 
 
 double signedArea(const Point2& a, const Point2& b, const Point2& c) {
     return 0.5 * ((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]));
+}
+
+double orient(const Point2& a, const Point2& b, const Point2& c) {
+    return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+}
+
+// Pieces that reach neither the face's boundary nor a piece that does form
+// islands, which no walk along the boundary ever enters, and a piece that
+// ends inside the face is walked around, not along. Non-directed edges are
+// added from island nodes and loose ends to every node they can see without
+// crossing an edge or passing through a node, so that every face of the graph
+// is a simple polygon and every piece lies on two of them.
+void bridgeIslands(DirectedGraphS& graph, const std::vector<Point2>& nodePoints) {
+    const int nodeCount = static_cast<int>(nodePoints.size());
+    std::vector<int> root(static_cast<std::size_t>(nodeCount));
+    for (int n = 0; n < nodeCount; ++n) root[static_cast<std::size_t>(n)] = n;
+    auto find = [&](int n) {
+        while (root[static_cast<std::size_t>(n)] != n) {
+            const int up = root[static_cast<std::size_t>(root[static_cast<std::size_t>(n)])];
+            root[static_cast<std::size_t>(n)] = up;
+            n = up;
+        }
+        return n;
+    };
+    std::vector<int> degree(static_cast<std::size_t>(nodeCount), 0);
+    std::unordered_set<std::uint64_t> pairs;
+    auto pairKey = [](int a, int b) {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(std::min(a, b))) << 32) |
+               static_cast<std::uint32_t>(std::max(a, b));
+    };
+    for (int e = 0; e < graph.getNumberOfEdges(); ++e) {
+        if (graph.kinds[static_cast<std::size_t>(e)] == DirectedGraphS::kInvalid) continue;
+        const auto [a, b] = graph.edges[static_cast<std::size_t>(e)];
+        if (a < 0 || b < 0 || a >= nodeCount || b >= nodeCount) continue;
+        if (a == b || !pairs.insert(pairKey(a, b)).second) continue;
+        ++degree[static_cast<std::size_t>(a)];
+        ++degree[static_cast<std::size_t>(b)];
+        root[static_cast<std::size_t>(find(a))] = find(b);
+    }
+    std::vector<int> island, others;
+    for (int n = 0; n < nodeCount; ++n)
+        if (degree[static_cast<std::size_t>(n)] > 0)
+            (find(n) != find(0) || degree[static_cast<std::size_t>(n)] == 1 ? island : others).push_back(n);
+    if (island.empty()) return;
+
+    double scale = 0.0;
+    for (int n : others) scale = std::max(scale, nodePoints[static_cast<std::size_t>(n)].length());
+    const double onLine = 1e-12 * std::max(scale, 1e-300);
+    std::vector<int> candidates(island);
+    candidates.insert(candidates.end(), others.begin(), others.end());
+    auto visible = [&](int u, int v) {
+        const Point2 &pu = nodePoints[static_cast<std::size_t>(u)], &pv = nodePoints[static_cast<std::size_t>(v)];
+        const Point2 d = pv - pu;
+        const double length2 = d.squaredLength();
+        if (!(length2 > 0.0)) return false;
+        for (int w : candidates) {
+            if (w == u || w == v) continue;
+            const Point2& pw = nodePoints[static_cast<std::size_t>(w)];
+            const double t = (pw - pu).dot(d) / length2;
+            if (t > 0.0 && t < 1.0 && std::fabs(orient(pu, pv, pw)) <= onLine * std::sqrt(length2)) return false;
+        }
+        for (int e = 0; e < graph.getNumberOfEdges(); ++e) {
+            if (graph.kinds[static_cast<std::size_t>(e)] == DirectedGraphS::kInvalid) continue;
+            const auto [a, b] = graph.edges[static_cast<std::size_t>(e)];
+            if (a == u || a == v || b == u || b == v) continue;
+            const Point2 &pa = nodePoints[static_cast<std::size_t>(a)], &pb = nodePoints[static_cast<std::size_t>(b)];
+            const double o1 = orient(pu, pv, pa), o2 = orient(pu, pv, pb);
+            const double o3 = orient(pa, pb, pu), o4 = orient(pa, pb, pv);
+            if (((o1 < 0.0 && o2 > 0.0) || (o1 > 0.0 && o2 < 0.0)) && ((o3 < 0.0 && o4 > 0.0) || (o3 > 0.0 && o4 < 0.0)))
+                return false;
+        }
+        return true;
+    };
+    std::vector<int> order;
+    for (int u : island) {
+        order = candidates;
+        const Point2 pu = nodePoints[static_cast<std::size_t>(u)];
+        std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
+            return (nodePoints[static_cast<std::size_t>(x)] - pu).squaredLength() <
+                   (nodePoints[static_cast<std::size_t>(y)] - pu).squaredLength();
+        });
+        for (int v : order) {
+            if (v == u || pairs.count(pairKey(u, v)) || !visible(u, v)) continue;
+            graph.addEdge(u, v, DirectedGraphS::kNonDirected);
+            pairs.insert(pairKey(u, v));
+        }
+    }
 }
 
 } // namespace
@@ -116,6 +205,12 @@ int PolyBooleanOperator::divideTriangles(PolyOverlayS& overlay, std::vector<Poin
     std::vector<Triangle> triangles;
     std::vector<int> faceSegmentList;
     std::vector<int> replacedFaces, appendedFaces;
+    std::vector<std::pair<int, int>> pieceEdges;
+    std::unordered_set<std::uint64_t> triangleEdges;
+    auto edgeKey = [](int a, int b) {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(std::min(a, b))) << 32) |
+               static_cast<std::uint32_t>(std::max(a, b));
+    };
     const double tolerance2 = tolerance * tolerance;
 
     auto buildChain = [&](int s) {
@@ -284,6 +379,11 @@ int PolyBooleanOperator::divideTriangles(PolyOverlayS& overlay, std::vector<Poin
             graph.snapout(logger, logger.getLogLevel(), divider.nodePoints);
             logger.printLine(eLogLevelInfo, L"--- end snapout triangle_id:%d graph ---", c);
         }
+        bridgeIslands(graph, divider.nodePoints);
+        pieceEdges.clear();
+        for (int e = 0; e < graph.getNumberOfEdges(); ++e)
+            if (graph.kinds[static_cast<std::size_t>(e)] == DirectedGraphS::kNonDirected)
+                pieceEdges.push_back(graph.edges[static_cast<std::size_t>(e)]);
         triangulateDivisionGraph(graph, divider.nodePoints, triangles);
 
         // The triangles must tile the face; a loop left out is a hole.
@@ -293,7 +393,15 @@ int PolyBooleanOperator::divideTriangles(PolyOverlayS& overlay, std::vector<Poin
             covered += signedArea(divider.nodePoints[static_cast<std::size_t>(t[0])],
                                   divider.nodePoints[static_cast<std::size_t>(t[1])],
                                   divider.nodePoints[static_cast<std::size_t>(t[2])]);
-        if (triangles.empty() || !(std::fabs(covered - faceArea) <= kCoverTolerance * std::fabs(faceArea))) {
+        bool tiled = !triangles.empty() && std::fabs(covered - faceArea) <= kCoverTolerance * std::fabs(faceArea);
+        if (tiled) {
+            // Every piece must have become a triangle edge.
+            triangleEdges.clear();
+            for (const Triangle& t : triangles)
+                for (int k = 0; k < 3; ++k) triangleEdges.insert(edgeKey(t[k], t[(k + 1) % 3]));
+            for (const auto& [x, y] : pieceEdges) tiled = tiled && triangleEdges.count(edgeKey(x, y)) > 0;
+        }
+        if (!tiled) {
             if (trace) logger.printLine(eLogLevelInfo, L"triangulate_failed:%d", c);
             return finish(-9);
         }
