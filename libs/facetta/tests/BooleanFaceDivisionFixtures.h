@@ -67,6 +67,7 @@ struct DivisionScene {
     std::vector<double> faceAreas;
     std::set<int> touchedFaces;
     double lineLength = 0.0; // of the imprinted lines, each piece once
+    std::vector<std::pair<Point3, Point3>> imprinted;
     std::map<std::pair<long long, long long>, int> vertexAt;
     std::set<std::pair<int, int>> registered;
 
@@ -150,8 +151,10 @@ struct DivisionScene {
             const int s = segments.findOrAddSegment(ends[0], ends[1], SegmentTableS::kIntersectionFlag);
             segments.flags[static_cast<std::size_t>(s)] |= SegmentTableS::kIntersectionFlag;
             faceSegments.getRecord(f).insert(s);
-            if (counted.insert(SegmentTableS::key(ends[0], ends[1])).second)
+            if (counted.insert(SegmentTableS::key(ends[0], ends[1])).second) {
                 lineLength += (point(ends[1]) - point(ends[0])).length();
+                imprinted.emplace_back(point(ends[0]), point(ends[1]));
+            }
         }
         // Faces whose edges carry points are touched as well.
         for (int f = 0; f < meshFaces; ++f) {
@@ -175,7 +178,7 @@ struct DivisionScene {
 };
 
 // Tiling, orientation, conformity, normals, face edge ids and flags of a divided scene.
-inline void expectSoundDivision(DivisionScene& s, bool checkLineLength = true) {
+inline void expectSoundDivision(DivisionScene& s, bool straightLines = true) {
     const int faceTotal = s.overlay.getNumberOfFaces();
     ASSERT_EQ(s.normals.size(), static_cast<std::size_t>(faceTotal));
     ASSERT_EQ(s.faceEdges.size(), static_cast<std::size_t>(faceTotal));
@@ -220,18 +223,32 @@ inline void expectSoundDivision(DivisionScene& s, bool checkLineLength = true) {
                 << "vertex " << v << " lies on edge " << edge.first << "-" << edge.second;
         }
     }
-    // The intersection runs along valid flag-4 segments that are face edges.
+    // The intersection runs along valid flag-4 segments that are face edges;
+    // with straight lines they cover the imprinted pieces and nothing more
+    // (overlapping lines count twice in the imprinted length).
     double flagged = 0.0;
+    std::vector<std::pair<Point3, Point3>> flaggedSegments;
     for (int i = 0; i < s.segments.getNumberOfSegments(); ++i) {
         const auto ui = static_cast<std::size_t>(i);
         if (!s.segments.valid[ui] || !(s.segments.flags[ui] & SegmentTableS::kIntersectionFlag)) continue;
         const auto [a, b] = s.segments.segments[ui];
         EXPECT_TRUE(directed.count({a, b}) || directed.count({b, a})) << "segment " << i << " is no face edge";
         flagged += (s.point(b) - s.point(a)).length();
+        flaggedSegments.emplace_back(s.point(a), s.point(b));
     }
-    if (checkLineLength) {
-        EXPECT_NEAR(flagged, s.lineLength, 1e-12 * std::max(1.0, s.lineLength));
+    if (straightLines) {
+        EXPECT_LE(flagged, s.lineLength + 1e-9);
     }
+    for (const auto& [p0, p1] : s.imprinted)
+        for (double f = 0.05; f < 1.0 && straightLines; f += 0.1) {
+            const Point3 q = p0 + (p1 - p0) * f;
+            double nearest = 1e300;
+            for (const auto& [a, b] : flaggedSegments) {
+                const double t = std::clamp((q - a).dot(b - a) / (b - a).squaredLength(), 0.0, 1.0);
+                nearest = std::min(nearest, (a + (b - a) * t - q).length());
+            }
+            EXPECT_LT(nearest, 1e-9) << "imprinted point (" << q[0] << ", " << q[1] << ") is on no flagged segment";
+        }
     // UV faces follow: one per face, at the UV of their corners (half the position).
     if (s.overlay.parameterized == nullptr) return;
     EXPECT_EQ(s.overlay.appendedUVFaces.size(), s.overlay.appendedFaces.size());

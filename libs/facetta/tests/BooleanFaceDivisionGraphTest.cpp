@@ -117,6 +117,21 @@ TEST(BooleanFaceDivisionGraph, WalkTurnsFurthestCounterClockwise) {
         const auto& e = g.edges[static_cast<std::size_t>(chosen)];
         EXPECT_EQ(e.first == 0 ? e.second : e.first, c.expectedFar);
     }
+    {
+        // Straight on within rounding (the cross product comes out a hair
+        // below zero) still beats a right turn.
+        const std::vector<Point2> line = {{0.75, 0.5}, {1.0, 0.33333333333333326}, {1.0, 0.5},
+                                          {0.60000000000000009, 0.60000000000000009}};
+        DirectedGraphS g;
+        const int incoming = g.addEdge(1, 0, D);
+        g.addEdge(0, 2, N);
+        const int straight = g.addEdge(0, 3, N);
+        NodeEdgeListS lists;
+        lists.lists = {{0, 1, 2}, {0}, {1}, {2}};
+        int chosen = -1;
+        EXPECT_TRUE(g.selectLeftmostEdge(line, lists, 0, incoming, chosen));
+        EXPECT_EQ(chosen, straight);
+    }
     NodeEdgeListS lists;
     lists.lists.resize(2);
     EXPECT_THROW(lists.at(2), std::out_of_range);

@@ -36,6 +36,7 @@ const std::vector<DivisionCase>& divisionCases() {
         // the crossing snaps to its end, which the first line takes as a point.
         {"crossing near an end reuses the node", 1, 1, {{{0.3, 0.0}, {1.0, 0.6}}, {{0.8, 0.0}, {0.62, 0.3}}}, 0.05, 0,
          false},
+        {"segment ending on another", 1, 1, {{{0.3, 0.0}, {1.0, 0.6}}, {{0.9, 0.0}, {0.65, 0.3}}}, 1e-6, 0, true},
         {"lines through shared edges", 2, 2,
          {{{0.0, 0.5}, {2.0, 0.5}}, {{0.0, 0.8}, {2.0, 0.8}}, {{1.3, 0.0}, {1.3, 2.0}}}, 1e-6, 2, true},
         {"polyline over a grid", 3, 2,
@@ -161,4 +162,30 @@ TEST(BooleanFaceDivision, TracesTheDivision) {
                                 L"--- end snapout after divide segment_id:S2 ---", L"return status:0",
                                 L"--- end Facetta::PolyBooleanOperator::divideTriangles ---"})
         EXPECT_TRUE(capture.contains(text)) << std::wstring(text).size();
+}
+
+TEST(BooleanFaceDivision, RandomLinesOverAGridDivideSoundly) {
+    // Fixed seeds. Generic lines cross each other and the grid's edges
+    // anywhere; lattice lines run through vertices, along edges, end on other
+    // lines and overlap each other.
+    for (const bool lattice : {false, true})
+        for (unsigned seed = 1; seed <= 60; ++seed) {
+            SCOPED_TRACE(std::string(lattice ? "lattice" : "generic") + " seed " + std::to_string(seed));
+            std::uint64_t state = seed * 0x9E3779B97F4A7C15ull;
+            auto next = [&] {
+                state ^= state << 13;
+                state ^= state >> 7;
+                state ^= state << 17;
+                return lattice ? static_cast<double>(state % 13) * 0.25
+                               : 3.0 * static_cast<double>(state % 1000003) / 1000003.0;
+            };
+            DivisionScene s(makeGrid(3, 3, seed % 2 == 0));
+            for (int l = 0; l < 6; ++l) {
+                const Point2 a(next(), next()), b(next(), next());
+                s.imprintLine(a, b);
+            }
+            ASSERT_EQ(s.divide(1e-9), 0);
+            expectSoundDivision(s);
+            if (HasFailure()) break;
+        }
 }

@@ -123,8 +123,11 @@ bool DirectedGraphS::selectLeftmostEdge(const std::vector<Point2>& nodePoints, c
             continue;
         const Point2& f = nodePoints[static_cast<std::size_t>(far)];
         const double outX = f[0] - c[0], outY = f[1] - c[1];
-        const double turn = inX * outY - inY * outX;
-        const double key = std::fabs(turn) < 1e-14 ? std::numeric_limits<double>::max() : (inX * outX + inY * outY) / turn;
+        // A turn too small to tell counts as straight in both tests below,
+        // so that rounding cannot make a straight way lose to a right turn.
+        const bool straight = std::fabs(inX * outY - inY * outX) < 1e-14;
+        const double turn = straight ? 0.0 : inX * outY - inY * outX;
+        const double key = straight ? std::numeric_limits<double>::max() : (inX * outX + inY * outY) / turn;
         bool take = chosen < 0;
         if (!take) take = bestTurn >= 0.0 ? (turn > 0.0 && bestKey > key) : (turn >= 0.0 || bestKey > key);
         if (take) {

@@ -354,6 +354,34 @@ int PolyBooleanOperator::divideTriangles(PolyOverlayS& overlay, std::vector<Poin
             divider.flattenNodeUnion();
         }
 
+        // A node touching a piece between its ends (a segment ending on
+        // another, a face edge point under a segment along that edge) is a
+        // crossing the piece queries leave out at their ends: the piece's
+        // owner takes the node as a point.
+        {
+            const double reach = std::min(tolerance, 1e-9 * divider.edges2D[0].length());
+            const double reach2 = reach * reach;
+            for (int j = 0; j < pieces.count(); ++j) {
+                const auto jj = static_cast<std::size_t>(j);
+                const int nC = pieces.nodesA[jj], nD = pieces.nodesB[jj];
+                const Point2 C = divider.nodePoints[static_cast<std::size_t>(nC)];
+                const Point2 D = divider.nodePoints[static_cast<std::size_t>(nD)];
+                const Point2 d = D - C;
+                const double length2 = d.squaredLength();
+                if (!(length2 > 4.0 * reach2)) continue;
+                for (int n = 0; n < divider.getNumberOfNodes(); ++n) {
+                    if (n == nC || n == nD) continue;
+                    const Point2 p = divider.nodePoints[static_cast<std::size_t>(n)];
+                    const double t = (p - C).dot(d) / length2;
+                    if (t <= 0.0 || t >= 1.0 || (p - C).squaredLength() < reach2 || (p - D).squaredLength() < reach2)
+                        continue;
+                    if ((C + d * t - p).squaredLength() >= reach2) continue;
+                    addPoint(pieces.owners[jj], divider.nodeVertexIds[static_cast<std::size_t>(n)],
+                             segmentParameter(pieces.owners[jj], p, t));
+                }
+            }
+        }
+
         for (int s : faceSegmentList) {
             if (static_cast<std::size_t>(s) < changed.size() && changed[static_cast<std::size_t>(s)]) {
                 sortByParameter(segmentPoints.getList(s));
