@@ -33,12 +33,22 @@ using Point3 = Numerix::PointT<double, 3>;
 
 // cols x rows unit squares; square (i, j) holds the faces (v(i,j), v(i+1,j),
 // v(i+1,j+1)) and (v(i,j), v(i+1,j+1), v(i,j+1)) with v(i,j) = j (cols+1) + i.
-// With uv, a parameterised mesh whose UV is half the position.
-inline std::unique_ptr<Facetta::PolyHedronI> makeGrid(int cols, int rows, bool uv) {
-    if (uv) return FacettaUVTest::makeUVGrid(cols, rows, 0);
+// With uv, a parameterised mesh whose UV is half the position (x, y); when
+// bumpy, the vertices are lifted to varying heights so that no two
+// neighbouring faces are coplanar.
+inline std::unique_ptr<Facetta::PolyHedronI> makeGrid(int cols, int rows, bool uv, bool bumpy = false) {
+    auto height = [bumpy](int i, int j) { return bumpy ? 0.4 * std::sin(1.7 * i + 0.9 * j + 0.3 * i * j) : 0.0; };
+    if (uv) {
+        std::unique_ptr<Facetta::PolyHedronI> mesh = FacettaUVTest::makeUVGrid(cols, rows, 0);
+        for (int j = 0; j <= rows && bumpy; ++j)
+            for (int i = 0; i <= cols; ++i)
+                EXPECT_EQ(mesh->getPointCloudI()->setCoordinatesOfPoint(j * (cols + 1) + i, Point3(i, j, height(i, j)), false),
+                          0);
+        return mesh;
+    }
     std::vector<Point3> points;
     for (int j = 0; j <= rows; ++j)
-        for (int i = 0; i <= cols; ++i) points.emplace_back(i, j, 0.0);
+        for (int i = 0; i <= cols; ++i) points.emplace_back(i, j, height(i, j));
     std::vector<std::vector<std::int32_t>> faces;
     auto v = [&](int i, int j) { return static_cast<std::int32_t>(j * (cols + 1) + i); };
     for (int j = 0; j < rows; ++j)
@@ -117,9 +127,9 @@ struct DivisionScene {
         return v;
     }
 
-    // Imprints the line p0-p1 (in z = 0) into every face it crosses, as the
-    // imprint does: a vertex per end (shared when equal), points on mesh
-    // edges, one flag-4 segment per face.
+    // Imprints the line p0-p1 (given in x, y and lifted onto the faces) into
+    // every face it crosses, as the imprint does: a vertex per end (shared
+    // when equal), points on mesh edges, one flag-4 segment per face.
     void imprintLine(Point2 p0, Point2 p1) {
         std::set<std::pair<int, int>> counted;
         for (int f = 0; f < meshFaces; ++f) {
@@ -139,7 +149,11 @@ struct DivisionScene {
             for (int e = 0; e < 2; ++e) {
                 const double t = e == 0 ? t0 : t1;
                 const Point2 x = p0 + (p1 - p0) * t;
-                const Point3 x3(x[0], x[1], 0.0);
+                const double area = cross2(c[0], c[1], c[2]);
+                double z = 0.0;
+                for (int k = 0; k < 3; ++k)
+                    z += cross2(c[(k + 1) % 3], c[(k + 2) % 3], x) / area * point(rec[k])[2];
+                const Point3 x3(x[0], x[1], z);
                 int onEdge = -1;
                 for (int k = 0; k < 3; ++k) {
                     const Point2 &a = c[k], &b = c[(k + 1) % 3];

@@ -49,10 +49,11 @@ const std::vector<DivisionCase>& divisionCases() {
 } // namespace
 
 TEST(BooleanFaceDivision, DividesTouchedFacesConformingly) {
-    for (const bool uv : {false, true})
+    for (const int variant : {0, 1, 2})
         for (const DivisionCase& c : divisionCases()) {
-            SCOPED_TRACE(std::string(c.name) + (uv ? " (uv)" : ""));
-            DivisionScene s(makeGrid(c.cols, c.rows, uv));
+            const bool uv = variant == 1, bumpy = variant == 2;
+            SCOPED_TRACE(std::string(c.name) + (uv ? " (uv)" : bumpy ? " (bumpy)" : ""));
+            DivisionScene s(makeGrid(c.cols, c.rows, uv, bumpy));
             ASSERT_EQ(s.overlay.parameterized != nullptr, uv);
             for (const Line& l : c.lines) s.imprintLine(l.from, l.to);
             const std::size_t imprinted = s.overlay.appendedVertices.size();
@@ -167,7 +168,7 @@ TEST(BooleanFaceDivision, TracesTheDivision) {
 TEST(BooleanFaceDivision, RandomLinesOverAGridDivideSoundly) {
     // Fixed seeds. Generic lines cross each other and the grid's edges
     // anywhere; lattice lines run through vertices, along edges, end on other
-    // lines and overlap each other.
+    // lines and overlap each other. Every third grid is bumpy.
     for (const bool lattice : {false, true})
         for (unsigned seed = 1; seed <= 60; ++seed) {
             SCOPED_TRACE(std::string(lattice ? "lattice" : "generic") + " seed " + std::to_string(seed));
@@ -179,7 +180,7 @@ TEST(BooleanFaceDivision, RandomLinesOverAGridDivideSoundly) {
                 return lattice ? static_cast<double>(state % 13) * 0.25
                                : 3.0 * static_cast<double>(state % 1000003) / 1000003.0;
             };
-            DivisionScene s(makeGrid(3, 3, seed % 2 == 0));
+            DivisionScene s(makeGrid(3, 3, seed % 2 == 0, seed % 3 == 0));
             for (int l = 0; l < 6; ++l) {
                 const Point2 a(next(), next()), b(next(), next());
                 s.imprintLine(a, b);
