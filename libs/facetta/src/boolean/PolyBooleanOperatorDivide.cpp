@@ -262,7 +262,7 @@ int PolyBooleanOperator::divideTriangles(PolyOverlayS& overlay, std::vector<Poin
         for (int k = 0; k < 3 && hasEdges; ++k) {
             const int s = faceEdgeIds[static_cast<std::size_t>(c)][static_cast<std::size_t>(k)];
             const auto* list = segmentPoints.findList(s);
-            if (list == nullptr || list->empty()) continue;
+            if (list == nullptr || list->empty() || s >= segments.getNumberOfSegments()) continue;
             const bool forward = divider.nodeVertexIds[static_cast<std::size_t>(k)] ==
                                  segments.segments[static_cast<std::size_t>(s)].first;
             chain.clear();
