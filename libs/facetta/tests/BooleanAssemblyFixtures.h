@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -143,12 +144,18 @@ struct TwoBoxes {
     Facetta::PolyBooleanOperator::SegmentPairs pairs;
     std::vector<std::int32_t> vertexMap;
 
-    explicit TwoBoxes(bool parameterized = false, int loopFlag = Facetta::SegmentTableS::kIntersectionFlag) {
+    // edit runs on the bound overlays before the tables are built: the
+    // place to stand in for the division.
+    explicit TwoBoxes(bool parameterized = false, int loopFlag = Facetta::SegmentTableS::kIntersectionFlag,
+                      const std::function<void(TwoBoxes&)>& edit = {}) {
         const GridBox boxA = gridBox({0, 1, 2}, {0, 2}, {0, 2});
         const GridBox boxB = gridBox({1, 3}, {-1, 0, 2, 3}, {-1, 0, 2, 3});
         a = parameterized ? makeParameterizedMesh(boxA) : makeMesh(boxA);
         b = parameterized ? makeParameterizedMesh(boxB) : makeMesh(boxB);
-        bind();
+        overlayA = Facetta::PolyOverlayS(a.get());
+        overlayB = Facetta::PolyOverlayS(b.get());
+        if (edit) edit(*this);
+        rebuild();
         // The imprint's sides: in front of the crossing faces of the other
         // mesh (1), behind (0), on them or never met (-1).
         sidesA.assign(boxA.points.size(), -1);

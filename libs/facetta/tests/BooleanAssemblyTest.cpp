@@ -1,0 +1,224 @@
+#include "BooleanAssemblyFixtures.h"
+
+#include "boolean/BooleanAssembly.h"
+
+#include <facetta/FaceAttributeU.h>
+
+#include <gtest/gtest.h>
+
+using namespace Facetta;
+using namespace BooleanFixture;
+
+namespace {
+
+struct Assembled {
+    int status = 0;
+    std::unique_ptr<PolyHedronI> mesh;
+};
+
+Assembled assemble(TwoBoxes& boxes, int operation, int outputMode) {
+    MeshRegionsS regionsA, regionsB;
+    boxes.classify(operation, regionsA, regionsB);
+    Assembled out;
+    out.status = PolyBooleanOperator::assembleResult(outputMode, operation, boxes.overlayA, boxes.overlayB, regionsA,
+                                                     regionsB, boxes.vertexMap, out.mesh);
+    return out;
+}
+
+Point3 normalOf(const PolyHedronI& mesh, std::int32_t f) {
+    Point3 n;
+    mesh.getNormalOfFace(f, n);
+    return n;
+}
+
+bool isInnerSquare(const Point3& c) { return c[0] == 1.0 && c[1] > 0.0 && c[1] < 2.0 && c[2] > 0.0 && c[2] < 2.0; }
+
+// Normal x of every face of the inner square of B in the mesh (none: empty).
+std::vector<double> innerNormalsX(const PolyHedronI& mesh) {
+    std::vector<double> xs;
+    std::int32_t f = -1;
+    while (mesh.getNextFace(f) == 0)
+        if (isInnerSquare(centroid(mesh, f))) xs.push_back(normalOf(mesh, f)[0]);
+    return xs;
+}
+
+// B's ring face below y = 0 cut at its centroid, as the division leaves a
+// face it divides: the face replaced, two pieces appended with it as origin.
+std::int32_t divideRingFace(TwoBoxes& t) {
+    std::int32_t f = -1;
+    while (t.b->getNextFace(f) == 0) {
+        const Point3 c = centroid(*t.b, f);
+        if (c[0] == 1.0 && c[1] < 0.0) break;
+    }
+    const PolygonFaceS face = *t.b->getPointerOfFace(f);
+    std::int32_t m = -1, piece = -1;
+    t.overlayB.appendVertex(centroid(*t.b, f), m);
+    t.overlayB.replaceFace(f, face.mVtxId[0], face.mVtxId[1], m);
+    t.overlayB.appendFace(face.mVtxId[1], face.mVtxId[2], m, piece, f);
+    t.overlayB.appendFace(face.mVtxId[2], face.mVtxId[0], m, piece, f);
+    return f;
+}
+
+} // namespace
+
+TEST(BooleanAssembly, NewMeshIsClosedAlongTheSeamWithTheExpectedVolume) {
+    struct Case {
+        int operation;
+        double volume;
+        double innerNormalX; // B's inner square: reversed only for a difference
+    };
+    for (const Case& c : {Case{0, 36.0, 0.0}, Case{1, 4.0, 1.0}, Case{2, 4.0, -1.0}}) {
+        SCOPED_TRACE(c.operation);
+        TwoBoxes boxes;
+        const int facesA = boxes.a->getNumberOfFaces(), facesB = boxes.b->getNumberOfFaces();
+        const Assembled out = assemble(boxes, c.operation, 0);
+        ASSERT_EQ(out.status, 0);
+        ASSERT_TRUE(out.mesh);
+        // B's seam vertices are A's: closed without any welding.
+        EXPECT_TRUE(closedAndOriented(*out.mesh));
+        EXPECT_NEAR(volume(*out.mesh), c.volume, 1e-12);
+        const std::vector<double> inner = innerNormalsX(*out.mesh);
+        if (c.innerNormalX == 0.0) {
+            EXPECT_TRUE(inner.empty());
+        } else {
+            ASSERT_EQ(inner.size(), 2u);
+            for (double x : inner) EXPECT_EQ(x, c.innerNormalX);
+        }
+        // The inputs are only read.
+        EXPECT_EQ(boxes.a->getNumberOfFaces(), facesA);
+        EXPECT_EQ(boxes.b->getNumberOfFaces(), facesB);
+        EXPECT_NEAR(volume(*boxes.a), 8.0, 1e-12);
+    }
+}
+
+TEST(BooleanAssembly, OutputModesWriteWhereAsked) {
+    {
+        SCOPED_TRACE("mode 1: A in place");
+        TwoBoxes boxes;
+        const Assembled out = assemble(boxes, 1, 1);
+        EXPECT_EQ(out.status, 0);
+        EXPECT_FALSE(out.mesh);
+        EXPECT_TRUE(closedAndOriented(*boxes.a));
+        EXPECT_NEAR(volume(*boxes.a), 4.0, 1e-12);
+        EXPECT_NEAR(volume(*boxes.b), 32.0, 1e-12);
+    }
+    {
+        SCOPED_TRACE("mode 2: both trimmed, nothing merged or reversed");
+        TwoBoxes boxes;
+        const Assembled out = assemble(boxes, 1, 2);
+        EXPECT_EQ(out.status, 0);
+        EXPECT_FALSE(out.mesh);
+        EXPECT_EQ(boxes.a->getNumberOfFaces(), 10); // the left half: x = 0 and four half sides
+        EXPECT_EQ(boxes.b->getNumberOfFaces(), 2);
+        EXPECT_EQ(innerNormalsX(*boxes.b), (std::vector<double>{-1.0, -1.0}));
+        EXPECT_TRUE(innerNormalsX(*boxes.a).empty());
+    }
+    {
+        SCOPED_TRACE("other mode: nothing written");
+        TwoBoxes boxes;
+        const Assembled out = assemble(boxes, 0, 3);
+        EXPECT_EQ(out.status, 0);
+        EXPECT_FALSE(out.mesh);
+        EXPECT_EQ(boxes.a->getNumberOfFaces(), 20);
+        EXPECT_EQ(boxes.b->getNumberOfFaces(), 60);
+    }
+}
+
+TEST(BooleanAssembly, FaceAttributesOfBReachTheirCopies) {
+    // A holds a deleted face slot, so the commit gives B's copies other ids
+    // than their overlay ids; one of B's kept faces was divided.
+    std::int32_t divided = -1;
+    TwoBoxes boxes(false, SegmentTableS::kIntersectionFlag, [&](TwoBoxes& t) {
+        std::int32_t extra = -1;
+        const std::int32_t corners[3] = {0, 2, 1};
+        ASSERT_EQ(t.a->createFace(3, corners, extra, -1), 0);
+        ASSERT_EQ(t.a->deleteFace(extra, false, nullptr, true), 0);
+        t.overlayA = PolyOverlayS(t.a.get());
+        divided = divideRingFace(t);
+    });
+    FaceAttributeU initial{}, value{}, special{};
+    initial.iValue = 7;
+    value.iValue = 42;
+    special.iValue = 99;
+    ASSERT_EQ(boxes.b->enableAttribute(eFaceAttrMaterial, &initial), 0);
+    ASSERT_EQ(boxes.b->setAttributeToAllFaces(eFaceAttrMaterial, value), 0);
+    ASSERT_EQ(boxes.b->setAttribute(divided, eFaceAttrMaterial, special, true), 0);
+
+    const Assembled out = assemble(boxes, 0, 0);
+    ASSERT_EQ(out.status, 0);
+    ASSERT_TRUE(out.mesh);
+    EXPECT_TRUE(closedAndOriented(*out.mesh));
+    EXPECT_NEAR(volume(*out.mesh), 36.0, 1e-12);
+    ASSERT_TRUE(out.mesh->isEnabledAttribute(eFaceAttrMaterial));
+    int fromA = 0, fromB = 0, pieces = 0;
+    std::int32_t f = -1;
+    while (out.mesh->getNextFace(f) == 0) {
+        FaceAttributeU got{};
+        ASSERT_EQ(out.mesh->getAttribute(f, eFaceAttrMaterial, got, true), 0);
+        if (centroid(*out.mesh, f)[0] < 1.0) {
+            EXPECT_EQ(got.iValue, 7) << "face " << f; // A's faces get B's initial value
+            ++fromA;
+        } else if (got.iValue == 99) {
+            ++pieces;
+        } else {
+            EXPECT_EQ(got.iValue, 42) << "face " << f;
+            ++fromB;
+        }
+    }
+    EXPECT_EQ(fromA, 10);
+    EXPECT_EQ(pieces, 3); // the divided face and both pieces cut from it
+    EXPECT_EQ(fromB, 60 - 2 - 1);
+}
+
+TEST(BooleanAssembly, ParameterizedMeshesKeepTheirUVs) {
+    // UV = (x + 0.5 y, z + 0.25 y) on both boxes: every face of the result,
+    // B's copies included (reversed or not), must carry it.
+    for (const int operation : {0, 1}) {
+        SCOPED_TRACE(operation);
+        TwoBoxes boxes(true);
+        const Assembled out = assemble(boxes, operation, 0);
+        ASSERT_EQ(out.status, 0);
+        ASSERT_TRUE(out.mesh && out.mesh->isParameterized());
+        const auto& uvMesh = dynamic_cast<const ParameterizedPolyHedronI&>(*out.mesh);
+        EXPECT_TRUE(closedAndOriented(*out.mesh));
+        int faces = 0;
+        std::int32_t f = -1;
+        while (out.mesh->getNextFace(f) == 0) {
+            std::vector<ParameterizedPolyHedronI::Point2> uvs;
+            ASSERT_EQ(uvMesh.getUVCoordinatesOfFace(f, uvs), 0) << "face " << f;
+            const PolygonFaceS& face = *out.mesh->getPointerOfFace(f);
+            for (int k = 0; k < 3; ++k) {
+                const Point3 p = pointOf(*out.mesh, face.mVtxId[k]);
+                EXPECT_DOUBLE_EQ(uvs[static_cast<std::size_t>(k)][0], p[0] + 0.5 * p[1]);
+                EXPECT_DOUBLE_EQ(uvs[static_cast<std::size_t>(k)][1], p[2] + 0.25 * p[1]);
+            }
+            ++faces;
+        }
+        EXPECT_EQ(faces, operation == 0 ? 10 + 58 : 10 + 2);
+    }
+}
+
+TEST(BooleanAssembly, FailuresReportMinusNineAndLeaveNoMesh) {
+    {
+        SCOPED_TRACE("A changed after binding: the copy does not match");
+        TwoBoxes boxes;
+        std::int32_t extra = -1;
+        const std::int32_t corners[3] = {0, 2, 1};
+        ASSERT_EQ(boxes.a->createFace(3, corners, extra, -1), 0);
+        const Assembled out = assemble(boxes, 0, 0);
+        EXPECT_EQ(out.status, -9);
+        EXPECT_FALSE(out.mesh);
+        EXPECT_EQ(boxes.overlayA.mesh, boxes.a.get());
+    }
+    for (const int mode : {0, 1, 2}) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode << ": a commit that cannot be written");
+        TwoBoxes boxes(false, SegmentTableS::kIntersectionFlag, [](TwoBoxes& t) {
+            std::int32_t id = -1;
+            t.overlayA.appendFace(0, 1, t.overlayA.pointCount + 100000, id, -1); // no such vertex
+        });
+        const Assembled out = assemble(boxes, 0, mode);
+        EXPECT_EQ(out.status, -9);
+        EXPECT_FALSE(out.mesh);
+        EXPECT_EQ(boxes.overlayA.mesh, boxes.a.get());
+    }
+}
