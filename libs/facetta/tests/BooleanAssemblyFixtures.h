@@ -69,6 +69,21 @@ inline GridBox gridBox(const std::vector<double>& xs, const std::vector<double>&
     return box;
 }
 
+// A strip of unit squares along x in z = 0: vertices 2i at (i, 0), 2i + 1 at
+// (i, 1); square i is the triangles (2i, 2i+2, 2i+3) and (2i, 2i+3, 2i+1).
+inline GridBox strip(int squares) {
+    GridBox s;
+    for (int i = 0; i <= squares; ++i) {
+        s.points.push_back({double(i), 0.0, 0.0});
+        s.points.push_back({double(i), 1.0, 0.0});
+    }
+    for (std::int32_t i = 0; i < squares; ++i) {
+        s.triangles.push_back({2 * i, 2 * i + 2, 2 * i + 3});
+        s.triangles.push_back({2 * i, 2 * i + 3, 2 * i + 1});
+    }
+    return s;
+}
+
 inline MeshPtr makeMesh(const GridBox& box) {
     MeshPtr mesh(Facetta::PolyHedronFactory::createPolyHedron(3, static_cast<int>(box.points.size())));
     for (const Point3& p : box.points) {

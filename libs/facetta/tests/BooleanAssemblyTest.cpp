@@ -222,3 +222,124 @@ TEST(BooleanAssembly, FailuresReportMinusNineAndLeaveNoMesh) {
         EXPECT_EQ(boxes.overlayA.mesh, boxes.a.get());
     }
 }
+
+TEST(BooleanAssembly, CommitMapsTheIdsOfReusedSlots) {
+    // Faces 1 and 3 deleted before binding; face 0 cut at its centroid m.
+    const MeshPtr mesh = makeMesh(strip(2));
+    ASSERT_EQ(mesh->deleteFace(1, false, nullptr, true), 0);
+    ASSERT_EQ(mesh->deleteFace(3, false, nullptr, true), 0);
+    PolyOverlayS overlay(mesh.get());
+    std::int32_t m = -1, id = -1;
+    overlay.appendVertex({2.0 / 3.0, 1.0 / 3.0, 0.0}, m);
+    overlay.replaceFace(0, 0, 2, m);
+    overlay.appendFace(2, 3, m, id, 0);
+    overlay.appendFace(3, 0, m, id, 0);
+
+    std::unordered_map<std::int32_t, std::int32_t> faceIdMap{{99, 99}};
+    ASSERT_EQ(overlay.commit(faceIdMap), 0);
+    // Free slots are reused oldest first: 1, 3, then 0 freed by the replacement.
+    EXPECT_EQ(faceIdMap, (std::unordered_map<std::int32_t, std::int32_t>{{0, 1}, {4, 3}, {5, 0}}));
+    const std::int32_t created = mesh->getPointCloudI()->getNumberOfPointSlots() - 1;
+    EXPECT_EQ(pointOf(*mesh, created), (Point3{2.0 / 3.0, 1.0 / 3.0, 0.0}));
+    const std::map<std::int32_t, std::array<std::int32_t, 3>> expected{
+        {1, {0, 2, created}}, {3, {2, 3, created}}, {0, {3, 0, created}}, {2, {2, 4, 5}}};
+    for (const auto& [face, corners] : expected) {
+        ASSERT_TRUE(mesh->isEffectiveFace(face));
+        const PolygonFaceS& got = *mesh->getPointerOfFace(face);
+        EXPECT_EQ((std::array<std::int32_t, 3>{got.mVtxId[0], got.mVtxId[1], got.mVtxId[2]}), corners) << face;
+    }
+    EXPECT_EQ(mesh->getNumberOfFaces(), 4);
+}
+
+TEST(BooleanAssembly, CommitWritesTheUVEditsOfAParameterizedMesh) {
+    const MeshPtr mesh = makeParameterizedMesh(strip(2));
+    auto& uvMesh = dynamic_cast<ParameterizedPolyHedronI&>(*mesh);
+    PolyOverlayS overlay(mesh.get());
+    ASSERT_NE(overlay.uvMesh, nullptr);
+    using Point2 = ParameterizedPolyHedronI::Point2;
+    std::int32_t m = -1, uvm = -1, uvq = -1, id = -1;
+    overlay.appendVertex({2.0 / 3.0, 1.0 / 3.0, 0.0}, m);
+    overlay.appendUVPoint({0.9, 0.1}, uvm); // deliberately not the interpolated image
+    overlay.appendUVPoint({5.0, 5.0}, uvq);
+    // Face 0 cut at m with its UV face; face 2 keeps its corners, gets a new UV corner.
+    overlay.replaceFace(0, 0, 2, m);
+    overlay.replaceUVFace(overlay.getUVFaceId(0), 0, 2, uvm);
+    overlay.appendFace(2, 3, m, id, 0);
+    overlay.appendUVFace(2, 3, uvm, id);
+    overlay.appendFace(3, 0, m, id, 0);
+    overlay.appendUVFace(3, 0, uvm, id);
+    const PolygonFaceS uv2 = overlay.getUVFace(overlay.getUVFaceId(2));
+    overlay.replaceUVFace(overlay.getUVFaceId(2), uvq, uv2.mVtxId[1], uv2.mVtxId[2]);
+
+    std::unordered_map<std::int32_t, std::int32_t> faceIdMap;
+    ASSERT_EQ(overlay.commit(faceIdMap), 0);
+    EXPECT_TRUE(faceIdMap.empty());
+    // UV of the strip's vertices: (x + 0.5 y, z + 0.25 y).
+    const Point2 v0{0.0, 0.0}, v2{1.0, 0.0}, v3{1.5, 0.25}, mid{0.9, 0.1};
+    const std::map<std::int32_t, std::vector<Point2>> expected{
+        {0, {v0, v2, mid}}, {4, {v2, v3, mid}}, {5, {v3, v0, mid}}, {2, {{5.0, 5.0}, {2.0, 0.0}, {2.5, 0.25}}}};
+    for (const auto& [face, uvs] : expected) {
+        std::vector<Point2> got;
+        ASSERT_EQ(uvMesh.getUVCoordinatesOfFace(face, got), 0) << face;
+        EXPECT_EQ(got, uvs) << face;
+    }
+    EXPECT_EQ(mesh->getNumberOfFaces(), 6);
+}
+
+TEST(BooleanAssembly, RebindKeepsOnlyMatchingMeshesAndUVs) {
+    const GridBox shape = strip(2);
+    enum class Uv { None, Kept };
+    struct Case {
+        const char* name;
+        bool parameterizedOverlay;
+        std::function<MeshPtr(const PolyHedronI&)> other;
+        bool bound;
+        Uv uv;
+    };
+    const Case cases[] = {
+        {"exact copy", false, [](const PolyHedronI& m) { return MeshPtr(PolyHedronFactory::createPolyHedron(m, true)); },
+         true, Uv::None},
+        {"compacting copy", false,
+         [](const PolyHedronI& m) {
+             MeshPtr copy(PolyHedronFactory::createPolyHedron(m, true));
+             copy->deleteFace(3, false, nullptr, true);
+             return MeshPtr(PolyHedronFactory::createNonHomeomorphicPolyHedron(*copy, nullptr, true));
+         },
+         false, Uv::None},
+        {"parameterised copy", true,
+         [](const PolyHedronI& m) { return MeshPtr(PolyHedronFactory::createPolyHedron(m, true)); }, true, Uv::Kept},
+        {"plain mesh for a parameterised overlay", true, [&](const PolyHedronI&) { return makeMesh(shape); }, true,
+         Uv::None},
+        {"parameterised copy with another UV slot count", true,
+         [](const PolyHedronI& m) {
+             MeshPtr copy(PolyHedronFactory::createPolyHedron(m, true));
+             std::int32_t uv = -1;
+             dynamic_cast<ParameterizedPolyHedronI&>(*copy).createUVVertex(ParameterizedPolyHedronI::Point2{0.0, 0.0},
+                                                                            uv, -1);
+             return copy;
+         },
+         true, Uv::None},
+        {"parameterised mesh for a plain overlay", false, [&](const PolyHedronI&) { return makeParameterizedMesh(shape); },
+         true, Uv::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MeshPtr original = c.parameterizedOverlay ? makeParameterizedMesh(shape) : makeMesh(shape);
+        PolyOverlayS overlay(original.get());
+        const MeshPtr other = c.other(*original);
+        ASSERT_TRUE(other);
+        EXPECT_EQ(overlay.rebind(other.get()), c.bound);
+        EXPECT_EQ(overlay.mesh, c.bound ? other.get() : original.get());
+        if (!c.bound) {
+            EXPECT_EQ(overlay.uvMesh != nullptr, c.parameterizedOverlay);
+            continue;
+        }
+        if (c.uv == Uv::Kept) {
+            EXPECT_EQ(overlay.parameterized, dynamic_cast<ParameterizedPolyHedronI*>(other.get()));
+            EXPECT_EQ(overlay.uvMesh, overlay.parameterized->getUVPolyHedron());
+        } else {
+            EXPECT_EQ(overlay.parameterized, nullptr);
+            EXPECT_EQ(overlay.uvMesh, nullptr);
+        }
+    }
+}

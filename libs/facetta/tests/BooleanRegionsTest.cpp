@@ -183,19 +183,7 @@ TEST(BooleanRegions, UncutFaceJoinsTheRegionsOnBothSides) {
     // segment p-q; divided, square 1 falls apart along p-q.
     for (const bool divided : {false, true}) {
         SCOPED_TRACE(divided ? "divided" : "uncut");
-        const GridBox strip = [] {
-            GridBox s;
-            for (int i = 0; i <= 3; ++i) {
-                s.points.push_back({double(i), 0.0, 0.0});
-                s.points.push_back({double(i), 1.0, 0.0});
-            }
-            for (std::int32_t i = 0; i < 3; ++i) {
-                s.triangles.push_back({2 * i, 2 * i + 2, 2 * i + 3});
-                s.triangles.push_back({2 * i, 2 * i + 3, 2 * i + 1});
-            }
-            return s;
-        }();
-        const MeshPtr mesh = makeMesh(strip);
+        const MeshPtr mesh = makeMesh(strip(3));
         PolyOverlayS overlay(mesh.get());
         std::int32_t p = -1, q = -1, f = -1;
         overlay.appendVertex({1.5, 0.0, 0.0}, p);

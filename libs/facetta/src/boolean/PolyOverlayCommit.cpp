@@ -136,34 +136,52 @@ int PolyOverlayS::commit(std::unordered_map<std::int32_t, std::int32_t>& faceIdM
         }
 
         if (!withUV) return 0;
-        // UV edits of faces whose 3D corners stay: pair them with their face.
+        // UV edits of faces whose 3D corners stay. Pairing a new UV face with
+        // a face drops the old UV face with the UV vertices only it used, so
+        // the face is made anew with both (keeping its attribute values).
         std::unordered_map<std::int32_t, std::int32_t> ownerOfUV;
         bool ownersRead = false;
-        auto writeUV = [&](const PolygonFaceS& uvRecord, std::int32_t faceId) -> bool {
+        auto rewriteWithUV = [&](const PolygonFaceS& uvRecord, std::int32_t overlayId) -> bool {
+            const auto known = faceIdMap.find(overlayId);
+            const std::int32_t faceId = known != faceIdMap.end() ? known->second : overlayId;
+            const PolygonFaceS* face = mesh->isEffectiveFace(faceId) ? mesh->getPointerOfFace(faceId) : nullptr;
+            if (face == nullptr || face->getNumberOfVertex() != 3) return false;
+            const PolygonFaceS corners = *face;
             std::int32_t uvCorners[3];
             for (int i = 0; i < 3; ++i) {
                 uvCorners[i] = mapId(uvRecord.mVtxId[i], uvPointCount, createdUVPoints);
                 if (uvCorners[i] < 0) return false;
             }
-            return parameterized->createUVFace(3, uvCorners, faceId) >= 0;
+            if (mesh->deleteFace(faceId, false, nullptr, true) != 0) return false;
+            std::int32_t newId = -1;
+            if (parameterized->createFaceWithUV(3, corners.mVtxId, uvCorners, newId, faceId) != 0) return false;
+            if (newId != overlayId)
+                faceIdMap[overlayId] = newId;
+            else
+                faceIdMap.erase(overlayId);
+            return true;
         };
         for (const auto& [uvFaceId, position] : replacedUVFaceIndex) {
             if (replacedUVWritten[position]) continue;
             if (!ownersRead) {
+                // Mesh face ids back to overlay ids: only ids the commit changed differ.
+                std::unordered_map<std::int32_t, std::int32_t> overlayOf;
+                for (const auto& [from, to] : faceIdMap) overlayOf[to] = from;
                 std::int32_t f = -1;
                 while (mesh->getNextFace(f) == 0)
-                    if (const std::int32_t u = parameterized->getUVFaceId(f); u >= 0) ownerOfUV[u] = f;
+                    if (const std::int32_t u = parameterized->getUVFaceId(f); u >= 0) {
+                        const auto it = overlayOf.find(f);
+                        ownerOfUV[u] = it != overlayOf.end() ? it->second : f;
+                    }
                 ownersRead = true;
             }
             const auto owner = ownerOfUV.find(uvFaceId);
-            if (owner == ownerOfUV.end() || !writeUV(replacedUVFaces[position], owner->second)) return -9;
+            if (owner == ownerOfUV.end() || !rewriteWithUV(replacedUVFaces[position], owner->second)) return -9;
         }
         for (std::size_t k = 0; k < appendedUVFaces.size(); ++k) {
             if (appendedUVWritten[k]) continue;
-            std::int32_t owner = appendedUVFaceOwners[k];
-            if (owner >= getNumberOfFaces()) return -9;
-            if (const auto it = faceIdMap.find(owner); it != faceIdMap.end()) owner = it->second;
-            if (owner < 0 || !mesh->isEffectiveFace(owner) || !writeUV(appendedUVFaces[k], owner)) return -9;
+            const std::int32_t owner = appendedUVFaceOwners[k];
+            if (owner < 0 || owner >= getNumberOfFaces() || !rewriteWithUV(appendedUVFaces[k], owner)) return -9;
         }
     } catch (const std::bad_alloc&) {
         return -9;
