@@ -51,11 +51,22 @@ std::int32_t divideRingFace(TwoBoxes& t) {
         if (c[0] == 1.0 && c[1] < 0.0) break;
     }
     const PolygonFaceS face = *t.b->getPointerOfFace(f);
-    std::int32_t m = -1, piece = -1;
+    std::int32_t m = -1;
     t.overlayB.appendVertex(centroid(*t.b, f), m);
     t.overlayB.replaceFace(f, face.mVtxId[0], face.mVtxId[1], m);
-    t.overlayB.appendFace(face.mVtxId[1], face.mVtxId[2], m, piece, f);
-    t.overlayB.appendFace(face.mVtxId[2], face.mVtxId[0], m, piece, f);
+    std::int32_t pieces[2];
+    t.overlayB.appendFace(face.mVtxId[1], face.mVtxId[2], m, pieces[0], f);
+    t.overlayB.appendFace(face.mVtxId[2], face.mVtxId[0], m, pieces[1], f);
+    if (t.overlayB.parameterized != nullptr) {
+        const std::int32_t uvFace = t.overlayB.getUVFaceId(f);
+        const PolygonFaceS uv = t.overlayB.getUVFace(uvFace);
+        const Point3 c = centroid(*t.b, f);
+        std::int32_t uvm = -1;
+        t.overlayB.appendUVPoint({c[0] + 0.5 * c[1], c[2] + 0.25 * c[1]}, uvm);
+        t.overlayB.replaceUVFace(uvFace, uv.mVtxId[0], uv.mVtxId[1], uvm);
+        t.overlayB.appendUVFace(uv.mVtxId[1], uv.mVtxId[2], uvm, pieces[0]);
+        t.overlayB.appendUVFace(uv.mVtxId[2], uv.mVtxId[0], uvm, pieces[1]);
+    }
     return f;
 }
 
@@ -172,10 +183,10 @@ TEST(BooleanAssembly, FaceAttributesOfBReachTheirCopies) {
 
 TEST(BooleanAssembly, ParameterizedMeshesKeepTheirUVs) {
     // UV = (x + 0.5 y, z + 0.25 y) on both boxes: every face of the result,
-    // B's copies included (reversed or not), must carry it.
+    // B's copies included (reversed or not, divided or not), must carry it.
     for (const int operation : {0, 1}) {
         SCOPED_TRACE(operation);
-        TwoBoxes boxes(true);
+        TwoBoxes boxes(true, SegmentTableS::kIntersectionFlag, [](TwoBoxes& t) { divideRingFace(t); });
         const Assembled out = assemble(boxes, operation, 0);
         ASSERT_EQ(out.status, 0);
         ASSERT_TRUE(out.mesh && out.mesh->isParameterized());
@@ -194,7 +205,7 @@ TEST(BooleanAssembly, ParameterizedMeshesKeepTheirUVs) {
             }
             ++faces;
         }
-        EXPECT_EQ(faces, operation == 0 ? 10 + 58 : 10 + 2);
+        EXPECT_EQ(faces, operation == 0 ? 10 + 58 + 2 : 10 + 2);
     }
 }
 
