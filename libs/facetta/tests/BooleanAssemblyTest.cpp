@@ -354,3 +354,51 @@ TEST(BooleanAssembly, RebindKeepsOnlyMatchingMeshesAndUVs) {
         }
     }
 }
+
+TEST(BooleanAssembly, AppendFacesReusesMappedVerticesAndCarriesUVFaces) {
+    std::int32_t divided = -1;
+    TwoBoxes boxes(true, SegmentTableS::kIntersectionFlag, [&](TwoBoxes& t) { divided = divideRingFace(t); });
+    const std::int32_t piece0 = boxes.overlayB.faceCount, piece1 = piece0 + 1;
+    // The inner square's first face: all corners on the seam, mapped to A.
+    std::int32_t seamFace = -1;
+    while (boxes.b->getNextFace(seamFace) == 0)
+        if (isInnerSquare(centroid(*boxes.b, seamFace))) break;
+    const std::vector<std::int32_t> faces{divided, piece0, piece1, seamFace};
+
+    for (const int operation : {0, 1}) {
+        SCOPED_TRACE(operation);
+        PolyOverlayS overlayA(boxes.a.get());
+        std::vector<std::int32_t> vertexMap = boxes.vertexMap, faceMap;
+        ASSERT_EQ(appendFaces(faces, boxes.overlayB, faceMap, overlayA, vertexMap, operation), 0);
+        ASSERT_EQ(faceMap, (std::vector<std::int32_t>{overlayA.faceCount, overlayA.faceCount + 1,
+                                                       overlayA.faceCount + 2, overlayA.faceCount + 3}));
+        // The division's vertex is covered by the grown map.
+        EXPECT_EQ(vertexMap.size(), boxes.overlayB.appendedVertices.size() + boxes.b->getPointCloudI()->getNumberOfPointSlots());
+        ASSERT_EQ(overlayA.appendedUVFaces.size(), faces.size());
+        for (std::size_t j = 0; j < faces.size(); ++j) {
+            const PolygonFaceS from = boxes.overlayB.getFace(faces[j]);
+            const PolygonFaceS to = overlayA.getFace(faceMap[j]);
+            const PolygonFaceS uvTo = overlayA.appendedUVFaces[j];
+            EXPECT_EQ(overlayA.appendedUVFaceOwners[j], faceMap[j]);
+            for (int k = 0; k < 3; ++k) {
+                const int source = operation == 1 ? 2 - k : k;
+                PolyOverlayS::Point3 pb, pa;
+                ASSERT_EQ(boxes.overlayB.getPoint(from.mVtxId[source], pb), 0);
+                ASSERT_EQ(overlayA.getPoint(to.mVtxId[k], pa), 0);
+                EXPECT_EQ(pa, pb);
+                // A vertex of B on the seam is A's own; any other is appended.
+                const std::int32_t v = from.mVtxId[source];
+                const bool mapped = v < static_cast<std::int32_t>(boxes.vertexMap.size()) &&
+                                    boxes.vertexMap[static_cast<std::size_t>(v)] >= 0;
+                EXPECT_EQ(mapped, to.mVtxId[k] < overlayA.pointCount);
+                if (j == 3) {
+                    EXPECT_TRUE(mapped);
+                }
+                PolyOverlayS::Point2 uv;
+                ASSERT_EQ(overlayA.getUVPoint(uvTo.mVtxId[k], uv), 0);
+                EXPECT_DOUBLE_EQ(uv[0], pb[0] + 0.5 * pb[1]);
+                EXPECT_DOUBLE_EQ(uv[1], pb[2] + 0.25 * pb[1]);
+            }
+        }
+    }
+}
