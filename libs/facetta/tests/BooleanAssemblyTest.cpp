@@ -239,6 +239,11 @@ TEST(BooleanAssembly, CommitMapsTheIdsOfReusedSlots) {
     const MeshPtr mesh = makeMesh(strip(2));
     ASSERT_EQ(mesh->deleteFace(1, false, nullptr, true), 0);
     ASSERT_EQ(mesh->deleteFace(3, false, nullptr, true), 0);
+    FaceAttributeU plain{}, cut{};
+    plain.iValue = 1;
+    cut.iValue = 5;
+    ASSERT_EQ(mesh->enableAttribute(eFaceAttrMaterial, &plain), 0);
+    ASSERT_EQ(mesh->setAttribute(0, eFaceAttrMaterial, cut, true), 0);
     PolyOverlayS overlay(mesh.get());
     std::int32_t m = -1, id = -1;
     overlay.appendVertex({2.0 / 3.0, 1.0 / 3.0, 0.0}, m);
@@ -258,6 +263,10 @@ TEST(BooleanAssembly, CommitMapsTheIdsOfReusedSlots) {
         ASSERT_TRUE(mesh->isEffectiveFace(face));
         const PolygonFaceS& got = *mesh->getPointerOfFace(face);
         EXPECT_EQ((std::array<std::int32_t, 3>{got.mVtxId[0], got.mVtxId[1], got.mVtxId[2]}), corners) << face;
+        // The pieces of the cut face keep its material wherever they landed.
+        FaceAttributeU value{};
+        ASSERT_EQ(mesh->getAttribute(face, eFaceAttrMaterial, value, true), 0);
+        EXPECT_EQ(value.iValue, face == 2 ? 1 : 5) << face;
     }
     EXPECT_EQ(mesh->getNumberOfFaces(), 4);
 }

@@ -89,19 +89,20 @@ int PolyOverlayS::commit(std::unordered_map<std::int32_t, std::int32_t>& faceIdM
         std::vector<bool> appendedUVWritten(appendedUVFaces.size(), false);
 
         // Creates the face and, when the overlay has a UV record for it, its UV face.
-        auto create = [&](const PolygonFaceS& record, const PolygonFaceS* uvRecord, std::int32_t& newId) -> bool {
+        auto create = [&](const PolygonFaceS& record, const PolygonFaceS* uvRecord, std::int32_t attributeTemplate,
+                          std::int32_t& newId) -> bool {
             std::int32_t corners[3];
             for (int i = 0; i < 3; ++i) {
                 corners[i] = mapId(record.mVtxId[i], pointCount, createdVertices);
                 if (corners[i] < 0) return false;
             }
-            if (uvRecord == nullptr) return mesh->createFace(3, corners, newId, -1) == 0;
+            if (uvRecord == nullptr) return mesh->createFace(3, corners, newId, attributeTemplate) == 0;
             std::int32_t uvCorners[3];
             for (int i = 0; i < 3; ++i) {
                 uvCorners[i] = mapId(uvRecord->mVtxId[i], uvPointCount, createdUVPoints);
                 if (uvCorners[i] < 0) return false;
             }
-            return parameterized->createFaceWithUV(3, corners, uvCorners, newId, -1) == 0;
+            return parameterized->createFaceWithUV(3, corners, uvCorners, newId, attributeTemplate) == 0;
         };
         // The UV record the overlay holds for a 3D overlay face: its replaced
         // UV face first, else an appended UV face made for it.
@@ -123,15 +124,24 @@ int PolyOverlayS::commit(std::unordered_map<std::int32_t, std::int32_t>& faceIdM
             const std::int32_t oldUVFace = withUV ? parameterized->getUVFaceId(faceId) : -1;
             const PolygonFaceS* uvRecord = uvRecordOf(faceId, oldUVFace);
             if (mesh->deleteFace(faceId, false, nullptr, true) != 0) return -9;
+            // The deleted slot still holds the face's attribute values: the
+            // pieces of a cut face keep its colour and material.
             std::int32_t newId = -1;
-            if (!create(replacedFaces[position], uvRecord, newId)) return -9;
+            if (!create(replacedFaces[position], uvRecord, faceId, newId)) return -9;
             if (newId != faceId) faceIdMap[faceId] = newId;
         }
         for (std::size_t j = 0; j < appendedFaces.size(); ++j) {
             const std::int32_t overlayId = faceCount + static_cast<std::int32_t>(j);
             const PolygonFaceS* uvRecord = uvRecordOf(overlayId, -1);
+            // A piece cut from a mesh face takes that face's values, wherever
+            // the commit has put it.
+            std::int32_t attributeTemplate = -1;
+            if (const std::int32_t origin = appendedFaceOrigins[j]; origin >= 0 && origin < faceCount) {
+                const auto moved = faceIdMap.find(origin);
+                attributeTemplate = moved != faceIdMap.end() ? moved->second : origin;
+            }
             std::int32_t newId = -1;
-            if (!create(appendedFaces[j], uvRecord, newId)) return -9;
+            if (!create(appendedFaces[j], uvRecord, attributeTemplate, newId)) return -9;
             if (newId != overlayId) faceIdMap[overlayId] = newId;
         }
 
