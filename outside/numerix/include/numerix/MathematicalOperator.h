@@ -287,16 +287,17 @@ public:
     // ---- Crossing segment of two triangles ---------------------------------
 
     // The segment along which triangle a0 a1 a2 crosses triangle b0 b1 b2,
-    // given their unit normals. Each end gets, per triangle, its position
-    // (ePosCorner with the corner index, ePosEdge with k for the edge from
-    // corner k to corner k + 1, else ePosInside); corners within the tolerance
-    // of the other plane count as lying on it (their side otherwise comes from
-    // an exact orientation test), and points within the tolerance of a corner
-    // or an edge count as lying there. start lies before end along
+    // given their unit normals. Which side of the other plane each corner
+    // lies on is decided exactly (never by the tolerance), so that faces
+    // sharing an edge agree on where the crossing line passes. Each end gets,
+    // per triangle, its position: ePosCorner with the corner index, ePosEdge
+    // with k for the edge from corner k to corner k + 1, else ePosInside; an
+    // end within the tolerance of a corner counts as that corner, one within
+    // it of an edge as that edge. start lies before end along
     // normalA x normalB. With snapToCorners an end at a corner is moved onto
     // it. eMathSuccess (also for a single touching point, start = end),
-    // eMathNoSolution when they do not meet, eMathParallel for coplanar or
-    // parallel triangles, eMathDegenerate for a triangle without a normal,
+    // eMathNoSolution when they do not meet, eMathParallel for coplanar
+    // triangles, eMathDegenerate for a triangle without a normal,
     // eMathInvalidArgument for a null output or a non-finite input.
     static EMathReturn getIntersectionSegmentOnTriangles(const Point3& a0, const Point3& a1, const Point3& a2,
                                                          const Point3& b0, const Point3& b1, const Point3& b2,

@@ -137,17 +137,17 @@ bool unitNormal(const MathematicalOperator::Point3& given, const V3* c, V3& n) {
     return true;
 }
 
-// Sides of the corners of t against the plane of o: 0 within the tolerance,
-// else the side, by an exact test where rounding could flip it.
-void sides(const Triangle& t, const Triangle& o, double tol, const double* rawO[3], int* side) {
+// Sides of the corners of t against the plane of o, by an exact test where
+// rounding could flip them. Sides are never widened by the tolerance: a
+// corner near the plane but off it still has its side, so the neighbours of
+// a face always agree on where the crossing line enters and leaves it.
+void sides(const Triangle& t, const Triangle& o, const double* rawO[3], int* side) {
     const V3 wind = detail::cross(o.c[1] - o.c[0], o.c[2] - o.c[0]);
     const int windSign = detail::dot(wind, o.n) >= 0.0 ? 1 : -1;
     const double unsure = 1e-12 * (t.scale + o.scale);
     for (int k = 0; k < 3; ++k) {
         const double d = detail::dot(t.c[k] - o.c[0], o.n);
-        if (std::abs(d) <= tol) {
-            side[k] = 0;
-        } else if (std::abs(d) > unsure) {
+        if (std::abs(d) > unsure) {
             side[k] = d > 0.0 ? 1 : -1;
         } else {
             double p[3];
@@ -167,8 +167,10 @@ V3 crossing(const V3& p, double dp, const V3& q, double dq) {
     return a + (b - a) * (da / (da - db));
 }
 
-// Ends of the cut of t by the plane of o along the line direction L.
-int cuts(const Triangle& t, const int* side, const Triangle& o, const V3& L, Cut* out) {
+// Ends of the cut of t by the plane of o: corners on the plane and edge
+// crossings, an edge crossing within the tolerance of a corner counting as
+// that corner.
+int cuts(const Triangle& t, const int* side, const Triangle& o, double tol, Cut* out) {
     double d[3];
     for (int k = 0; k < 3; ++k) d[k] = detail::dot(t.c[k] - o.c[0], o.n);
     int n = 0;
@@ -177,16 +179,20 @@ int cuts(const Triangle& t, const int* side, const Triangle& o, const V3& L, Cut
     }
     for (int k = 0; k < 3 && n < 2; ++k) {
         const int m = (k + 1) % 3;
-        if (side[k] * side[m] < 0) {
-            // A corner beyond the tolerance may still have a rounded distance
-            // of the wrong sign; keep the fraction inside the edge.
-            double dk = d[k], dm = d[m];
-            if (dk * side[k] <= 0.0) dk = side[k] * 1e-300;
-            if (dm * side[m] <= 0.0) dm = side[m] * 1e-300;
-            out[n++] = Cut{crossing(t.c[k], dk, t.c[m], dm), 0.0, ePosEdge, k};
+        if (side[k] * side[m] >= 0) continue;
+        // The rounded distances may disagree with the exact sides; keep the
+        // fraction inside the edge.
+        double dk = d[k], dm = d[m];
+        if (dk * side[k] <= 0.0) dk = side[k] * 1e-300;
+        if (dm * side[m] <= 0.0) dm = side[m] * 1e-300;
+        Cut cut{crossing(t.c[k], dk, t.c[m], dm), 0.0, ePosEdge, k};
+        const double nearK = detail::norm2(cut.point - t.c[k]), nearM = detail::norm2(cut.point - t.c[m]);
+        if (std::min(nearK, nearM) < tol * tol) {
+            cut.position = ePosCorner;
+            cut.element = nearK <= nearM ? k : m;
         }
+        out[n++] = cut;
     }
-    for (int k = 0; k < n; ++k) out[k].t = detail::dot(out[k].point, L);
     return n;
 }
 
@@ -250,23 +256,37 @@ EMathReturn MathematicalOperator::getIntersectionSegmentOnTriangles(
     }
 
     int sideA[3], sideB[3];
-    sides(A, B, tol, rawB, sideA);
+    sides(A, B, rawB, sideA);
     auto oneSide = [](const int* s) { return s[0] * s[1] > 0 && s[1] * s[2] > 0; };
     if (oneSide(sideA)) return eMathNoSolution;
-    sides(B, A, tol, rawA, sideB);
+    sides(B, A, rawA, sideB);
     if (oneSide(sideB)) return eMathNoSolution;
     auto flat = [](const int* s) { return s[0] == 0 && s[1] == 0 && s[2] == 0; };
     if (flat(sideA) || flat(sideB)) return eMathParallel;
 
+    Cut cutA[2], cutB[2];
+    const int nA = cuts(A, sideA, B, tol, cutA);
+    const int nB = cuts(B, sideB, A, tol, cutB);
+    if (nA == 0 || nB == 0) return eMathNoSolution;
+
+    // Both cuts lie on the crossing line. Its direction comes from the
+    // normals unless they are nearly parallel; then from the longer cut,
+    // turned the same way.
     V3 L = detail::cross(A.n, B.n);
     const double lengthL = detail::norm(L);
-    if (!(lengthL > 1e-12)) return eMathParallel;
-    L = L * (1.0 / lengthL);
-
-    Cut cutA[2], cutB[2];
-    const int nA = cuts(A, sideA, B, L, cutA);
-    const int nB = cuts(B, sideB, A, L, cutB);
-    if (nA == 0 || nB == 0) return eMathNoSolution;
+    if (lengthL > 1e-8) {
+        L = L * (1.0 / lengthL);
+    } else {
+        const V3 alongA = nA == 2 ? cutA[1].point - cutA[0].point : V3{0, 0, 0};
+        const V3 alongB = nB == 2 ? cutB[1].point - cutB[0].point : V3{0, 0, 0};
+        V3 along = detail::norm2(alongA) >= detail::norm2(alongB) ? alongA : alongB;
+        const double l = detail::norm(along);
+        if (!(l > 0.0)) return eMathNoSolution; // both cuts are single points
+        along = along * (1.0 / l);
+        L = detail::dot(along, L) < 0.0 ? along * -1.0 : along;
+    }
+    for (int k = 0; k < nA; ++k) cutA[k].t = detail::dot(cutA[k].point, L);
+    for (int k = 0; k < nB; ++k) cutB[k].t = detail::dot(cutB[k].point, L);
     const bool swapA = nA == 2 && cutA[1].t < cutA[0].t, swapB = nB == 2 && cutB[1].t < cutB[0].t;
     const Cut& loA = cutA[swapA ? 1 : 0];
     const Cut& hiA = cutA[nA == 2 && !swapA ? 1 : 0];
