@@ -48,7 +48,9 @@ public:
                   const std::vector<PolygonT<int, 3>>* secondPolygons,
                   const std::vector<Point3>* secondPoints) override;
     // Tests the faces of two leaves pairwise; a face whose corners cannot be
-    // read is skipped. Always 0, so every overlapping leaf pair is visited.
+    // read is skipped, and so is a pair whose face boxes are apart (faces
+    // that do not touch cannot cross). Always 0, so every overlapping leaf
+    // pair is visited.
     int collideLeaves(const Box3& firstBox, const std::vector<std::int32_t>& firstIds, const Box3& secondBox,
                       const std::vector<std::int32_t>& secondIds) override;
 
@@ -81,6 +83,7 @@ private:
         std::int32_t id;
         Point3 corners[3];
         Point3 normal;
+        Box3 box;
     };
 
     void readFaces(const Side& side, const std::vector<std::int32_t>& ids, std::vector<Face>& out) const;

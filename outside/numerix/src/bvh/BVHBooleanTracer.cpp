@@ -99,6 +99,8 @@ void BVHBooleanTracer::readFaces(const Side& side, const std::vector<std::int32_
         if (!side.corners(id, face.corners)) continue;
         face.id = id;
         face.normal = side.normal(id);
+        face.box = Box3::emptyBox();
+        for (const Point3& c : face.corners) face.box.add(c);
         out.push_back(face);
     }
 }
@@ -123,6 +125,9 @@ int BVHBooleanTracer::collideLeaves(const Box3& firstBox, const std::vector<std:
         outer.id = id;
         outer.normal = outerSide.normal(id);
         for (const Face& inner : m_inner) {
+            // Large leaves (the depth limit keeps them so on big meshes) make
+            // most pairs fail here, far cheaper than in the triangle test.
+            if (!overlaps(box, inner.box)) continue;
             const Face& fa = firstOuter ? outer : inner;
             const Face& fb = firstOuter ? inner : outer;
             ++m_tested;

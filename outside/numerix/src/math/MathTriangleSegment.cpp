@@ -121,13 +121,14 @@ struct Cut {
 struct Triangle {
     V3 c[3];
     V3 n; // unit normal
-    double scale = 0.0;
 };
 
 // The unit normal given, or the corners' one when the given one is unusable.
 bool unitNormal(const MathematicalOperator::Point3& given, const V3* c, V3& n) {
     n = detail::load3(given.data());
-    double l = detail::norm(n);
+    const double l2 = detail::norm2(n);
+    if (std::abs(l2 - 1.0) < 1e-6) return true; // the usual case: unit already
+    double l = std::sqrt(l2);
     if (!(l > 0.5 && l < 2.0) || !detail::finite(n)) {
         n = detail::cross(c[1] - c[0], c[2] - c[0]);
         l = detail::norm(n);
@@ -142,18 +143,22 @@ bool unitNormal(const MathematicalOperator::Point3& given, const V3* c, V3& n) {
 // corner near the plane but off it still has its side, so the neighbours of
 // a face always agree on where the crossing line enters and leaves it.
 void sides(const Triangle& t, const Triangle& o, const double* rawO[3], int* side) {
-    const V3 wind = detail::cross(o.c[1] - o.c[0], o.c[2] - o.c[0]);
-    const int windSign = detail::dot(wind, o.n) >= 0.0 ? 1 : -1;
-    const double unsure = 1e-12 * (t.scale + o.scale);
+    int windSign = 0;
     for (int k = 0; k < 3; ++k) {
-        const double d = detail::dot(t.c[k] - o.c[0], o.n);
-        if (std::abs(d) > unsure) {
+        const V3 r = t.c[k] - o.c[0];
+        const double d = detail::dot(r, o.n);
+        // Far above the rounding of d, whatever the normal's own rounding.
+        if (std::abs(d) > 1e-12 * detail::maxAbs(r)) {
             side[k] = d > 0.0 ? 1 : -1;
-        } else {
-            double p[3];
-            detail::store3(t.c[k], p);
-            side[k] = windSign * orientationSign(rawO[0], rawO[1], rawO[2], p);
+            continue;
         }
+        if (windSign == 0) {
+            const V3 wind = detail::cross(o.c[1] - o.c[0], o.c[2] - o.c[0]);
+            windSign = detail::dot(wind, o.n) >= 0.0 ? 1 : -1;
+        }
+        double p[3];
+        detail::store3(t.c[k], p);
+        side[k] = windSign * orientationSign(rawO[0], rawO[1], rawO[2], p);
     }
 }
 
@@ -244,16 +249,17 @@ EMathReturn MathematicalOperator::getIntersectionSegmentOnTriangles(
     const double* rawA[3] = {a0.data(), a1.data(), a2.data()};
     const double* rawB[3] = {b0.data(), b1.data(), b2.data()};
     Triangle A, B;
+    double sum = 0.0; // not finite when any coordinate is not
     for (int k = 0; k < 3; ++k) {
         A.c[k] = detail::load3(rawA[k]);
         B.c[k] = detail::load3(rawB[k]);
-        if (!detail::finite(A.c[k]) || !detail::finite(B.c[k])) return eMathInvalidArgument;
+        sum += A.c[k].x + A.c[k].y + A.c[k].z + B.c[k].x + B.c[k].y + B.c[k].z;
+    }
+    if (!std::isfinite(sum)) {
+        for (int k = 0; k < 3; ++k)
+            if (!detail::finite(A.c[k]) || !detail::finite(B.c[k])) return eMathInvalidArgument;
     }
     if (!unitNormal(normalA, A.c, A.n) || !unitNormal(normalB, B.c, B.n)) return eMathDegenerate;
-    for (int k = 0; k < 3; ++k) {
-        A.scale = std::max(A.scale, detail::maxAbs(A.c[k]));
-        B.scale = std::max(B.scale, detail::maxAbs(B.c[k]));
-    }
 
     int sideA[3], sideB[3];
     sides(A, B, rawB, sideA);
