@@ -11,6 +11,7 @@
 
 #include <numerix/BVHBooleanTracer.h>
 #include <numerix/BVHPolygonTreeT.h>
+#include <numerix/LogCapture.h>
 
 #include <gtest/gtest.h>
 
@@ -196,6 +197,26 @@ TEST(PolyBooleanOperator, MeshesThatDoNotCrossGiveEightAndStayUnchanged) {
             EXPECT_TRUE(a->isEqual(copyA.get()));
             EXPECT_TRUE(b->isEqual(copyB.get()));
         }
+}
+
+TEST(PolyBooleanOperator, ExecuteTracesItsTimeAndStatus) {
+    MeshPtr a = sphere(1.0, 1, {0, 0, 0}), b = sphere(1.0, 1, {3, 0, 0});
+    auto op = PolyBooleanOperatorI::create();
+    op->setFirstPolyHedron(a.get());
+    op->setSecondPolyHedron(b.get());
+    Numerix::LogCapture capture("Facetta::PolyBooleanOperator::*", 0);
+    EXPECT_EQ(op->execute(nullptr)->getStatus(), 8);
+    const auto texts = capture.texts();
+    const std::vector<std::wstring> expected{
+        L"--- begin Facetta::PolyBooleanOperator::execute ---",
+        L"--- begin Facetta::PolyBooleanOperator::prepare ---", L"return status:8",
+        L"--- end Facetta::PolyBooleanOperator::execute ---"};
+    auto at = texts.begin();
+    for (const std::wstring& line : expected) {
+        at = std::find(at, texts.end(), line);
+        EXPECT_NE(at, texts.end()) << std::string(line.begin(), line.end());
+    }
+    EXPECT_TRUE(capture.contains(L"total process time:"));
 }
 
 TEST(PolyBooleanOperator, DeletedFaceSlotsTakeNoPart) {
