@@ -110,9 +110,9 @@ TEST(PolyBooleanOperator, PrepareChecksItsInput) {
 }
 
 TEST(PolyBooleanOperator, PolylinesFollowTheRecordsAroundTheCrossing) {
-    // Two spheres crossing along one circle. With a tolerance near the length
-    // of the shortest records, chaining by nearest ends may leave some of
-    // them as chains of their own; with a small one the circle is one chain.
+    // Two spheres crossing along one circle: consecutive records meet
+    // exactly, so the circle is one chain also when the tolerance is near
+    // the length of the shortest records.
     MeshPtr a = sphere(1.0, 3, {0, 0, 0}), b = sphere(0.8, 3, {0.9, 0.13, 0.07});
     for (double tolerance : {0.01, 0.001}) {
         auto op = PolyBooleanOperatorI::create();
@@ -136,14 +136,8 @@ TEST(PolyBooleanOperator, PolylinesFollowTheRecordsAroundTheCrossing) {
             }
         }
         EXPECT_EQ(std::count(uses.begin(), uses.end(), 1), static_cast<std::ptrdiff_t>(uses.size()));
-        // The longest chain is the closed circle.
-        const auto longest = std::max_element(lines.begin(), lines.end(),
-                                              [](const auto& x, const auto& y) { return x.size() < y.size(); });
-        EXPECT_LT(longest->front().distance(longest->back()), tolerance);
-        EXPECT_GT(longest->size(), o.records().size() * 9 / 10);
-        if (tolerance < 0.005) {
-            EXPECT_EQ(lines.size(), 1u);
-        }
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].front(), lines[0].back()); // closed
         // Every record's segment lies on both of its faces, up to ends moved
         // onto a corner within the tolerance.
         for (const TriangleIntersectionS& r : o.records())

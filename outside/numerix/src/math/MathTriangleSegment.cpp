@@ -301,21 +301,27 @@ EMathReturn MathematicalOperator::getIntersectionSegmentOnTriangles(
     const double lo = std::max(loA.t, loB.t), hi = std::min(hiA.t, hiB.t);
     if (lo > hi) return eMathNoSolution;
 
-    // One end: where it lies on both triangles and its point.
+    // One end: where it lies on both triangles and its point. The point is
+    // always the inner of the two cut ends, the one the neighbouring face
+    // pair computes the same way, so that consecutive records meet exactly;
+    // the tolerance only widens where the end is said to lie.
     auto settle = [&](const Cut& onA, const Cut& onB, bool low, Point3& out, int slot) {
         const bool both = std::abs(onA.t - onB.t) <= tol;
-        const bool fromA = both || (low ? onA.t > onB.t : onA.t < onB.t);
+        const bool fromA = low ? onA.t >= onB.t : onA.t <= onB.t;
         V3 p = fromA ? onA.point : onB.point;
-        if (both) {
-            positionsA[slot] = onA.position, elementsA[slot] = onA.element;
-            positionsB[slot] = onB.position, elementsB[slot] = onB.element;
-        } else if (fromA) {
-            positionsA[slot] = onA.position, elementsA[slot] = onA.element;
-            locate(p, B, tol, positionsB[slot], elementsB[slot]);
-        } else {
-            positionsB[slot] = onB.position, elementsB[slot] = onB.element;
-            locate(p, A, tol, positionsA[slot], elementsA[slot]);
-        }
+        // The triangle whose cut gave the point names its element; the other
+        // is searched around the point, falling back on its own cut end when
+        // that lies within the tolerance along the line.
+        const Cut& own = fromA ? onA : onB;
+        const Cut& other = fromA ? onB : onA;
+        EPosInfo otherPosition;
+        int otherElement;
+        locate(p, fromA ? B : A, tol, otherPosition, otherElement);
+        if (both && otherPosition == ePosInside) otherPosition = other.position, otherElement = other.element;
+        (fromA ? positionsA : positionsB)[slot] = own.position;
+        (fromA ? elementsA : elementsB)[slot] = own.element;
+        (fromA ? positionsB : positionsA)[slot] = otherPosition;
+        (fromA ? elementsB : elementsA)[slot] = otherElement;
         if (snapToCorners) {
             if (positionsA[slot] == ePosCorner) p = A.c[elementsA[slot]];
             else if (positionsB[slot] == ePosCorner) p = B.c[elementsB[slot]];
