@@ -181,7 +181,9 @@ TEST(PolyBooleanOperator, MeshesThatDoNotCrossGiveEightAndStayUnchanged) {
             op->setOperation(operation);
             op->setOutputMode(mode);
             if (mode == 0) {
-                EXPECT_EQ(op->prepare(nullptr), 8); // otherwise execute prepares
+                Polylines lines(2); // emptied
+                EXPECT_EQ(op->prepare(&lines), 8); // otherwise execute prepares
+                EXPECT_TRUE(lines.empty());
             }
             auto result = op->execute(nullptr);
             EXPECT_EQ(result->getStatus(), 8) << operation << " " << mode;

@@ -83,6 +83,7 @@ int PolyBooleanOperator::prepare(std::vector<std::vector<Point3>>* polylines) {
     if (treeA.collide(treeB, tracer) != 0) return -9;
 
     if (m_records.empty()) {
+        if (polylines != nullptr) polylines->clear(); // no stale lines from an earlier call
         m_prepared = true;
         return 8;
     }
