@@ -36,6 +36,14 @@ MeshPtr sliver(double width) {
     return makeMesh({{1, 1, -1}, {1 + 2 * width, 1, -1}, {1 + width, 1, 1}}, {{0, 1, 2}});
 }
 
+// Axis-aligned box from lo to hi, twelve outward triangles.
+MeshPtr box(const P3& lo, const P3& hi) {
+    std::vector<P3> p;
+    for (int k = 0; k < 8; ++k) p.emplace_back(k & 1 ? hi[0] : lo[0], k & 2 ? hi[1] : lo[1], k & 4 ? hi[2] : lo[2]);
+    return makeMesh(p, {{0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6}, {0, 1, 5}, {0, 5, 4},
+                        {2, 6, 7}, {2, 7, 3}, {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}});
+}
+
 PolyBooleanOperator& impl(PolyBooleanOperatorI& op) { return dynamic_cast<PolyBooleanOperator&>(op); }
 
 double distanceToTriangle(const PolyHedronI& mesh, std::int32_t face, const P3& p) {
@@ -193,6 +201,27 @@ TEST(PolyBooleanOperator, MeshesThatDoNotCrossGiveEightAndStayUnchanged) {
             EXPECT_TRUE(a->isEqual(copyA.get()));
             EXPECT_TRUE(b->isEqual(copyB.get()));
         }
+}
+
+TEST(PolyBooleanOperator, BoxesTouchingOnAFaceMeetAlongTheContactOutline) {
+    // B's end face lies inside A's face x = 1: the coplanar pairs give no
+    // record, B's side faces meet A's face along the outline of the contact.
+    MeshPtr a = box({0, 0, 0}, {1, 1, 1}), b = box({1, 0.25, 0.25}, {2, 0.75, 0.75});
+    auto op = PolyBooleanOperatorI::create();
+    op->setFirstPolyHedron(a.get());
+    op->setSecondPolyHedron(b.get());
+    Polylines lines;
+    ASSERT_EQ(op->prepare(&lines), 0);
+    double length = 0.0;
+    for (const TriangleIntersectionS& r : impl(*op).records()) {
+        EXPECT_EQ(r.start[0], 1.0);
+        EXPECT_EQ(r.end[0], 1.0);
+        length += r.start.distance(r.end);
+    }
+    // Each side of the 0.5 square once per side face of B that holds it.
+    EXPECT_NEAR(length, 4 * 0.5, 1e-12);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].front(), lines[0].back());
 }
 
 TEST(PolyBooleanOperator, ExecuteTracesItsTimeAndStatus) {
