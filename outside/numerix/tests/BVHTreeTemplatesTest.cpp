@@ -263,11 +263,13 @@ TEST(NumerixBooleanTracer, CollisionFindsEveryCrossingPair) {
     ASSERT_EQ(a.build(), 0);
     ASSERT_EQ(b.build(), 0);
     BVHBooleanTracer tracer;
-    std::vector<BooleanCrossingS> crossings;
-    tracer.setResultContainer(&crossings);
+    std::vector<TriangleIntersectionS> records;
+    tracer.setRecords(&records);
     ASSERT_EQ(a.collide(b, tracer), 0);
     std::set<std::pair<int, int>> found;
-    for (const auto& c : crossings) found.emplace(c.firstId, c.secondId);
+    for (const auto& r : records) {
+        EXPECT_TRUE(found.emplace(r.faceA, r.faceB).second) << "a face pair is recorded once";
+    }
     std::set<std::pair<int, int>> expected;
     auto corner = [](const RandomTriangles& s, const Tri& t, int k) {
         return s.points[static_cast<std::size_t>(t[k])].data();

@@ -4,6 +4,7 @@
 
 #include <facetta/PolyBooleanOperatorI.h>
 
+#include <numerix/BVHBooleanTracer.h>
 #include <numerix/EDirection.h>
 #include <numerix/PointT.h>
 
@@ -15,7 +16,7 @@
 namespace Facetta {
 
 class PolyHedronI;
-struct TriangleIntersectionS;
+using TriangleIntersectionS = Numerix::TriangleIntersectionS;
 
 // The graph boolean: imprint the intersection into overlays of both meshes,
 // divide the crossed faces, classify the regions and assemble the result.
@@ -62,7 +63,7 @@ public:
                               std::vector<std::int32_t>& vertexMapBToA, std::unique_ptr<PolyHedronI>& result);
 
     // Read by the tests.
-    const std::vector<TriangleIntersectionS>& records() const;
+    const std::vector<TriangleIntersectionS>& records() const { return m_records; }
     const std::vector<std::vector<std::size_t>>& chains() const { return m_chains; }
 
 private:
@@ -75,7 +76,7 @@ private:
     bool m_chained = false;
     std::vector<Point3> m_normalsA;
     std::vector<Point3> m_normalsB;
-    std::unique_ptr<std::vector<TriangleIntersectionS>> m_records;
+    std::vector<TriangleIntersectionS> m_records;
     std::vector<std::vector<std::size_t>> m_chains;
     std::vector<std::vector<Numerix::EDirection>> m_chainDirections;
 };

@@ -17,28 +17,26 @@ class BVHCollideTracerIT {
 public:
     virtual ~BVHCollideTracerIT() = default;
     // Whether the two nodes may hold a pair of interest.
-    virtual bool checkBoxPair(const AABBT<T, N>& first, const AABBT<T, N>& second) = 0;
-    // true: split the first node; false: split the second. The flags tell
-    // whether each node is inner.
-    virtual bool chooseSide(const AABBT<T, N>& first, bool firstInner, const AABBT<T, N>& second,
-                            bool secondInner) = 0;
+    virtual bool isBoxOverlapped(const AABBT<T, N>& first, const AABBT<T, N>& second) = 0;
+    // Of two inner nodes, true descends the first, false the second.
+    virtual bool isFirstBoxLarger(const AABBT<T, N>& first, const AABBT<T, N>& second) = 0;
 };
 
 // Two-tree tracer over polygon trees: the sources of both trees, then the
 // item lists of every pair of leaves that the search reaches.
 template <typename T, int N, int P>
-class BVHCollidePolygonTracerIT : public BVHCollideTracerIT<T, N> {
+class BVHCollidePolygonTracerIT : public virtual BVHCollideTracerIT<T, N> {
 public:
-    virtual int setPolygonAccessorPair(const PolygonAccessorIT<int, P>* firstPolygons,
-                                       const PointAccessorIT<T, N>* firstPoints,
-                                       const PolygonAccessorIT<int, P>* secondPolygons,
-                                       const PointAccessorIT<T, N>* secondPoints) = 0;
-    virtual int setPolygonPair(const std::vector<PolygonT<int, P>>* firstPolygons,
-                               const std::vector<PointT<T, N>>* firstPoints,
-                               const std::vector<PolygonT<int, P>>* secondPolygons,
-                               const std::vector<PointT<T, N>>* secondPoints) = 0;
-    virtual int tracePairs(const AABBT<T, N>& firstBox, const std::vector<std::int32_t>& firstIds,
-                           const AABBT<T, N>& secondBox, const std::vector<std::int32_t>& secondIds) = 0;
+    virtual int setPolyHedrons(const PolygonAccessorIT<int, P>* firstPolygons, const PointAccessorIT<T, N>* firstPoints,
+                               const PolygonAccessorIT<int, P>* secondPolygons,
+                               const PointAccessorIT<T, N>* secondPoints) = 0;
+    virtual int setArrays(const std::vector<PolygonT<int, P>>* firstPolygons,
+                          const std::vector<PointT<T, N>>* firstPoints,
+                          const std::vector<PolygonT<int, P>>* secondPolygons,
+                          const std::vector<PointT<T, N>>* secondPoints) = 0;
+    // A non-zero result stops the search and is its result.
+    virtual int collideLeaves(const AABBT<T, N>& firstBox, const std::vector<std::int32_t>& firstIds,
+                              const AABBT<T, N>& secondBox, const std::vector<std::int32_t>& secondIds) = 0;
 };
 
 } // namespace Numerix

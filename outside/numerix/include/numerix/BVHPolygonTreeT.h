@@ -106,13 +106,13 @@ public:
         int status;
         if (m_polygons && other.m_polygons) {
             if (m_polygons->empty() || !m_points || m_points->empty()) return -3;
-            status = tracer.setPolygonPair(m_polygons, m_points, other.m_polygons, other.m_points);
+            status = tracer.setArrays(m_polygons, m_points, other.m_polygons, other.m_points);
         } else if (m_polygonAccessor && other.m_polygonAccessor) {
             if (m_polygonAccessor->getNumberOfPolygons() < 1 || !m_pointAccessor ||
                 m_pointAccessor->getNumberOfPoints() < 1)
                 return -3;
-            status = tracer.setPolygonAccessorPair(m_polygonAccessor, m_pointAccessor, other.m_polygonAccessor,
-                                                   other.m_pointAccessor);
+            status = tracer.setPolyHedrons(m_polygonAccessor, m_pointAccessor, other.m_polygonAccessor,
+                                           other.m_pointAccessor);
         } else {
             return -3;
         }
@@ -206,10 +206,10 @@ private:
                   BVHCollidePolygonTracerIT<T, N, P>& tracer) const {
         const Node& a = m_nodes[static_cast<std::size_t>(ia)];
         const Node& b = other.m_nodes[static_cast<std::size_t>(ib)];
-        if (!tracer.checkBoxPair(a.box, b.box)) return 0;
-        if (a.holdsItems() && b.holdsItems()) return tracer.tracePairs(a.box, a.items, b.box, b.items);
+        if (!tracer.isBoxOverlapped(a.box, b.box)) return 0;
+        if (a.holdsItems() && b.holdsItems()) return tracer.collideLeaves(a.box, a.items, b.box, b.items);
         const bool splitSecond =
-            !b.isLeaf() && (a.holdsItems() || (!a.isLeaf() && !tracer.chooseSide(a.box, true, b.box, true)));
+            !b.isLeaf() && (a.holdsItems() || (!a.isLeaf() && !tracer.isFirstBoxLarger(a.box, b.box)));
         if (splitSecond) {
             const int status = visitPair(other, ia, b.second, tracer);
             return status != 0 ? status : visitPair(other, ia, b.first, tracer);

@@ -283,6 +283,30 @@ public:
                                                   const Point3& point2, const Point3& direction2, Point3& on1,
                                                   Point3& on2, double* distance = nullptr,
                                                   double* parameter1 = nullptr, double* parameter2 = nullptr);
+
+    // ---- Crossing segment of two triangles ---------------------------------
+
+    // The segment along which triangle a0 a1 a2 crosses triangle b0 b1 b2,
+    // given their unit normals. Which side of the other plane each corner
+    // lies on is decided exactly (never by the tolerance), so that faces
+    // sharing an edge agree on where the crossing line passes. Each end gets,
+    // per triangle, its position: ePosCorner with the corner index, ePosEdge
+    // with k for the edge from corner k to corner k + 1, else ePosInside; an
+    // end within the tolerance of a corner counts as that corner, one within
+    // it of an edge as that edge. start lies before end along
+    // normalA x normalB. With snapToCorners an end at a corner is moved onto
+    // it. eMathSuccess (also for a single touching point, start = end),
+    // eMathNoSolution when they do not meet, eMathParallel for coplanar
+    // triangles, eMathDegenerate for a triangle without a normal,
+    // eMathInvalidArgument for a null output or a non-finite input.
+    static EMathReturn getIntersectionSegmentOnTriangles(const Point3& a0, const Point3& a1, const Point3& a2,
+                                                         const Point3& b0, const Point3& b1, const Point3& b2,
+                                                         Point3& start, Point3& end, const Point3& normalA,
+                                                         const Point3& normalB, EPosInfo* positionsA,
+                                                         EPosInfo* positionsB, int* elementsA, int* elementsB,
+                                                         double tolerance, bool snapToCorners);
+    // Sign (1, 0, -1) of ((b - a) x (c - a)) . (d - a), exact.
+    static int orientation3D(const Point3& a, const Point3& b, const Point3& c, const Point3& d);
 };
 
 } // namespace Numerix
