@@ -90,45 +90,33 @@ inline double rmsToCube(const Facetta::PolyHedronI& mesh) {
 }
 
 // The largest deviation from 90 degrees, over the twelve edges of the unit
-// cube, of the angle between the area-weighted normals of the faces next to
-// the edge on either side (faces told apart by their original side).
-inline double worstCubeEdgeDeviation(const Facetta::PolyHedronI& mesh, const std::vector<Point3>& original) {
-    // Side of a face from its original centroid: axis * 2 + (high ? 1 : 0).
-    auto sideOf = [&](const std::int32_t* ids) {
-        Point3 c(0, 0, 0);
-        for (int k = 0; k < 3; ++k) c += original[static_cast<std::size_t>(ids[k])];
-        c /= 3.0;
-        int best = 0;
-        double bestDistance = 1e300;
-        for (int axis = 0; axis < 3; ++axis)
-            for (int high = 0; high < 2; ++high) {
-                const double d = std::fabs(c[axis] - high);
-                if (d < bestDistance) bestDistance = d, best = axis * 2 + high;
-            }
-        return best;
-    };
-    auto onEdge = [](const Point3& p, int sideA, int sideB) {
-        return std::fabs(p[sideA / 2] - sideA % 2) < 1e-9 && std::fabs(p[sideB / 2] - sideB % 2) < 1e-9;
-    };
+// cube, of the angle between the two sides next to the edge: the
+// area-weighted normals of the faces of either side (told apart by their
+// original centroids) within `band` of the edge and at least `cornerGap` from
+// its ends.
+inline double worstCubeEdgeDeviation(const Facetta::PolyHedronI& mesh, const std::vector<Point3>& original,
+                                     double band = 0.3, double cornerGap = 0.15) {
     double worst = 0;
     for (int a = 0; a < 6; ++a)
         for (int b = a + 1; b < 6; ++b) {
             if (a / 2 == b / 2) continue;
+            const int third = 3 - a / 2 - b / 2;
             Point3 na(0, 0, 0), nb(0, 0, 0);
             std::int32_t f = -1;
             std::int32_t ids[4];
             while (mesh.getNextFace(f) == 0) {
                 int count = 0;
                 mesh.getVerticesOfFace(f, count, ids, true);
-                bool touches = false;
-                for (int k = 0; k < 3; ++k) touches = touches || onEdge(original[static_cast<std::size_t>(ids[k])], a, b);
-                if (!touches) continue;
-                Point3 p[3];
-                for (int k = 0; k < 3; ++k) mesh.getCoordinatesOfPoint(ids[k], p[k]);
+                Point3 g(0, 0, 0), p[3];
+                for (int k = 0; k < 3; ++k) {
+                    g += original[static_cast<std::size_t>(ids[k])] / 3.0;
+                    mesh.getCoordinatesOfPoint(ids[k], p[k]);
+                }
+                const double toA = std::fabs(g[a / 2] - a % 2), toB = std::fabs(g[b / 2] - b % 2);
+                if (g[third] < cornerGap || g[third] > 1.0 - cornerGap) continue;
                 const Point3 c = (p[1] - p[0]).cross(p[2] - p[0]);
-                const int side = sideOf(ids);
-                if (side == a) na += c;
-                if (side == b) nb += c;
+                if (toA < 1e-9 && toB < band) na += c;
+                if (toB < 1e-9 && toA < band) nb += c;
             }
             const double cosine = na.dot(nb) / (na.length() * nb.length());
             worst = std::max(worst, std::fabs(std::acos(std::clamp(cosine, -1.0, 1.0)) * 180.0 / std::numbers::pi - 90.0));

@@ -15,6 +15,9 @@ namespace {
 
 using Point3 = SmoothVertexS::Point3;
 constexpr double kEps = std::numeric_limits<double>::epsilon();
+// Below this many targets a loop runs on the calling thread: waking a team
+// costs more than the work.
+constexpr std::int32_t kParallelTargets = 4096;
 
 // (A + B) d for two tensor matrices.
 Point3 sumTimes(const double (&a)[3][3], const double (&b)[3][3], const Point3& d) {
@@ -119,7 +122,7 @@ double Smoother_Porting::weight(const SmoothVertexS& i, const SmoothVertexS& j) 
 void Smoother_Porting::diffuseTensors() {
     const std::int32_t n = wNumTgtVtx;
     std::vector<unsigned char> active(static_cast<std::size_t>(n), 0);
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (n >= kParallelTargets)
     for (std::int32_t t = 0; t < n; ++t) {
         SmoothVertexS& r = m_records[static_cast<std::size_t>(t)];
         if (r.tensor.type != NormalTensor::Surface && r.tensor.type != NormalTensor::Corner) continue;
@@ -140,7 +143,7 @@ void Smoother_Porting::diffuseTensors() {
     }
     // Only after every increment of the pass exists, so that no neighbour is
     // read half-updated.
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (n >= kParallelTargets)
     for (std::int32_t t = 0; t < n; ++t) {
         if (!active[static_cast<std::size_t>(t)]) continue;
         SmoothVertexS& r = m_records[static_cast<std::size_t>(t)];
@@ -152,7 +155,7 @@ void Smoother_Porting::diffuseTensors() {
 
 void Smoother_Porting::computeMoves() {
     const std::int32_t n = wNumTgtVtx;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (n >= kParallelTargets)
     for (std::int32_t t = 0; t < n; ++t) {
         SmoothVertexS& r = m_records[static_cast<std::size_t>(t)];
         r.move = Point3(0, 0, 0);
