@@ -23,6 +23,9 @@ namespace {
 using Point3 = TensorField::Point3;
 using Tensor6 = TensorField::Tensor6;
 constexpr double kEps = std::numeric_limits<double>::epsilon();
+// Below this many vertex slots the loops run on the calling thread: waking a
+// team costs more than the work.
+constexpr std::int32_t kParallelSlots = 2048;
 
 // (A + B) d for two tensors in the six-entry form.
 Point3 sumTimes(const Tensor6& a, const Tensor6& b, const Point3& d) {
@@ -62,7 +65,7 @@ CRfMeshDenoising::~CRfMeshDenoising() = default;
 void CRfMeshDenoising::buildNeighbourhoods(std::int32_t slots) {
     const Facetta::PointCloudI& cloud = *m_mesh->getPointCloudI();
     m_neighbourhoods.assign(static_cast<std::size_t>(slots), {});
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (slots >= kParallelSlots)
     for (std::int32_t v = 0; v < slots; ++v) {
         if (!cloud.isEffectivePoint(v)) continue;
         std::vector<std::int32_t> faces, ring;
@@ -93,7 +96,7 @@ void CRfMeshDenoising::buildTensorField(TensorField& field, std::int32_t slots) 
     }
 
     const double o = field.saliency;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (slots >= kParallelSlots)
     for (std::int32_t i = 0; i < slots; ++i) {
         const TensorField::Vertex& r = field.vertices[static_cast<std::size_t>(i)];
         if (!r.effective) continue;
@@ -130,7 +133,7 @@ void CRfMeshDenoising::smoothTensors(TensorField& field, std::int32_t slots) con
     std::vector<Tensor6> next(field.tensors.size());
     for (int pass = 0; pass < 3; ++pass) {
         const std::vector<Tensor6>& cur = field.tensors;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (slots >= kParallelSlots)
         for (std::int32_t i = 0; i < slots; ++i) {
             const auto si = static_cast<std::size_t>(i);
             const Tensor6& ti = cur[si];
@@ -279,7 +282,7 @@ int CRfMeshDenoising::execute() {
             buildTensorField(field, slots);
             smoothTensors(field, slots);
         }
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (slots >= kParallelSlots)
         for (std::int32_t v = 0; v < slots; ++v) step(field, v, accumulated);
         // The cloud is written from this thread only.
         for (std::int32_t v = 0; v < slots; ++v)
