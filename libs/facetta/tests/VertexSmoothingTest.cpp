@@ -5,7 +5,9 @@
 #include "OmpThreads.h"
 #include "SmoothTestMeshes.h"
 
+#include <facetta/PolyDemandedCancel.h>
 #include <facetta/PolyHedronOperator.h>
+#include <facetta/PolyProgressManagerI.h>
 #include <facetta/PolySmootherI.h>
 
 #include <gtest/gtest.h>
@@ -199,6 +201,39 @@ TEST(VertexSmoothing, RemovesNoiseAndKeepsCubeEdges) {
                 smoothRms, noisyCube, smoothCube, deviation);
     EXPECT_LT(smoothCube, noisyCube);
     EXPECT_LT(deviation, 5.0);
+}
+
+// A sink that offers intermediate meshes and cancels at the third
+// iteration; it records what it saw.
+class CancellingSink final : public Facetta::PolyProgressManagerI {
+public:
+    void updateProgress(int percent) override { reports.push_back(percent); }
+    bool checkStopRequest() override { return false; }
+    bool checkCancel(bool doThrow) override {
+        if (doThrow && reports.size() >= 3) throw Facetta::PolyDemandedCancel();
+        return false;
+    }
+    void updateModel(const Facetta::PolyHedronI*, bool) override { ++models; }
+    bool isUpdateTime() override { return true; }
+    std::vector<int> reports;
+    int models = 0;
+};
+
+TEST(VertexSmoothing, CancellationPassesThroughWithTheLastShownPositions) {
+    auto mesh = smoothtest::sphere(3);
+    smoothtest::addNoise(*mesh, 0.2, 14);
+    const auto before = smoothtest::positions(*mesh);
+    CancellingSink sink;
+    Facetta::setPolyProgressManager(&sink);
+    auto tool = Facetta::createSmoother();
+    tool->setTarget(mesh.get(), {});
+    tool->setAngle(30);
+    EXPECT_THROW(tool->execute(), Facetta::PolyDemandedCancel);
+    Facetta::setPolyProgressManager(nullptr);
+    EXPECT_EQ(sink.reports, (std::vector<int>{5, 10, 15}));
+    // Two iterations were applied and shown before the third was cancelled.
+    EXPECT_EQ(sink.models, 2);
+    EXPECT_FALSE(smoothtest::identical(before, smoothtest::positions(*mesh)));
 }
 
 TEST(VertexSmoothing, OneThreadAndManyGiveTheSameResult) {
