@@ -1,7 +1,8 @@
 // Smoothing quality beside CGAL's shape smoothing (mean-curvature flow) and
 // its angle-and-area smoothing on the same seeded noisy sphere and cube: the
 // RMS distances to the clean shapes are reported for both; only our own
-// quality bounds are asserted.
+// quality bounds are asserted. (Without the Ceres library CGAL performs the
+// angle part of its angle-and-area smoothing only.)
 
 #define CGAL_EIGEN3_ENABLED 1
 
