@@ -459,6 +459,18 @@ public:
     // to the caller.
     static int offset(ResultOffsetI& result, const PolyHedronI& mesh, double distance, const double* tolerances,
                       bool smooth, double sharpAngle, bool repair);
+
+    // --- feature-preserving vertex smoothing by normal voting tensors
+    // Moves the vertices of the mesh, or the inner vertices of the face list
+    // (its border vertices stay), in place; empty faces: the whole mesh.
+    // angle: feature angle in degrees (0 to 90); afterwards a move longer
+    // than 0.99 threshold becomes min(threshold + (L - threshold)
+    // overThresholdCoef, 0.99 maxLength). 0 smoothed; 1 nothing applied
+    // (no iteration, no vertex, or converged at once), mesh unchanged; -1 a
+    // bad argument (mesh untouched); a region that cannot be read gives the
+    // query's negative status. PolyDemandedCancel from the sink passes through.
+    static int smooth(PolyHedronI& mesh, double angle, const std::vector<long>& faces, double threshold,
+                      double overThresholdCoef, double maxLength, int iterations);
 };
 
 } // namespace Facetta
