@@ -367,6 +367,24 @@ TEST_P(BooleanPeerFixtures, OperandsAndReferencesAreSound) {
 INSTANTIATE_TEST_SUITE_P(, BooleanPeerFixtures, ::testing::ValuesIn(pairIndices()),
                          [](const ::testing::TestParamInfo<int>& info) { return pairName(info.param); });
 
+// The benchmark's pairs at a small size: the scan-like balls and the spheres
+// moved by half a radius are sound, cross, and CGAL's union of them is sound.
+TEST(BooleanPeerBenchPairs, AreSoundAtSmallSize) {
+    for (const SolidPair& pair : {booltest::benchSpheres(20000), booltest::benchScans(20000)}) {
+        SurfaceMesh a, b, out;
+        for (const Solid* s : {&pair.a, &pair.b}) {
+            expectSound(judge(*s), pair.name);
+            EXPECT_TRUE(closedAndConsistent(*s)) << pair.name;
+        }
+        ASSERT_TRUE(toSurfaceMesh(pair.a, a) && toSurfaceMesh(pair.b, b));
+        EXPECT_TRUE(PMP::do_intersect(a, b)) << pair.name;
+        ASSERT_TRUE(PMP::corefine_and_compute_union(a, b, out)) << pair.name;
+        const Solid join = fromSurfaceMesh(out);
+        expectSound(judge(join), pair.name + " union");
+        EXPECT_TRUE(closedAndConsistent(join)) << pair.name;
+    }
+}
+
 // Our results against CGAL's.
 using CaseParam = std::tuple<int, int, Kind>;
 class BooleanPeerCgal : public ::testing::TestWithParam<CaseParam> {};
