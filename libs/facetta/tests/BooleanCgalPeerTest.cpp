@@ -40,6 +40,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -60,6 +61,7 @@ constexpr double kRelative = 1e-6;
 constexpr double kManifoldRelative = 1e-5;
 
 const char* kindName(Kind kind) { return kind == Kind::EarClipping ? "earclipping" : "operator"; }
+void PrintTo(Kind kind, std::ostream* os) { *os << kindName(kind); }
 
 const SolidPair& pairAt(int index) {
     static std::map<int, SolidPair> pairs;

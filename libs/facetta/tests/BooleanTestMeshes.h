@@ -135,7 +135,7 @@ Solid ringSurface(int rings, int segments, Where where, Radius radius, Split spl
 }
 
 // Ring count of a latitude/longitude sphere of about n triangles with twice
-// as many segments as rings (2 * segments * rings triangles).
+// as many segments as rings (2 * segments * (rings - 1) triangles).
 inline int ringsFor(std::size_t triangles) {
     return std::max(3, static_cast<int>(std::lround(std::sqrt(static_cast<double>(triangles) / 4.0))));
 }
