@@ -198,9 +198,33 @@ Solid fromPolyHedron(const Facetta::PolyHedronI& mesh, std::size_t& fanned) {
     return s;
 }
 
+// Whether a mesh made by toPolyHedron still has the solid's faces, in order
+// (corners possibly turned), on the same points.
+bool unchanged(const Facetta::PolyHedronI& mesh, const Solid& s) {
+    std::int32_t f = -1;
+    std::size_t k = 0;
+    std::vector<std::int32_t> corners;
+    while (mesh.getNextFace(f) == 0) {
+        if (k >= s.triangles.size() || mesh.getVerticesOfFace(f, corners, true) != 0 || corners.size() != 3) return false;
+        const Tri& t = s.triangles[k++];
+        bool same = false;
+        for (std::size_t r = 0; r < 3; ++r)
+            same = same || (corners[r] == t[0] && corners[(r + 1) % 3] == t[1] && corners[(r + 2) % 3] == t[2]);
+        if (!same) return false;
+        for (std::int32_t v : corners) {
+            Numerix::PointT<double, 3> p;
+            mesh.getCoordinatesOfPoint(v, p);
+            const Vec3& q = s.points[static_cast<std::size_t>(v)];
+            if (p[0] != q[0] || p[1] != q[1] || p[2] != q[2]) return false;
+        }
+    }
+    return k == s.triangles.size();
+}
+
 struct Outcome {
     int status = -1;
     bool produced = false;
+    bool operandsKept = false; // both inputs read back as they were given
     std::size_t fanned = 0;
     Verdict verdict;
 };
@@ -239,6 +263,7 @@ std::optional<Outcome> runOurs(Kind kind, const SolidPair& pair, int operation) 
     }
     out.produced = result != nullptr;
     if (result) out.verdict = judge(fromPolyHedron(*result, out.fanned));
+    out.operandsKept = unchanged(*a, pair.a) && unchanged(*b, pair.b);
     return out;
 }
 
@@ -349,6 +374,7 @@ TEST_P(BooleanPeerFixtures, OperandsAndReferencesAreSound) {
         EXPECT_EQ(fanned, 0u);
         EXPECT_TRUE(closedAndConsistent(back));
         EXPECT_TRUE(near(measure(back).volume, measure(*s).volume, 1e-12));
+        EXPECT_TRUE(unchanged(*mesh, *s));
     }
     ASSERT_TRUE(toSurfaceMesh(pair.a, a) && toSurfaceMesh(pair.b, b));
     EXPECT_TRUE(PMP::do_intersect(a, b)) << "the operands must cross";
@@ -396,6 +422,7 @@ TEST_P(BooleanPeerCgal, MatchesCorefinement) {
     const std::optional<Outcome>& ours = oursResult(kind, pairIndex, operation);
     if (!ours) GTEST_SKIP() << kindName(kind) << " boolean not available";
     const std::string what = pairName(pairIndex) + " " + kOperations[operation] + " by " + kindName(kind);
+    EXPECT_TRUE(ours->operandsKept) << what << ": an operand was changed";
     ASSERT_EQ(ours->status, 0) << what;
     ASSERT_TRUE(ours->produced) << what << ": no result mesh";
     EXPECT_EQ(ours->fanned, 0u) << what << ": faces of more than three corners";
