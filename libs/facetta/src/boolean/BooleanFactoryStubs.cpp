@@ -2,12 +2,9 @@
 // before the two booleans are in: both return null, and the tests and rows
 // that need a boolean skip.
 #include <facetta/PolyBooleanI.h>
-#include <facetta/PolyBooleanOperatorI.h>
 
 namespace Facetta {
 
 PolyBooleanI* createPolyBoolean() { return nullptr; }
-
-std::unique_ptr<PolyBooleanOperatorI> PolyBooleanOperatorI::create() { return nullptr; }
 
 } // namespace Facetta
