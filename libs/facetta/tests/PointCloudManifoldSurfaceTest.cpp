@@ -145,6 +145,13 @@ TEST(ManifoldSurfaceSettings, BindingWholeMeshAndSelection) {
         EXPECT_NEAR(surface.normals()[6][2], 1.0, 1e-12);
         surface.useRegionPoints(true);
         EXPECT_NEAR(surface.meanEdgeLength(), (40.0 + 16.0 * std::sqrt(2.0)) / 56.0, 1e-12);
+
+        // Binding a smaller mesh drops the covering made over the larger one.
+        surface.addSphere(sphereOf({0, 0, 0}, 1.0, {24}));
+        MeshPtr small = surftest::grid(1, 0.0, 0.0, 1.0, 1.0).build();
+        ASSERT_TRUE(surface.setTargetPolygon(*small));
+        EXPECT_TRUE(surface.spheres().empty());
+        EXPECT_EQ(surface.points().size(), 4u);
     }
 }
 

@@ -81,6 +81,12 @@ bool PointCloudManifoldSurface::setTargetPolygon(const SubPolyS& subMesh) {
 }
 
 bool PointCloudManifoldSurface::bindCommon() {
+    // A covering of an earlier binding names vertices of other snapshots.
+    m_spheres.clear();
+    m_pointTree.reset();
+    m_centerTree.reset();
+    m_centerCloud.reset();
+    m_centerSpheres.clear();
     m_points.clear();
     m_normals.clear();
     // A failed read leaves the snapshots empty: every vertex is then unknown
