@@ -106,6 +106,7 @@ public:
     int search(Facetta::BVHPointTracerI*) override { return -9; }
     int overlapsBox(const Numerix::AABBT<double, 3>&) override { return 0; }
     int getNodeBoxes(std::vector<Facetta::BVHNodeBoxS>&) override { return 0; }
+    int getLeafNodes(std::vector<Facetta::BVHNodeBoxS>&) override { return 0; }
 };
 
 struct Slots {

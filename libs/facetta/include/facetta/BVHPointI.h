@@ -23,6 +23,9 @@ public:
     virtual int overlapsBox(const Numerix::AABBT<double, 3>& box) = 0;
     // One record per node holding items, in node order; returns their number.
     virtual int getNodeBoxes(std::vector<BVHNodeBoxS>& boxes) = 0;
+    // Every leaf that holds points, as its box and its point ids, in node
+    // order; returns their number (0 before create).
+    virtual int getLeafNodes(std::vector<BVHNodeBoxS>& leaves) = 0;
 };
 
 } // namespace Facetta

@@ -61,4 +61,6 @@ int BVHPoint::overlapsBox(const Numerix::AABBT<double, 3>& box) { return m_tree.
 
 int BVHPoint::getNodeBoxes(std::vector<BVHNodeBoxS>& boxes) { return m_tree.getNodeBoxes(boxes); }
 
+int BVHPoint::getLeafNodes(std::vector<BVHNodeBoxS>& leaves) { return m_tree.getLeafNodes(leaves); }
+
 } // namespace Facetta

@@ -24,6 +24,7 @@ public:
     int search(BVHPointTracerI* tracer) override;
     int overlapsBox(const Numerix::AABBT<double, 3>& box) override;
     int getNodeBoxes(std::vector<BVHNodeBoxS>& boxes) override;
+    int getLeafNodes(std::vector<BVHNodeBoxS>& leaves) override;
 
     bvh::PointLeafData leafData() const { return {m_tree.leafIds().data(), m_leafCoordinates.data()}; }
     const bvh::TreeCore<3>& core() const { return m_tree.core(); }

@@ -161,6 +161,20 @@ public:
         return static_cast<int>(out.size());
     }
 
+    // Copies of the leaves that hold items, in node order; ids mapped by the
+    // caller's list.
+    int getLeafNodes(std::vector<BVHNodeBoxT<N>>& out, const std::vector<std::int32_t>& ids) const {
+        out.clear();
+        for (const Node& node : m_nodes) {
+            if (!node.isLeaf() || !node.holdsItems()) continue;
+            BVHNodeBoxT<N> record;
+            record.box = node.box;
+            record.ids.assign(ids.begin() + node.begin, ids.begin() + node.begin + node.count);
+            out.push_back(std::move(record));
+        }
+        return static_cast<int>(out.size());
+    }
+
     // The walk of one search. The visitor answers checkBox and chooseOrder and
     // takes leaves through leafAll (after a take-all answer above) and
     // leafItems. ordered: children in the order chooseOrder gives; otherwise

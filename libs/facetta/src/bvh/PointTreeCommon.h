@@ -93,6 +93,7 @@ public:
 
     int overlapsBox(const Numerix::AABBT<double, N>& box) const { return m_core.overlapsBox(box); }
     int getNodeBoxes(std::vector<BVHNodeBoxT<N>>& boxes) const { return m_core.getNodeBoxes(boxes, m_leafIds); }
+    int getLeafNodes(std::vector<BVHNodeBoxT<N>>& leaves) const { return m_core.getLeafNodes(leaves, m_leafIds); }
 
     const TreeCore<N>& core() const { return m_core; }
     const std::vector<std::int32_t>& leafIds() const { return m_leafIds; }
