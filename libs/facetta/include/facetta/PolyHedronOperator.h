@@ -459,6 +459,15 @@ public:
     // to the caller.
     static int offset(ResultOffsetI& result, const PolyHedronI& mesh, double distance, const double* tolerances,
                       bool smooth, double sharpAngle, bool repair);
+
+    // --- quadric-error simplification
+    // Removes rate percent of the faces of a triangle mesh in place by edge
+    // collapse, cheapest merged vertex first (link, normal-flip and
+    // triangle-quality tests; faces collapsed to zero area are repaired).
+    // 0 the target was reached (or the progress sink asked to stop), 1 it
+    // stopped before the target, -10 an allocation failed. A stop request
+    // throws PolyDemandedCancel from the sink through this call.
+    static int simplifyByQEM(PolyHedronI& mesh, double rate);
 };
 
 } // namespace Facetta

@@ -283,6 +283,17 @@ public:
                                                   const Point3& point2, const Point3& direction2, Point3& on1,
                                                   Point3& on2, double* distance = nullptr,
                                                   double* parameter1 = nullptr, double* parameter2 = nullptr);
+
+    // ---- Nearest point of a triangle and distance from a line --------------
+
+    // The point of the triangle a, b, c nearest to the point and its distance
+    // (not squared). 0, or eMathInvalidArgument for a missing argument; a
+    // degenerate triangle answers the nearest point of its sides.
+    static int getNearestPointOnTriangle(const double* point, const double* a, const double* b, const double* c,
+                                         double* nearest, double& distance);
+    // Squared distance of the point from the straight line through a and b
+    // (from a when the two coincide).
+    static double getPerpendicularSquareDistance(const double* point, const double* a, const double* b);
 };
 
 } // namespace Numerix
