@@ -401,6 +401,107 @@ TEST(SimplifyTool, RefusedMeshCollapseKeepsMeshQuadricsAndEdgesInStep) {
     EXPECT_NEAR(totalQuadricArea(tool, mesh), area, 1e-9);
 }
 
+TEST(SimplifyTool, ToleranceModeAndRegionTolerances) {
+    {
+        auto mesh = build(simplifytest::torus(25, 20));
+        Facetta::PolySimplifier tool;
+        tool.setPolyHedron(mesh.get());
+        tool.setTolerance(0.02);
+        std::unique_ptr<Facetta::ResultSimplificationI> r(tool.execute());
+        EXPECT_EQ(r->getStatus(), 0);
+        EXPECT_LT(mesh->getNumberOfFaces(), 1000);
+        EXPECT_TRUE(simplifytest::closedManifold(*mesh));
+    }
+    {
+        // A face-count floor the tolerance does not let the run reach.
+        auto mesh = build(simplifytest::torus(25, 20));
+        Facetta::PolySimplifier tool;
+        tool.setPolyHedron(mesh.get());
+        tool.setTargetFaceNumber(10);
+        tool.setTolerance(0.001);
+        std::unique_ptr<Facetta::ResultSimplificationI> r(tool.execute());
+        EXPECT_EQ(r->getStatus(), 1);
+        EXPECT_GT(mesh->getNumberOfFaces(), 10);
+    }
+    {
+        // Vertices with a negative tolerance are outside the region: they
+        // stay where they are.
+        auto soup = simplifytest::torus(25, 20);
+        auto mesh = build(soup);
+        std::vector<double> tolerances(soup.points.size(), 0.05);
+        for (std::size_t v = 0; v < soup.points.size(); ++v)
+            if (soup.points[v][0] > 0.0) tolerances[v] = -1.0;
+        Facetta::PolySimplifier tool;
+        tool.setPolyHedron(mesh.get());
+        tool.setTolerances(tolerances);
+        std::unique_ptr<Facetta::ResultSimplificationI> r(tool.execute());
+        EXPECT_EQ(r->getStatus(), 0);
+        EXPECT_LT(mesh->getNumberOfFaces(), 1000);
+        for (std::size_t v = 0; v < soup.points.size(); ++v) {
+            if (tolerances[v] >= 0.0) continue;
+            Numerix::PointT<double, 3> p;
+            ASSERT_EQ(mesh->getCoordinatesOfPoint(static_cast<std::int32_t>(v), p), 0) << v;
+            EXPECT_EQ(p[0], soup.points[v][0]);
+            EXPECT_EQ(p[2], soup.points[v][2]);
+        }
+        EXPECT_TRUE(simplifytest::closedManifold(*mesh));
+    }
+}
+
+TEST(SimplifyTool, FeatureVerticesAndTheirWeight) {
+    auto box = build(simplifytest::box(4));
+    Facetta::PolySimplifier tool;
+    tool.setPolyHedron(box.get());
+    std::vector<Numerix::PointT<double, 3>> features;
+    tool.getFeatures(features);
+    EXPECT_EQ(features.size(), 8u + 12u * 3u);  // corners and the inner vertices of the edges
+    for (const auto& p : features) {
+        int extremes = 0;
+        const double size[3] = {2.0, 1.0, 0.5};
+        for (int k = 0; k < 3; ++k) extremes += (p[k] == 0.0 || p[k] == size[k]) ? 1 : 0;
+        EXPECT_GE(extremes, 2);
+    }
+    auto torus = build(simplifytest::torus(40, 30));
+    Facetta::PolySimplifier smooth;
+    smooth.setPolyHedron(torus.get());
+    smooth.getFeatures(features);
+    EXPECT_TRUE(features.empty());
+
+    // Level 2: a feature vertex (ring 0) weighs 100 times its plain quadric.
+    Facetta::PolySimplifier plain, weighted;
+    auto a = build(simplifytest::box(4)), b = build(simplifytest::box(4));
+    plain.setPolyHedron(a.get());
+    weighted.setPolyHedron(b.get());
+    weighted.setFeatureWeightLevel(2);
+    ASSERT_EQ(plain.initializeQEM(), 0);
+    ASSERT_EQ(weighted.initializeQEM(), 0);
+    EXPECT_NEAR(weighted.quadrics()[0].aa, 100.0 * plain.quadrics()[0].aa, 1e-9);
+    EXPECT_NEAR(weighted.quadrics()[0].dd, 100.0 * plain.quadrics()[0].dd, 1e-9);
+    EXPECT_EQ(weighted.quadrics()[0].area(), plain.quadrics()[0].area());
+    EXPECT_FALSE(plain.hasBoundary());
+}
+
+TEST(SimplifyTool, SphereCollectionAndMaxDistance) {
+    auto grid = FacettaMeshTest::makeMesh({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}},
+                                          {{0, 1, 4}, {0, 4, 3}, {1, 2, 5}, {1, 5, 4}});
+    Facetta::PolySimplifier tool;
+    tool.setPolyHedron(grid.get());
+    std::vector<std::int32_t> ids{-5};
+    tool.collectVertciesInSphere(2.2, {}, ids);
+    EXPECT_EQ(ids, std::vector<std::int32_t>{-5});
+    ids.clear();
+    tool.collectVertciesInSphere(2.2, {{0, 0, 0}, {0, 0, 0}}, ids);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<std::int32_t>{0, 0, 1, 1, 3, 3}));
+
+    auto lifted = FacettaMeshTest::makeMesh({{0, 0, 0.3}, {1, 0, 0.3}, {2, 0, 0.3}, {0, 1, 0.3}, {1, 1, 0.3},
+                                             {2, 1, 0.3}},
+                                            {{0, 1, 4}, {0, 4, 3}, {1, 2, 5}, {1, 5, 4}});
+    EXPECT_EQ(tool.getMaxDistance(*grid, *grid, 1.0), 0.0);
+    EXPECT_NEAR(tool.getMaxDistance(*lifted, *grid, 1.0), 0.3, 1e-12);
+    EXPECT_EQ(tool.getMaxDistance(*lifted, *grid, 0.1), 0.0);
+}
+
 // ---- direct simplification
 
 class ProgressLog final : public Facetta::PolyProgressManagerI {

@@ -102,10 +102,10 @@ private:
                            const std::vector<std::int32_t>& neighbours, const double* target, SavedOwners& owners,
                            SavedFaces& faces, std::vector<std::int32_t>& affected);
     int checkEdgeMidpoints(const double* target, SavedOwners& owners, SavedFaces& faces,
-                           const std::vector<std::int32_t>& affected);
+                           const std::vector<std::int32_t>& affected, const std::vector<std::int32_t>& neighbours);
     void undoTolerance(SavedOwners& owners, SavedFaces& faces);
     void saveFace(std::int32_t face, SavedFaces& faces);
-    bool nearTriangle(const double* point, std::int32_t face, double tolerance) const;
+    static bool nearTriangle(const PolyHedronI& mesh, const double* point, std::int32_t face, double tolerance);
 
     void moveBoth(const double* p);
     void moveBack(const double* p1, const double* p2);

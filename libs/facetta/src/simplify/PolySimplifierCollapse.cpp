@@ -226,7 +226,7 @@ PolySimplifier::Outcome PolySimplifier::processEdge(QEMBase::QSlimEdge* edge, in
         std::vector<std::int32_t> affected;
         if (checkInitialPoints(surviving, shared, neighbours, target, owners, savedFaces, affected) != 0)
             return defer(&m_counters.dist1);
-        if (checkEdgeMidpoints(target, owners, savedFaces, affected) != 0) return defer(&m_counters.dist2);
+        if (checkEdgeMidpoints(target, owners, savedFaces, affected, neighbours) != 0) return defer(&m_counters.dist2);
     }
 
     const bool parameterized = m_mesh->isParameterized();

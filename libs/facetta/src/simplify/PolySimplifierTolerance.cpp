@@ -33,14 +33,14 @@ void PolySimplifier::undoTolerance(SavedOwners& owners, SavedFaces& faces) {
     faces.clear();
 }
 
-bool PolySimplifier::nearTriangle(const double* point, std::int32_t face, double tolerance) const {
+bool PolySimplifier::nearTriangle(const PolyHedronI& mesh, const double* point, std::int32_t face, double tolerance) {
     int count = 0;
     std::int32_t ids[4];
-    if (m_mesh->getVerticesOfFace(face, count, ids, false) != 0 || count < 3) return false;
+    if (mesh.getVerticesOfFace(face, count, ids, false) != 0 || count < 3) return false;
     Point3 a, b, c;
-    m_mesh->getCoordinatesOfPoint(ids[0], a);
-    m_mesh->getCoordinatesOfPoint(ids[1], b);
-    m_mesh->getCoordinatesOfPoint(ids[2], c);
+    mesh.getCoordinatesOfPoint(ids[0], a);
+    mesh.getCoordinatesOfPoint(ids[1], b);
+    mesh.getCoordinatesOfPoint(ids[2], c);
     double nearest[3], distance = 0.0;
     return Numerix::MathematicalOperator::getNearestPointOnTriangle(point, a.data(), b.data(), c.data(), nearest,
                                                                     distance) == 0 &&
@@ -150,7 +150,7 @@ int PolySimplifier::checkInitialPoints(const std::vector<std::int32_t>& survivin
             const double t = static_cast<std::size_t>(p) < m_tolerances.size() ? m_tolerances[static_cast<std::size_t>(p)]
                                                                                  : m_tolerance;
             for (std::int32_t f : candidates)
-                if (nearTriangle(q.data(), f, t) && w < t) {
+                if (nearTriangle(*m_mesh, q.data(), f, t) && w < t) {
                     face = f;
                     break;
                 }
@@ -168,7 +168,8 @@ int PolySimplifier::checkInitialPoints(const std::vector<std::int32_t>& survivin
 }
 
 int PolySimplifier::checkEdgeMidpoints(const double* target, SavedOwners& owners, SavedFaces& faces,
-                                       const std::vector<std::int32_t>& affected) {
+                                       const std::vector<std::int32_t>& affected,
+                                       const std::vector<std::int32_t>& neighbours) {
     double t = m_tolerance;
     if (!m_tolerances.empty()) {
         t = std::numeric_limits<double>::infinity();
@@ -193,7 +194,7 @@ int PolySimplifier::checkEdgeMidpoints(const double* target, SavedOwners& owners
             const double mid[3] = {(p[0] + target[0]) * 0.5, (p[1] + target[1]) * 0.5, (p[2] + target[2]) * 0.5};
             bool reached = false;
             for (std::int32_t f : around)
-                if (nearTriangle(mid, f, t)) {
+                if (nearTriangle(*m_mesh, mid, f, t)) {
                     reached = true;
                     break;
                 }
@@ -201,7 +202,33 @@ int PolySimplifier::checkEdgeMidpoints(const double* target, SavedOwners& owners
         }
         return true;
     };
-    if (!side(m_vertex1, m_vertex2) || !side(m_vertex2, m_vertex1)) {
+    // The new vertex and the midpoints of its new edges must also lie near
+    // the input surface that the affected points span: the tests above only
+    // measure against the current faces, so that the surface could drift
+    // from the input collapse after collapse.
+    auto nearInput = [&]() {
+        std::vector<std::int32_t> patch, around;
+        for (std::int32_t p : affected) {
+            m_reference->getAdjacentFacesOfVertex(p, around);
+            patch.insert(patch.end(), around.begin(), around.end());
+        }
+        std::sort(patch.begin(), patch.end());
+        patch.erase(std::unique(patch.begin(), patch.end()), patch.end());
+        auto reached = [&](const double* x) {
+            for (std::int32_t f : patch)
+                if (nearTriangle(*m_reference, x, f, t)) return true;
+            return false;
+        };
+        if (!reached(target)) return false;
+        for (std::int32_t n : neighbours) {
+            Point3 p;
+            m_mesh->getCoordinatesOfPoint(n, p);
+            const double mid[3] = {(p[0] + target[0]) * 0.5, (p[1] + target[1]) * 0.5, (p[2] + target[2]) * 0.5};
+            if (!reached(mid)) return false;
+        }
+        return true;
+    };
+    if (!side(m_vertex1, m_vertex2) || !side(m_vertex2, m_vertex1) || !nearInput()) {
         undoTolerance(owners, faces);
         return 1;
     }
