@@ -502,6 +502,55 @@ TEST(SimplifyTool, SphereCollectionAndMaxDistance) {
     EXPECT_EQ(tool.getMaxDistance(*lifted, *grid, 0.1), 0.0);
 }
 
+TEST(SimplifyTool, MaterialBorderStaysWithinTheTolerance) {
+    // A 12 x 12 grid, material 1 left of x = 6 and 2 right of it, gently
+    // bent so that the quadrics do not see the border.
+    std::vector<Numerix::PointT<double, 3>> points;
+    for (int j = 0; j <= 12; ++j)
+        for (int i = 0; i <= 12; ++i) points.emplace_back(i, j, 0.01 * ((i - 6) * (i - 6) + (j - 6) * (j - 6)));
+    std::vector<std::vector<std::int32_t>> faces;
+    auto at = [](int i, int j) { return static_cast<std::int32_t>(j * 13 + i); };
+    for (int j = 0; j < 12; ++j)
+        for (int i = 0; i < 12; ++i) {
+            faces.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1)});
+            faces.push_back({at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+        }
+    auto mesh = FacettaMeshTest::makeMesh(points, faces);
+    ASSERT_EQ(mesh->enableAttribute(Facetta::eFaceAttrMaterial), 0);
+    for (std::int32_t f = -1; mesh->getNextFace(f) == 0;) {
+        Numerix::PointT<double, 3> g;
+        mesh->getGravityPointOfFace(f, g);
+        Facetta::FaceAttributeU value{};
+        value.iValue = g[0] < 6.0 ? 1 : 2;
+        mesh->setAttribute(f, Facetta::eFaceAttrMaterial, value, true);
+    }
+    Facetta::PolySimplifier tool;
+    tool.setPolyHedron(mesh.get());
+    tool.setTargetFaceNumber(100);
+    std::unique_ptr<Facetta::ResultSimplificationI> r(tool.execute());
+    EXPECT_GE(r->getStatus(), 0);
+    EXPECT_LT(mesh->getNumberOfFaces(), 288);
+    // Every vertex between the two materials stays on the border line.
+    std::set<Facetta::PolyEdgeS> inner;
+    mesh->getInteriorEdges(inner);
+    std::vector<std::int32_t> edgeFaces;
+    int borderEdges = 0;
+    for (const Facetta::PolyEdgeS& e : inner) {
+        mesh->getAdjacentFacesOfEdge(e, edgeFaces);
+        Facetta::FaceAttributeU a{}, b{};
+        mesh->getAttribute(edgeFaces[0], Facetta::eFaceAttrMaterial, a, true);
+        mesh->getAttribute(edgeFaces[1], Facetta::eFaceAttrMaterial, b, true);
+        if (a.iValue == b.iValue) continue;
+        ++borderEdges;
+        for (int k = 0; k < 2; ++k) {
+            Numerix::PointT<double, 3> p;
+            mesh->getCoordinatesOfPoint(e[k], p);
+            EXPECT_NEAR(p[0], 6.0, 0.01);
+        }
+    }
+    EXPECT_GT(borderEdges, 0);
+}
+
 // ---- direct simplification
 
 class ProgressLog final : public Facetta::PolyProgressManagerI {

@@ -247,7 +247,6 @@ PolySimplifier::Outcome PolySimplifier::processEdge(QEMBase::QSlimEdge* edge, in
             const double d = std::sqrt(
                 Numerix::MathematicalOperator::getPerpendicularSquareDistance(target, pa.data(), pb.data()));
             if (d > m_tolerance) return defer(&m_counters.material, true);
-            break;
         }
     }
     if (!parameterized) return collapse(edge, target, true, ring1, nullptr);
