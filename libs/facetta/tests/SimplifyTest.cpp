@@ -3,6 +3,7 @@
 #include "CleanerTestMeshes.h"
 #include "PolyHedronTestSupport.h"
 #include "SimplifyTestMeshes.h"
+#include "UVMeshTestSupport.h"
 
 #include "simplify/PolySimplifier.h"
 #include "simplify/QEMBase.h"
@@ -549,6 +550,44 @@ TEST(SimplifyTool, MaterialBorderStaysWithinTheTolerance) {
         }
     }
     EXPECT_GT(borderEdges, 0);
+}
+
+TEST(SimplifyTool, UVSeamIsKeptAndUVsFollowTheCollapses) {
+    auto mesh = FacettaUVTest::makeUVGrid(8, 8, 4);
+    ASSERT_TRUE(mesh);
+    for (std::int32_t v = 0; v < 81; ++v) {  // a gentle bowl, so that the costs differ
+        Numerix::PointT<double, 3> p;
+        mesh->getCoordinatesOfPoint(v, p);
+        p[2] = 0.01 * ((p[0] - 4) * (p[0] - 4) + (p[1] - 4) * (p[1] - 4));
+        mesh->getPointCloudI()->setCoordinatesOfPoint(v, p, true);
+    }
+    std::unordered_set<Facetta::PolyEdgeS> seams;
+    ASSERT_EQ(mesh->getUVSeamEdges(seams), 0);
+    ASSERT_FALSE(seams.empty());
+    Facetta::PolySimplifier tool;
+    tool.setPolyHedron(mesh.get());
+    tool.setUVSeamEdges(seams);
+    tool.setTargetFaceNumber(64);
+    std::unique_ptr<Facetta::ResultSimplificationI> r(tool.execute());
+    EXPECT_GE(r->getStatus(), 0);
+    EXPECT_LT(mesh->getNumberOfFaces(), 128);
+    EXPECT_TRUE(FacettaUVTest::uvSideIsConsistent(*mesh));
+    // The seam's inner vertices stay on the seam line.
+    std::unordered_set<Facetta::PolyEdgeS> after;
+    mesh->getUVSeamEdges(after);
+    std::vector<std::int32_t> edgeFaces;
+    int inner = 0;
+    for (const Facetta::PolyEdgeS& e : after) {
+        mesh->getAdjacentFacesOfEdge(e, edgeFaces);
+        if (edgeFaces.size() != 2) continue;  // the mesh border is no seam
+        ++inner;
+        for (int k = 0; k < 2; ++k) {
+            Numerix::PointT<double, 3> p;
+            mesh->getCoordinatesOfPoint(e[k], p);
+            EXPECT_NEAR(p[0], 4.0, 1e-9);
+        }
+    }
+    EXPECT_GT(inner, 0);
 }
 
 // ---- direct simplification
