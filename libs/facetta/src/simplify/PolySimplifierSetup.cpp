@@ -123,7 +123,6 @@ void PolySimplifier::featureVertices(double angleDegrees, std::vector<std::int32
         angleDegrees < 1.0 ? 1e30 : 1.0 / std::pow(std::tan(angleDegrees * M_PI / 180.0 / 2.0), 2) - 1.0;
     const int slots = m_points->getNumberOfPointSlots();
     std::vector<char> kind(static_cast<std::size_t>(slots), 0);
-#pragma omp parallel for schedule(dynamic, 256)
     for (int v = 0; v < slots; ++v) {
         if (!m_points->isEffectivePoint(v)) continue;
         const int type = SimplifyTensorSeam::classifyVertexByNormalTensor(*m_mesh, v, saliency);
