@@ -471,6 +471,14 @@ public:
     // query's negative status. PolyDemandedCancel from the sink passes through.
     static int smooth(PolyHedronI& mesh, double angle, const std::vector<long>& faces, double threshold,
                       double overThresholdCoef, double maxLength, int iterations);
+    // --- quadric-error simplification
+    // Removes rate percent of the faces of a triangle mesh in place by edge
+    // collapse, cheapest merged vertex first (link, normal-flip and
+    // triangle-quality tests; faces collapsed to zero area are repaired).
+    // 0 the target was reached (or the progress sink asked to stop), 1 it
+    // stopped before the target, -10 an allocation failed. A stop request
+    // throws PolyDemandedCancel from the sink through this call.
+    static int simplifyByQEM(PolyHedronI& mesh, double rate);
 };
 
 } // namespace Facetta

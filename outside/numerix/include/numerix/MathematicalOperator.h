@@ -307,6 +307,16 @@ public:
                                                          double tolerance, bool snapToCorners);
     // Sign (1, 0, -1) of ((b - a) x (c - a)) . (d - a), exact.
     static int orientation3D(const Point3& a, const Point3& b, const Point3& c, const Point3& d);
+    // ---- Nearest point of a triangle and distance from a line --------------
+
+    // The point of the triangle a, b, c nearest to the point and its distance
+    // (not squared). 0, or eMathInvalidArgument for a missing argument; a
+    // degenerate triangle answers the nearest point of its sides.
+    static int getNearestPointOnTriangle(const double* point, const double* a, const double* b, const double* c,
+                                         double* nearest, double& distance);
+    // Squared distance of the point from the straight line through a and b
+    // (from a when the two coincide).
+    static double getPerpendicularSquareDistance(const double* point, const double* a, const double* b);
 };
 
 } // namespace Numerix
