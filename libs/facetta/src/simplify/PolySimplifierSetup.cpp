@@ -1,6 +1,6 @@
-#include "simplify/NormalTensorStub.h"
 #include "simplify/PlaceAroundMidpoint.h"
 #include "simplify/PolySimplifier.h"
+#include <facetta/NormalTensor.h>
 
 #include <facetta/PointCloudI.h>
 #include <facetta/PolyHedronI.h>
@@ -125,9 +125,9 @@ void PolySimplifier::featureVertices(double angleDegrees, std::vector<std::int32
     std::vector<char> kind(static_cast<std::size_t>(slots), 0);
     for (int v = 0; v < slots; ++v) {
         if (!m_points->isEffectivePoint(v)) continue;
-        const int type = SimplifyTensorSeam::classifyVertexByNormalTensor(*m_mesh, v, saliency);
+        const NormalTensor tensor(m_mesh, v, saliency, true);
         kind[static_cast<std::size_t>(v)] =
-            (type == SimplifyTensorSeam::kCrease || type == SimplifyTensorSeam::kCorner) ? 1 : 0;
+            (tensor.type == NormalTensor::Crease || tensor.type == NormalTensor::Corner) ? 1 : 0;
     }
     // Erase isolated feature vertices in ascending order: a vertex whose only
     // feature neighbours were erased before goes as well.
