@@ -77,8 +77,10 @@ TEST(SurfaceGenerator, SettersRejectValuesOutOfRange) {
 TEST(SurfaceGenerator, FailuresHandNothingOut) {
     Vectora::GeoPlaneI* plane = nullptr;
     Flexora::VolumeFunctionI* field = nullptr;
+    std::unique_ptr<Facetta::PointCloudSurfaceGeneratorI> made(Facetta::createPointCloudSurfaceGenerator());
+    ASSERT_TRUE(made);
+    EXPECT_EQ(-1, made->generate(&plane, &field, nullptr, nullptr, nullptr));
     PointCloudSurfaceGenerator gen;
-    EXPECT_EQ(-1, gen.generate(&plane, &field, nullptr, nullptr, nullptr));
 
     // Every point in one grid node: too few constraints for the solve.
     auto cloud = noisyHeightField(4, 0.0, 1);
