@@ -8,7 +8,10 @@
 #include <numerix/AABBT.h>
 #include <numerix/PointT.h>
 
+class SandBox;
+
 namespace Vectora {
+class GeometricI;
 class GeoCircleI;
 class GeoCylinderI;
 class GeoPlaneI;
@@ -72,6 +75,22 @@ public:
     // of the normal lines, the radius the mean distance from the axis.
     static int fitting3DCylinderByLSM(const std::vector<Point3>& points, const std::vector<Point3>& normals,
                                       Vectora::GeoCylinderI& cylinder);
+
+    // Fits the primitive the geometry stands for (an empty plane, circle,
+    // sphere or cylinder) and returns the status of that fit; -13 for any
+    // other kind, and for a cylinder where no normals are given. The
+    // tolerance and the scratch box are accepted for the callers' sake and
+    // not used. The cloud form fits every slot of the coordinate table,
+    // deleted points included; the sub-cloud form returns -1 without ids or
+    // cloud and the status of a failing read.
+    static int fittingGeometryByLSM(const PointCloudI& cloud, double tolerance, Vectora::GeometricI& geometry,
+                                    SandBox* box);
+    static int fittingGeometryByLSM(const SubCloudS& points, double tolerance, Vectora::GeometricI& geometry,
+                                    SandBox* box);
+    static int fittingGeometryByLSM(const std::vector<Point3>& points, double tolerance,
+                                    Vectora::GeometricI& geometry, SandBox* box);
+    static int fittingGeometryByLSM(const std::vector<Point3>& points, const std::vector<Point3>& normals,
+                                    double tolerance, Vectora::GeometricI& geometry, SandBox* box);
 };
 
 } // namespace Facetta
