@@ -24,7 +24,7 @@ class PolyProgressManagerI;
 
 // The ear-clipping boolean. The divider base holds the mesh of the running
 // pass, the tolerance and the projection axes.
-class PolyBoolean final : public PolyBooleanI, public PolyFaceDivider {
+class FACETTA_EXPORT PolyBoolean final : public PolyBooleanI, public PolyFaceDivider {
 public:
     using Point3 = Numerix::PointT<double, 3>;
     using Section = std::vector<PointOnFaceS>;
