@@ -144,6 +144,8 @@ TEST(PolyBooleanColorFaces, UVOfInsertedVertices) {
         };
         PolyBoolean::colorFaces(records, seams, mesh.get(), kOnEdge);
 
+        // One UV vertex per side and no stray ones: face 3 sees n as an inner
+        // vertex, since face 0 placed the shared edge first.
         EXPECT_EQ(mesh->getNumberOfUVVertices(n), seam ? 2 : 1);
         EXPECT_EQ(mesh->getNumberOfUVVertices(c), 1);
         const double right = seam ? kIslandGap : 0.0;

@@ -213,6 +213,18 @@ TEST(PolyBooleanMerge, ColourOnOneSideOnly) {
     }
 }
 
+TEST(PolyBooleanMerge, WithoutSectionEdgesNothingIsWelded) {
+    SeamPair pair;
+    pair.boolean.sectionEdgesForTest(0).clear();
+    pair.boolean.sectionEdgesForTest(1).clear();
+    enableColour(*pair.base, {0.9f, 0.9f, 0.9f, 1.0f});
+    enableColour(*pair.operand, {0.1f, 0.1f, 0.1f, 1.0f});
+    ASSERT_EQ(pair.boolean.MergePolygon(pair.base.get(), pair.operand.get()), 0);
+    EXPECT_EQ(effectivePoints(*pair.base), 12);
+    EXPECT_EQ(pair.base->getNumberOfFaces(), 8);
+    EXPECT_EQ(colourOf(*pair.base, 3), (Colour{0.9f, 0.9f, 0.9f, 1.0f}));
+}
+
 TEST(PolyBooleanMerge, MissingMeshIsRejected) {
     SeamPair pair;
     EXPECT_LT(pair.boolean.MergePolygon(nullptr, pair.operand.get()), 0);
