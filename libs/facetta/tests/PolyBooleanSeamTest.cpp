@@ -284,4 +284,15 @@ TEST(PolyBooleanClean, StrayFaceIsRemoved) {
     EXPECT_EQ(boolean.CleanPolygon(nullptr, {}), Facetta::ePolyBadArgument);
 }
 
+// A stop request ends the clean-up with the stop status, not a failure.
+TEST(PolyBooleanClean, StopRequestIsPassedOn) {
+    MeshPtr mesh = tJunctionPatch(0.0).mesh();
+    cleanertest::TestSink sink;
+    sink.stop = true;
+    cleanertest::SinkScope scope(&sink);
+    PolyBoolean boolean;
+    boolean.setTolerance(kTol);
+    EXPECT_EQ(boolean.CleanPolygon(mesh.get(), {PolyEdgeS(2, 4), PolyEdgeS(4, 3)}), Facetta::ePolyStopped);
+}
+
 } // namespace
