@@ -77,6 +77,8 @@ public:
     // Read by the seam steps and the tests.
     const std::set<PolyEdgeS>& sectionEdges(int pass) const { return m_sectionEdges[pass]; }
     double tolerance() const { return m_booleanTolerance; }
+    // For tests that run a seam step without the passes before it.
+    std::set<PolyEdgeS>& sectionEdgesForTest(int pass) { return m_sectionEdges[pass]; }
 
 private:
     // Maps p = 10, 30, 45, 55, 70, 80 into the range; false on a stop request.
