@@ -81,6 +81,21 @@ public:
 private:
     // Maps p = 10, 30, 45, 55, 70, 80 into the range; false on a stop request.
     bool reportProgress(double percent);
+    // Runs the section computation into the stored sections, the raw chains
+    // and the intersections; prefix names the caller in the trace line.
+    int computeSections(const wchar_t* prefix, bool trace, std::vector<Section>& rawChains);
+    // A polyline through the segment starts and the final end (duplicate
+    // check on); null when it cannot be made.
+    PolyLineI* makeSectionPolyLine(const Section& section) const;
+    // Releases the chain polylines still held and makes one per raw chain;
+    // 0 or -10.
+    int rebuildChainPolyLines(const std::vector<Section>& rawChains);
+    void releaseChainPolyLines();
+    // Forgets what an earlier run left: section edges, the vertex id map,
+    // crossing points and their ids.
+    void clearRunState();
+    // The crossing vertex id of a point in the current base, or -1.
+    std::int32_t crossingVertexId(const Point3& point) const;
 
     PolyHedronI* m_base = nullptr;       // not owned
     PolyHedronI* m_operand = nullptr;    // not owned
