@@ -74,6 +74,15 @@ public:
     // shells near the seam given by the section edges.
     int CleanPolygon(PolyHedronI* mesh, const std::set<PolyEdgeS>& sectionEdges);
 
+    // The crossing points and their vertex ids in the current base, as the
+    // passes set them before faces are divided (for the division tests).
+    void setCrossingVertices(const std::vector<Point3>& points, const std::vector<std::int32_t>& baseIds) {
+        m_crossingPoints = points;
+        m_crossingPointIndex.clear();
+        for (std::size_t i = 0; i < points.size(); ++i) m_crossingPointIndex.emplace(points[i], static_cast<int>(i));
+        m_crossingVertexIds[0] = baseIds;
+    }
+
     // Read by the seam steps and the tests.
     const std::set<PolyEdgeS>& sectionEdges(int pass) const { return m_sectionEdges[pass]; }
     double tolerance() const { return m_booleanTolerance; }
