@@ -79,6 +79,24 @@ inline double polygonArea(double r, int segments) {
     return 0.5 * segments * r * r * std::sin(2.0 * std::numbers::pi / segments);
 }
 
+// Torus about z: tube radius r around the circle of radius big, faces outward.
+inline MeshData torus(double big, double r, int nu, int nv) {
+    MeshData m;
+    for (int i = 0; i < nu; ++i)
+        for (int j = 0; j < nv; ++j) {
+            const double u = 2 * std::numbers::pi * i / nu, v = 2 * std::numbers::pi * j / nv;
+            m.points.emplace_back((big + r * std::cos(v)) * std::cos(u), (big + r * std::cos(v)) * std::sin(u),
+                                  r * std::sin(v));
+        }
+    auto at = [&](int i, int j) { return static_cast<std::int32_t>((i % nu) * nv + (j % nv)); };
+    for (int i = 0; i < nu; ++i)
+        for (int j = 0; j < nv; ++j) {
+            m.faces.emplace_back(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+            m.faces.emplace_back(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+        }
+    return m;
+}
+
 using HoleFillMeshes::closedAndOriented;
 using HoleFillMeshes::signedVolume;
 

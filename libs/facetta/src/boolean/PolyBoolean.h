@@ -24,7 +24,7 @@ class PolyProgressManagerI;
 
 // The ear-clipping boolean. The divider base holds the mesh of the running
 // pass, the tolerance and the projection axes.
-class PolyBoolean final : public PolyBooleanI, public PolyFaceDivider {
+class FACETTA_EXPORT PolyBoolean final : public PolyBooleanI, public PolyFaceDivider {
 public:
     using Point3 = Numerix::PointT<double, 3>;
     using Section = std::vector<PointOnFaceS>;
@@ -103,6 +103,10 @@ private:
     // Forgets what an earlier run left: section edges, the vertex id map,
     // crossing points and their ids.
     void clearRunState();
+    // Puts back into the stored sections the short crossing pieces that the
+    // section joining stepped over, so that each section runs through
+    // connected crossing points; needs the crossing-point index.
+    void bridgeSectionGaps();
     // The crossing vertex id of a point in the current base, or -1.
     std::int32_t crossingVertexId(const Point3& point) const;
 

@@ -70,6 +70,96 @@ std::unique_ptr<BVHPointI> pointTree(PolyHedronI* mesh, const wchar_t* madeText,
 
 } // namespace
 
+void PolyBoolean::bridgeSectionGaps() {
+    auto indexOf = [&](const double* p) {
+        const auto it = m_crossingPointIndex.find(Point3(p[0], p[1], p[2]));
+        return it == m_crossingPointIndex.end() ? -1 : it->second;
+    };
+    // Crossing pieces by the merged points of their ends.
+    std::vector<std::vector<std::size_t>> piecesAt(m_crossingPoints.size());
+    for (std::size_t r = 0; r < m_intersections.size(); ++r) {
+        const Intersect& record = m_intersections[r];
+        const int a = indexOf(record.start), b = indexOf(record.end);
+        if (a < 0 || b < 0 || a == b) continue;
+        piecesAt[static_cast<std::size_t>(a)].push_back(r);
+        piecesAt[static_cast<std::size_t>(b)].push_back(r);
+    }
+    auto pointOnFace = [](const double* p, const Intersect& record) {
+        PointOnFaceS q;
+        for (int k = 0; k < 3; ++k) q.point[k] = p[k];
+        q.faceId = record.faceId;
+        q.otherId = record.otherId;
+        return q;
+    };
+    // The joining steps over pieces no longer than its own tolerance; a gap
+    // is bridged only by a few pieces that stay near it.
+    const double reach = m_booleanTolerance / 8.0;
+    constexpr std::size_t kMaxPieces = 4;
+    // The pieces leading from crossing point 'from' to 'to', in order; empty
+    // when there is no short path.
+    auto findPath = [&](int from, int to) {
+        std::vector<std::pair<int, std::size_t>> parent; // per visited node: (previous node, record)
+        std::vector<int> nodes{from};
+        std::vector<std::pair<int, std::size_t>> via{{-1, 0}};
+        std::vector<std::size_t> depth{0};
+        for (std::size_t head = 0; head < nodes.size(); ++head) {
+            const int node = nodes[head];
+            if (node == to) {
+                std::vector<std::size_t> path;
+                for (std::size_t at = head; via[at].first >= 0;) {
+                    path.push_back(via[at].second);
+                    at = static_cast<std::size_t>(via[at].first);
+                }
+                std::reverse(path.begin(), path.end());
+                return path;
+            }
+            if (depth[head] >= kMaxPieces) continue;
+            for (std::size_t r : piecesAt[static_cast<std::size_t>(node)]) {
+                const Intersect& record = m_intersections[r];
+                const int a = indexOf(record.start), b = indexOf(record.end);
+                const int other = a == node ? b : a;
+                if (m_crossingPoints[static_cast<std::size_t>(other)].distance(
+                        m_crossingPoints[static_cast<std::size_t>(from)]) > reach)
+                    continue;
+                if (std::find(nodes.begin(), nodes.end(), other) != nodes.end()) continue;
+                nodes.push_back(other);
+                via.emplace_back(static_cast<int>(head), r);
+                depth.push_back(depth[head] + 1);
+            }
+        }
+        return std::vector<std::size_t>{};
+    };
+
+    for (Section& section : m_sections) {
+        if (section.size() < 2) continue;
+        const bool closed = section.size() > 2 &&
+                            Point3(section.front().point[0], section.front().point[1], section.front().point[2])
+                                    .distance(Point3(section.back().point[0], section.back().point[1],
+                                                     section.back().point[2])) < m_booleanTolerance / 32.0;
+        Section bridged;
+        bridged.reserve(section.size());
+        const std::size_t segments = section.size() / 2;
+        for (std::size_t k = 0; k < segments; ++k) {
+            bridged.push_back(section[2 * k]);
+            bridged.push_back(section[2 * k + 1]);
+            if (k + 1 == segments && !closed) break;
+            const PointOnFaceS& end = section[2 * k + 1];
+            const PointOnFaceS& next = section[(2 * k + 2) % section.size()];
+            const int from = indexOf(end.point), to = indexOf(next.point);
+            if (from < 0 || to < 0 || from == to) continue;
+            int at = from;
+            for (std::size_t r : findPath(from, to)) {
+                const Intersect& record = m_intersections[r];
+                const bool forward = indexOf(record.start) == at;
+                bridged.push_back(pointOnFace(forward ? record.start : record.end, record));
+                bridged.push_back(pointOnFace(forward ? record.end : record.start, record));
+                at = indexOf(forward ? record.end : record.start);
+            }
+        }
+        section.swap(bridged);
+    }
+}
+
 int PolyBoolean::constructResultPolygon(const std::set<std::int32_t>& faces) {
     LoggerI& logger = GetLogger(nullptr);
     const int faceCount = m_currentBase->getNumberOfFaces();
@@ -97,6 +187,7 @@ int PolyBoolean::OperationCommon(PolyHedronI* base, PolyHedronI* operand, const 
     m_mesh = base;
 
     mergePoints(m_intersections, m_crossingPoints, m_crossingPointIndex, false);
+    bridgeSectionGaps();
 
     int status = 0;
     {
