@@ -368,6 +368,9 @@ int PolyBoolean::triangulateForFace(PolyHedronI* base, const PolyHedronI* refere
             for (std::size_t i = 1; i + 1 < chain.size() && straight; ++i)
                 if (chord.cross(pointOf(chain[i]) - first).length() > chordLength * tol * 0.1) straight = false;
 
+            // A chain that finds no loop would leave its piece of the seam
+            // open.
+            bool chainPlaced = false;
             for (Points& loopVertices : loops) {
                 const Points loop = segmentsOf(loopVertices);
                 int i = -1, j = -1;
@@ -400,6 +403,7 @@ int PolyBoolean::triangulateForFace(PolyHedronI* base, const PolyHedronI* refere
                         along.insert(along.begin() + edge / 2 + 1, cp[m]);
                     }
                     if (placed) {
+                        chainPlaced = true;
                         loopVertices = std::move(along);
                         break;
                     }
@@ -428,8 +432,10 @@ int PolyBoolean::triangulateForFace(PolyHedronI* base, const PolyHedronI* refere
                 }
                 loopVertices = std::move(one);
                 loops.push_back(std::move(two));
+                chainPlaced = true;
                 break;
             }
+            if (!chainPlaced) status = -9;
         }
 
         // Clean-up: short segments go, loops without area go, the rest turn
