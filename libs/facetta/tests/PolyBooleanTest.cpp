@@ -1,10 +1,17 @@
 // The ear-clipping boolean as a whole: options, statuses, progress, section
 // choice and the solids of union, difference and intersection.
 
+#include "CleanerTestMeshes.h"
 #include "PolyBooleanFixtures.h"
+
+#include "boolean/PolyBoolean.h"
+
+#include <facetta/PolyLineI.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numbers>
 #include <string>
 
 namespace {
@@ -99,6 +106,233 @@ TEST(PolyBooleanSolids, TorusMinusCylinder) {
     }
     EXPECT_NEAR(volumes[1] + volumes[2], whole, 1e-9 * whole);
     EXPECT_LT(volumes[1], whole);
+}
+
+} // namespace
+
+namespace {
+
+using cleanertest::SinkScope;
+using cleanertest::TestSink;
+
+// Two meshes and a boolean over them, kept alive together.
+struct BooleanSetup {
+    MeshPtr a, b;
+    std::unique_ptr<Facetta::PolyBooleanI> boolean{Facetta::createPolyBoolean()};
+    BooleanSetup(const MeshData& base, const MeshData& operand) : a(base.build()), b(operand.build()) {
+        boolean->setBasePolyHedron(a.get());
+        boolean->setOperandPolyHedron(b.get());
+    }
+    BoolRun execute(std::vector<int>* excluded = nullptr) {
+        Facetta::PolyHedronI* out = nullptr;
+        BoolRun run;
+        run.status = boolean->Execute(&out, excluded);
+        run.result.reset(out);
+        return run;
+    }
+};
+
+const MeshData kBoxA = box(Point3(0, 0, 0), Point3(1, 1, 1));
+const MeshData kBoxB = box(Point3(0.5, 0.3, 0.2), Point3(1.5, 1.3, 1.2));
+
+TEST(PolyBooleanOptions, DefaultsAndProgress) {
+    {
+        SCOPED_TRACE("defaults: union, merged, progress 0-100");
+        TestSink sink;
+        SinkScope scope(&sink);
+        BooleanSetup s(kBoxA, kBoxB);
+        auto* impl = dynamic_cast<Facetta::PolyBoolean*>(s.boolean.get());
+        ASSERT_NE(impl, nullptr);
+        EXPECT_EQ(impl->tolerance(), 0.01);
+        const BoolRun run = s.execute();
+        ASSERT_EQ(run.status, 0);
+        EXPECT_TRUE(closedAndOriented(*run.result));
+        EXPECT_NEAR(signedVolume(*run.result), 2.0 - 0.28, 1e-9);
+        EXPECT_EQ(sink.reports, (std::vector<int>{10, 30, 45, 55, 70, 80}));
+    }
+    {
+        SCOPED_TRACE("progress 40-75");
+        TestSink sink;
+        SinkScope scope(&sink);
+        BooleanSetup s(kBoxA, kBoxB);
+        s.boolean->setProgressRange(40, 75);
+        s.boolean->setOperation(2);
+        ASSERT_EQ(s.execute().status, 0);
+        EXPECT_EQ(sink.reports, (std::vector<int>{44, 51, 56, 59, 65, 68}));
+    }
+    {
+        SCOPED_TRACE("stop before the first report");
+        TestSink sink;
+        sink.stop = true;
+        SinkScope scope(&sink);
+        BooleanSetup s(kBoxA, kBoxB);
+        const BoolRun run = s.execute();
+        EXPECT_EQ(run.status, 256);
+        EXPECT_FALSE(run.result);
+        EXPECT_TRUE(sink.reports.empty());
+    }
+    {
+        SCOPED_TRACE("operation code out of range");
+        BooleanSetup s(kBoxA, kBoxB);
+        s.boolean->setOperation(3);
+        const BoolRun run = s.execute();
+        EXPECT_EQ(run.status, -1);
+        EXPECT_FALSE(run.result);
+    }
+}
+
+TEST(PolyBooleanStatuses, MissingMeshesAndDisjointMeshes) {
+    {
+        MeshPtr a = kBoxA.build();
+        std::unique_ptr<Facetta::PolyBooleanI> boolean(Facetta::createPolyBoolean());
+        boolean->setBasePolyHedron(a.get());
+        Facetta::PolyHedronI* out = reinterpret_cast<Facetta::PolyHedronI*>(&boolean);
+        EXPECT_EQ(boolean->Execute(&out, nullptr), -17);
+        EXPECT_EQ(out, nullptr);
+        std::vector<Facetta::PolyLineI*> lines;
+        EXPECT_EQ(boolean->detectIntersection(lines), -17);
+    }
+    {
+        BooleanSetup s(kBoxA, box(Point3(3, 3, 3), Point3(4, 4, 4)));
+        std::vector<Facetta::PolyLineI*> lines;
+        EXPECT_EQ(s.boolean->detectIntersection(lines), 1);
+        EXPECT_TRUE(lines.empty());
+        const BoolRun run = s.execute();
+        EXPECT_EQ(run.status, 1);
+        EXPECT_FALSE(run.result);
+    }
+}
+
+// A plate dented from above by three pins: three closed sections on its top.
+struct ThreePins {
+    static constexpr double kCentres[3] = {1.0, 3.0, 5.0};
+    MeshData plate = box(Point3(0, 0, 0), Point3(6, 2, 1));
+    MeshData pins = join({cylinder(1.0, 1.03, 0.3, 0.5, 2.0, 16), cylinder(3.0, 1.03, 0.3, 0.5, 2.0, 16),
+                          cylinder(5.0, 1.03, 0.3, 0.5, 2.0, 16)});
+};
+
+// The mean x of a polyline's points.
+double meanX(const Facetta::PolyLineI* line) {
+    std::vector<Point3> points;
+    line->getPoints(points, false, true);
+    double sum = 0.0;
+    for (const Point3& p : points) sum += p[0];
+    return points.empty() ? 0.0 : sum / static_cast<double>(points.size());
+}
+
+TEST(PolyBooleanStatuses, ExcludedSections) {
+    const ThreePins pins;
+    {
+        SCOPED_TRACE("0 and 2 left out");
+        BooleanSetup s(pins.plate, pins.pins);
+        std::vector<Facetta::PolyLineI*> lines;
+        ASSERT_EQ(s.boolean->detectIntersection(lines), 0);
+        ASSERT_EQ(lines.size(), 3u);
+        const double kept = meanX(lines[1]);
+        for (Facetta::PolyLineI* line : lines) delete line;
+        std::vector<int> excluded{2, 0};
+        const BoolRun run = s.execute(&excluded);
+        ASSERT_EQ(run.status, 0);
+        std::vector<Facetta::PolyEdgeS> edges;
+        s.boolean->getSectionEdges(edges);
+        ASSERT_FALSE(edges.empty());
+        for (const Facetta::PolyEdgeS& e : edges)
+            for (int k = 0; k < 2; ++k) {
+                Point3 p;
+                ASSERT_EQ(run.result->getCoordinatesOfPoint(e[k], p), 0);
+                EXPECT_NEAR(p[0], kept, 0.31);
+                EXPECT_NEAR(p[2], 1.0, 1e-12);
+            }
+    }
+    {
+        SCOPED_TRACE("all left out");
+        BooleanSetup s(pins.plate, pins.pins);
+        std::vector<Facetta::PolyLineI*> lines;
+        ASSERT_EQ(s.boolean->detectIntersection(lines), 0);
+        for (Facetta::PolyLineI* line : lines) delete line;
+        std::vector<int> excluded{0, 1, 2};
+        const BoolRun run = s.execute(&excluded);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_FALSE(run.result);
+    }
+    {
+        SCOPED_TRACE("all three pins");
+        BooleanSetup s(pins.plate, pins.pins);
+        const BoolRun run = s.execute();
+        ASSERT_EQ(run.status, 0);
+        EXPECT_TRUE(closedAndOriented(*run.result));
+        EXPECT_NEAR(signedVolume(*run.result), 12.0 + 3.0 * polygonArea(0.3, 16), 1e-9);
+    }
+}
+
+// A second run with another operand reports only its own section edges.
+TEST(PolyBooleanStatuses, SecondRunStartsAfresh) {
+    BooleanSetup s(kBoxA, kBoxB);
+    const MeshPtr other = box(Point3(-0.4, 0.35, 0.15), Point3(0.3, 0.75, 0.6), 2).build();
+    const double volumes[2] = {1.72, 1.0 + 0.7 * 0.4 * 0.45 - 0.3 * 0.4 * 0.45};
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        if (run == 1) s.boolean->setOperandPolyHedron(other.get());
+        const BoolRun r = s.execute();
+        ASSERT_EQ(r.status, 0);
+        EXPECT_TRUE(closedAndOriented(*r.result));
+        EXPECT_NEAR(signedVolume(*r.result), volumes[run], 1e-9);
+        std::vector<Facetta::PolyEdgeS> edges;
+        s.boolean->getSectionEdges(edges);
+        EXPECT_FALSE(edges.empty());
+        // Every reported edge is a seam edge of this run's result.
+        for (const Facetta::PolyEdgeS& e : edges) {
+            std::vector<std::int32_t> faces;
+            EXPECT_EQ(r.result->getAdjacentFacesOfEdge(e, faces), 0);
+            EXPECT_EQ(faces.size(), 2u) << e[0] << "-" << e[1];
+        }
+    }
+}
+
+// A drill along -z through plates; the hole difference keeps the sections
+// the drill passes first.
+struct Drill {
+    const double point[3] = {2.0, 2.0, 3.0};
+    const double direction[3] = {0.0, 0.0, -1.0};
+    static constexpr int kSegments = 24;
+    static constexpr double kRadius = 0.5;
+    static MeshData along(double z0, double z1) { return cylinder(2.03, 1.97, kRadius, z0, z1, kSegments); }
+};
+
+TEST(PolyBooleanThroughHole, SectionChoice) {
+    const Drill drill;
+    const double hole = polygonArea(Drill::kRadius, Drill::kSegments);
+    {
+        SCOPED_TRACE("plate above a block: the plate's two sections");
+        const MeshData solid = join({box(Point3(0, 0, 0), Point3(4, 4, 1)), box(Point3(0, 0, -3), Point3(4, 4, -2))});
+        BooleanSetup s(solid, Drill::along(-4, 2));
+        s.boolean->setOperation(1);
+        s.boolean->setThroughHole(drill.point, drill.direction, 3);
+        const BoolRun run = s.execute();
+        ASSERT_EQ(run.status, 0);
+        EXPECT_TRUE(closedAndOriented(*run.result));
+        EXPECT_NEAR(signedVolume(*run.result), 16.0 - hole + 16.0, 1e-9);
+    }
+    {
+        SCOPED_TRACE("between two plates the nearest sections face away");
+        const MeshData solid = join({box(Point3(0, 0, 0), Point3(4, 4, 1)), box(Point3(0, 0, 2), Point3(4, 4, 3))});
+        BooleanSetup s(solid, Drill::along(-1, 4));
+        s.boolean->setOperation(1);
+        const double inGap[3] = {2.0, 2.0, 1.9};
+        s.boolean->setThroughHole(inGap, drill.direction, 3);
+        const BoolRun run = s.execute();
+        EXPECT_EQ(run.status, -13);
+        EXPECT_FALSE(run.result);
+    }
+    {
+        SCOPED_TRACE("two sections wanted, one found");
+        BooleanSetup s(box(Point3(0, 0, 0), Point3(4, 4, 1)), Drill::along(0.5, 2));
+        s.boolean->setOperation(1);
+        s.boolean->setThroughHole(drill.point, drill.direction, 2);
+        const BoolRun run = s.execute();
+        EXPECT_EQ(run.status, -14);
+        EXPECT_FALSE(run.result);
+    }
 }
 
 } // namespace
