@@ -253,3 +253,23 @@ TEST(PolyBooleanFaceDivision, OpenSeamFailsTheFace) {
 }
 
 } // namespace
+
+namespace {
+
+// Two section points closer than the join distance: each chain joins at the
+// point it really shares, so every piece becomes an edge.
+TEST(PolyBooleanFaceDivision, CloseJointsJoinTheirOwnChains) {
+    const Point3 q(1, 0, 0), p1(1, 1, 0), p0(1.00005, 1, 0), p2(3, 1, 0);
+    auto on = [](const Point3& p) { return at(p[0], p[1], p[2]); };
+    Division d({q, p1, p0, p2}, {segment(on(p0), on(p1)), segment(on(p0), on(p2)), segment(on(q), on(p1))},
+               {kDiagonalWall});
+    ASSERT_EQ(d.status, 0);
+    EXPECT_TRUE(d.hasEdge(d.crossingIds[0], d.crossingIds[1]));
+    EXPECT_TRUE(d.hasEdge(d.crossingIds[1], d.crossingIds[2]));
+    EXPECT_TRUE(d.hasEdge(d.crossingIds[2], d.crossingIds[3]));
+    double total = 0.0;
+    for (std::int32_t f : d.record.newFaces) total += d.area(f);
+    EXPECT_NEAR(total, 8.0, 1e-12);
+}
+
+} // namespace

@@ -249,38 +249,49 @@ int PolyBoolean::triangulateForFace(PolyHedronI* base, const PolyHedronI* refere
         (onBoundary(p) && onBoundary(q) ? through : inner).push_back(std::move(chain));
     }
 
-    // Join inner chains end to end until no two ends meet.
+    // Join inner chains end to end until no two ends meet. Ends closer than
+    // the join distance may still belong to different joints, so the
+    // nearest pair of ends is joined first.
     const double joinDistance2 = tol * 1e-6;
-    auto meet = [&](const PointOnFaceS& a, const PointOnFaceS& b) {
-        return pointOf(a).squaredDistance(pointOf(b)) <= joinDistance2;
-    };
+    auto distance2 = [](const PointOnFaceS& a, const PointOnFaceS& b) { return pointOf(a).squaredDistance(pointOf(b)); };
     std::vector<char> alive(inner.size(), 1);
     for (std::size_t i = 0; i < inner.size(); ++i) {
         if (!alive[i]) continue;
-        for (bool joined = true; joined;) {
-            joined = false;
-            for (std::size_t j = 0; j < inner.size() && !joined; ++j) {
+        for (;;) {
+            std::size_t bestChain = inner.size();
+            int bestCase = -1;
+            double best = joinDistance2;
+            for (std::size_t j = 0; j < inner.size(); ++j) {
                 if (j == i || !alive[j]) continue;
-                Points& x = inner[i];
-                Points& y = inner[j];
-                if (meet(x.back(), y.front())) {
-                    x.insert(x.end(), y.begin(), y.end());
-                } else if (meet(x.back(), y.back())) {
-                    x.insert(x.end(), y.rbegin(), y.rend());
-                } else if (meet(x.front(), y.back())) {
-                    y.insert(y.end(), x.begin(), x.end());
-                    x.swap(y);
-                } else if (meet(x.front(), y.front())) {
-                    std::reverse(y.begin(), y.end());
-                    y.insert(y.end(), x.begin(), x.end());
-                    x.swap(y);
-                } else {
-                    continue;
-                }
-                alive[j] = 0;
-                Points().swap(inner[j]);
-                joined = true;
+                const Points& x = inner[i];
+                const Points& y = inner[j];
+                const double d[4] = {distance2(x.back(), y.front()), distance2(x.back(), y.back()),
+                                     distance2(x.front(), y.back()), distance2(x.front(), y.front())};
+                for (int k = 0; k < 4; ++k)
+                    if (d[k] <= best && (bestCase < 0 || d[k] < best)) {
+                        best = d[k];
+                        bestCase = k;
+                        bestChain = j;
+                    }
             }
+            if (bestCase < 0) break;
+            Points& x = inner[i];
+            Points& y = inner[bestChain];
+            switch (bestCase) {
+            case 0: x.insert(x.end(), y.begin(), y.end()); break;
+            case 1: x.insert(x.end(), y.rbegin(), y.rend()); break;
+            case 2:
+                y.insert(y.end(), x.begin(), x.end());
+                x.swap(y);
+                break;
+            default:
+                std::reverse(y.begin(), y.end());
+                y.insert(y.end(), x.begin(), x.end());
+                x.swap(y);
+                break;
+            }
+            alive[bestChain] = 0;
+            Points().swap(inner[bestChain]);
         }
     }
     std::vector<Points> chains = std::move(through);
