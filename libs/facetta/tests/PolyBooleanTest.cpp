@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <numbers>
 #include <string>
 
@@ -333,6 +335,52 @@ TEST(PolyBooleanThroughHole, SectionChoice) {
         EXPECT_EQ(run.status, -14);
         EXPECT_FALSE(run.result);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Without the merge the result is the base part alone: open exactly along
+// the reported section edges.
+::testing::AssertionResult openAlongTheSeam(const Facetta::PolyHedronI& mesh,
+                                            const std::vector<Facetta::PolyEdgeS>& seam) {
+    std::map<std::pair<std::int32_t, std::int32_t>, int> directed;
+    std::int32_t f = -1;
+    std::vector<std::int32_t> ids;
+    while (mesh.getNextFace(f) == 0) {
+        mesh.getVerticesOfFace(f, ids, true);
+        for (std::size_t k = 0; k < ids.size(); ++k) ++directed[{ids[k], ids[(k + 1) % ids.size()]}];
+    }
+    std::set<Facetta::PolyEdgeS> boundary;
+    for (const auto& [edge, count] : directed) {
+        if (count != 1) return ::testing::AssertionFailure() << "edge " << edge.first << "-" << edge.second << " twice";
+        if (!directed.count({edge.second, edge.first})) boundary.emplace(edge.first, edge.second);
+    }
+    if (boundary != std::set<Facetta::PolyEdgeS>(seam.begin(), seam.end()))
+        return ::testing::AssertionFailure() << boundary.size() << " boundary edges, " << seam.size() << " seam edges";
+    return ::testing::AssertionSuccess();
+}
+
+// A sphere through a torus at a tolerance where the section joining steps
+// over gaps between crossing points.
+TEST(PolyBooleanSolids, SphereThroughTorusAtCoarseTolerance) {
+    const MeshData ring = torus(1.0, 0.4, 43, 15);
+    const MeshData ball = surftest::moved(
+        surftest::icoSphere(0.7, 4), Point3(0.63892622162346591, 0.62181931717436667, -0.87957643021448062),
+        -0.9115110959505629, Point3(-0.28649456590854899, 0.28013350220588262, 0.15030545092877698));
+    for (int order = 0; order < 2; ++order)
+        for (int operation = 0; operation < 3; ++operation) {
+            SCOPED_TRACE(::testing::Message() << "order " << order << " operation " << operation);
+            BooleanSetup s(order ? ball : ring, order ? ring : ball);
+            s.boolean->setOperation(operation);
+            s.boolean->setMergeOperand(false);
+            const BoolRun run = s.execute();
+            ASSERT_EQ(run.status, 0);
+            std::vector<Facetta::PolyEdgeS> seam;
+            s.boolean->getSectionEdges(seam);
+            EXPECT_TRUE(openAlongTheSeam(*run.result, seam));
+        }
 }
 
 } // namespace

@@ -130,6 +130,16 @@ void PolyBoolean::bridgeSectionGaps() {
         return std::vector<std::size_t>{};
     };
 
+    // Gaps no piece bridges: the joining found their ends close enough to be
+    // one point, so they become one crossing point.
+    std::vector<int> alias(m_crossingPoints.size());
+    for (std::size_t i = 0; i < alias.size(); ++i) alias[i] = static_cast<int>(i);
+    auto root = [&](int i) {
+        while (alias[static_cast<std::size_t>(i)] != i) i = alias[static_cast<std::size_t>(i)];
+        return i;
+    };
+    bool aliased = false;
+
     for (Section& section : m_sections) {
         if (section.size() < 2) continue;
         const bool closed = section.size() > 2 &&
@@ -147,8 +157,15 @@ void PolyBoolean::bridgeSectionGaps() {
             const PointOnFaceS& next = section[(2 * k + 2) % section.size()];
             const int from = indexOf(end.point), to = indexOf(next.point);
             if (from < 0 || to < 0 || from == to) continue;
+            const std::vector<std::size_t> path = findPath(from, to);
+            if (path.empty()) {
+                const int a = root(from), b = root(to);
+                if (a != b) alias[static_cast<std::size_t>(b)] = a;
+                aliased = true;
+                continue;
+            }
             int at = from;
-            for (std::size_t r : findPath(from, to)) {
+            for (std::size_t r : path) {
                 const Intersect& record = m_intersections[r];
                 const bool forward = indexOf(record.start) == at;
                 bridged.push_back(pointOnFace(forward ? record.start : record.end, record));
@@ -158,6 +175,8 @@ void PolyBoolean::bridgeSectionGaps() {
         }
         section.swap(bridged);
     }
+    if (aliased)
+        for (auto& entry : m_crossingPointIndex) entry.second = root(entry.second);
 }
 
 int PolyBoolean::constructResultPolygon(const std::set<std::int32_t>& faces) {
