@@ -384,3 +384,25 @@ TEST(PolyBooleanSolids, SphereThroughTorusAtCoarseTolerance) {
 }
 
 } // namespace
+
+namespace {
+
+// Section pieces about as long as the tolerance: neighbouring pieces lie
+// within the repeat distance of each other and the joining steps over some.
+TEST(PolyBooleanSolids, FineSpheresAtModelTolerance) {
+    const MeshData a = surftest::icoSphere(1.0, 5);
+    const MeshData b = surftest::moved(surftest::icoSphere(0.8, 5), Point3(0.3, 0.7, 0.2), 0.37, Point3(0.71, 0.23, 0.19));
+    for (int operation : {0, 2}) {
+        SCOPED_TRACE(operation);
+        BooleanSetup s(a, b);
+        s.boolean->setOperation(operation);
+        s.boolean->setMergeOperand(false);
+        const BoolRun run = s.execute();
+        ASSERT_EQ(run.status, 0);
+        std::vector<Facetta::PolyEdgeS> seam;
+        s.boolean->getSectionEdges(seam);
+        EXPECT_TRUE(openAlongTheSeam(*run.result, seam));
+    }
+}
+
+} // namespace

@@ -103,10 +103,12 @@ private:
     // Forgets what an earlier run left: section edges, the vertex id map,
     // crossing points and their ids.
     void clearRunState();
-    // Puts back into the stored sections the short crossing pieces that the
-    // section joining stepped over, so that each section runs through
-    // connected crossing points; needs the crossing-point index.
-    void bridgeSectionGaps();
+    // The crossing pieces of the stored sections (indices into the
+    // intersections): every piece connected through crossing points to a
+    // piece of a stored section, so also those the section joining stepped
+    // over. Gaps the joining stepped over without a piece become one
+    // crossing point. Needs the crossing-point index.
+    void collectSectionPieces(std::vector<std::size_t>& pieces);
     // The crossing vertex id of a point in the current base, or -1.
     std::int32_t crossingVertexId(const Point3& point) const;
 

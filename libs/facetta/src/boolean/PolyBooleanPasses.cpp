@@ -70,113 +70,110 @@ std::unique_ptr<BVHPointI> pointTree(PolyHedronI* mesh, const wchar_t* madeText,
 
 } // namespace
 
-void PolyBoolean::bridgeSectionGaps() {
+void PolyBoolean::collectSectionPieces(std::vector<std::size_t>& pieces) {
+    pieces.clear();
     auto indexOf = [&](const double* p) {
         const auto it = m_crossingPointIndex.find(Point3(p[0], p[1], p[2]));
         return it == m_crossingPointIndex.end() ? -1 : it->second;
     };
-    // Crossing pieces by the merged points of their ends.
-    std::vector<std::vector<std::size_t>> piecesAt(m_crossingPoints.size());
+    const std::size_t count = m_crossingPoints.size();
+    std::vector<int> parent(count);
+    for (std::size_t i = 0; i < count; ++i) parent[i] = static_cast<int>(i);
+    auto root = [&](int i) {
+        while (parent[static_cast<std::size_t>(i)] != i) {
+            parent[static_cast<std::size_t>(i)] = parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(i)])];
+            i = parent[static_cast<std::size_t>(i)];
+        }
+        return i;
+    };
+    auto unite = [&](int a, int b) {
+        a = root(a);
+        b = root(b);
+        if (a != b) parent[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
+    };
+
+    // Crossing pieces by the crossing points of their ends.
+    std::vector<std::vector<std::size_t>> piecesAt(count);
     for (std::size_t r = 0; r < m_intersections.size(); ++r) {
         const Intersect& record = m_intersections[r];
+        if (record.flags != 0) continue;
         const int a = indexOf(record.start), b = indexOf(record.end);
-        if (a < 0 || b < 0 || a == b) continue;
+        if (a < 0 || b < 0) continue;
         piecesAt[static_cast<std::size_t>(a)].push_back(r);
-        piecesAt[static_cast<std::size_t>(b)].push_back(r);
+        if (b != a) piecesAt[static_cast<std::size_t>(b)].push_back(r);
     }
-    auto pointOnFace = [](const double* p, const Intersect& record) {
-        PointOnFaceS q;
-        for (int k = 0; k < 3; ++k) q.point[k] = p[k];
-        q.faceId = record.faceId;
-        q.otherId = record.otherId;
-        return q;
-    };
-    // The joining steps over pieces no longer than its own tolerance; a gap
-    // is bridged only by a few pieces that stay near it.
+
+    // The joining of the sections steps over gaps up to tolerance / 32. A gap
+    // that no short run of pieces bridges becomes one crossing point.
     const double reach = m_booleanTolerance / 8.0;
     constexpr std::size_t kMaxPieces = 4;
-    // The pieces leading from crossing point 'from' to 'to', in order; empty
-    // when there is no short path.
-    auto findPath = [&](int from, int to) {
-        std::vector<std::pair<int, std::size_t>> parent; // per visited node: (previous node, record)
-        std::vector<int> nodes{from};
-        std::vector<std::pair<int, std::size_t>> via{{-1, 0}};
-        std::vector<std::size_t> depth{0};
+    std::vector<int> nodes;
+    std::vector<std::size_t> depth;
+    auto connected = [&](int from, int to) {
+        nodes.assign(1, from);
+        depth.assign(1, 0);
         for (std::size_t head = 0; head < nodes.size(); ++head) {
             const int node = nodes[head];
-            if (node == to) {
-                std::vector<std::size_t> path;
-                for (std::size_t at = head; via[at].first >= 0;) {
-                    path.push_back(via[at].second);
-                    at = static_cast<std::size_t>(via[at].first);
-                }
-                std::reverse(path.begin(), path.end());
-                return path;
-            }
+            if (node == to) return true;
             if (depth[head] >= kMaxPieces) continue;
             for (std::size_t r : piecesAt[static_cast<std::size_t>(node)]) {
-                const Intersect& record = m_intersections[r];
-                const int a = indexOf(record.start), b = indexOf(record.end);
+                const int a = indexOf(m_intersections[r].start), b = indexOf(m_intersections[r].end);
                 const int other = a == node ? b : a;
                 if (m_crossingPoints[static_cast<std::size_t>(other)].distance(
                         m_crossingPoints[static_cast<std::size_t>(from)]) > reach)
                     continue;
                 if (std::find(nodes.begin(), nodes.end(), other) != nodes.end()) continue;
                 nodes.push_back(other);
-                via.emplace_back(static_cast<int>(head), r);
                 depth.push_back(depth[head] + 1);
             }
         }
-        return std::vector<std::size_t>{};
+        return false;
     };
-
-    // Gaps no piece bridges: the joining found their ends close enough to be
-    // one point, so they become one crossing point.
-    std::vector<int> alias(m_crossingPoints.size());
-    for (std::size_t i = 0; i < alias.size(); ++i) alias[i] = static_cast<int>(i);
-    auto root = [&](int i) {
+    std::vector<int> alias(count);
+    for (std::size_t i = 0; i < count; ++i) alias[i] = static_cast<int>(i);
+    auto aliasRoot = [&](int i) {
         while (alias[static_cast<std::size_t>(i)] != i) i = alias[static_cast<std::size_t>(i)];
         return i;
     };
     bool aliased = false;
-
-    for (Section& section : m_sections) {
+    for (const Section& section : m_sections) {
         if (section.size() < 2) continue;
-        const bool closed = section.size() > 2 &&
-                            Point3(section.front().point[0], section.front().point[1], section.front().point[2])
-                                    .distance(Point3(section.back().point[0], section.back().point[1],
-                                                     section.back().point[2])) < m_booleanTolerance / 32.0;
-        Section bridged;
-        bridged.reserve(section.size());
+        const Point3 front(section.front().point[0], section.front().point[1], section.front().point[2]);
+        const Point3 back(section.back().point[0], section.back().point[1], section.back().point[2]);
+        const bool closed = section.size() > 2 && front.distance(back) < m_booleanTolerance / 32.0;
         const std::size_t segments = section.size() / 2;
         for (std::size_t k = 0; k < segments; ++k) {
-            bridged.push_back(section[2 * k]);
-            bridged.push_back(section[2 * k + 1]);
             if (k + 1 == segments && !closed) break;
-            const PointOnFaceS& end = section[2 * k + 1];
-            const PointOnFaceS& next = section[(2 * k + 2) % section.size()];
-            const int from = indexOf(end.point), to = indexOf(next.point);
-            if (from < 0 || to < 0 || from == to) continue;
-            const std::vector<std::size_t> path = findPath(from, to);
-            if (path.empty()) {
-                const int a = root(from), b = root(to);
-                if (a != b) alias[static_cast<std::size_t>(b)] = a;
-                aliased = true;
-                continue;
-            }
-            int at = from;
-            for (std::size_t r : path) {
-                const Intersect& record = m_intersections[r];
-                const bool forward = indexOf(record.start) == at;
-                bridged.push_back(pointOnFace(forward ? record.start : record.end, record));
-                bridged.push_back(pointOnFace(forward ? record.end : record.start, record));
-                at = indexOf(forward ? record.end : record.start);
-            }
+            const int from = indexOf(section[2 * k + 1].point);
+            const int to = indexOf(section[(2 * k + 2) % section.size()].point);
+            if (from < 0 || to < 0 || from == to || connected(from, to)) continue;
+            const int a = aliasRoot(from), b = aliasRoot(to);
+            if (a != b) alias[static_cast<std::size_t>(b)] = a;
+            aliased = true;
         }
-        section.swap(bridged);
     }
     if (aliased)
-        for (auto& entry : m_crossingPointIndex) entry.second = root(entry.second);
+        for (auto& entry : m_crossingPointIndex) entry.second = aliasRoot(entry.second);
+
+    // Every piece connected to a stored section belongs to it, also the
+    // pieces its joining left aside.
+    for (const Intersect& record : m_intersections) {
+        if (record.flags != 0) continue;
+        const int a = indexOf(record.start), b = indexOf(record.end);
+        if (a >= 0 && b >= 0) unite(a, b);
+    }
+    std::vector<char> kept(count, 0);
+    for (const Section& section : m_sections)
+        for (const PointOnFaceS& p : section) {
+            const int index = indexOf(p.point);
+            if (index >= 0) kept[static_cast<std::size_t>(root(index))] = 1;
+        }
+    for (std::size_t r = 0; r < m_intersections.size(); ++r) {
+        const Intersect& record = m_intersections[r];
+        if (record.flags != 0) continue;
+        const int a = indexOf(record.start);
+        if (a >= 0 && kept[static_cast<std::size_t>(root(a))]) pieces.push_back(r);
+    }
 }
 
 int PolyBoolean::constructResultPolygon(const std::set<std::int32_t>& faces) {
@@ -206,7 +203,8 @@ int PolyBoolean::OperationCommon(PolyHedronI* base, PolyHedronI* operand, const 
     m_mesh = base;
 
     mergePoints(m_intersections, m_crossingPoints, m_crossingPointIndex, false);
-    bridgeSectionGaps();
+    std::vector<std::size_t> pieces;
+    collectSectionPieces(pieces);
 
     int status = 0;
     {
@@ -254,6 +252,15 @@ int PolyBoolean::OperationCommon(PolyHedronI* base, PolyHedronI* operand, const 
         }
     }
 
+    auto crossingIndex = [&](const PointOnFaceS& p) {
+        const auto it = m_crossingPointIndex.find(Point3(p.point[0], p.point[1], p.point[2]));
+        return it == m_crossingPointIndex.end() ? -1 : it->second;
+    };
+    auto sameCrossings = [&](const Segment& a, const Segment& b) {
+        const int a0 = crossingIndex(a.first), a1 = crossingIndex(a.second);
+        const int b0 = crossingIndex(b.first), b1 = crossingIndex(b.second);
+        return (a0 == b0 && a1 == b1) || (a0 == b1 && a1 == b0);
+    };
     const PolyHedronI* refX = refBase;
     const PolyHedronI* refY = refOperand;
     std::vector<Segment> segments;
@@ -271,15 +278,17 @@ int PolyBoolean::OperationCommon(PolyHedronI* base, PolyHedronI* operand, const 
 
         // Segments with the current base's face first, grouped by that face.
         segments.clear();
-        for (const Section& section : m_sections)
-            for (std::size_t k = 0; k + 1 < section.size(); k += 2) {
-                Segment s{section[k], section[k + 1]};
-                if (pass == 1) {
-                    std::swap(s.first.faceId, s.first.otherId);
-                    std::swap(s.second.faceId, s.second.otherId);
-                }
-                segments.push_back(s);
+        for (std::size_t r : pieces) {
+            const Intersect& record = m_intersections[r];
+            Segment segment;
+            for (int k = 0; k < 3; ++k) {
+                segment.first.point[k] = record.start[k];
+                segment.second.point[k] = record.end[k];
             }
+            segment.first.faceId = segment.second.faceId = pass == 0 ? record.faceId : record.otherId;
+            segment.first.otherId = segment.second.otherId = pass == 0 ? record.otherId : record.faceId;
+            segments.push_back(segment);
+        }
         order.resize(segments.size());
         for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
         std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
@@ -298,8 +307,11 @@ int PolyBoolean::OperationCommon(PolyHedronI* base, PolyHedronI* operand, const 
             faceSegments.clear();
             for (std::size_t i = 0; i < keyed.size(); ++i) {
                 const Segment& s = segments[keyed[i].second];
+                // Only a true repeat is dropped: on fine meshes neighbouring
+                // pieces of one section can lie within the distance too.
                 if (i + 1 < keyed.size() && keyed[i + 1].first - keyed[i].first <= m_booleanTolerance &&
-                    coincide(s, segments[keyed[i + 1].second], m_booleanTolerance * 0.1))
+                    coincide(s, segments[keyed[i + 1].second], m_booleanTolerance * 0.1) &&
+                    sameCrossings(s, segments[keyed[i + 1].second]))
                     continue;
                 faceSegments.push_back(s);
             }
