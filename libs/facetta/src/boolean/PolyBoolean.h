@@ -74,6 +74,15 @@ public:
     // shells near the seam given by the section edges.
     int CleanPolygon(PolyHedronI* mesh, const std::set<PolyEdgeS>& sectionEdges);
 
+    // The crossing points and their vertex ids in the current base, as the
+    // passes set them before faces are divided (for the division tests).
+    void setCrossingVertices(const std::vector<Point3>& points, const std::vector<std::int32_t>& baseIds) {
+        m_crossingPoints = points;
+        m_crossingPointIndex.clear();
+        for (std::size_t i = 0; i < points.size(); ++i) m_crossingPointIndex.emplace(points[i], static_cast<int>(i));
+        m_crossingVertexIds[0] = baseIds;
+    }
+
     // Read by the seam steps and the tests.
     const std::set<PolyEdgeS>& sectionEdges(int pass) const { return m_sectionEdges[pass]; }
     double tolerance() const { return m_booleanTolerance; }
@@ -83,6 +92,27 @@ public:
 private:
     // Maps p = 10, 30, 45, 55, 70, 80 into the range; false on a stop request.
     bool reportProgress(double percent);
+    // Runs the section computation into the stored sections, the raw chains
+    // and the intersections; prefix names the caller in the trace line.
+    int computeSections(const wchar_t* prefix, bool trace, std::vector<Section>& rawChains);
+    // A polyline through the segment starts and the final end (duplicate
+    // check on); null when it cannot be made.
+    PolyLineI* makeSectionPolyLine(const Section& section) const;
+    // Releases the chain polylines still held and makes one per raw chain;
+    // 0 or -10.
+    int rebuildChainPolyLines(const std::vector<Section>& rawChains);
+    void releaseChainPolyLines();
+    // Forgets what an earlier run left: section edges, the vertex id map,
+    // crossing points and their ids.
+    void clearRunState();
+    // The crossing pieces of the stored sections (indices into the
+    // intersections): every piece connected through crossing points to a
+    // piece of a stored section, so also those the section joining stepped
+    // over. Gaps the joining stepped over without a piece become one
+    // crossing point. Needs the crossing-point index.
+    void collectSectionPieces(std::vector<std::size_t>& pieces);
+    // The crossing vertex id of a point in the current base, or -1.
+    std::int32_t crossingVertexId(const Point3& point) const;
 
     PolyHedronI* m_base = nullptr;       // not owned
     PolyHedronI* m_operand = nullptr;    // not owned

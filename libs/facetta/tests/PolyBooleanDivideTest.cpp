@@ -1,0 +1,275 @@
+// Face division of the ear-clipping boolean: ear clipping of loops, the loop
+// queries and the division of one crossed face.
+
+#include "PolyHedronTestSupport.h"
+
+#include "boolean/PolyBoolean.h"
+
+#include <facetta/PolyHedronI.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Facetta::PointOnFaceS;
+using Facetta::PolyBoolean;
+using Facetta::PolyEdgeS;
+using FacettaMeshTest::makeMesh;
+using FacettaMeshTest::MeshPtr;
+using Point3 = Numerix::PointT<double, 3>;
+using Points = std::vector<PointOnFaceS>;
+
+const Point3 kUp(0, 0, 1);
+
+PointOnFaceS at(double x, double y, double z = 0.0) {
+    PointOnFaceS p;
+    p.point[0] = x;
+    p.point[1] = y;
+    p.point[2] = z;
+    return p;
+}
+
+Point3 pointOf(const PointOnFaceS& p) { return Point3(p.point[0], p.point[1], p.point[2]); }
+
+// A closed loop in segment form through the vertices.
+Points loopOf(const std::vector<Point3>& vertices) {
+    Points loop;
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        const Point3& a = vertices[i];
+        const Point3& b = vertices[(i + 1) % vertices.size()];
+        loop.push_back(at(a[0], a[1], a[2]));
+        loop.push_back(at(b[0], b[1], b[2]));
+    }
+    return loop;
+}
+
+double signedArea(const Points& triangles, std::size_t first) {
+    const Point3 a = pointOf(triangles[first]), b = pointOf(triangles[first + 1]), c = pointOf(triangles[first + 2]);
+    return 0.5 * (b - a).cross(c - a).dot(kUp);
+}
+
+struct ClipCase {
+    const char* name;
+    std::vector<Point3> polygon; // counter-clockwise about +z
+    double area;
+};
+
+TEST(PolyBooleanEarClipping, PolygonsClipCompletelyIntoInnerTriangles) {
+    const std::vector<ClipCase> cases{
+        {"convex quadrangle", {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}}, 2.0},
+        {"arrow", {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {2, 1, 0}, {0, 4, 0}}, 10.0},
+        {"comb", {{0, 0, 0}, {5, 0, 0}, {5, 3, 0}, {4, 3, 0}, {3.5, 1, 0}, {3, 3, 0}, {2, 3, 0}, {1.5, 1, 0}, {1, 3, 0}, {0, 3, 0}},
+         13.0},
+    };
+    for (const ClipCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PolyBoolean boolean;
+        Points loop = loopOf(c.polygon), triangles;
+        ASSERT_EQ(boolean.calculateEarClipping(loop, kUp, triangles), 0);
+        EXPECT_TRUE(loop.empty());
+        ASSERT_EQ(triangles.size(), 3 * (c.polygon.size() - 2));
+        // An ear cut at a reflex vertex would give a clockwise triangle and
+        // cover area outside the polygon.
+        double total = 0.0;
+        for (std::size_t k = 0; k < triangles.size(); k += 3) {
+            EXPECT_GT(signedArea(triangles, k), 0.0);
+            total += signedArea(triangles, k);
+        }
+        EXPECT_NEAR(total, c.area, 1e-12);
+    }
+}
+
+TEST(PolyBooleanEarClipping, LoopWithoutEarKeepsItsVertices) {
+    PolyBoolean boolean;
+    Points loop = loopOf({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}), triangles;
+    EXPECT_EQ(boolean.calculateEarClipping(loop, kUp, triangles), -1);
+    EXPECT_TRUE(triangles.empty());
+    EXPECT_EQ(loop.size(), 8u);
+}
+
+TEST(PolyBooleanEarClipping, LoopQueries) {
+    PolyBoolean boolean;
+    const Points square = loopOf({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}});
+    EXPECT_FALSE(boolean.isPointOutsideLoop(Point3(1, 1, 0), square, kUp));
+    EXPECT_TRUE(boolean.isPointOutsideLoop(Point3(3, 1, 0), square, kUp));
+
+    int edge = -1;
+    double t = 0.0;
+    ASSERT_EQ(boolean.findEdgeOfLoop(square, Point3(2, 0.5, 0), edge, t), 0);
+    EXPECT_EQ(edge, 2);
+    EXPECT_NEAR(t, 0.25, 1e-12);
+    EXPECT_EQ(boolean.findEdgeOfLoop(square, Point3(1, 1, 0), edge, t), -1);
+    EXPECT_EQ(boolean.findEdgeOfLoop(Points{at(0, 0)}, Point3(0, 0, 0), edge, t), -1);
+}
+
+// One face (0, 0, 0), (4, 0, 0), (0, 4, 0) of a mesh with the crossing
+// points as further vertices, divided along the given segments.
+struct Division {
+    MeshPtr mesh;
+    MeshPtr reference;
+    std::vector<std::int32_t> crossingIds;
+    PolyBoolean boolean;
+    std::set<PolyEdgeS> edges;
+    std::vector<std::int32_t> traceList;
+    Facetta::DividedFaceS record;
+    std::set<std::int32_t> seeds;
+    int status = 0;
+
+    // reference holds one face per segment: the other mesh's face for it.
+    Division(const std::vector<Point3>& crossings, const std::vector<std::pair<Points::value_type, Points::value_type>>&
+                                                       segments,
+             const std::vector<std::vector<Point3>>& referenceFaces) {
+        mesh = makeMesh({{0, 0, 0}, {4, 0, 0}, {0, 4, 0}}, {{0, 1, 2}});
+        for (const Point3& p : crossings) {
+            std::int32_t id = -1;
+            mesh->createVertex(p, id, -1);
+            crossingIds.push_back(id);
+        }
+        std::vector<Point3> points;
+        std::vector<std::vector<std::int32_t>> faces;
+        for (const auto& f : referenceFaces) {
+            const auto base = static_cast<std::int32_t>(points.size());
+            points.insert(points.end(), f.begin(), f.end());
+            faces.push_back({base, base + 1, base + 2});
+        }
+        reference = makeMesh(points, faces);
+        boolean.setCrossingVertices(crossings, crossingIds);
+        status = boolean.triangulateForFace(mesh.get(), reference.get(), 0, segments, edges, traceList, record, seeds);
+    }
+
+    double area(std::int32_t face) const {
+        Point3 n;
+        double a = 0.0;
+        mesh->getNormalOfFace(face, n, &a);
+        return n.dot(kUp) > 0 ? a : -a;
+    }
+    bool hasEdge(std::int32_t a, std::int32_t b) const {
+        std::vector<std::int32_t> faces;
+        return mesh->getAdjacentFacesOfEdge(a, b, faces) == 0 && !faces.empty();
+    }
+};
+
+std::pair<PointOnFaceS, PointOnFaceS> segment(const PointOnFaceS& a, const PointOnFaceS& b, std::int32_t other = 0) {
+    std::pair<PointOnFaceS, PointOnFaceS> s{a, b};
+    s.first.faceId = s.second.faceId = 0;
+    s.first.otherId = s.second.otherId = other;
+    return s;
+}
+
+// The other mesh's face seen from the corner (0, 0, 0): its normal is
+// (1, 1, 0) / sqrt 2, so the corner side lies inside.
+const std::vector<Point3> kDiagonalWall{{2, 0, 0}, {0, 2, 0}, {1, 1, 1}};
+
+TEST(PolyBooleanFaceDivision, EdgeToEdgeCutGivesThreeTrianglesAndSeedsTheInnerSide) {
+    struct Case {
+        const char* name;
+        PointOnFaceS p, q;
+    };
+    // The second case gives the section points with -0.0 coordinates: they
+    // are the same crossing points.
+    for (const Case& c : {Case{"plain", at(2, 0), at(0, 2)}, Case{"negative zero", at(2, -0.0, -0.0), at(-0.0, 2, -0.0)}}) {
+        SCOPED_TRACE(c.name);
+        Division d({{2, 0, 0}, {0, 2, 0}}, {segment(c.p, c.q)}, {kDiagonalWall});
+        ASSERT_EQ(d.status, 0);
+        ASSERT_EQ(d.record.newFaces.size(), 3u);
+        EXPECT_EQ(d.record.faceId, 0);
+        EXPECT_EQ(d.record.cornerIds, (std::vector<std::int32_t>{0, 1, 2}));
+        double total = 0.0;
+        for (std::int32_t f : d.record.newFaces) {
+            EXPECT_GT(d.area(f), 0.0);
+            total += d.area(f);
+        }
+        EXPECT_NEAR(total, 8.0, 1e-12);
+        EXPECT_EQ(d.edges, (std::set<PolyEdgeS>{PolyEdgeS(d.crossingIds[0], d.crossingIds[1])}));
+        EXPECT_TRUE(d.hasEdge(d.crossingIds[0], d.crossingIds[1]));
+        ASSERT_EQ(d.seeds.size(), 1u);
+        EXPECT_NEAR(d.area(*d.seeds.begin()), 2.0, 1e-12);
+    }
+}
+
+TEST(PolyBooleanFaceDivision, StraightChainAlongAFaceEdgeIsInserted) {
+    Division d({{1, 0, 0}, {3, 0, 0}}, {segment(at(1, 0), at(3, 0))}, {{{0, 0, -1}, {4, 0, -1}, {2, 0, 1}}});
+    ASSERT_EQ(d.status, 0);
+    ASSERT_EQ(d.record.newFaces.size(), 3u);
+    double total = 0.0;
+    for (std::int32_t f : d.record.newFaces) {
+        EXPECT_GT(d.area(f), 1e-9);
+        total += d.area(f);
+    }
+    EXPECT_NEAR(total, 8.0, 1e-12);
+    EXPECT_TRUE(d.hasEdge(0, d.crossingIds[0]));
+    EXPECT_TRUE(d.hasEdge(d.crossingIds[0], d.crossingIds[1]));
+    EXPECT_TRUE(d.hasEdge(d.crossingIds[1], 1));
+}
+
+TEST(PolyBooleanFaceDivision, ClosedLoopInsideTheFaceSeedsItsInside) {
+    const std::vector<Point3> loop{{1, 1, 0}, {1.5, 1, 0}, {1, 1.5, 0}};
+    const PointOnFaceS a = at(1, 1), b = at(1.5, 1), c = at(1, 1.5);
+    // Walls standing on the loop's sides, facing out of the loop.
+    Division d(loop, {segment(a, b, 0), segment(b, c, 1), segment(c, a, 2)},
+               {{{1, 1, -1}, {1.5, 1, -1}, {1.25, 1, 1}},
+                {{1, 1.5, 1}, {1.5, 1, 1}, {1.25, 1.25, -1}},
+                {{1, 1.5, -1}, {1, 1, -1}, {1, 1.25, 1}}});
+    ASSERT_EQ(d.status, 0);
+    double total = 0.0, seeded = 0.0;
+    for (std::int32_t f : d.record.newFaces) {
+        EXPECT_GT(d.area(f), 0.0);
+        total += d.area(f);
+        if (d.seeds.count(f)) seeded += d.area(f);
+    }
+    EXPECT_NEAR(total, 8.0, 1e-12);
+    EXPECT_NEAR(seeded, 0.125, 1e-12);
+    EXPECT_EQ(d.edges.size(), 3u);
+}
+
+} // namespace
+
+namespace {
+
+// A division that would leave part of the seam open fails the face: a chain
+// that lies in no single polygon, and a chain doubling back on itself, whose
+// polygon without area has no ear.
+TEST(PolyBooleanFaceDivision, OpenSeamFailsTheFace) {
+    {
+        SCOPED_TRACE("crossing chains");
+        Division d({{1, 0, 0}, {1, 3, 0}, {0.5, 0, 0}, {2, 2, 0}},
+                   {segment(at(1, 0), at(1, 3)), segment(at(0.5, 0), at(2, 2))}, {kDiagonalWall});
+        EXPECT_EQ(d.status, -9);
+    }
+    {
+        SCOPED_TRACE("chain doubling back");
+        const std::vector<Point3> p{{1, 0, 0}, {1, 2, 0}, {1, 1, 0}, {1, 5e-5, 0}};
+        std::vector<std::pair<PointOnFaceS, PointOnFaceS>> segments;
+        for (std::size_t i = 0; i + 1 < p.size(); ++i)
+            segments.push_back(segment(at(p[i][0], p[i][1]), at(p[i + 1][0], p[i + 1][1])));
+        Division d(p, segments, {kDiagonalWall});
+        EXPECT_EQ(d.status, -9);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Two section points closer than the join distance: each chain joins at the
+// point it really shares, so every piece becomes an edge.
+TEST(PolyBooleanFaceDivision, CloseJointsJoinTheirOwnChains) {
+    const Point3 q(1, 0, 0), p1(1, 1, 0), p0(1.00005, 1, 0), p2(3, 1, 0);
+    auto on = [](const Point3& p) { return at(p[0], p[1], p[2]); };
+    Division d({q, p1, p0, p2}, {segment(on(p0), on(p1)), segment(on(p0), on(p2)), segment(on(q), on(p1))},
+               {kDiagonalWall});
+    ASSERT_EQ(d.status, 0);
+    EXPECT_TRUE(d.hasEdge(d.crossingIds[0], d.crossingIds[1]));
+    EXPECT_TRUE(d.hasEdge(d.crossingIds[1], d.crossingIds[2]));
+    EXPECT_TRUE(d.hasEdge(d.crossingIds[2], d.crossingIds[3]));
+    double total = 0.0;
+    for (std::int32_t f : d.record.newFaces) total += d.area(f);
+    EXPECT_NEAR(total, 8.0, 1e-12);
+}
+
+} // namespace
