@@ -7,6 +7,7 @@
 #include "SurfaceTestMeshes.h"
 
 #include <facetta/PolyHedronFactory.h>
+#include <facetta/PointCloudI.h>
 #include <facetta/PolyHedronI.h>
 #include <facetta/RemesherI.h>
 #include <facetta/ResultRemeshingI.h>

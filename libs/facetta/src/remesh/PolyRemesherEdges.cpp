@@ -381,7 +381,7 @@ bool PolyRemesher::isFlippable(EdgeStorageI& edges, std::int32_t edgeId, PolyEdg
     const double* pb = m_cloud->getPointerOfPoint(b);
     const double* q0 = m_cloud->getPointerOfPoint(c0);
     const double* q1 = m_cloud->getPointerOfPoint(c1);
-    if (before < after) {
+    if (before <= after) {
         const double qOld = std::min(calculateTriangleQuality(pa, pb, q0), calculateTriangleQuality(pa, pb, q1));
         if (qOld > 0.5) return false;
         const double qNew = std::min(calculateTriangleQuality(q0, q1, pa), calculateTriangleQuality(q0, q1, pb));
@@ -396,7 +396,18 @@ bool PolyRemesher::isFlippable(EdgeStorageI& edges, std::int32_t edgeId, PolyEdg
     for (double& x : n) x /= sine;
     const double aq[3] = {pa[0] - q0[0], pa[1] - q0[1], pa[2] - q0[2]};
     if (std::abs(dot(aq, n)) > m_run.longest / 100.0) return false;
-    // Both new triangles must have an area and an acute angle at A and at B.
+    // The quadrangle must be convex: each diagonal separates the ends of the
+    // other, so both new triangles keep the orientation of the old ones.
+    auto side = [&](const double* from, const double* to, const double* p) {
+        double u[3], w[3], c[3];
+        for (int k = 0; k < 3; ++k) {
+            u[k] = to[k] - from[k];
+            w[k] = p[k] - from[k];
+        }
+        cross(u, w, c);
+        return dot(c, n);
+    };
+    if (side(q0, q1, pa) * side(q0, q1, pb) >= 0.0 || side(pa, pb, q0) * side(pa, pb, q1) >= 0.0) return false;
     for (const double* p : {pa, pb}) {
         double u[3], w[3], c[3];
         for (int k = 0; k < 3; ++k) {
@@ -405,9 +416,6 @@ bool PolyRemesher::isFlippable(EdgeStorageI& edges, std::int32_t edgeId, PolyEdg
         }
         cross(u, w, c);
         if (std::sqrt(dot(c, c)) / 2.0 < m_run.bound) return false;
-        double uu[3], ww[3];
-        if (!unit(q0, p, uu) || !unit(q1, p, ww)) return false;
-        if (dot(uu, ww) < 1e-14) return false;
     }
     flipped = PolyEdgeS(c0, c1);
     return true;
