@@ -59,8 +59,9 @@ TEST(RemeshCgalPeer, EdgeLengthsAndDistanceBesideCgal) {
         MeshPtr input;
         double target;
         // On the plate our share of edges near the target stays about 0.08
-        // below CGAL's (short edges between two feature lines may not be
-        // collapsed); it is recorded there, not yet held to CGAL's.
+        // below CGAL's: the relaxation weighs neighbours on feature lines by
+        // one half, which pulls the vertices next to a line away from it. The
+        // share is recorded there, not yet held to CGAL's.
         bool holdShare;
     };
     Case cases[] = {{"sphere", sphere(3), 0.06, true}, {"plate with hole", plateWithHole(48), 0.08, false}};

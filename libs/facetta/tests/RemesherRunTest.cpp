@@ -233,6 +233,101 @@ TEST(RemesherRun, SphereStaysOnTheSurface) {
     }
 }
 
+// A region of a sphere: the run rebuilds the region's faces only; vertices
+// away from it keep their places.
+TEST(RemesherRun, RegionOnly) {
+    auto input = sphere(3);
+    Facetta::SubPolyS region;
+    region.mMasterSP = input.get();
+    std::vector<std::int32_t> faces;
+    input->getAllIdOfFace(faces);
+    for (std::int32_t f : faces) {
+        Point3 g;
+        input->getGravityPointOfFace(f, g);
+        if (g[2] > 0.3) region.mFaceIds.push_back(f);
+    }
+    PolyRemesher r;
+    configure(r, *input, 0.05, 0.05);
+    r.setTargetPolygon(region);
+    const RunResult run = execute(r);
+    ASSERT_EQ(run.status, 0);
+    ASSERT_TRUE(run.mesh);
+    EXPECT_GT(run.mesh->getNumberOfFaces(), input->getNumberOfFaces() + static_cast<int>(region.mFaceIds.size()));
+    for (std::int32_t v = 0; v < input->getPointCloudI()->getNumberOfPointSlots(); ++v) {
+        Point3 a, b;
+        input->getCoordinatesOfPoint(v, a);
+        if (a[2] > 0.1) continue;
+        ASSERT_EQ(run.mesh->getCoordinatesOfPoint(v, b), 0) << v;
+        EXPECT_EQ(a, b) << v;
+    }
+}
+
+// An open square: with both keep-boundary flags its border stays as it was;
+// without them the border is split like any edge.
+TEST(RemesherRun, KeepBoundary) {
+    const auto data = surftest::grid(8, 0.0, 0.0, 0.125, 0.125);
+    struct Case {
+        int keepVertices, keepEdges;
+        bool borderKept;
+    };
+    const Case cases[] = {{1, 1, true}, {0, 0, false}};
+    for (const Case& c : cases) {
+        auto input = data.build();
+        std::unordered_set<std::int32_t> before, after;
+        input->getExteriorVertices(before);
+        PolyRemesher r;
+        configure(r, *input, 0.06, 0.06);
+        r.setKeepBoundary(c.keepVertices, c.keepEdges);
+        const RunResult run = execute(r);
+        ASSERT_EQ(run.status, 0);
+        ASSERT_TRUE(run.mesh);
+        run.mesh->getExteriorVertices(after);
+        EXPECT_EQ(after == before, c.borderKept) << c.keepVertices;
+        for (std::int32_t v : after) {
+            Point3 p;
+            run.mesh->getCoordinatesOfPoint(v, p);
+            const bool onBorder = std::abs(p[0]) < 1e-12 || std::abs(p[0] - 1.0) < 1e-12 || std::abs(p[1]) < 1e-12 ||
+                                  std::abs(p[1] - 1.0) < 1e-12;
+            EXPECT_TRUE(onBorder) << v;
+        }
+    }
+}
+
+// Two lengths: the targets follow the curvature between them, short on a
+// sharp bump, long on the flat land around it.
+TEST(RemesherRun, AdaptiveLengths) {
+    const auto data = surftest::grid(24, -6.0, -6.0, 0.5, 0.5,
+                                     [](double x, double y) { return 1.5 * std::exp(-(x * x + y * y) / 0.5); });
+    auto input = data.build();
+    PolyRemesher r;
+    configure(r, *input, 0.1, 0.8);
+    const RunResult run = execute(r);
+    ASSERT_EQ(run.status, 0);
+    ASSERT_TRUE(run.mesh);
+    EXPECT_TRUE(r.getRunLengths().adaptive);
+    std::set<Facetta::PolyEdgeS> edges;
+    run.mesh->getEdges(edges);
+    double nearSum = 0.0, farSum = 0.0;
+    int nearCount = 0, farCount = 0;
+    for (const auto& e : edges) {
+        Point3 a, b;
+        run.mesh->getCoordinatesOfPoint(e[0], a);
+        run.mesh->getCoordinatesOfPoint(e[1], b);
+        const Point3 m = (a + b) * 0.5;
+        const double distance = std::sqrt(m[0] * m[0] + m[1] * m[1]);
+        if (distance < 0.8) {
+            nearSum += (a - b).length();
+            ++nearCount;
+        } else if (distance > 4.0 && std::max(std::abs(m[0]), std::abs(m[1])) < 5.5) {
+            farSum += (a - b).length();
+            ++farCount;
+        }
+    }
+    ASSERT_GT(nearCount, 0);
+    ASSERT_GT(farCount, 0);
+    EXPECT_GT(farSum / farCount, 2.5 * (nearSum / nearCount));
+}
+
 TEST(RemesherHelpers, TargetsQualityAndCircles) {
     const double unbounded = std::numeric_limits<double>::max();
     struct Target {
