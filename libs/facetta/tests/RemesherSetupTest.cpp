@@ -120,26 +120,25 @@ TEST(RemesherSetup, LengthRangeNormalisation) {
     }
 }
 
-TEST(RemesherSetup, ExecuteNeverReportsSuccess) {
+TEST(RemesherSetup, ExecuteRefusesMissingSettings) {
     auto mesh = bvhtest::bumpySphere(6, 12, 1u).build();
-    auto run = [](PolyRemesher& r) {
+    auto run = [](PolyRemesher& r, bool wantMesh) {
         std::unique_ptr<Facetta::ResultRemeshingI> result(r.execute(nullptr));
         EXPECT_TRUE(result);
         Facetta::PolyHedronI* out = nullptr;
-        EXPECT_FALSE(result && result->getPolyHedron(out) && out);
+        const bool hasMesh = result && result->getPolyHedron(out) && out;
+        EXPECT_EQ(hasMesh, wantMesh);
+        std::unique_ptr<Facetta::PolyHedronI> owned(hasMesh ? out : nullptr);
         return result ? result->getStatus() : 0;
     };
     PolyRemesher r;
-    EXPECT_EQ(run(r), -1);  // no input
+    EXPECT_EQ(run(r, false), -1);  // no input
     r.setTargetPolygon(mesh.get());
-    EXPECT_EQ(run(r), -1);  // lower length and diffusion threshold unset
+    EXPECT_EQ(run(r, false), -1);  // lower length and diffusion threshold unset
     ASSERT_TRUE(r.setTargetLowerEdgeLength(0.1));
-    EXPECT_EQ(run(r), -1);  // diffusion threshold still unset
+    EXPECT_EQ(run(r, false), -1);  // diffusion threshold still unset
     ASSERT_TRUE(r.setDiffusionThreshold(0.8));
-    EXPECT_LT(run(r), 0);   // the remeshing itself is not there yet
-    std::vector<int> kinds;
-    std::vector<Facetta::PolyEdgeS> edges;
-    EXPECT_LT(r.getFeatures(kinds, edges), 0);
+    EXPECT_EQ(run(r, true), 0);
 
     Facetta::SubPolyS region;
     region.mMasterSP = mesh.get();
@@ -148,7 +147,8 @@ TEST(RemesherSetup, ExecuteNeverReportsSuccess) {
     EXPECT_TRUE(r.getDataPacket().region);
     EXPECT_EQ(r.getDataPacket().m_stInpSubPgn.mFaceIds.size(), 3u);
     EXPECT_EQ(r.getDataPacket().m_stInpSubPgn.mMasterSP, mesh.get());
-    std::unique_ptr<Facetta::RemesherI> asInterface(new PolyRemesher());  // deleted through the interface
+    std::unique_ptr<Facetta::RemesherI> asInterface(Facetta::createRemesher());  // deleted through the interface
+    EXPECT_TRUE(asInterface);
 }
 
 TEST(MeshToolRecords, PointQuadAndCount) {

@@ -12,8 +12,8 @@ class PolyProgressManagerI;
 class ResultRemeshingI;
 struct SubPolyS;
 
-// Compares the face attribute values of two faces; true when they differ
-// enough to draw a feature line between the faces.
+// Compares the face attribute values of two faces; a feature line is drawn
+// between the faces where it answers false (an equality test, for example).
 using RemeshFeatureComparator = bool (*)(const int*, const int*);
 
 // The isotropic remesher: rebuilds a mesh, or a region of it, towards a target
@@ -50,5 +50,9 @@ public:
     // its status is negative and it holds no mesh when the run failed.
     virtual ResultRemeshingI* execute(PolyProgressManagerI* sink) = 0;
 };
+
+// A new remesher with the default options, deleted by the caller through the
+// virtual destructor; null when it cannot be allocated.
+FACETTA_EXPORT RemesherI* createRemesher();
 
 } // namespace Facetta
