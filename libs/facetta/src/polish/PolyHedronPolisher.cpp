@@ -184,12 +184,17 @@ int PolyHedronPolisher::executePolishMode(ProgressManagerI* progress) {
             GetLogger(nullptr).printLine(eLogLevelError, L"ERROR in PolyHedronOperator::getExteriorVertices");
             return status;
         }
+        // The border holds the smoothing back; a border vertex that cannot be
+        // read would be left free to move.
         const PointCloudI* cloud = mesh.getPointCloudI();
+        if (!cloud) return kNoTarget;
         std::vector<Point3> regionPoints;
         regionPoints.reserve(border.size());
         for (std::int32_t id : border) {
             Point3 p;
-            if (cloud && cloud->getCoordinatesOfPoint(id, p.data(), true) == 0) regionPoints.push_back(p);
+            const int read = cloud->getCoordinatesOfPoint(id, p.data(), true);
+            if (read != 0) return read;
+            regionPoints.push_back(p);
         }
         surface.setRegionPoints(regionPoints);
         surface.useRegionPoints(true);
