@@ -1,6 +1,7 @@
 #include "measure/PointCloudManifoldSurface.h"
 
 #include "BVHTestMeshes.h"
+#include "SmoothTestMeshes.h"
 #include "SurfaceTestMeshes.h"
 
 #include <facetta/PointCloudI.h>
@@ -500,15 +501,120 @@ TEST(ManifoldSurfaceSmooth, DangerTestOfAField) {
             << c.shift[0] << "," << c.shift[2];
 }
 
-TEST(ManifoldSurfaceSmooth, ComputeDeformationsReportsTheMissingGenerator) {
+TEST(ManifoldSurfaceSmooth, ComputeDeformationsGivesValidSpheresAField) {
     MeshPtr mesh = surftest::grid(4, 0.0, 0.0, 1.0, 1.0).build();
     PointCloudManifoldSurface surface;
     ASSERT_TRUE(surface.setTargetPolygon(*mesh));
     const std::int32_t id = surface.addSphere(sphereOf({2, 2, 0}, 3.0, range(0, 25)));
     EXPECT_TRUE(surface.computeDeformations());  // no valid sphere: nothing to do
-    surface.findSphere(id)->m_valid = true;
-    EXPECT_FALSE(surface.computeDeformations());
     EXPECT_FALSE(surface.findSphere(id)->m_volFunc);
+
+    surface.findSphere(id)->m_valid = true;
+    ASSERT_TRUE(surface.computeDeformations());
+    const ManifoldSphere& s = *surface.findSphere(id);
+    ASSERT_TRUE(s.m_volFunc);
+    EXPECT_TRUE(s.m_valid);
+    // A flat patch is its own surface: the field leaves the plane's points.
+    for (const Point3& p : {Point3(1, 1, 0), Point3(2, 3, 0), Point3(3.5, 0.5, 0)}) {
+        Point3 image;
+        ASSERT_TRUE(s.m_volFunc->evalPoint(p, image));
+        EXPECT_LT(image.distance(p), 1e-6);
+    }
+
+    // A valid sphere without vertices gives the generator nothing to fit: a
+    // reported failure, and the sphere gets no field.
+    const std::int32_t empty = surface.addSphere(sphereOf({2, 2, 0}, 3.0, {}));
+    surface.findSphere(empty)->m_valid = true;
+    EXPECT_FALSE(surface.computeDeformations());
+    EXPECT_FALSE(surface.findSphere(empty)->m_volFunc);
+    EXPECT_TRUE(surface.findSphere(id)->m_volFunc);
+}
+
+TEST(ManifoldSurfaceSmooth, SpikeMakesTheSphereDangerous) {
+    // An 8 x 8 grid (cell 1) under one sphere of radius 6; the middle vertex
+    // lifted by h. The fitted surface cannot follow a tall spike: its move
+    // back exceeds 0.4 r = 2.4.
+    struct Case {
+        double h;
+        bool valid;
+    };
+    for (const Case c : {Case{0.0, true}, Case{3.0, true}, Case{5.0, false}, Case{10.0, false}}) {
+        MeshData data = surftest::grid(8, 0.0, 0.0, 1.0, 1.0);
+        data.points[40][2] = c.h;
+        MeshPtr mesh = data.build();
+        PointCloudManifoldSurface surface;
+        ASSERT_TRUE(surface.setTargetPolygon(*mesh));
+        auto s = sphereOf({4, 4, 0}, 6.0, range(0, 81));
+        s->m_plane = planeAt({4, 4, 0}, {0, 0, 1}, {1, 0, 0});
+        s->m_valid = true;
+        const std::int32_t id = surface.addSphere(std::move(s));
+        EXPECT_TRUE(surface.computeDeformations()) << c.h;
+        EXPECT_EQ(surface.findSphere(id)->m_valid, c.valid) << c.h;
+        // A dangerous sphere keeps its field.
+        EXPECT_TRUE(surface.findSphere(id)->m_volFunc) << c.h;
+        // ... but proposes nothing: the spike then stays where it is.
+        ASSERT_TRUE(surface.smoothTargetCloud());
+        Point3 top;
+        mesh->getPointCloudI()->getPoint(40, top);
+        if (!c.valid) {
+            EXPECT_EQ(top[2], c.h);
+        } else if (c.h > 0.0) {
+            EXPECT_LT(top[2], c.h);  // a valid field pulls the spike down
+        }
+    }
+}
+
+TEST(ManifoldSurfaceSmooth, NoisySphereGetsSmoother) {
+    // Radial noise of up to 0.3 mean edges on a unit ico-sphere; the clean
+    // surface is the unit sphere. The strongest setting flattens each patch
+    // towards its plane and is left out.
+    for (unsigned strength : {0u, 1u, 2u}) {
+        SCOPED_TRACE(strength);
+        MeshPtr mesh = smoothtest::sphere(4);
+        smoothtest::addNoise(*mesh, 0.3, 7);
+        const double before = smoothtest::rmsToSphere(*mesh, 1.0);
+        PointCloudManifoldSurface surface;
+        ASSERT_TRUE(surface.setStrength(strength));
+        ASSERT_TRUE(surface.setTargetPolygon(*mesh));
+        ASSERT_TRUE(surface.createSphereCovering());
+        ASSERT_TRUE(surface.computeDeformations());
+        int fields = 0;
+        for (const auto& entry : surface.spheres()) fields += entry.second->m_volFunc ? 1 : 0;
+        EXPECT_GT(fields, 100);
+        ASSERT_TRUE(surface.smoothTargetCloud());
+        const double after = smoothtest::rmsToSphere(*mesh, 1.0);
+        EXPECT_LT(after, 0.5 * before) << before << " -> " << after;
+    }
+}
+
+TEST(ManifoldSurfaceSmooth, MovesStayWithinTheRedAndYellowLimits) {
+    // Heavy noise (a full mean edge) makes many proposals long. A kept move is
+    // at most 0.2 t and a damped one 5 (0.4 - R) R t < 0.2 t, with t at most
+    // the radius of a sphere holding the vertex.
+    MeshPtr mesh = smoothtest::sphere(3);
+    smoothtest::addNoise(*mesh, 1.0, 7);
+    const std::vector<Point3> before = smoothtest::positions(*mesh);
+    PointCloudManifoldSurface surface;
+    ASSERT_TRUE(surface.setStrength(1));
+    ASSERT_TRUE(surface.setTargetPolygon(*mesh));
+    ASSERT_TRUE(surface.createSphereCovering());
+    ASSERT_TRUE(surface.computeDeformations());
+    ASSERT_TRUE(surface.smoothTargetCloud());
+    const std::vector<Point3> after = smoothtest::positions(*mesh);
+    std::vector<double> largest(before.size(), 0.0);
+    for (const auto& entry : surface.spheres())
+        for (std::int32_t v : entry.second->m_vtxset)
+            largest[static_cast<std::size_t>(v)] = std::max(largest[static_cast<std::size_t>(v)], entry.second->m_radius);
+    int moved = 0;
+    for (std::size_t v = 0; v < before.size(); ++v) {
+        const double move = before[v].distance(after[v]);
+        if (move == 0.0) continue;
+        ++moved;
+        // Only covered vertices move.
+        ASSERT_GT(largest[v], 0.0) << v;
+        EXPECT_LE(move, 0.2 * largest[v] * (1 + 1e-12)) << v;
+    }
+    EXPECT_GT(moved, 100);
 }
 
 // A flat 4 x 4 grid (cell 1) under one sphere of radius 4 centred on its

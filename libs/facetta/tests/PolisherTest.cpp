@@ -1,5 +1,6 @@
-// Region polishing in plane mode and the automatic polishing region.
+// Region polishing in plane and polish mode and the automatic polishing region.
 
+#include "FailingMeshes.h"
 #include "MeasureTestSupport.h"
 #include "SmoothTestMeshes.h"
 #include "SurfaceTestMeshes.h"
@@ -101,12 +102,92 @@ TEST(Polisher, SettersAndRefusedRuns) {
     measuretest::StopAfter stop(0);
     EXPECT_EQ(256, stopped->execute(&stop, nullptr));
 
-    // Polish mode cannot run yet and says so instead of reporting success.
-    std::unique_ptr<PolyHedronPolisherI> polish(PolyHedronPolisherI::createPolyHedronPolisher());
-    ASSERT_TRUE(polish->setTargetPolygon(mesh.get()));
-    ASSERT_TRUE(polish->setPolishMode());
-    EXPECT_EQ(-9, polish->execute(nullptr, nullptr));
     EXPECT_TRUE(smoothtest::identical(before, smoothtest::positions(*mesh)));
+}
+
+TEST(Polisher, PolishModeSmoothsTheBumpyRegion) {
+    struct Case {
+        const char* name;
+        bool subMesh;
+        int strength;
+    } cases[] = {
+        {"selected faces", true, 1},
+        {"whole mesh", false, 0},
+        // Out of range: the manifold surface refuses it and keeps strength 0.
+        {"selected faces, strength 5", true, 5},
+        {"selected faces, strength -1", true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto mesh = bumpyGrid(0.03, 5);
+        const std::vector<Point3> before = smoothtest::positions(*mesh);
+        std::unique_ptr<PolyHedronPolisherI> polisher(PolyHedronPolisherI::createPolyHedronPolisher());
+        if (c.subMesh) {
+            ASSERT_TRUE(polisher->setTargetPolygon(Facetta::SubPolyS{nullptr, centralFaces(*mesh), mesh.get()}));
+        } else {
+            ASSERT_TRUE(polisher->setTargetPolygon(mesh.get()));
+        }
+        ASSERT_TRUE(polisher->setPolishMode());
+        polisher->setStrength(c.strength);
+        measuretest::StopAfter never(1000);
+        ASSERT_EQ(0, polisher->execute(&never, nullptr));
+        EXPECT_EQ(4, never.reports());
+
+        const std::vector<Point3> after = smoothtest::positions(*mesh);
+        // Within 0.5 of the centre the fade towards the selection's border
+        // (five mean edges) no longer holds the vertices back.
+        const double rmsBefore = rmsToSmooth(before, 0.5), rmsAfter = rmsToSmooth(after, 0.5);
+        EXPECT_LT(rmsAfter, 0.6 * rmsBefore) << rmsBefore << " -> " << rmsAfter;
+        if (!c.subMesh) continue;
+        int moved = 0;
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            const bool changed = !smoothtest::identical({before[i]}, {after[i]});
+            moved += changed ? 1 : 0;
+            // Outside the selection and on its border nothing moves.
+            const bool inner = std::abs(before[i][0]) < 1.0 - 1e-9 && std::abs(before[i][1]) < 1.0 - 1e-9;
+            if (!inner) {
+                EXPECT_FALSE(changed) << "vertex " << i;
+            }
+        }
+        EXPECT_GT(moved, 300);
+    }
+}
+
+TEST(Polisher, PolishModeRefusesWhatItCannotDo) {
+    const bvhtest::MeshData data = surftest::grid(8, 0.0, 0.0, 0.25, 0.25);
+    // No point tree can be built over this cloud: the covering fails, and so
+    // does the run, with nothing moved.
+    {
+        auto mesh = FacettaFailingMesh::meshOverFailingCloud(data.points, data.faces);
+        const std::vector<Point3> before = smoothtest::positions(*mesh);
+        std::unique_ptr<PolyHedronPolisherI> polisher(PolyHedronPolisherI::createPolyHedronPolisher());
+        ASSERT_TRUE(polisher->setTargetPolygon(mesh.get()));
+        ASSERT_TRUE(polisher->setPolishMode());
+        measuretest::StopAfter never(1000);
+        EXPECT_EQ(-9, polisher->execute(&never, nullptr));
+        EXPECT_EQ(1, never.reports());  // bound, never covered
+        EXPECT_TRUE(smoothtest::identical(before, smoothtest::positions(*mesh)));
+    }
+    // The selection's border cannot be found: that status comes back.
+    {
+        auto mesh = std::make_unique<FacettaFailingMesh::FaceReadFails>(data.points, data.faces, 3, -7);
+        std::unique_ptr<PolyHedronPolisherI> polisher(PolyHedronPolisherI::createPolyHedronPolisher());
+        ASSERT_TRUE(polisher->setTargetPolygon(Facetta::SubPolyS{nullptr, {0, 1, 2, 3, 4, 5}, mesh.get()}));
+        ASSERT_TRUE(polisher->setPolishMode());
+        EXPECT_EQ(-7, polisher->execute(nullptr, nullptr));
+    }
+    // A stop request after the covering keeps the mesh as it was.
+    {
+        auto mesh = bumpyGrid(0.03, 6);
+        const std::vector<Point3> before = smoothtest::positions(*mesh);
+        std::unique_ptr<PolyHedronPolisherI> polisher(PolyHedronPolisherI::createPolyHedronPolisher());
+        ASSERT_TRUE(polisher->setTargetPolygon(Facetta::SubPolyS{nullptr, centralFaces(*mesh), mesh.get()}));
+        ASSERT_TRUE(polisher->setPolishMode());
+        measuretest::StopAfter stop(2);
+        EXPECT_EQ(256, polisher->execute(&stop, nullptr));
+        EXPECT_EQ(2, stop.reports());
+        EXPECT_TRUE(smoothtest::identical(before, smoothtest::positions(*mesh)));
+    }
 }
 
 TEST(Polisher, InsideOnlyWithoutBoundaryMovesNothing) {

@@ -57,7 +57,8 @@ public:
     virtual void setInsideOnly(bool insideOnly) = 0;
     // Runs the selected mode. 0 done; 256 stopped on request (moves made so
     // far stay); -1 no target mesh; -9 no fit vertex, a bad parameter or a
-    // failed evaluation; else the status of the failing step. Both
+    // failed evaluation, or in polish mode a target that cannot be bound,
+    // covered or smoothed; else the status of the failing step. Both
     // arguments may be null; the box is lent to the surface fit.
     virtual int execute(ProgressManagerI* progress, SandBox* box) = 0;
 };

@@ -6,6 +6,8 @@
 #include "mesh/TraceScope.h"
 
 #include <facetta/PointCloudI.h>
+#include <facetta/PointCloudSurfaceGenerator.h>
+#include <facetta/SubCloudS.h>
 
 #include <flexora/VolumeFunctionI.h>
 #include <vectora/GeoPlaneI.h>
@@ -14,6 +16,7 @@
 #include <cmath>
 #include <fstream>
 #include <locale>
+#include <memory>
 #include <system_error>
 
 namespace Facetta {
@@ -103,17 +106,44 @@ bool PointCloudManifoldSurface::computeDeformations() {
     for (const auto& entry : m_spheres) {
         ManifoldSphere& sphere = *entry.second;
         if (!sphere.m_valid) continue;
-        // The sphere's surface comes from the point-cloud surface generator
-        // over its vertices, with tolerance m_tolerance, selection grid 10,
-        // sample grid 5, centre grid 5, shapeParameterFor(r) and
-        // weightE3For(r, m_strength). That generator is not part of this
-        // library yet, so no field can be made: the sphere is reported as a
-        // failed generation and keeps no field. Once it exists, its plane and
-        // field go through isDangerous (clearing m_valid and counting the
-        // sphere when it answers true), the field becomes m_volFunc and the
-        // plane is released.
-        logAlways(eLogLevelError, L"computeDeformations: ERROR in PointCloudSurfaceGenerator!");
-        ok = false;
+        const double r = sphere.m_radius;
+        PointCloudSurfaceGenerator generator;
+        if (!sphere.m_vtxset.empty()) {
+            // Ascending ids: the grid selection keeps the earlier of two equally
+            // near points, so a fixed order makes runs repeatable.
+            std::vector<std::int32_t> ids(sphere.m_vtxset.begin(), sphere.m_vtxset.end());
+            std::sort(ids.begin(), ids.end());
+            generator.setSubCloud(SubCloudS{std::move(ids), m_cloud});
+        }
+        generator.setTolerance(m_tolerance);
+        generator.setSelectionGridSize(10);
+        generator.setSampleGridSize(5);
+        generator.setCenterGridSize(5);
+        generator.setShapeParameter(shapeParameterFor(r));
+        generator.setWeightE3(weightE3For(r, m_strength));
+
+        Vectora::GeoPlaneI* rawPlane = nullptr;
+        Flexora::VolumeFunctionI* rawField = nullptr;
+        const int status = generator.generate(&rawPlane, &rawField, m_scratch.get(), nullptr, nullptr);
+        std::unique_ptr<Vectora::GeoPlaneI> plane(rawPlane);
+        std::unique_ptr<Flexora::VolumeFunctionI> field(rawField);
+        if (status != 0) {
+            logAlways(eLogLevelError, L"computeDeformations: ERROR in PointCloudSurfaceGenerator!");
+            ok = false;
+            continue;
+        }
+        if (!plane || !field) {
+            logAlways(eLogLevelError, L"computeDeformations: iPlnP or iVolFuncP is nullptr!!!");
+            ok = false;
+            continue;
+        }
+        const bool danger = isDangerous(sphere, *plane, *field);
+        // A dangerous sphere keeps its field but no longer proposes moves.
+        sphere.m_volFunc = std::move(field);
+        if (danger) {
+            sphere.m_valid = false;
+            ++dangerous;
+        }
     }
     trace.info(L"computeDeformations: num_dangerous = %d", dangerous);
     return ok;

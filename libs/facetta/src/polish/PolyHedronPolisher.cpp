@@ -3,6 +3,7 @@
 
 #include "polish/PolyHedronPolisher.h"
 
+#include "measure/PointCloudManifoldSurface.h"
 #include "mesh/TraceScope.h"
 
 #include <facetta/PointCloudI.h>
@@ -165,13 +166,71 @@ int PolyHedronPolisher::execute(ProgressManagerI* progress, SandBox* box) {
     return m_polishMode ? executePolishMode(progress) : executePlaneMode(progress, box);
 }
 
-int PolyHedronPolisher::executePolishMode(ProgressManagerI*) {
-    // Local smoothing needs the sphere covering of the region's cloud, which
-    // this library does not have yet; refuse rather than report a polish
-    // that did not happen.
-    GetLogger(nullptr).printLine(eLogLevelError,
-                                 L"PolyHedronPolisher::execute: polish mode is not built yet (no manifold surface)");
-    return kStepFailed;
+int PolyHedronPolisher::executePolishMode(ProgressManagerI* progress) {
+    TraceScope trace(kTraceName, TraceScope::EnterExit);
+    PolyHedronI& mesh = *m_target.mMasterSP;
+    PointCloudManifoldSurface surface;
+    // A negative strength wraps to a huge unsigned value and is refused like 5.
+    const bool strengthSet = surface.setStrength(static_cast<unsigned int>(m_nStrength));
+    trace.info(L"setStrength: m_nStrength = %d, stat = %d", m_nStrength, strengthSet ? 1 : 0);
+
+    bool bound = false;
+    if (m_subMeshTarget) {
+        if (!m_target.mFaceIds.empty()) bound = surface.setTargetPolygon(m_target);
+        trace.info(L"setTargetPolygon (subpoly): stat = %d", bound ? 1 : 0);
+        std::unordered_set<std::int32_t> border;
+        const int status = PolyHedronOperator::getExteriorVertices(m_target, border);
+        if (status != 0) {
+            GetLogger(nullptr).printLine(eLogLevelError, L"ERROR in PolyHedronOperator::getExteriorVertices");
+            return status;
+        }
+        // The border holds the smoothing back; a border vertex that cannot be
+        // read would be left free to move.
+        const PointCloudI* cloud = mesh.getPointCloudI();
+        if (!cloud) return kNoTarget;
+        std::vector<Point3> regionPoints;
+        regionPoints.reserve(border.size());
+        for (std::int32_t id : border) {
+            Point3 p;
+            const int read = cloud->getCoordinatesOfPoint(id, p.data(), true);
+            if (read != 0) return read;
+            regionPoints.push_back(p);
+        }
+        surface.setRegionPoints(regionPoints);
+        surface.useRegionPoints(true);
+    } else {
+        bound = surface.setTargetPolygon(mesh);
+        trace.info(L"setTargetPolygon: stat = %d", bound ? 1 : 0);
+    }
+    // An unbound surface covers nothing, and a run over it would report a
+    // polish that never happened.
+    if (!bound) {
+        GetLogger(nullptr).printLine(eLogLevelError, L"PolyHedronPolisher::execute: the target cannot be bound");
+        return kStepFailed;
+    }
+    if (stopRequested(progress, 25)) return kStopped;
+
+    trace.info(L"BEGIN createSphereCovering");
+    if (!surface.createSphereCovering()) {
+        GetLogger(nullptr).printLine(eLogLevelError, L"PolyHedronPolisher::execute: ERROR in createSphereCovering");
+        return kStepFailed;
+    }
+    if (stopRequested(progress, 50)) return kStopped;
+
+    trace.info(L"BEGIN computeDeformations");
+    // A sphere whose field could not be made proposes no move, like one
+    // judged dangerous; the others still smooth their vertices.
+    if (!surface.computeDeformations())
+        trace.line(eLogLevelFailure, L"PolyHedronPolisher::execute: some spheres got no deformation");
+    if (stopRequested(progress, 75)) return kStopped;
+
+    trace.info(L"BEGIN smoothTargetCloud");
+    if (!surface.smoothTargetCloud()) {
+        GetLogger(nullptr).printLine(eLogLevelError, L"PolyHedronPolisher::execute: ERROR in smoothTargetCloud");
+        return kStepFailed;
+    }
+    if (stopRequested(progress, 100)) return kStopped;
+    return 0;
 }
 
 int PolyHedronPolisher::executePlaneMode(ProgressManagerI* progress, SandBox* box) {
