@@ -484,6 +484,18 @@ int PolyNagataSubDivider::ColorAdaptiveSubdivisionSelfOfOneCNP(int tgtfid, int& 
                     else
                         diagonalBD = false;
                 }
+                // A diagonal lying on a side of the face would leave flat
+                // slivers along that side: take the other one.
+                auto onOneSide = [&](int x, int y) {
+                    const double wx[3] = {sv[x].u, sv[x].v, sv[x].w}, wy[3] = {sv[y].u, sv[y].v, sv[y].w};
+                    for (int m = 0; m < 3; ++m)
+                        if (std::fabs(wx[m]) < 1e-12 && std::fabs(wy[m]) < 1e-12) return true;
+                    return false;
+                };
+                if (!diagonalBD && onOneSide(a, c))
+                    diagonalBD = true;
+                else if (diagonalBD && onOneSide(b, dd))
+                    diagonalBD = false;
                 if (diagonalBD) {
                     triangle(a, b, dd);
                     ++j;
