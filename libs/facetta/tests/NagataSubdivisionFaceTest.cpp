@@ -189,6 +189,57 @@ TEST(NagataSubdivisionFace, EdgeSplitAtThePickedCrossingAndDepth) {
     }
 }
 
+// An edge (0,0,0)-(1,0,0) whose end normals lean 29 degrees outwards turns by
+// 58 degrees between its end tangents.
+TEST(NagataSubdivisionFace, EdgeCountsFollowTheTurningAngle) {
+    struct Case {
+        int ndivmax;
+        double seAngle, stepAngle;
+        int status, count;
+    };
+    const Case cases[] = {
+        {5, 120, 20, 0, 3}, {2, 120, 20, 0, 2}, {5, 15, 25, 0, 4}, {5, 120, 0, 0, 1}, {5, 120, 200, 0, 1},
+        {0, 120, 20, -1, 1},
+    };
+    const double a = 29.0 * 3.141592653589793 / 180.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::vector<double>{double(c.ndivmax), c.seAngle, c.stepAngle}));
+        OneFace f({1, 1, 1}, c.ndivmax);
+        f.tool.setSEAngle(c.seAngle);
+        f.tool.setStepAngle(c.stepAngle);
+        f.tool.optNormals()[0][0] = {-std::sin(a), 0.0, std::cos(a)};
+        f.tool.optNormals()[1][0] = {std::sin(a), 0.0, std::cos(a)};
+        int count = -1;
+        EXPECT_EQ(f.tool.NdivByAngleDivideOfOneEdge(0, 0, 1, count), c.status);
+        EXPECT_EQ(count, c.count);
+    }
+}
+
+TEST(NagataSubdivisionFace, BalancingRaisesCoarseSidesNextToFineOnes) {
+    struct Case {
+        const char* name;
+        double x1; // corner 1 at (x1, 0); corners 0 and 2 at the origin and (0, 1)
+        std::array<int, 3> counts, expected;
+        int allOnes;
+    };
+    const Case cases[] = {
+        {"long sides next to a finely divided short one", 4.0, {1, 1, 3}, {3, 3, 3}, 0},
+        {"only the side longer than 2.25 references", 1.2, {1, 1, 3}, {1, 3, 3}, 0},
+        {"counts 2, 3, 4 stay", 1.0, {2, 3, 4}, {2, 3, 4}, 0},
+        {"counts 2, 3, 5 raise the 2", 2.0, {2, 5, 3}, {3, 5, 3}, 0},
+        {"all ones", 1.0, {1, 1, 1}, {1, 1, 1}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OneFace f(c.counts, 5);
+        f.mesh->getPointCloudI()->setCoordinatesOfPoint(1, Point3(c.x1, 0.0, 0.0), true);
+        EXPECT_EQ(f.tool.balanceDivisionCounts(), c.allOnes);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(f.tool.divisionCounts()[std::min(i, (i + 1) % 3)][std::max(i, (i + 1) % 3)], c.expected[i])
+                << "side " << i;
+    }
+}
+
 TEST(NagataSubdivisionFace, OutlineRuns) {
     struct Case {
         const char* name;

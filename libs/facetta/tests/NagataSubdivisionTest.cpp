@@ -248,22 +248,31 @@ MeshPtr bumpyPlate() {
 std::vector<int> square(int i, int j) { return {2 * (4 * j + i), 2 * (4 * j + i) + 1}; }
 
 TEST(NagataSubdivisionRun, AreaModeRefinesTheSelectionAndItsRingOnly) {
-    for (bool flat : {true, false}) {
-        SCOPED_TRACE(flat ? "flat" : "bumpy");
-        MeshPtr input = flat ? plate(4) : bumpyPlate();
+    struct Case {
+        const char* name;
+        bool flat;
+        int i, j;
+        int extraBoundaryEdges; // the selection's sides on the mesh border are divided too
+    };
+    const Case cases[] = {{"inner, flat", true, 1, 1, 0},
+                          {"inner, bumpy", false, 1, 1, 0},
+                          {"corner, flat", true, 0, 0, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeshPtr input = c.flat ? plate(4) : bumpyPlate();
         Options o;
         o.mode = -1;
-        o.faces = square(1, 1);
+        o.faces = square(c.i, c.j);
         int status = -100;
         MeshPtr out = subdivide(*input, o, status);
         ASSERT_EQ(status, 0);
         EXPECT_GT(out->getNumberOfFaces(), input->getNumberOfFaces());
         // Untouched outside the area, crack-free inside it.
-        EXPECT_EQ(boundaryEdges(*out), boundaryEdges(*input));
+        EXPECT_EQ(boundaryEdges(*out), boundaryEdges(*input) + c.extraBoundaryEdges);
         for (const auto& [edge, n] : edgeUses(*out)) EXPECT_LE(n, 2);
         EXPECT_TRUE(out->isEffectiveFace(31));
         EXPECT_FALSE(out->isEffectiveFace(o.faces[0]));
-        if (flat) {
+        if (c.flat) {
             EXPECT_NEAR(totalArea(*out), 16.0, 1e-9);
         }
     }

@@ -84,7 +84,8 @@ int PolyNagataSubDivider::MeanNormalOfSmoothAdjFV(int vid, int fidstr, std::vect
     const double N[3] = {m_facenrmtable[fidstr][0], m_facenrmtable[fidstr][1], m_facenrmtable[fidstr][2]};
     const double a0 = cornerAngle(vtx, vp, vq);
     double S[3] = {N[0] * a0, N[1] * a0, N[2] * a0};
-    trace.line(0, L">>debug angsum (fidstr) = %12.6lf", a0);
+    double angsum = a0;
+    trace.line(0, L">>debug angsum (fidstr) = %12.6lf", angsum);
 
     // Walks across the edge (vid, other) away from the start face. 0 ended,
     // 1 closed at the start face, -1 a quadrangle, -9 inconsistent adjacency.
@@ -123,6 +124,7 @@ int PolyNagataSubDivider::MeanNormalOfSmoothAdjFV(int vid, int fidstr, std::vect
             const double th = cornerAngle(vtx, po, pa);
             trace.line(0, first ? L">>debug angcrnt = %12.6lf" : L">>debug angcrnt(CLOCKWISE) = %12.6lf", th);
             for (int i = 0; i < 3; ++i) S[i] += nc[i] * th;
+            angsum += th;
             leaving = c;
             other = a;
         }
@@ -131,7 +133,7 @@ int PolyNagataSubDivider::MeanNormalOfSmoothAdjFV(int vid, int fidstr, std::vect
     const int w1 = walk(p, true);
     if (w1 < 0) return finish(w1);
     if (w1 != 1) {
-        trace.line(0, L">>debug angsum (enter CLOCKWISE) = %12.6lf", 0.0);
+        trace.line(0, L">>debug angsum (enter CLOCKWISE) = %12.6lf", angsum);
         const int w2 = walk(q, false);
         if (w2 < 0) return finish(w2);
     }

@@ -61,6 +61,8 @@ public:
     // --- smoothed normals and division counts
     int MeanNormalOfSmoothAdjFV(int vid, int fidstr, std::vector<int>& flistsmoothadj, double meannormalA[3]);
     int NdivByAngleDivideOfOneEdge(int fid, int vids, int vide, int& ndiv);
+    // Balancing passes over the counts; 1 when every face has all counts 1.
+    int balanceDivisionCounts();
 
     // --- one face, geometry only
     int AdaptiveSubdivisionSelfOfOneCNP(int tgtfid, int& numsubdivfaces, std::vector<Point3>& subdivvtxcoord);
@@ -116,7 +118,6 @@ private:
     int computeColorFlag() const;
     void recognizePlaneAreas(const std::vector<int>& seeds, const char* traceName);
     int smoothVertexNormals();
-    int balanceDivisionCounts();
     void createChildren(PolyHedronI* omesh, int fid, int colorflag, int numsubdivfaces,
                         const std::vector<Point3>& subdivvtxcoord, const std::vector<Point3>& subdivuvwcoord,
                         bool vtxsortflag, const int vtxindexsortA[3], FaceVertexMap& facevidmap);
