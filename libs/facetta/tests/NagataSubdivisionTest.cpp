@@ -185,9 +185,11 @@ TEST(NagataSubdivisionRun, RefusedInput) {
         MeshPtr mesh;
         int mode;
         int expected;
+        int ndiv = 2;
     };
     std::vector<Case> cases;
     cases.push_back({"mode out of range", plate(2), 2, -9});
+    cases.push_back({"uniform division number 0", plate(2), 1, -9, 0});
     cases.push_back({"no face", makeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {}), 1, -9});
     cases.push_back({"quadrangle", makeMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2, 3}}), 1, -9});
     cases.push_back({"area mode without selection", plate(2), -1, -1});
@@ -196,6 +198,7 @@ TEST(NagataSubdivisionRun, RefusedInput) {
         int status = -100;
         Options o;
         o.mode = c.mode;
+        o.ndiv = c.ndiv;
         MeshPtr out = subdivide(*c.mesh, o, status);
         EXPECT_EQ(status, c.expected);
         EXPECT_TRUE(out);

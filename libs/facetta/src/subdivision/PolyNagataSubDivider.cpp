@@ -251,6 +251,8 @@ int PolyNagataSubDivider::MeshSubdivisionByCNP(PolyHedronI* omesh) {
     }
     trace.info(L"m_told = %24.12lf", told);
     if (uniformflag != 0 && uniformflag != 1) return finish(-9);
+    // Every face would refuse a division number below 1 and leave nothing.
+    if (uniformflag == 1 && ndivmax < 1) return finish(-9);
 
     const int total = m_mesh->getNumberOfFaces();
     FaceVertexMap facevidmap;
