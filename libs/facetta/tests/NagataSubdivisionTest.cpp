@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numerix/LogCapture.h>
+
 #include <cmath>
 #include <map>
 #include <memory>
@@ -337,6 +339,36 @@ TEST(NagataSubdivisionRun, CutLineSplitsTheCrossedEdgesAtTheCrossings) {
     for (auto& c : o.crossings) c.positionStatus = 1;
     out = subdivide(*input, o, status);
     EXPECT_EQ(status, 3);
+}
+
+// Every detail line of every routine is written without harm.
+TEST(NagataSubdivisionRun, TracesTheRunsInDetail) {
+    Numerix::LogCapture capture("Facetta::PolyNagataSubDivider::*", 0);
+    struct Case {
+        const char* name;
+        MeshPtr mesh;
+        int mode;
+        int expected;
+        const wchar_t* driver;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"adaptive", surftest::icoSphere(1.0, 0).build(), 0, 0, L"MeshSubdivisionByCNP"});
+    cases.push_back({"uniform", plate(1), 1, 0, L"MeshSubdivisionByCNP"});
+    cases.push_back({"area", bumpyPlate(), -1, 0, L"MeshSubdivision2ByCNP"});
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        capture.clear();
+        Options o;
+        o.mode = c.mode;
+        o.ndiv = 3;
+        o.faces = square(1, 1);
+        int status = -100;
+        MeshPtr out = subdivide(*c.mesh, o, status);
+        EXPECT_EQ(status, c.expected);
+        EXPECT_TRUE(capture.contains(std::wstring(L"enter ") + c.driver + L" --------------------"));
+        EXPECT_TRUE(capture.contains(std::wstring(c.driver) + L": status = " + std::to_wstring(c.expected)));
+        EXPECT_TRUE(capture.contains(L"exit  MeanNormalOfSmoothAdjFV --------------------"));
+    }
 }
 
 } // namespace
