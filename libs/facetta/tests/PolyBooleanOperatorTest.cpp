@@ -66,24 +66,34 @@ double distanceToTriangle(const PolyHedronI& mesh, std::int32_t face, const P3& 
 
 } // namespace
 
-TEST(PolyBooleanOperator, ToleranceMustBePositiveAndDecidesShortCrossings) {
-    // The sliver's crossing is as long as its width; records shorter than
-    // half the tolerance (0.01 unless set) are dropped.
+TEST(PolyBooleanOperator, ToleranceMustBePositiveAndKeepsShortCrossings) {
+    // The sliver's crossing is as long as its width. Crossings shorter than
+    // the model tolerance are real parts of the seam and stay, unmoved (once
+    // dropped, their ends were merged within the tolerance, which shifted
+    // the seam and left gaps); only a crossing at the rounding level of the
+    // coordinates (1e-9 of the extent, here 1e-8) is dropped.
     struct Case {
         double width;
         int status;
     };
-    for (const Case& c : {Case{0.004, 8}, Case{0.006, 0}}) {
+    for (const Case& c : {Case{0.004, 0}, Case{0.006, 0}, Case{1e-6, 0}, Case{1e-9, 8}}) {
+        SCOPED_TRACE(c.width);
         MeshPtr a = flatTriangle(), b = sliver(c.width);
         auto op = PolyBooleanOperatorI::create();
         EXPECT_FALSE(op->setTolerance(0.0));
         EXPECT_FALSE(op->setTolerance(-1.0));
         op->setFirstPolyHedron(a.get());
         op->setSecondPolyHedron(b.get());
-        EXPECT_EQ(op->prepare(nullptr), c.status) << c.width;
-        EXPECT_EQ(impl(*op).records().size(), c.status == 0 ? 1u : 0u);
-        EXPECT_TRUE(op->setTolerance(0.02));
-        EXPECT_EQ(op->prepare(nullptr), 8) << c.width;
+        for (double tolerance : {0.01, 0.02}) {
+            if (tolerance != 0.01) {
+                EXPECT_TRUE(op->setTolerance(tolerance));
+            }
+            EXPECT_EQ(op->prepare(nullptr), c.status);
+            ASSERT_EQ(impl(*op).records().size(), c.status == 0 ? 1u : 0u);
+            if (c.status != 0) continue;
+            const TriangleIntersectionS& r = impl(*op).records().front();
+            EXPECT_NEAR(r.start.distance(r.end), c.width, 1e-12);
+        }
     }
 }
 
