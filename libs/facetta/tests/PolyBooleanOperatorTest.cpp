@@ -3,6 +3,7 @@
 
 #include "boolean/PolyBooleanOperator.h"
 
+#include "BooleanAssemblyFixtures.h"
 #include "PolyHedronTestSupport.h"
 #include "SurfaceTestMeshes.h"
 
@@ -232,6 +233,35 @@ TEST(PolyBooleanOperator, BoxesTouchingOnAFaceMeetAlongTheContactOutline) {
     EXPECT_NEAR(length, 4 * 0.5, 1e-12);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].front(), lines[0].back());
+}
+
+TEST(PolyBooleanOperator, ALargeToleranceMovesNoPointOfTheResult) {
+    // B's face y = 0.1 meets A's edge (2, y, 2) 0.1 from A's corner, well
+    // within the tolerance 0.3: the seam still runs through the true
+    // crossings (merging there moved it and changed the volumes), and the
+    // parts meet without a gap.
+    struct Case {
+        int operation;
+        double volume;
+    };
+    const double overlap = 1.0 * 1.9 * 0.8;
+    for (const Case& c : {Case{0, 8.0 + 9.6 - overlap}, Case{1, 8.0 - overlap}, Case{2, overlap}}) {
+        SCOPED_TRACE(c.operation);
+        MeshPtr a = box({0, 0, 0}, {2, 2, 2}), b = box({1, 0.1, 1.2}, {3, 2.5, 3.2});
+        auto op = PolyBooleanOperatorI::create();
+        op->setFirstPolyHedron(a.get());
+        op->setSecondPolyHedron(b.get());
+        op->setOperation(c.operation);
+        ASSERT_TRUE(op->setTolerance(0.3));
+        auto result = op->execute(nullptr);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->getStatus(), 0);
+        std::unique_ptr<PolyHedronI> mesh;
+        ASSERT_TRUE(result->takePolyHedron(mesh));
+        ASSERT_TRUE(mesh);
+        EXPECT_TRUE(BooleanFixture::closedAndOriented(*mesh));
+        EXPECT_NEAR(BooleanFixture::volume(*mesh), c.volume, 1e-12);
+    }
 }
 
 TEST(PolyBooleanOperator, ExecuteTracesItsTimeAndStatus) {
