@@ -121,20 +121,34 @@ TEST(BooleanRegions, WithoutImprintOnlyTheInversionsKeep) {
     }
 }
 
-TEST(BooleanRegions, InsideAndOutsideCornersGiveNoInitialKeep) {
-    TwoBoxes boxes;
-    // One corner at x = 0 behind a crossing face of B as well.
-    boxes.sidesA[0] = 0;
-    ASSERT_EQ(boxes.a->getPointerOfPoint(0)[0], 0.0);
-    const Classified rule = classify(boxes, 7);
-    const PolyBooleanRegionS& left = rule.a.states[static_cast<std::size_t>(rule.left)];
-    EXPECT_EQ(left.insideCount, 1u);
-    EXPECT_EQ(left.outsideCount, 3u);
-    EXPECT_FALSE(left.keep);
-    // Intersection inverts it into the result (the touching rule keeps
-    // only what it names).
-    const Classified both = classify(boxes, 2);
-    EXPECT_TRUE(both.a.states[static_cast<std::size_t>(both.left)].keep);
+TEST(BooleanRegions, CornerSidesDecideByMajority) {
+    // A corner judged against a crossing face's plane can be wrong near a
+    // fold of the other mesh: a lone stray vote must not drop the region
+    // (it did, and the touching rule then kept the wrong side of a box
+    // union). A tie keeps nothing.
+    struct Case {
+        int turnedInside; // corners of A's left region at x = 0 marked behind
+        std::uint64_t inside, outside;
+        bool keep, keepAfterIntersection;
+    };
+    for (const Case& c : {Case{1, 1, 3, true, false}, Case{2, 2, 2, false, true}, Case{3, 3, 1, false, true}}) {
+        SCOPED_TRACE(c.turnedInside);
+        TwoBoxes boxes;
+        int turned = 0;
+        for (std::size_t v = 0; v < boxes.sidesA.size() && turned < c.turnedInside; ++v)
+            if (boxes.a->getPointerOfPoint(static_cast<std::int32_t>(v))[0] == 0.0) {
+                boxes.sidesA[v] = 0;
+                ++turned;
+            }
+        ASSERT_EQ(turned, c.turnedInside);
+        const Classified rule = classify(boxes, 7);
+        const PolyBooleanRegionS& left = rule.a.states[static_cast<std::size_t>(rule.left)];
+        EXPECT_EQ(left.insideCount, c.inside);
+        EXPECT_EQ(left.outsideCount, c.outside);
+        EXPECT_EQ(left.keep, c.keep);
+        const Classified both = classify(boxes, 2);
+        EXPECT_EQ(both.a.states[static_cast<std::size_t>(both.left)].keep, c.keepAfterIntersection);
+    }
 }
 
 TEST(BooleanRegions, TouchingRulePairsTheLoneKeptSideWithTheOtherMesh) {

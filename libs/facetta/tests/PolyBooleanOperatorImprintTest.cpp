@@ -164,7 +164,12 @@ TEST_F(Imprint, FindVertexSearchesByPositionKind) {
         return findVertexAtPoint(p, face, kind, element, a.overlay, a.edges, a.segmentPoints, a.facePoints, tol2);
     };
     EXPECT_EQ(find({0.3, 0.3, 0}, 0, ePosCorner, 2), 2);            // the corner, wherever the point
-    EXPECT_EQ(find({0.001, 0, 0}, 0, ePosEdge, 0), -1);             // an edge point never matches a corner
+    // An edge point is the edge's own corner within the tolerance: a
+    // neighbouring record names that point by the corner, and a second
+    // vertex beside it left the seam open. Corners off the edge do not count.
+    EXPECT_EQ(find({0.001, 0, 0}, 0, ePosEdge, 0), 0);
+    EXPECT_EQ(find({0.999, 0, 0}, 0, ePosEdge, 0), 1);
+    EXPECT_EQ(find({0.001, 0, 0}, 0, ePosEdge, 1), -1);
     EXPECT_EQ(find({1, 0.505, 0}, 0, ePosEdge, 1), onEdge);          // but the edge's own points
     EXPECT_EQ(find({0.002, 0.002, 0}, 0, ePosInside, -1), inside);   // the face's points before its corners
     EXPECT_EQ(find({-0.004, -0.003, 0}, 0, ePosInside, -1), 0);      // then the corners

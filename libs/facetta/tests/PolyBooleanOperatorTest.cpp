@@ -3,6 +3,7 @@
 
 #include "boolean/PolyBooleanOperator.h"
 
+#include "BooleanAssemblyFixtures.h"
 #include "PolyHedronTestSupport.h"
 #include "SurfaceTestMeshes.h"
 
@@ -66,24 +67,34 @@ double distanceToTriangle(const PolyHedronI& mesh, std::int32_t face, const P3& 
 
 } // namespace
 
-TEST(PolyBooleanOperator, ToleranceMustBePositiveAndDecidesShortCrossings) {
-    // The sliver's crossing is as long as its width; records shorter than
-    // half the tolerance (0.01 unless set) are dropped.
+TEST(PolyBooleanOperator, ToleranceMustBePositiveAndKeepsShortCrossings) {
+    // The sliver's crossing is as long as its width. Crossings shorter than
+    // the model tolerance are real parts of the seam and stay, unmoved (once
+    // dropped, their ends were merged within the tolerance, which shifted
+    // the seam and left gaps); only a crossing at the rounding level of the
+    // coordinates (1e-9 of the extent, here 1e-8) is dropped.
     struct Case {
         double width;
         int status;
     };
-    for (const Case& c : {Case{0.004, 8}, Case{0.006, 0}}) {
+    for (const Case& c : {Case{0.004, 0}, Case{0.006, 0}, Case{1e-6, 0}, Case{1e-9, 8}}) {
+        SCOPED_TRACE(c.width);
         MeshPtr a = flatTriangle(), b = sliver(c.width);
         auto op = PolyBooleanOperatorI::create();
         EXPECT_FALSE(op->setTolerance(0.0));
         EXPECT_FALSE(op->setTolerance(-1.0));
         op->setFirstPolyHedron(a.get());
         op->setSecondPolyHedron(b.get());
-        EXPECT_EQ(op->prepare(nullptr), c.status) << c.width;
-        EXPECT_EQ(impl(*op).records().size(), c.status == 0 ? 1u : 0u);
-        EXPECT_TRUE(op->setTolerance(0.02));
-        EXPECT_EQ(op->prepare(nullptr), 8) << c.width;
+        for (double tolerance : {0.01, 0.02}) {
+            if (tolerance != 0.01) {
+                EXPECT_TRUE(op->setTolerance(tolerance));
+            }
+            EXPECT_EQ(op->prepare(nullptr), c.status);
+            ASSERT_EQ(impl(*op).records().size(), c.status == 0 ? 1u : 0u);
+            if (c.status != 0) continue;
+            const TriangleIntersectionS& r = impl(*op).records().front();
+            EXPECT_NEAR(r.start.distance(r.end), c.width, 1e-12);
+        }
     }
 }
 
@@ -222,6 +233,35 @@ TEST(PolyBooleanOperator, BoxesTouchingOnAFaceMeetAlongTheContactOutline) {
     EXPECT_NEAR(length, 4 * 0.5, 1e-12);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].front(), lines[0].back());
+}
+
+TEST(PolyBooleanOperator, ALargeToleranceMovesNoPointOfTheResult) {
+    // B's face y = 0.1 meets A's edge (2, y, 2) 0.1 from A's corner, well
+    // within the tolerance 0.3: the seam still runs through the true
+    // crossings (merging there moved it and changed the volumes), and the
+    // parts meet without a gap.
+    struct Case {
+        int operation;
+        double volume;
+    };
+    const double overlap = 1.0 * 1.9 * 0.8;
+    for (const Case& c : {Case{0, 8.0 + 9.6 - overlap}, Case{1, 8.0 - overlap}, Case{2, overlap}}) {
+        SCOPED_TRACE(c.operation);
+        MeshPtr a = box({0, 0, 0}, {2, 2, 2}), b = box({1, 0.1, 1.2}, {3, 2.5, 3.2});
+        auto op = PolyBooleanOperatorI::create();
+        op->setFirstPolyHedron(a.get());
+        op->setSecondPolyHedron(b.get());
+        op->setOperation(c.operation);
+        ASSERT_TRUE(op->setTolerance(0.3));
+        auto result = op->execute(nullptr);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->getStatus(), 0);
+        std::unique_ptr<PolyHedronI> mesh;
+        ASSERT_TRUE(result->takePolyHedron(mesh));
+        ASSERT_TRUE(mesh);
+        EXPECT_TRUE(BooleanFixture::closedAndOriented(*mesh));
+        EXPECT_NEAR(BooleanFixture::volume(*mesh), c.volume, 1e-12);
+    }
 }
 
 TEST(PolyBooleanOperator, ExecuteTracesItsTimeAndStatus) {

@@ -153,6 +153,27 @@ TEST(PolyBooleanOperatorTriangle, PositionsOfSpecialPlacements) {
     }
 }
 
+TEST(PolyBooleanOperatorTriangle, EndMovedOntoACornerIsNamedWhereItLands) {
+    // B's edge from b leaves A's plane at (5, 0.011, 0), 0.011 from A's edge
+    // y = 0 and within the tolerance 0.01 of B's corner b, so the end moves
+    // onto b = (5, 0.009, 0.001), which lies within the tolerance of that
+    // edge. Named before the move, the end was "inside A" while a record
+    // reaching b from A's edge named it on the edge, and the two became
+    // different vertices.
+    const P3 flat[3] = {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}};
+    const P3 b[3] = {{5, 0.009, 0.001}, {5, 2.009, -0.999}, {7, 0.009, -0.001}};
+    const Crossing c = cross(flat, b, 0.01);
+    ASSERT_EQ(c.status, 0);
+    int atCorner = -1;
+    for (int e = 0; e < 2; ++e)
+        if ((e == 0 ? c.start : c.end).distance(b[0]) == 0.0) atCorner = e;
+    ASSERT_GE(atCorner, 0);
+    EXPECT_EQ(c.posB[atCorner], Numerix::ePosCorner);
+    EXPECT_EQ(c.elemB[atCorner], 0);
+    EXPECT_EQ(c.posA[atCorner], Numerix::ePosEdge);
+    EXPECT_EQ(c.elemA[atCorner], 0);
+}
+
 TEST(PolyBooleanOperatorTriangle, CornerOnTheOtherPlaneCountsExactlyWithoutTolerance) {
     // The plane x + y + z = 3 and a triangle with corner (1, 1, 1) on it: with
     // no tolerance only the exact sign can say that the corner is on it.

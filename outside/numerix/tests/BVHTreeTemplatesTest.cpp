@@ -175,6 +175,30 @@ TEST(NumerixTrees, BuildEdgeCases) {
     EXPECT_EQ(viaAccessor.trace(sphere, nullptr), -3);
 }
 
+TEST(NumerixTrees, SplitsWhenTheSampledItemsLieTogether) {
+    // 2000 triangles sampled every 20th: the sampled ones sit in a small
+    // cluster, the rest fill a cube, as the same ring of every column of a
+    // latitude-longitude sphere does. Judged on the sample alone no split
+    // kept both sides, and the whole set stayed one leaf (a million-face
+    // sphere was tested face by face against every leaf of the other mesh).
+    RandomTriangles scattered(2000, 7, 5.0);
+    for (std::size_t i = 0; i < scattered.triangles.size(); i += 20)
+        for (int k = 0; k < 3; ++k) {
+            const auto corner = static_cast<std::size_t>(scattered.triangles[i][k]);
+            scattered.points[corner] = P3(0.01 * k, 0.01 * (k == 1), 0.01 * (k == 2));
+        }
+    BVHPolygonTreeT<double> tree;
+    tree.setPolygons(&scattered.triangles, &scattered.points);
+    ASSERT_EQ(tree.build(), 0);
+    std::size_t largest = 0, items = 0;
+    for (const auto& node : tree.getNodes()) {
+        largest = std::max(largest, node.items.size());
+        items += node.items.size();
+    }
+    EXPECT_EQ(items, scattered.triangles.size());
+    EXPECT_LE(largest, 100u);
+}
+
 TEST(NumerixSphereTracer, PointsSegmentsAndPolygons) {
     const std::vector<P3> cloud{{0, 0, 0}, {1, 0, 0}, {0, 3, 0}};
     BVHPointTreeT<double, 3> tree(&cloud);

@@ -11,6 +11,8 @@
 #include <numerix/LoggerI.h>
 #include <numerix/MathematicalOperator.h>
 
+#include <algorithm>
+
 namespace Facetta {
 
 namespace {
@@ -28,6 +30,31 @@ int buildFaceTree(const PolyHedronI& mesh, Numerix::BVHPolygonTreeT<double, 3>& 
     if (mesh.getAllIdOfFace(ids) < 0) return -9;
     tree.setPolygonAccessor(&mesh, cloud);
     return tree.build(ids) == 0 ? 0 : -9;
+}
+
+// Relative size of the rounding of a crossing point against the extent of
+// the meshes, with ample room for nearly parallel faces.
+constexpr double kSnapFraction = 1e-9;
+
+// Largest extent of the box around the effective points of both meshes.
+double extentOf(const PolyHedronI& a, const PolyHedronI& b) {
+    double lo[3] = {0.0, 0.0, 0.0}, hi[3] = {0.0, 0.0, 0.0};
+    bool first = true;
+    for (const PolyHedronI* mesh : {&a, &b}) {
+        const PointCloudI* cloud = mesh->getPointCloudI();
+        if (cloud == nullptr) continue;
+        const int slots = cloud->getNumberOfPointSlots();
+        for (std::int32_t v = 0; v < slots; ++v) {
+            const double* p = cloud->getPointerOfPoint(v);
+            if (p == nullptr) continue;
+            for (int k = 0; k < 3; ++k) {
+                lo[k] = first ? p[k] : std::min(lo[k], p[k]);
+                hi[k] = first ? p[k] : std::max(hi[k], p[k]);
+            }
+            first = false;
+        }
+    }
+    return std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
 }
 
 } // namespace
@@ -75,7 +102,10 @@ int PolyBooleanOperator::prepare(std::vector<std::vector<Point3>>* polylines) {
     if (buildFaceTree(*m_first, treeA) != 0 || buildFaceTree(*m_second, treeB) != 0) return -9;
 
     Numerix::BVHBooleanTracer tracer;
-    if (!tracer.setTolerance(m_tolerance)) return -1;
+    if (!(m_tolerance > 0.0)) return -1;
+    const double rounding = kSnapFraction * extentOf(*m_first, *m_second);
+    m_snapTolerance = rounding > 0.0 ? std::min(m_tolerance, rounding) : m_tolerance;
+    if (!tracer.setTolerance(m_snapTolerance)) return -1;
     const PointCloudI* cloudA = m_first->getPointCloudI();
     if (m_first->getNumberOfPolygons() < 1 || cloudA == nullptr || cloudA->getNumberOfPoints() < 1) return -9;
     tracer.setNormals(&m_normalsA, &m_normalsB);
@@ -173,7 +203,7 @@ std::unique_ptr<ResultBooleanI> PolyBooleanOperator::execute(const std::vector<i
     ImprintTablesS tablesA{overlayA, normalsA, sidesA, segmentsA, edgesA, segmentPointsA, facePointsA, faceSegmentsA};
     ImprintTablesS tablesB{overlayB, normalsB, sidesB, segmentsB, edgesB, segmentPointsB, facePointsB, faceSegmentsB};
 
-    const double squaredTolerance = m_tolerance * m_tolerance;
+    const double squaredTolerance = m_snapTolerance * m_snapTolerance;
     auto imprint = [&](const TriangleIntersectionS& r) {
         return imprintIntersection(m_tolerance, r, segmentPairs, tablesA, tablesB, vertexMap, squaredTolerance);
     };
@@ -186,8 +216,8 @@ std::unique_ptr<ResultBooleanI> PolyBooleanOperator::execute(const std::vector<i
             if (!imprint(r)) return finish(-9);
     }
 
-    if (divideTriangles(overlayA, normalsA, edgesA, segmentsA, segmentPointsA, faceSegmentsA, m_tolerance) < 0 ||
-        divideTriangles(overlayB, normalsB, edgesB, segmentsB, segmentPointsB, faceSegmentsB, m_tolerance) < 0)
+    if (divideTriangles(overlayA, normalsA, edgesA, segmentsA, segmentPointsA, faceSegmentsA, m_snapTolerance) < 0 ||
+        divideTriangles(overlayB, normalsB, edgesB, segmentsB, segmentPointsB, faceSegmentsB, m_snapTolerance) < 0)
         return finish(-9);
 
     MeshRegionsS regionsA, regionsB;

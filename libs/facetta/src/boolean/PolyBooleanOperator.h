@@ -72,6 +72,12 @@ private:
     int m_operation = 1;
     int m_outputMode = 0;
     double m_tolerance = 0.01;
+    // Distance within which points are taken for one another: labels and
+    // merges of crossing ends, crossings in a divided face. It stays at the
+    // rounding level of the coordinates (set by prepare), since every merge
+    // moves the seam and a merge within the model tolerance changes the
+    // result by that much.
+    double m_snapTolerance = 0.01;
     bool m_prepared = false;
     bool m_chained = false;
     std::vector<Point3> m_normalsA;

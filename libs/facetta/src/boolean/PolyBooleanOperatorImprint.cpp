@@ -126,6 +126,14 @@ std::int32_t findVertexAtPoint(const Point3& point, std::int32_t face, Numerix::
         return overlay.getFace(face).mVtxId[element];
     }
     if (position == Numerix::ePosEdge) {
+        // An edge end within the tolerance is the vertex that a neighbouring
+        // record saw as that corner: a second vertex beside it would leave
+        // the seam open between the two.
+        if (element < 0 || element > 2) return -1;
+        const PolygonFaceS f = overlay.getFace(face);
+        Point3 p;
+        for (int k : {element, (element + 1) % 3})
+            if (positionOf(overlay, f.mVtxId[k], p) && p.squaredDistance(point) < squaredTolerance) return f.mVtxId[k];
         const std::vector<SegmentPointS>* list = segmentPoints.findList(edgeOf(faceEdges, face, element));
         return list != nullptr ? firstNear(point, overlay, *list, squaredTolerance) : -1;
     }

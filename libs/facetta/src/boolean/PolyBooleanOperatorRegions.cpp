@@ -101,7 +101,11 @@ void classifyMesh(const PolyOverlayS& overlay, const FaceEdgeIds& edges, const S
                     ++state.outsideCount;
             }
         }
-        state.keep = state.outsideCount > 0 && state.insideCount == 0;
+        // The corners vote. A corner is judged against the plane of one
+        // crossing face; near a fold of the other surface a corner beyond
+        // the face's edge can lie behind that plane and still be outside, so
+        // one stray vote must not overturn a region that all others place.
+        state.keep = state.outsideCount > state.insideCount;
     }
 }
 

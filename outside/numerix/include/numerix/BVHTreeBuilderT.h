@@ -119,7 +119,19 @@ private:
                     found = true;
                 }
             }
-            return found;
+            if (found) return true;
+            // Every sampled split left a side empty: a regular stride can pick
+            // items that all lie together (the same ring of a structured
+            // mesh), and the node would stay one leaf of all its items. Split
+            // the node's own box in the middle of its widest axis instead.
+            const Point extent = nodeBox.getExtent();
+            axis = 0;
+            for (int a = 1; a < N; ++a)
+                if (extent[a] > extent[axis]) axis = a;
+            if (!(extent[axis] > T(0))) return false;
+            value = (nodeBox.getMin()[axis] + nodeBox.getMax()[axis]) / T(2);
+            best = T(0);
+            return true;
         }
         Box range = Box::emptyBox();
         if (m_options.widestFromNodeBox) range = nodeBox;

@@ -308,24 +308,36 @@ EMathReturn MathematicalOperator::getIntersectionSegmentOnTriangles(
     auto settle = [&](const Cut& onA, const Cut& onB, bool low, Point3& out, int slot) {
         const bool both = std::abs(onA.t - onB.t) <= tol;
         const bool fromA = low ? onA.t >= onB.t : onA.t <= onB.t;
-        V3 p = fromA ? onA.point : onB.point;
         // The triangle whose cut gave the point names its element; the other
         // is searched around the point, falling back on its own cut end when
-        // that lies within the tolerance along the line.
+        // that lies within the tolerance along the line. Both are named for
+        // the point as it is finally stored: a label taken before the point
+        // moves onto a corner could name an edge or the inside for a point
+        // that another record names by a corner, and the two would become
+        // different vertices.
         const Cut& own = fromA ? onA : onB;
         const Cut& other = fromA ? onB : onA;
+        const Triangle& ownTriangle = fromA ? A : B;
+        const Triangle& otherTriangle = fromA ? B : A;
+        V3 p = own.point;
+        EPosInfo ownPosition = own.position;
+        int ownElement = own.element;
+        if (snapToCorners && ownPosition == ePosCorner) p = ownTriangle.c[ownElement];
         EPosInfo otherPosition;
         int otherElement;
-        locate(p, fromA ? B : A, tol, otherPosition, otherElement);
+        locate(p, otherTriangle, tol, otherPosition, otherElement);
         if (both && otherPosition == ePosInside) otherPosition = other.position, otherElement = other.element;
-        (fromA ? positionsA : positionsB)[slot] = own.position;
-        (fromA ? elementsA : elementsB)[slot] = own.element;
+        if (snapToCorners && ownPosition != ePosCorner && otherPosition == ePosCorner) {
+            p = otherTriangle.c[otherElement];
+            EPosInfo moved;
+            int movedElement;
+            locate(p, ownTriangle, tol, moved, movedElement);
+            if (moved != ePosInside) ownPosition = moved, ownElement = movedElement;
+        }
+        (fromA ? positionsA : positionsB)[slot] = ownPosition;
+        (fromA ? elementsA : elementsB)[slot] = ownElement;
         (fromA ? positionsB : positionsA)[slot] = otherPosition;
         (fromA ? elementsB : elementsA)[slot] = otherElement;
-        if (snapToCorners) {
-            if (positionsA[slot] == ePosCorner) p = A.c[elementsA[slot]];
-            else if (positionsB[slot] == ePosCorner) p = B.c[elementsB[slot]];
-        }
         detail::store3(p, out.data());
     };
     settle(loA, loB, true, start, 0);
