@@ -5,6 +5,7 @@
 #include <facetta/PolygonFaceS.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Facetta {
 
@@ -121,6 +122,57 @@ void getOverlappedFaces(const PolyHedronI& mesh, std::int32_t vertexId, const st
     }
     std::sort(faceIds.begin(), faceIds.end());
     faceIds.erase(std::unique(faceIds.begin(), faceIds.end()), faceIds.end());
+}
+
+namespace {
+
+// Unit normal and a corner of a face, from its corners by Newell's rule;
+// false for a face of zero area or one that cannot be read.
+bool planeOf(const PolyHedronI& mesh, std::int32_t faceId, double* normal, const double*& origin) {
+    const PolygonFaceS* rec = mesh.getPointerOfFace(faceId);
+    if (!rec) return false;
+    const int n = rec->getNumberOfVertex();
+    if (n < 3) return false;
+    double nx = 0.0, ny = 0.0, nz = 0.0, scale = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const double* p = mesh.getPointerOfPoint((*rec)[i]);
+        const double* q = mesh.getPointerOfPoint((*rec)[(i + 1) % n]);
+        if (!p || !q) return false;
+        nx += (p[1] - q[1]) * (p[2] + q[2]);
+        ny += (p[2] - q[2]) * (p[0] + q[0]);
+        nz += (p[0] - q[0]) * (p[1] + q[1]);
+        scale = std::max(scale, (p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) +
+                                    (p[2] - q[2]) * (p[2] - q[2]));
+    }
+    const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
+    // A sliver far below rounding has no plane of its own.
+    if (!(length > 1e-12 * scale)) return false;
+    normal[0] = nx / length;
+    normal[1] = ny / length;
+    normal[2] = nz / length;
+    origin = mesh.getPointerOfPoint((*rec)[0]);
+    return true;
+}
+
+} // namespace
+
+bool keepsShapeInPlane(const PolyHedronI& mesh, std::int32_t faceId, const double* point, const ShapeGuard* guard) {
+    if (!guard) return true;
+    double normal[3];
+    const double* origin = nullptr;
+    if (!planeOf(mesh, faceId, normal, origin)) return true;
+    const double d = normal[0] * (point[0] - origin[0]) + normal[1] * (point[1] - origin[1]) +
+                     normal[2] * (point[2] - origin[2]);
+    return std::abs(d) <= guard->epsilon;
+}
+
+bool keepsShapeOnMove(const PolyHedronI& mesh, std::int32_t vertexId, const double* target, const ShapeGuard* guard) {
+    if (!guard) return true;
+    std::vector<std::int32_t> faces;
+    if (mesh.getAdjacentFacesOfVertex(vertexId, faces) != 0) return false;
+    for (std::int32_t f : faces)
+        if (!keepsShapeInPlane(mesh, f, target, guard)) return false;
+    return true;
 }
 
 } // namespace Facetta
