@@ -172,6 +172,12 @@ bool keepsShapeOnMove(const PolyHedronI& mesh, std::int32_t vertexId, const doub
     if (mesh.getAdjacentFacesOfVertex(vertexId, faces) != 0) return false;
     for (std::int32_t f : faces)
         if (!keepsShapeInPlane(mesh, f, target, guard)) return false;
+    // A vertex on an open edge stays: the border is where another part is
+    // joined, vertex for vertex.
+    std::vector<std::int32_t> ring, edgeFaces;
+    if (mesh.getAdjacentVerticesOfVertex(vertexId, ring) != 0) return false;
+    for (std::int32_t w : ring)
+        if (mesh.getAdjacentFacesOfEdge(vertexId, w, edgeFaces) == 0 && edgeFaces.size() == 1) return false;
     return true;
 }
 
