@@ -154,6 +154,29 @@ bool planeOf(const PolyHedronI& mesh, std::int32_t faceId, double* normal, const
     return true;
 }
 
+// Whether moving the vertex to the target reverses the face's normal.
+bool turnsOver(const PolyHedronI& mesh, std::int32_t faceId, std::int32_t vertexId, const double* target) {
+    const PolygonFaceS* rec = mesh.getPointerOfFace(faceId);
+    if (!rec) return false;
+    const int n = rec->getNumberOfVertex();
+    double before[3] = {0.0, 0.0, 0.0}, after[3] = {0.0, 0.0, 0.0};
+    for (int i = 0; i < n; ++i) {
+        const std::int32_t u = (*rec)[i], w = (*rec)[(i + 1) % n];
+        const double* p = mesh.getPointerOfPoint(u);
+        const double* q = mesh.getPointerOfPoint(w);
+        if (!p || !q) return false;
+        const double* p2 = u == vertexId ? target : p;
+        const double* q2 = w == vertexId ? target : q;
+        before[0] += (p[1] - q[1]) * (p[2] + q[2]);
+        before[1] += (p[2] - q[2]) * (p[0] + q[0]);
+        before[2] += (p[0] - q[0]) * (p[1] + q[1]);
+        after[0] += (p2[1] - q2[1]) * (p2[2] + q2[2]);
+        after[1] += (p2[2] - q2[2]) * (p2[0] + q2[0]);
+        after[2] += (p2[0] - q2[0]) * (p2[1] + q2[1]);
+    }
+    return before[0] * after[0] + before[1] * after[1] + before[2] * after[2] < 0.0;
+}
+
 } // namespace
 
 bool keepsShapeInPlane(const PolyHedronI& mesh, std::int32_t faceId, const double* point, const ShapeGuard* guard) {
@@ -170,8 +193,11 @@ bool keepsShapeOnMove(const PolyHedronI& mesh, std::int32_t vertexId, const doub
     if (!guard) return true;
     std::vector<std::int32_t> faces;
     if (mesh.getAdjacentFacesOfVertex(vertexId, faces) != 0) return false;
-    for (std::int32_t f : faces)
+    for (std::int32_t f : faces) {
         if (!keepsShapeInPlane(mesh, f, target, guard)) return false;
+        // Nor may a face turn over within its plane.
+        if (turnsOver(mesh, f, vertexId, target)) return false;
+    }
     // A vertex on an open edge stays: the border is where another part is
     // joined, vertex for vertex.
     std::vector<std::int32_t> ring, edgeFaces;
