@@ -1,6 +1,7 @@
 // Seam steps of the ear-clipping boolean: welding the operand part onto the
 // base part with the darker seam colour, and the repair near the seam.
 #include "CleanerTestMeshes.h"
+#include "HoleFillTestMeshes.h"
 #include "boolean/PolyBoolean.h"
 
 #include <facetta/EPolyReturn.h>
@@ -233,6 +234,26 @@ TEST(PolyBooleanMerge, MissingMeshIsRejected) {
 }
 
 // A plate patch with an open T-junction: the left faces end at x0 + 1 in
+// An operand vertex off the seam that lies near a base seam vertex is
+// appended, not welded: welding it would fold the operand's faces.
+TEST(PolyBooleanMerge, OperandVertexOffTheSeamIsNotWelded) {
+    SeamPair pair;
+    const Point3 near(1.0 + 0.3 * kTol, 1.0 + 0.2 * kTol, 0.0);
+    ASSERT_EQ(pair.operand->getPointCloudI()->setCoordinatesOfPoint(3, near, true), 0);
+    ASSERT_EQ(pair.boolean.MergePolygon(pair.base.get(), pair.operand.get()), 0);
+    // Six base vertices and the three operand vertices off the seam.
+    EXPECT_EQ(effectivePoints(*pair.base), 9);
+    EXPECT_GE(vertexAt(*pair.base, near), 0);
+    EXPECT_EQ(pair.base->getNumberOfFaces(), 8);
+    std::vector<std::int32_t> corners;
+    for (std::int32_t f = -1; pair.base->getNextFace(f) == 0;) {
+        ASSERT_EQ(pair.base->getVerticesOfFace(f, corners, true), 0);
+        EXPECT_EQ(std::set<std::int32_t>(corners.begin(), corners.end()).size(), corners.size()) << "face " << f;
+    }
+    // The seam itself is still welded: one outer loop of 8 edges.
+    EXPECT_EQ(boundaryEdges(*pair.base), 8);
+}
+
 // three vertices (x0 + 1, 0), M = (x0 + 1, 0.5), (x0 + 1, 1), the right faces
 // in two of them only. Vertices: L0 0, L1 1, S0 2, S1 3, M 4, R0 5, R1 6.
 Soup tJunctionPatch(double x0) {
@@ -282,6 +303,40 @@ TEST(PolyBooleanClean, StrayFaceIsRemoved) {
     EXPECT_EQ(mesh->getNumberOfFaces(), 4);
     EXPECT_FALSE(mesh->isEffectiveFace(4));
     EXPECT_EQ(boolean.CleanPolygon(nullptr, {}), Facetta::ePolyBadArgument);
+}
+
+// A unit cube whose top and back faces meet at a seam vertex M = (0.5, 1, 1)
+// on their common edge, with a seam vertex just inside each face: T on the
+// top at (0.5, 1 - d, 1) and K on the back at (0.5, 1, 1 - d). Ids: cube
+// corners 0-7, M 8, T 9, K 10.
+Soup creaseCube(double d) {
+    Soup s;
+    s.points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1},         {1, 0, 1},
+                {1, 1, 1}, {0, 1, 1}, {0.5, 1, 1}, {0.5, 1 - d, 1}, {0.5, 1, 1 - d}};
+    s.faces = {{0, 2, 1}, {0, 3, 2}, {0, 1, 5}, {0, 5, 4}, {1, 2, 6},  {1, 6, 5},  {0, 4, 7},  {0, 7, 3},
+               {9, 4, 5}, {9, 5, 6}, {9, 6, 8}, {9, 8, 7}, {9, 7, 4},  {10, 2, 3}, {10, 3, 7}, {10, 7, 8},
+               {10, 8, 6}, {10, 6, 2}};
+    return s;
+}
+
+// The short seam edges T-M and K-M may only go by moving T and K onto M, the
+// vertex on the crease: moving M onto either would tilt the other face and
+// change the solid.
+TEST(PolyBooleanClean, ShortEdgesAtACreaseKeepTheSolid) {
+    MeshPtr mesh = creaseCube(0.1 * kTol).mesh();
+    ASSERT_NEAR(HoleFillMeshes::signedVolume(*mesh), 1.0, 1e-15);
+    PolyBoolean boolean;
+    boolean.setTolerance(kTol);
+    ASSERT_EQ(boolean.CleanPolygon(mesh.get(), {PolyEdgeS(9, 8), PolyEdgeS(10, 8)}), 0);
+    EXPECT_NEAR(HoleFillMeshes::signedVolume(*mesh), 1.0, 1e-15);
+    EXPECT_TRUE(HoleFillMeshes::closedAndOriented(*mesh));
+    Point3 m;
+    ASSERT_EQ(mesh->getCoordinatesOfPoint(8, m), 0);
+    EXPECT_EQ(m, Point3(0.5, 1.0, 1.0));
+    EXPECT_FALSE(mesh->isIsolatedVertex(8));
+    // The clean-up still did its job: both short edges are gone.
+    EXPECT_TRUE(mesh->isIsolatedVertex(9));
+    EXPECT_TRUE(mesh->isIsolatedVertex(10));
 }
 
 // A stop request ends the clean-up with the stop status, not a failure.

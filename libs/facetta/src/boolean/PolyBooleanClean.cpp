@@ -2,6 +2,7 @@
 // T-junctions, non-manifold spots and stray shells the cutting left behind.
 #include "boolean/PolyBoolean.h"
 #include "mesh/TraceScope.h"
+#include "repair/SmallElementRules.h"
 
 #include <facetta/EPolyReturn.h>
 #include <facetta/PolyHedronI.h>
@@ -22,6 +23,10 @@
 namespace Facetta {
 
 namespace {
+
+// How far, relative to the clean-up's threshold, an edit may move a face out
+// of its plane: rounding of the crossing points, no more.
+constexpr double kShapeRounding = 1e-6;
 
 void sortUnique(std::vector<std::int32_t>& ids) {
     std::sort(ids.begin(), ids.end());
@@ -70,8 +75,11 @@ int PolyBoolean::CleanPolygon(PolyHedronI* mesh, const std::set<PolyEdgeS>& sect
 
     // 2. Tiny edges and faces at the seam.
     {
+        // Only edits that keep each reshaped face in its plane: a collapse
+        // that pulls a vertex off the seam or a crease would change the solid.
         int removed = 0;
-        const int status = PolyHedronOperator::removeSmallEdgeAndFace(*mesh, tol * 0.5, removed, nullptr, &faces, nullptr);
+        const ShapeGuard guard{tol * 0.5 * kShapeRounding};
+        const int status = removeSmallEdgeAndFaceGuarded(*mesh, tol * 0.5, removed, nullptr, &faces, nullptr, &guard);
         if (status < 0) {
             logAlways(eLogLevelError, L"PolyBoolean::CleanPolygon->PolyHedronOperator::removeSmallEdgeAndFace. status= %d",
                       status);

@@ -77,6 +77,50 @@ std::wstring ids(const std::vector<std::int32_t>& list) {
     return text + L")";
 }
 
+// Distance of p from the segment a-b.
+double distanceFromSegment(const Numerix::PointT<double, 3>& p, const Numerix::PointT<double, 3>& a,
+                           const Numerix::PointT<double, 3>& b) {
+    const auto d = b - a;
+    const double l2 = d.dot(d);
+    const double t = l2 > 0.0 ? std::clamp((p - a).dot(d) / l2, 0.0, 1.0) : 0.0;
+    return p.distance(a + d * t);
+}
+
+// A path of mesh edges from a to b through vertices within the distance of
+// the segment a-b, at most a few edges long; false when there is none.
+bool pathAlongSegment(const PolyHedronI& mesh, std::int32_t a, std::int32_t b, double distance,
+                      std::vector<std::int32_t>& path) {
+    constexpr std::size_t kLongest = 8;
+    Numerix::PointT<double, 3> pa, pb, pw;
+    if (mesh.getCoordinatesOfPoint(a, pa) != 0 || mesh.getCoordinatesOfPoint(b, pb) != 0) return false;
+    path.assign(1, a);
+    std::vector<std::vector<std::int32_t>> rings(1);
+    if (mesh.getAdjacentVerticesOfVertex(a, rings[0]) != 0) return false;
+    std::vector<std::size_t> next(1, 0);
+    while (!path.empty()) {
+        const std::size_t depth = path.size() - 1;
+        if (next[depth] >= rings[depth].size() || path.size() > kLongest) {
+            path.pop_back();
+            rings.pop_back();
+            next.pop_back();
+            continue;
+        }
+        const std::int32_t w = rings[depth][next[depth]++];
+        if (std::find(path.begin(), path.end(), w) != path.end()) continue;
+        if (w == b) {
+            path.push_back(b);
+            return true;
+        }
+        if (mesh.getCoordinatesOfPoint(w, pw) != 0 || distanceFromSegment(pw, pa, pb) > distance) continue;
+        std::vector<std::int32_t> ring;
+        if (mesh.getAdjacentVerticesOfVertex(w, ring) != 0) continue;
+        path.push_back(w);
+        rings.push_back(std::move(ring));
+        next.push_back(0);
+    }
+    return false;
+}
+
 } // namespace
 
 std::int32_t PolyBoolean::crossingVertexId(const Point3& point) const {
@@ -495,6 +539,19 @@ int PolyBoolean::triangulateForFace(PolyHedronI* base, const PolyHedronI* refere
             }
         }
     }
+
+    // A section edge the triangulation did not make: a crossing point next
+    // to it, within the on-line distance, split it. The section then runs
+    // along the pieces, or the removal would leak through the gap.
+    if (status == 0)
+        for (const auto& entry : edgeFaces) {
+            const PolyEdgeS& edge = entry.first;
+            std::vector<std::int32_t> around, path;
+            if (base->getAdjacentFacesOfEdge(edge, around) == 0 && !around.empty()) continue;
+            if (!pathAlongSegment(*base, edge[1], edge[0], tol / 32.0, path)) continue;
+            sectionEdges.erase(edge);
+            for (std::size_t k = 0; k + 1 < path.size(); ++k) sectionEdges.insert(PolyEdgeS(path[k], path[k + 1]));
+        }
 
     if (trace) {
         for (std::size_t i = 0; i + 3 < traceList.size(); i += 4)

@@ -24,6 +24,7 @@ namespace Facetta {
 namespace {
 
 constexpr std::int32_t kVertexColor = 10001;
+using SeamPoint = Numerix::PointT<double, 3>;
 
 // End points of the edges, ascending and without repeats.
 std::vector<std::int32_t> endPointsOf(const std::set<PolyEdgeS>& edges) {
@@ -76,6 +77,49 @@ int enableLike(const PointCloudI& from, PointCloudI& to) {
     PointAttributeU initial{};
     if (!initialValueOf(from, kVertexColor, initial)) return ePolyStepFailed;
     return to.enableAttribute(kVertexColor, &initial) < 0 ? ePolyStepFailed : ePolySuccess;
+}
+
+// For each operand seam vertex the nearest base seam vertex within the
+// distance (first on equal distance), or -1. 0, -9 or -10.
+int nearestBaseSeamVertices(PolyHedronI& base, const std::vector<std::int32_t>& baseSeam, const PolyHedronI& operand,
+                            const std::vector<std::int32_t>& operandSeam, double distance,
+                            std::vector<std::int32_t>& nearestIds) {
+    nearestIds.assign(operandSeam.size(), -1);
+    if (baseSeam.empty() || operandSeam.empty()) return ePolySuccess;
+    SubCloudS seamCloud;
+    seamCloud.mCloudP = base.getPointCloudI();
+    seamCloud.mPointIds = baseSeam;
+    std::unique_ptr<BVHPointI> tree;
+    std::unique_ptr<BVHSphereTracerI> sphere;
+    try {
+        tree.reset(BVHFactory::createBVHPoint(seamCloud));
+        sphere.reset(BVHFactory::createBVHSphereTracer());
+    } catch (const std::bad_alloc&) {
+        return ePolyAllocationFailed;
+    }
+    if (!tree || !sphere) return ePolyAllocationFailed;
+    if (tree->create(10, 2147483647, 1) < 0) return ePolyStepFailed;
+    std::vector<VolumeResultS> hits;
+    sphere->setRadius(distance);
+    sphere->setResultContainer(&hits);
+    for (std::size_t k = 0; k < operandSeam.size(); ++k) {
+        SeamPoint at;
+        if (operand.getCoordinatesOfPoint(operandSeam[k], at) != 0) continue;
+        hits.clear();
+        sphere->setCenter(at);
+        if (tree->search(sphere.get()) < 0) return ePolyStepFailed;
+        double best = 0.0;
+        for (const VolumeResultS& hit : hits) {
+            SeamPoint p;
+            if (base.getCoordinatesOfPoint(hit.id, p) != 0) continue;
+            const double d = (p - at).dot(p - at);
+            if (nearestIds[k] < 0 || d < best) {
+                nearestIds[k] = hit.id;
+                best = d;
+            }
+        }
+    }
+    return ePolySuccess;
 }
 
 } // namespace
@@ -165,8 +209,29 @@ int PolyBoolean::MergePolygon(PolyHedronI* base, PolyHedronI* operand) {
         }
     }
 
-    // 4. Append the operand, welding only onto the base seam.
-    const int status = base->mergePolyHedron(static_cast<const PolyHedronI*>(operand), true, &baseSeam, tol * 0.5);
+    // 4. Append the operand and weld its seam onto the base seam. Only seam
+    // vertices of the operand are welded: an operand vertex off the seam that
+    // happens to lie near a base seam vertex keeps its place, or the weld
+    // would fold the operand's faces there.
+    std::vector<std::int32_t> weldTo;
+    if (const int status = nearestBaseSeamVertices(*base, baseSeam, *operand, operandSeam, tol * 0.5, weldTo);
+        status != 0) {
+        logAlways(eLogLevelError, L"PolyBoolean::MergePolygon->mergePolyHedron. status= %d", status);
+        return status == ePolyAllocationFailed ? ePolyAllocationFailed : ePolyStepFailed;
+    }
+    IdMap vertexMap;
+    int status = base->mergePolyHedron(static_cast<const PolyHedronI*>(operand), false, nullptr, 0.0, nullptr,
+                                       &vertexMap);
+    for (std::size_t k = 0; k < operandSeam.size() && status == 0; ++k) {
+        const auto it = vertexMap.find(operandSeam[k]);
+        if (weldTo[k] < 0 || it == vertexMap.end()) continue;
+        const std::int32_t appended = it->second;
+        std::vector<std::int32_t> faces;
+        if (base->getAdjacentFacesOfVertex(appended, faces) != 0) continue;
+        for (std::int32_t f : faces)
+            if ((status = base->replaceVertexOfFace(f, appended, weldTo[k])) != 0) break;
+        if (status == 0) status = baseCloud.deletePoint(appended, true);
+    }
     if (status != 0) {
         logAlways(eLogLevelError, L"PolyBoolean::MergePolygon->mergePolyHedron. status= %d", status);
         return ePolyStepFailed;

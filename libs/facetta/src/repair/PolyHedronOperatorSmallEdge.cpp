@@ -145,6 +145,12 @@ int PolyHedronOperator::countSmallEdge(const PolyHedronI& mesh, double threshold
 int PolyHedronOperator::removeSmallEdge(PolyHedronI& mesh, double threshold, int& edgesRemoved, int& facesRemoved,
                                         std::vector<std::int32_t>* touchedFaces,
                                         const std::vector<std::int32_t>* targetFaces) {
+    return removeSmallEdgeGuarded(mesh, threshold, edgesRemoved, facesRemoved, touchedFaces, targetFaces, nullptr);
+}
+
+int removeSmallEdgeGuarded(PolyHedronI& mesh, double threshold, int& edgesRemoved, int& facesRemoved,
+                           std::vector<std::int32_t>* touchedFaces, const std::vector<std::int32_t>* targetFaces,
+                           const ShapeGuard* guard) {
     if (threshold < 0.0) return -1;
     TraceScope trace("Facetta::PolyHedronOperator::removeSmallEdge", TraceScope::EnterExit);
     trace.info(L"enter removeSmallEdge: threshold= %g", threshold);
@@ -224,6 +230,15 @@ int PolyHedronOperator::removeSmallEdge(PolyHedronI& mesh, double threshold, int
             const VertexSide sideB = sideOf(mesh, B, ring, edgeFaces);
             bool keepA = sideA.reach >= sideB.reach;
             if (sideA.boundary != sideB.boundary) keepA = sideA.boundary;
+            // Under a guard the removed vertex must slide within the planes of
+            // its faces; failing that the other end is tried, then neither.
+            if (guard && !keepsShapeOnMove(mesh, keepA ? B : A, keepA ? a : b, guard)) {
+                keepA = !keepA;
+                if (!keepsShapeOnMove(mesh, keepA ? B : A, keepA ? a : b, guard)) {
+                    if (progress->checkStopRequest()) return 256;
+                    continue;
+                }
+            }
             const std::int32_t kept = keepA ? A : B, removed = keepA ? B : A;
 
             getCommonAdjacentVertices(mesh, kept, removed, common);

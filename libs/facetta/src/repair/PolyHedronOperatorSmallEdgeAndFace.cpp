@@ -111,6 +111,13 @@ int PolyHedronOperator::removeSmallEdgeAndFace(PolyHedronI& mesh, double thresho
                                                std::vector<std::int32_t>* touchedFaces,
                                                const std::vector<std::int32_t>* targetFaces,
                                                const double* dihedralAngle) {
+    return removeSmallEdgeAndFaceGuarded(mesh, threshold, count, touchedFaces, targetFaces, dihedralAngle, nullptr);
+}
+
+int removeSmallEdgeAndFaceGuarded(PolyHedronI& mesh, double threshold, int& count,
+                                  std::vector<std::int32_t>* touchedFaces,
+                                  const std::vector<std::int32_t>* targetFaces, const double* dihedralAngle,
+                                  const ShapeGuard* guard) {
     TraceScope trace("Facetta::PolyHedronOperator::removeSmallEdgeAndFace", TraceScope::EnterExit);
     trace.info(L"enter removeSmallEdgeAndFace: threshold= %g", threshold);
     // A step's failure of any kind, a negative threshold included, is a
@@ -119,12 +126,12 @@ int PolyHedronOperator::removeSmallEdgeAndFace(PolyHedronI& mesh, double thresho
 
     int edgesRemoved = 0, edgeFacesRemoved = 0;
     std::vector<std::int32_t> edgeTouched, faceTouched;
-    int status = removeSmallEdge(mesh, threshold, edgesRemoved, edgeFacesRemoved,
-                                 touchedFaces ? &edgeTouched : nullptr, targetFaces);
+    int status = removeSmallEdgeGuarded(mesh, threshold, edgesRemoved, edgeFacesRemoved,
+                                        touchedFaces ? &edgeTouched : nullptr, targetFaces, guard);
     if (status != 0) return passOn(status);
     int facesRemoved = 0;
-    status = removeSmallFace(mesh, threshold, facesRemoved, touchedFaces ? &faceTouched : nullptr, targetFaces,
-                             dihedralAngle);
+    status = removeSmallFaceGuarded(mesh, threshold, facesRemoved, touchedFaces ? &faceTouched : nullptr, targetFaces,
+                                    dihedralAngle, guard);
     if (status != 0) return passOn(status);
 
     count = edgeFacesRemoved + facesRemoved;

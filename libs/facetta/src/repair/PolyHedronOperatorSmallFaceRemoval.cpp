@@ -54,9 +54,9 @@ bool sameMembers(const std::vector<std::int32_t>& a, const std::vector<std::int3
 class SmallFaceRemoval {
 public:
     SmallFaceRemoval(PolyHedronI& mesh, double threshold, const double* dihedralAngle, bool wantTouched,
-                     bool targeted, const TraceScope& trace)
+                     bool targeted, const TraceScope& trace, const ShapeGuard* guard)
         : m_mesh(mesh), m_threshold(threshold), m_dihedral(dihedralAngle), m_wantTouched(wantTouched),
-          m_targeted(targeted), m_trace(trace) {}
+          m_targeted(targeted), m_trace(trace), m_guard(guard) {}
 
     std::vector<std::int32_t> working;
     std::unordered_set<std::int32_t> touched;
@@ -162,12 +162,26 @@ private:
 
     int handleNeedle(std::int32_t oppv, std::int32_t oppv2);
 
+    // Whether flipping edge (a, b) between faces f and g keeps the surface:
+    // always without a guard, else when g's far corner lies in f's plane.
+    bool flatAcross(std::int32_t f, std::int32_t g, std::int32_t a, std::int32_t b) const {
+        if (!m_guard) return true;
+        std::int32_t e[4];
+        int k = 0;
+        if (m_mesh.getVerticesOfFace(g, k, e, true) != 0) return false;
+        for (int i = 0; i < k; ++i)
+            if (e[i] != a && e[i] != b && !keepsShapeInPlane(m_mesh, f, m_mesh.getPointerOfPoint(e[i]), m_guard))
+                return false;
+        return true;
+    }
+
     PolyHedronI& m_mesh;
     double m_threshold;
     const double* m_dihedral;
     bool m_wantTouched;
     bool m_targeted;
     const TraceScope& m_trace;
+    const ShapeGuard* m_guard;
     std::vector<std::int32_t> m_edgeFaces, m_longEdgeFaces, m_moved, m_deleted, m_created;
     std::vector<std::int32_t> m_common, m_overlapped, m_around;
     std::unordered_set<std::int32_t> m_workingMembers;
@@ -175,6 +189,11 @@ private:
 
 // A needle: its short edge (oppv, oppv2) goes, oppv2 stays where it is.
 int SmallFaceRemoval::handleNeedle(std::int32_t oppv, std::int32_t oppv2) {
+    // Under a guard the other end may have to stay, or both.
+    if (!keepsShapeOnMove(m_mesh, oppv, m_mesh.getPointerOfPoint(oppv2), m_guard)) {
+        if (!keepsShapeOnMove(m_mesh, oppv2, m_mesh.getPointerOfPoint(oppv), m_guard)) return 0;
+        std::swap(oppv, oppv2);
+    }
     m_trace.line(2, L"RemoveSmallFace: collapse %d -> %d", oppv, oppv2);
     getCommonAdjacentVertices(m_mesh, oppv2, oppv, m_common);
     if (const int status = collapse(oppv2, oppv, false); status != 0) return status;
@@ -234,6 +253,8 @@ int SmallFaceRemoval::handleFace(std::int32_t F, double h0, bool cycled, bool pr
         }
         if (edgeFaces.size() >= 2) {
             bool allowed = trianglesOnEdge(edgeFaces, F);
+            for (std::int32_t g : edgeFaces)
+                if (allowed && g != F) allowed = keepsShapeInPlane(m_mesh, g, m_mesh.getPointerOfPoint(oppv), m_guard);
             double degrees = 0.0;
             if (allowed && edgeFaces.size() == 2) {
                 const std::int32_t other = edgeFaces[0] == F ? edgeFaces[1] : edgeFaces[0];
@@ -255,9 +276,13 @@ int SmallFaceRemoval::handleFace(std::int32_t F, double h0, bool cycled, bool pr
         }
     }
 
+    // Under a guard, only a face without area may leave a gap.
+    const bool mayOpen = !m_guard || height <= m_guard->epsilon;
+
     // A lone apex: F is the only face at oppv.
     m_mesh.getAdjacentFacesOfVertex(oppv, m_around);
     if (m_around.size() == 1) {
+        if (!mayOpen) return 0;
         if (!removeFace(F, L"deleteFace_2")) return -9;
         ++nad;
         touchEdge(oppv2, oppv3);
@@ -267,6 +292,7 @@ int SmallFaceRemoval::handleFace(std::int32_t F, double h0, bool cycled, bool pr
     // No single neighbour across the longest edge.
     m_mesh.getAdjacentFacesOfEdge(oppv2, oppv3, edgeFaces);
     if (edgeFaces.size() != 2) {
+        if (!mayOpen) return 0;
         if (!removeFace(F, L"deleteFace_3")) return -9;
         ++nad;
         touchEdge(oppv, oppv2);
@@ -302,6 +328,7 @@ int SmallFaceRemoval::handleFace(std::int32_t F, double h0, bool cycled, bool pr
     if (m_threshold >= heightOpp) {
         // Both small: the longer one waits for a later round.
         if (lmaxOpp > lmax) return 0;
+        if (oppv != oppvN && !keepsShapeOnMove(m_mesh, oppvN, m_mesh.getPointerOfPoint(oppv), m_guard)) return 0;
         m_trace.line(2, L"RemoveSmallFace: remove both %d and %d, oppv_n= %d", F, oppf, oppvN);
         if (!removeFace(F, L"deleteFace_4")) return -9;
         if (!removeFace(oppf, L"deleteFace_5")) return -9;
@@ -355,7 +382,7 @@ int SmallFaceRemoval::handleFace(std::int32_t F, double h0, bool cycled, bool pr
             }
         double otherHeight = 0.0;
         if (other >= 0 && heightOfTriangle(m_mesh, other, otherHeight) && otherHeight > 2.0 * m_threshold &&
-            m_mesh.flipTriangleEdge(a, b, m_moved, true) == 0) {
+            flatAcross(oppf, other, a, b) && m_mesh.flipTriangleEdge(a, b, m_moved, true) == 0) {
             m_trace.line(2, L"RemoveSmallFace: flip %d and %d(v%d-v%d) and retry!", oppf, other, a, b);
             flipped = true;
             return 0;
@@ -369,11 +396,12 @@ int SmallFaceRemoval::handleFace(std::int32_t F, double h0, bool cycled, bool pr
                                            m_mesh.getPointerOfPoint(oppv));
     m_trace.line(2, L"RemoveSmallFace: flip %d and %d, h_oppv2= %g, h_oppv3= %g, #adjf(%d %d)= %d", F, oppf, hOppv2,
                  hOppv3, oppv, oppvN, static_cast<int>(m_around.size()));
-    if (!removeFace(F, L"deleteFace_6")) return -9;
     double nearest[3], distance = 0.0;
     Numerix::MathematicalOperator::getNearestPntOfLineSegment(
         m_mesh.getPointerOfPoint(oppv2), m_mesh.getPointerOfPoint(oppv3), m_mesh.getPointerOfPoint(oppv), nearest,
         distance);
+    if (!keepsShapeOnMove(m_mesh, oppv, nearest, m_guard)) return 0;
+    if (!removeFace(F, L"deleteFace_6")) return -9;
     m_mesh.getPointCloudI()->setCoordinatesOfPoint(oppv, Point3(nearest[0], nearest[1], nearest[2]), false);
     if (const int status = split(oppv2, oppv3, oppv); status != 0) return status;
     flipped = true;
@@ -394,6 +422,7 @@ int SmallFaceRemoval::handleFace(std::int32_t F, double h0, bool cycled, bool pr
                                           distanceOf(pc, m_mesh.getPointerOfPoint(oppvN))
                                       ? oppv
                                       : oppvN;
+        if (!keepsShapeOnMove(m_mesh, corner, m_mesh.getPointerOfPoint(kept), m_guard)) continue;
         m_trace.line(2, L"RemoveSmallFace: colalpse %d -> %d", corner, kept);
         if (const int status = collapse(kept, corner, true); status != 0) return status;
     }
@@ -441,6 +470,12 @@ int tidyNonManifold(PolyHedronI& mesh, double threshold, std::vector<std::int32_
 int PolyHedronOperator::removeSmallFace(PolyHedronI& mesh, double threshold, int& count,
                                         std::vector<std::int32_t>* touchedFaces,
                                         const std::vector<std::int32_t>* targetFaces, const double* dihedralAngle) {
+    return removeSmallFaceGuarded(mesh, threshold, count, touchedFaces, targetFaces, dihedralAngle, nullptr);
+}
+
+int removeSmallFaceGuarded(PolyHedronI& mesh, double threshold, int& count, std::vector<std::int32_t>* touchedFaces,
+                           const std::vector<std::int32_t>* targetFaces, const double* dihedralAngle,
+                           const ShapeGuard* guard) {
     if (threshold < 0.0) return -1;
     TraceScope trace("Facetta::PolyHedronOperator::removeSmallFace", TraceScope::EnterExit);
     const int targetSize = targetFaces ? static_cast<int>(targetFaces->size()) : 0;
@@ -453,7 +488,8 @@ int PolyHedronOperator::removeSmallFace(PolyHedronI& mesh, double threshold, int
     const bool withCoordinates = trace.on() && trace.logger().getLogLevel() <= 2;
 
     count = 0;
-    SmallFaceRemoval removal(mesh, threshold, dihedralAngle, touchedFaces != nullptr, targetFaces != nullptr, trace);
+    SmallFaceRemoval removal(mesh, threshold, dihedralAngle, touchedFaces != nullptr, targetFaces != nullptr, trace,
+                             guard);
     takeWorkingFaces(mesh, targetFaces, removal.working);
     if (const int status = removal.removeDegenerateFaces(count); status != 0) return status;
 

@@ -5,6 +5,7 @@
 #include <facetta/PolygonFaceS.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Facetta {
 
@@ -121,6 +122,89 @@ void getOverlappedFaces(const PolyHedronI& mesh, std::int32_t vertexId, const st
     }
     std::sort(faceIds.begin(), faceIds.end());
     faceIds.erase(std::unique(faceIds.begin(), faceIds.end()), faceIds.end());
+}
+
+namespace {
+
+// Unit normal and a corner of a face, from its corners by Newell's rule;
+// false for a face of zero area or one that cannot be read.
+bool planeOf(const PolyHedronI& mesh, std::int32_t faceId, double* normal, const double*& origin) {
+    const PolygonFaceS* rec = mesh.getPointerOfFace(faceId);
+    if (!rec) return false;
+    const int n = rec->getNumberOfVertex();
+    if (n < 3) return false;
+    double nx = 0.0, ny = 0.0, nz = 0.0, scale = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const double* p = mesh.getPointerOfPoint((*rec)[i]);
+        const double* q = mesh.getPointerOfPoint((*rec)[(i + 1) % n]);
+        if (!p || !q) return false;
+        nx += (p[1] - q[1]) * (p[2] + q[2]);
+        ny += (p[2] - q[2]) * (p[0] + q[0]);
+        nz += (p[0] - q[0]) * (p[1] + q[1]);
+        scale = std::max(scale, (p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) +
+                                    (p[2] - q[2]) * (p[2] - q[2]));
+    }
+    const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
+    // A sliver far below rounding has no plane of its own.
+    if (!(length > 1e-12 * scale)) return false;
+    normal[0] = nx / length;
+    normal[1] = ny / length;
+    normal[2] = nz / length;
+    origin = mesh.getPointerOfPoint((*rec)[0]);
+    return true;
+}
+
+// Whether moving the vertex to the target reverses the face's normal.
+bool turnsOver(const PolyHedronI& mesh, std::int32_t faceId, std::int32_t vertexId, const double* target) {
+    const PolygonFaceS* rec = mesh.getPointerOfFace(faceId);
+    if (!rec) return false;
+    const int n = rec->getNumberOfVertex();
+    double before[3] = {0.0, 0.0, 0.0}, after[3] = {0.0, 0.0, 0.0};
+    for (int i = 0; i < n; ++i) {
+        const std::int32_t u = (*rec)[i], w = (*rec)[(i + 1) % n];
+        const double* p = mesh.getPointerOfPoint(u);
+        const double* q = mesh.getPointerOfPoint(w);
+        if (!p || !q) return false;
+        const double* p2 = u == vertexId ? target : p;
+        const double* q2 = w == vertexId ? target : q;
+        before[0] += (p[1] - q[1]) * (p[2] + q[2]);
+        before[1] += (p[2] - q[2]) * (p[0] + q[0]);
+        before[2] += (p[0] - q[0]) * (p[1] + q[1]);
+        after[0] += (p2[1] - q2[1]) * (p2[2] + q2[2]);
+        after[1] += (p2[2] - q2[2]) * (p2[0] + q2[0]);
+        after[2] += (p2[0] - q2[0]) * (p2[1] + q2[1]);
+    }
+    return before[0] * after[0] + before[1] * after[1] + before[2] * after[2] < 0.0;
+}
+
+} // namespace
+
+bool keepsShapeInPlane(const PolyHedronI& mesh, std::int32_t faceId, const double* point, const ShapeGuard* guard) {
+    if (!guard) return true;
+    double normal[3];
+    const double* origin = nullptr;
+    if (!planeOf(mesh, faceId, normal, origin)) return true;
+    const double d = normal[0] * (point[0] - origin[0]) + normal[1] * (point[1] - origin[1]) +
+                     normal[2] * (point[2] - origin[2]);
+    return std::abs(d) <= guard->epsilon;
+}
+
+bool keepsShapeOnMove(const PolyHedronI& mesh, std::int32_t vertexId, const double* target, const ShapeGuard* guard) {
+    if (!guard) return true;
+    std::vector<std::int32_t> faces;
+    if (mesh.getAdjacentFacesOfVertex(vertexId, faces) != 0) return false;
+    for (std::int32_t f : faces) {
+        if (!keepsShapeInPlane(mesh, f, target, guard)) return false;
+        // Nor may a face turn over within its plane.
+        if (turnsOver(mesh, f, vertexId, target)) return false;
+    }
+    // A vertex on an open edge stays: the border is where another part is
+    // joined, vertex for vertex.
+    std::vector<std::int32_t> ring, edgeFaces;
+    if (mesh.getAdjacentVerticesOfVertex(vertexId, ring) != 0) return false;
+    for (std::int32_t w : ring)
+        if (mesh.getAdjacentFacesOfEdge(vertexId, w, edgeFaces) == 0 && edgeFaces.size() == 1) return false;
+    return true;
 }
 
 } // namespace Facetta

@@ -61,4 +61,34 @@ FACETTA_EXPORT void getOverlappedFaces(const PolyHedronI& mesh, std::int32_t ver
                                        const std::vector<std::int32_t>& candidates,
                                        std::vector<std::int32_t>& faceIds);
 
+// Keeps a repair from changing the shape of the surface: with a guard, an
+// edit is made only when every face it reshapes stays in its own plane within
+// the guard's distance. The boolean's seam clean-up needs this; the other
+// callers repair freely (no guard).
+struct ShapeGuard {
+    double epsilon = 0.0;
+};
+
+// Whether moving the vertex to the target leaves each of its faces in its
+// plane (faces without a plane, of zero area, are passed over): true without
+// a guard.
+bool keepsShapeOnMove(const PolyHedronI& mesh, std::int32_t vertexId, const double* target, const ShapeGuard* guard);
+
+// Whether the point lies in the plane of the face (true without a guard or
+// for a face without a plane).
+bool keepsShapeInPlane(const PolyHedronI& mesh, std::int32_t faceId, const double* point, const ShapeGuard* guard);
+
+// removeSmallEdge, removeSmallFace and removeSmallEdgeAndFace of
+// PolyHedronOperator with an optional guard (null: the plain operations).
+int removeSmallEdgeGuarded(PolyHedronI& mesh, double threshold, int& edgesRemoved, int& facesRemoved,
+                           std::vector<std::int32_t>* touchedFaces, const std::vector<std::int32_t>* targetFaces,
+                           const ShapeGuard* guard);
+int removeSmallFaceGuarded(PolyHedronI& mesh, double threshold, int& count, std::vector<std::int32_t>* touchedFaces,
+                           const std::vector<std::int32_t>* targetFaces, const double* dihedralAngle,
+                           const ShapeGuard* guard);
+int removeSmallEdgeAndFaceGuarded(PolyHedronI& mesh, double threshold, int& count,
+                                  std::vector<std::int32_t>* touchedFaces,
+                                  const std::vector<std::int32_t>* targetFaces, const double* dihedralAngle,
+                                  const ShapeGuard* guard);
+
 } // namespace Facetta
