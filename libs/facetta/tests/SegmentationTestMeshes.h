@@ -22,10 +22,10 @@ struct LabelledMesh {
     std::vector<int> labels; // by face id
 };
 
-// Box [-2, 2]^2 x [0, 1] with a cylinder of radius 1 from z = 1 to 2 on its
+// Box [-2, 2]^2 x [0, 1] with a cylinder of radius 1 and the height on its
 // top, closed and outward oriented; rays at `segments` angles (a multiple of
 // 8, so the box corners are vertices), `levels` rings up the cylinder wall.
-inline LabelledMesh boxWithBoss(int segments = 32, int levels = 3) {
+inline LabelledMesh boxWithBoss(int segments = 32, int levels = 3, double height = 1.0) {
     const double pi = std::acos(-1.0);
     std::vector<Point3> points;
     std::vector<std::vector<std::int32_t>> faces;
@@ -44,9 +44,9 @@ inline LabelledMesh boxWithBoss(int segments = 32, int levels = 3) {
                                                     points[static_cast<std::size_t>(bottom + k)][1], 1.0);
     const auto ring = static_cast<std::int32_t>(points.size());
     for (int l = 0; l <= levels; ++l)
-        for (int k = 0; k < n; ++k) points.emplace_back(std::cos(ray(k)), std::sin(ray(k)), 1.0 + double(l) / levels);
+        for (int k = 0; k < n; ++k) points.emplace_back(std::cos(ray(k)), std::sin(ray(k)), 1.0 + height * l / levels);
     const auto capCentre = static_cast<std::int32_t>(points.size());
-    points.emplace_back(0.0, 0.0, 2.0);
+    points.emplace_back(0.0, 0.0, 1.0 + height);
 
     auto add = [&](std::vector<std::int32_t> f, int label) {
         faces.push_back(std::move(f));
