@@ -2,6 +2,7 @@
 
 #include "cluster/PolyPointClusterMeshGenerator.h"
 
+#include <numerix/LogCapture.h>
 #include <numerix/UsableThreads.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
+#include <string>
 #include <vector>
 
 namespace {
@@ -178,6 +181,22 @@ TEST(PointCluster, IndexListsAndSingleIteration) {
         const Point3 mean = sum / static_cast<double>(cluster.members.size());
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(cluster.center[k], mean[k], 1e-12);
     }
+}
+
+// Traced runs write their frames, steps and statuses.
+TEST(PointCluster, TraceLines) {
+    Grid grid;
+    grid.add(12, 6, 0.0);
+    Numerix::LogCapture capture("Facetta::PolyPointClusterMeshGenerator::*", 0);
+    PointClusterGraphS graph;
+    ASSERT_EQ(run(grid, 3.0, graph), 0);
+    for (const wchar_t* text :
+         {L"--- begin Facetta::PolyPointClusterMeshGenerator::execute ---",
+          L"--- begin Facetta::PolyPointClusterMeshGenerator::clusteringByK_Means ---",
+          L"generating initial cluster was finished. time:", L"iteration 0 was finished. time:",
+          L"clusteringByK_Means was finished. time:", L"generating adjacent cluster datas was finished. time:",
+          L"return status:0", L"total processing time:", L"--- end Facetta::PolyPointClusterMeshGenerator::execute ---"})
+        EXPECT_TRUE(capture.contains(text)) << std::string(text, text + std::wcslen(text));
 }
 
 // The nearest-centre search spread over worker threads gives the serial result.
