@@ -118,6 +118,18 @@ TEST(Segmentation, OneFacePerGroupAtTheLimits) {
     }
 }
 
+// A face without area has no error against any proxy and joins the group
+// that reaches it.
+TEST(Segmentation, DegenerateFacesJoinAGroup) {
+    const MeshPtr mesh = FacettaMeshTest::makeMesh({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {1, 1, 0}, {1, -1, 0.5}},
+                                                   {{0, 1, 3}, {1, 2, 3}, {0, 2, 1}, {0, 4, 2}});
+    Groups groups;
+    ASSERT_EQ(PolyHedronOperator::segmentationByVSA(groups, *mesh, 2), 0);
+    EXPECT_EQ(sortedFaces(groups), allFaces(*mesh));
+    ASSERT_EQ(PolyHedronOperator::segmentationByThreshold(groups, *mesh, 0.1, 0.0), 0);
+    EXPECT_EQ(sortedFaces(groups), allFaces(*mesh));
+}
+
 // Without a first-stage count the hybrid method seeds min(4n, max(n, r/8))
 // proxies: the result equals the run with that count given.
 TEST(Segmentation, HybridChoosesItsFirstStageFromTheFaceCount) {
