@@ -1,6 +1,8 @@
 #include "segmentation/VSAPartitioner.h"
 
 #include <deque>
+#include <queue>
+#include <utility>
 
 namespace Facetta {
 
@@ -35,11 +37,30 @@ double VSAPartitioner::error(int face, const PlaneProxyS& plane) const {
 void VSAPartitioner::seed(int count, double threshold) {
     m_proxies.clear();
     std::vector<double> dist(m_mesh.faces.size(), kUnreached);
+    // The farthest face comes from a lazy max-heap of (distance, region
+    // position); distances only fall, so an entry whose distance is no longer
+    // the face's is skipped. Ties go to the first face in region order.
+    std::vector<int> position(m_mesh.faces.size(), -1);
+    for (std::size_t i = 0; i < m_mesh.region.size(); ++i)
+        position[static_cast<std::size_t>(m_mesh.region[i])] = static_cast<int>(i);
+    using Entry = std::pair<double, int>;
+    auto lower = [](const Entry& a, const Entry& b) {
+        return a.first < b.first || (a.first == b.first && a.second > b.second);
+    };
+    std::priority_queue<Entry, std::vector<Entry>, decltype(lower)> farthest(lower);
+    for (std::size_t i = 0; i < m_mesh.region.size(); ++i) farthest.emplace(kUnreached, static_cast<int>(i));
+    auto lowerTo = [&](int f, double value) {
+        dist[static_cast<std::size_t>(f)] = value;
+        farthest.emplace(value, position[static_cast<std::size_t>(f)]);
+    };
     std::deque<int> flood;
     for (int i = 0; i < count && !m_mesh.region.empty(); ++i) {
-        int d = m_mesh.region.front();
-        for (int f : m_mesh.region)
-            if (dist[static_cast<std::size_t>(f)] > dist[static_cast<std::size_t>(d)]) d = f;
+        auto current = [&](const Entry& e) {
+            return e.first == dist[static_cast<std::size_t>(m_mesh.region[static_cast<std::size_t>(e.second)])];
+        };
+        while (!farthest.empty() && !current(farthest.top())) farthest.pop();
+        if (farthest.empty()) break; // only with distances that are not numbers
+        const int d = m_mesh.region[static_cast<std::size_t>(farthest.top().second)];
         const double area = m_mesh.face(d).area;
         if (area > kSegmentMinArea && threshold > dist[static_cast<std::size_t>(d)] / area) break;
         VSAProxyS proxy;
@@ -53,11 +74,11 @@ void VSAPartitioner::seed(int count, double threshold) {
             flood.pop_front();
             const double u = error(f, plane);
             if (u < dist[static_cast<std::size_t>(f)]) {
-                dist[static_cast<std::size_t>(f)] = u;
+                lowerTo(f, u);
                 for (int g : m_mesh.face(f).neighbours) flood.push_back(g);
             }
         }
-        dist[static_cast<std::size_t>(d)] -= kSeedMark;
+        lowerTo(d, dist[static_cast<std::size_t>(d)] - kSeedMark);
     }
     m_unreached = false;
     for (int f : m_mesh.region)
