@@ -479,6 +479,39 @@ public:
     // stopped before the target, -10 an allocation failed. A stop request
     // throws PolyDemandedCancel from the sink through this call.
     static int simplifyByQEM(PolyHedronI& mesh, double rate);
+
+    // --- segmentation into face groups
+    // Each splits the faces of the mesh, or the listed faces, into groups that
+    // follow one simple shape; groups are replaced on success and left alone
+    // on failure; the mesh is only read. ByVSA: variational shape
+    // approximation with the given number of planar proxies. ByFitting:
+    // bottom-up merging of adjacent face clusters by their best plane, sphere
+    // or cylinder fit, down to the number. Hybrid: VSA with firstStage
+    // proxies (0 or less: chosen from the face count), then merging down to
+    // the number. ByThreshold: VSA seeded while some face deviates per unit
+    // area by at least normalThreshold (2(1 - cos angle)), then merging while
+    // the fitting error over the squared region area stays at most
+    // fittingThreshold (a squared distance); 0 skips the merging.
+    // 0 groups written; 1 (threshold) every candidate merge was done; -1 a
+    // listed face id outside the face table or listed twice; -9 a count of 0
+    // or less, a first-stage count out of range or a negative threshold; -11
+    // fewer faces than groups wanted; -12 a connected part got no proxy, or
+    // the merging cannot reach the number.
+    static int segmentationByVSA(std::vector<std::vector<long>>& groups, const PolyHedronI& mesh, int proxies);
+    static int segmentationByVSA(std::vector<std::vector<long>>& groups, const PolyHedronI& mesh,
+                                 const std::vector<long>& faces, int proxies);
+    static int segmentationByFitting(std::vector<std::vector<long>>& groups, const PolyHedronI& mesh, int clusters);
+    static int segmentationByFitting(std::vector<std::vector<long>>& groups, const PolyHedronI& mesh,
+                                     const std::vector<long>& faces, int clusters);
+    static int segmentationHybrid(std::vector<std::vector<long>>& groups, const PolyHedronI& mesh, int clusters,
+                                  int firstStage);
+    static int segmentationHybrid(std::vector<std::vector<long>>& groups, const PolyHedronI& mesh,
+                                  const std::vector<long>& faces, int clusters, int firstStage);
+    static int segmentationByThreshold(std::vector<std::vector<long>>& groups, const PolyHedronI& mesh,
+                                       double normalThreshold, double fittingThreshold);
+    static int segmentationByThreshold(std::vector<std::vector<long>>& groups, const PolyHedronI& mesh,
+                                       const std::vector<long>& faces, double normalThreshold,
+                                       double fittingThreshold);
 };
 
 } // namespace Facetta
