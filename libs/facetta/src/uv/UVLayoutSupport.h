@@ -54,6 +54,13 @@ inline unsigned workersFor(std::size_t count, unsigned threads) {
     return std::max(1u, threads);
 }
 
+// Workers of the projection: all usable threads but one, above 100 items and
+// with at least three threads; otherwise none (serial). Never 0 - 1 wrapped.
+inline unsigned projectionWorkersFor(std::size_t count, unsigned threads) {
+    if (count <= 100 || threads < 3) return 0;
+    return threads - 1;
+}
+
 // Runs body(worker, begin, end) over equal contiguous ranges of [0, count),
 // the last worker taking the remainder; serially over the whole range when
 // workers < 2. Workers are started in order and joined in order.
