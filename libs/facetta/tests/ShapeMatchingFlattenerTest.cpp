@@ -94,6 +94,22 @@ TEST(ShapeMatchingFlattener, LoopOnADomeStaysSimpleAndKeepsItsLengths) {
     EXPECT_EQ(flattener->flattenLoop(points, normals, {1, 2, 3}, layout, false, false), -1);
 }
 
+// A figure-eight crosses itself in every layout: the loop run fails with -19.
+TEST(ShapeMatchingFlattener, LoopThatAlwaysCrossesFails) {
+    std::vector<Point3> points, normals;
+    std::vector<int> loop;
+    for (int k = 0; k < 32; ++k) {
+        const double t = 2.0 * M_PI * (k + 0.5) / 32;
+        points.emplace_back(std::sin(2 * t), std::sin(t), 0.05 * std::cos(t));
+        normals.emplace_back(0, 0, 1);
+        loop.push_back(k);
+    }
+    auto flattener = Facetta::PolyFlattenerI::create();
+    std::vector<Point2> layout;
+    EXPECT_EQ(flattener->flattenLoop(points, normals, loop, layout, false, false), -19);
+    EXPECT_EQ(PolyFlattener_ShapeMatching::hasSelfIntersection(loop, layout), 1);
+}
+
 TEST(ShapeMatchingFlattener, MeshFormOnABumpyCap) {
     TriMesh cap = bumpyCap(8, 24, 0.06);
     MeshPtr mesh = toMesh(cap);
