@@ -29,8 +29,8 @@ namespace {
 
 using Point2 = Numerix::PointT<double, 2>;
 using Point3 = Numerix::PointT<double, 3>;
-constexpr const char* kExecuteKey = "Facetta::PolyABFUVMapper::execute";
-constexpr const char* kComputeKey = "Facetta::PolyABFUVMapper::computeUnwarpByABF";
+constexpr const wchar_t* kExecuteKey = L"Facetta::PolyABFUVMapper::execute";
+constexpr const wchar_t* kComputeKey = L"Facetta::PolyABFUVMapper::computeUnwarpByABF";
 
 struct Corner {
     std::int32_t face;  // face index
@@ -156,6 +156,18 @@ public:
             for (std::size_t a = 0; a < nA; ++a) maxAngle = std::max(maxAngle, std::fabs(m_g[a]));
             for (std::size_t a = nA; a < size; ++a) lambdaNorm += std::fabs(m_g[a]);
             if (m_trace) {
+                // E and the multiplier sums lambda * C of the Lagrangian.
+                double e = 0.0, cTri = 0.0, cPlan = 0.0, cLen = 0.0;
+                for (std::size_t a = 0; a < nA; ++a) e += m_weight[a] * (m_x[a] - m_beta[a]) * (m_x[a] - m_beta[a]);
+                for (std::size_t f = 0; f < static_cast<std::size_t>(m_nF); ++f) cTri += m_x[nA + f] * m_g[nA + f];
+                const std::size_t base = nA + static_cast<std::size_t>(m_nF), len = static_cast<std::size_t>(m_I);
+                for (std::size_t t = 0; t < len; ++t)
+                    cPlan += m_x[base + t] * m_g[base + t], cLen += m_x[base + len + t] * m_g[base + len + t];
+                m_logger.printLine(eLogLevelInfo, L"valE:%.12f", e);
+                m_logger.printLine(eLogLevelInfo, L"CTri:%.12f", cTri);
+                m_logger.printLine(eLogLevelInfo, L"CPlan:%.12f", cPlan);
+                m_logger.printLine(eLogLevelInfo, L"CLen:%.12f", cLen);
+                m_logger.printLine(eLogLevelInfo, L"valF:%.12f", e + cTri + cPlan + cLen);
                 m_logger.printLine(eLogLevelInfo, L"max delta angle:%.12f", maxAngle);
                 m_logger.printLine(eLogLevelInfo, L"normal of lambdas:%.12f", lambdaNorm);
             }

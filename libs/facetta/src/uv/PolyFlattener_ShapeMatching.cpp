@@ -22,8 +22,8 @@ namespace Facetta {
 
 namespace {
 
-constexpr const char* kExecuteKey = "Facetta::PolyFlattener_ShapeMatching::execute";
-constexpr const char* kRadiusKey = "Facetta::PolyFlattener_ShapeMatching::getInitialClusterGroupRadius";
+constexpr const wchar_t* kExecuteKey = L"Facetta::PolyFlattener_ShapeMatching::execute";
+constexpr const wchar_t* kRadiusKey = L"Facetta::PolyFlattener_ShapeMatching::getInitialClusterGroupRadius";
 constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
 
 } // namespace
@@ -109,7 +109,7 @@ int PolyFlattener_ShapeMatching::run(const std::vector<Point3>& points, const st
     };
     const auto fail = [&](int line, const wchar_t* name, int status) {
         if (trace)
-            logger.printLine(eLogLevelError, L"line:%d\tfail_function_name:%ls\tstatus:%d", line, name, status);
+            logger.printLine(eLogLevelError, L"line:%d\tfail_function_name:%s\tstatus:%d", line, name, status);
         return status;
     };
     m_iterations.clear();

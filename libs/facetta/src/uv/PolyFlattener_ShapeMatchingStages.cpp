@@ -22,10 +22,10 @@ using Point2 = PolyFlattenerI::Point2;
 using Point3 = PolyFlattenerI::Point3;
 using Frame = PolyFlattener_ShapeMatching::ClusterFrameS;
 constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
-constexpr const char* kMockupKey = "Facetta::PolyFlattener_ShapeMatching::createMockup";
-constexpr const char* kSmoothKey = "Facetta::PolyFlattener_ShapeMatching::smoothingByShapeMatchingICP";
-constexpr const char* kFitClustersKey = "Facetta::PolyFlattener_ShapeMatching::fitClustersToTarget";
-constexpr const char* kFitPointsKey = "Facetta::PolyFlattener_ShapeMatching::fitFlattenedPointsToTarget";
+constexpr const wchar_t* kMockupKey = L"Facetta::PolyFlattener_ShapeMatching::createMockup";
+constexpr const wchar_t* kSmoothKey = L"Facetta::PolyFlattener_ShapeMatching::smoothingByShapeMatchingICP";
+constexpr const wchar_t* kFitClustersKey = L"Facetta::PolyFlattener_ShapeMatching::fitClustersToTarget";
+constexpr const wchar_t* kFitPointsKey = L"Facetta::PolyFlattener_ShapeMatching::fitFlattenedPointsToTarget";
 
 bool present(const Point3& n) { return std::fabs(n[0]) > 1e-14 || std::fabs(n[1]) > 1e-14 || std::fabs(n[2]) > 1e-14; }
 

@@ -30,11 +30,11 @@ namespace {
 
 using Point3 = Numerix::PointT<double, 3>;
 constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
-constexpr const char* kExecuteKey = "Facetta::PolyGDUVMapper::execute";
-constexpr const char* kFaceKey = "Facetta::PolyGDUVMapper::estimateFaceRotation";
-constexpr const char* kVertexKey = "Facetta::PolyGDUVMapper::estimateVertexRotation";
-constexpr const char* kDifferentialKey = "Facetta::PolyGDUVMapper::estimateDifferntalCoordinates";
-constexpr const char* kLaplaceKey = "Facetta::PolyGDUVMapper::estimateInverseLaplaceTransform";
+constexpr const wchar_t* kExecuteKey = L"Facetta::PolyGDUVMapper::execute";
+constexpr const wchar_t* kFaceKey = L"Facetta::PolyGDUVMapper::estimateFaceRotation";
+constexpr const wchar_t* kVertexKey = L"Facetta::PolyGDUVMapper::estimateVertexRotation";
+constexpr const wchar_t* kDifferentialKey = L"Facetta::PolyGDUVMapper::estimateDifferntalCoordinates";
+constexpr const wchar_t* kLaplaceKey = L"Facetta::PolyGDUVMapper::estimateInverseLaplaceTransform";
 
 using Rotations = std::vector<Eigen::Vector3d>;
 using Neighbours = std::vector<std::vector<std::int32_t>>;
@@ -49,7 +49,7 @@ bool copyPlane(const Vectora::GeoPlaneI& from, Vectora::GeoPlaneI& to) {
     return true;
 }
 
-void dumpPositions(LoggerI& logger, const char* name, const Eigen::MatrixX3d& p) {
+void dumpPositions(LoggerI& logger, const wchar_t* name, const Eigen::MatrixX3d& p) {
     logger.printLine(eLogLevelInfo, L"--- begin snapout %s ---", name);
     for (Eigen::Index i = 0; i < p.rows(); ++i)
         logger.printLine(eLogLevelInfo, L"%.4f, %.4f, %.4f", p(i, 0), p(i, 1), p(i, 2));
@@ -395,7 +395,7 @@ ResultUVMappingI* PolyGDUVMapper::execute() {
             mesh->getCoordinatesOfPoint(i, q);
             p.row(i) << q[0], q[1], q[2];
         }
-        if (trace) dumpPositions(logger, "pre_uv_coordinate", p);
+        if (trace) dumpPositions(logger, L"pre_uv_coordinate", p);
 
         Neighbours neighbours(static_cast<std::size_t>(n));
         for (std::int32_t i = 0; i < n; ++i)
@@ -414,7 +414,7 @@ ResultUVMappingI* PolyGDUVMapper::execute() {
                 if (const int s = run.estimateDifferentialCoordinates(p, vertexRotations, d); s < 0) return s;
                 if (const int s = run.solve(d, p); s < 0) return s;
                 ++m_lastSolves;
-                if (trace) dumpPositions(logger, "pst_uv_coordinate", p);
+                if (trace) dumpPositions(logger, L"pst_uv_coordinate", p);
                 if (isFlat(p, m_tolerance) || k + 1 >= m_maxIteration) break;
             }
         }
