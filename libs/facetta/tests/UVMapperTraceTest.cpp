@@ -34,7 +34,7 @@ TEST(UVMapperTrace, TracedRunsWriteTheirFrames) {
          {L"--- begin Facetta::PolyGDUVMapper::execute ---", L"--- end snapout pre_uv_coordinate ---",
           L"--- begin Facetta::PolyGDUVMapper::estimateInverseLaplaceTransform ---", L"--- end snapout pst_uv_coordinate ---",
           L"--- end Facetta::PolyGDUVMapper::execute ---", L"begin iteration 0.", L"valF:",
-          L"--- end snapout as obj file ---", L"return status = 0",
+          L"--- end snapout as obj file ---", L"--- end snapout neighbor info ---", L"--- end snapout Gradient F ---", L"return status = 0",
           L"--- begin Facetta::PolyFlattener_ShapeMatching::execute ---", L"max_residual:", L"status:0\ttotal_process_time:"})
         EXPECT_TRUE(capture.contains(line)) << std::wstring(line).size();
 }

@@ -73,6 +73,7 @@ public:
         if (!m_faceIndex.build(region.mFaceIds)) return ePolyBadArgument;
         const PolyHedronI& mesh = *region.mMasterSP;
         m_nF = static_cast<std::int32_t>(region.mFaceIds.size());
+        m_faceIds = &region.mFaceIds;
 
         std::unordered_set<std::int32_t> exterior;
         if (const int s = PolyHedronOperator::getExteriorVertices(region, exterior); s < 0) return s;
@@ -146,12 +147,32 @@ public:
         const std::size_t size = 4 * static_cast<std::size_t>(m_nF) + 2 * static_cast<std::size_t>(m_I);
         m_x.assign(size, 0.0);
         std::copy(m_beta.begin(), m_beta.end(), m_x.begin());
+        if (m_trace) {
+            m_logger.printLine(eLogLevelInfo, L"--- begin snapout neighbor info. ---");
+            for (std::size_t k = 0; k < nV; ++k) {
+                m_logger.printLine(eLogLevelInfo, L"\tvertex id:%d, number of adjacent face:%d", vertexIds[k],
+                                   static_cast<int>(m_ring[k].size()));
+                for (const Corner& c : m_ring[k])
+                    m_logger.printLine(eLogLevelInfo, L"\t\tface id:%d in face index:%d, post:%d pre:%d",
+                                       region.mFaceIds[static_cast<std::size_t>(c.face)], c.corner, (c.corner + 1) % 3,
+                                       (c.corner + 2) % 3);
+            }
+            m_logger.printLine(eLogLevelInfo, L"--- end snapout neighbor info ---");
+            dumpTriples(L"3D Angles", angle3);
+            dumpTriples(L"2D Angles", m_beta);
+            dumpTriples(L"weight vector", m_weight);
+            dumpTriples(L"X vector", m_x);
+        }
         double previousNorm = std::numeric_limits<double>::max();
 
         for (int k = 0; k < maxIteration; ++k) {
             if (m_trace) m_logger.printLine(eLogLevelInfo, L"begin iteration %d.", k);
             buildJ2();
             gradient();
+            if (m_trace) {
+                dumpState(L"angle infomations", m_x);
+                dumpState(L"Gradient F", m_g);
+            }
             double maxAngle = 0.0, lambdaNorm = 0.0;
             for (std::size_t a = 0; a < nA; ++a) maxAngle = std::max(maxAngle, std::fabs(m_g[a]));
             for (std::size_t a = nA; a < size; ++a) lambdaNorm += std::fabs(m_g[a]);
@@ -231,6 +252,34 @@ public:
     }
 
 private:
+    // Three values per line, then the remainder, between begin and end lines.
+    void dumpTriples(const wchar_t* name, const std::vector<double>& values) {
+        m_logger.printLine(eLogLevelInfo, L"--- begin snapout %s. size:%d ---", name, static_cast<int>(values.size()));
+        std::size_t k = 0;
+        for (; k + 3 <= values.size(); k += 3)
+            m_logger.printLine(eLogLevelInfo, L"%.6f\t%.6f\t%.6f", values[k], values[k + 1], values[k + 2]);
+        for (; k < values.size(); ++k) m_logger.printLine(eLogLevelInfo, L"%.6f\t", values[k]);
+        m_logger.printLine(eLogLevelInfo, L"");
+        m_logger.printLine(eLogLevelInfo, L"--- end snapout %s ---", name);
+    }
+
+    // Per face its angles and triangle entry, per interior vertex its
+    // planarity and length entries, of X or of the gradient.
+    void dumpState(const wchar_t* name, const std::vector<double>& v) {
+        const std::size_t nA = m_beta.size(), base = nA + static_cast<std::size_t>(m_nF);
+        m_logger.printLine(eLogLevelInfo, L"--- begin snapout %s. number of face:%d ---", name, m_nF);
+        for (std::size_t f = 0; f < static_cast<std::size_t>(m_nF); ++f)
+            m_logger.printLine(eLogLevelInfo, L"face id:%d\tangles:%.6f\t%.6f\t%.6f\ttri:%.6f", (*m_faceIds)[f],
+                               v[3 * f], v[3 * f + 1], v[3 * f + 2], v[nA + f]);
+        m_logger.printLine(eLogLevelInfo, L"--- begin snapout inner vertex infomations. number of inner vertex:%d ---", m_I);
+        for (std::size_t t = 0; t < static_cast<std::size_t>(m_I); ++t)
+            m_logger.printLine(eLogLevelInfo, L"vertex id:%d\tplan:%.6f\tlen:%.6f", m_interiorVertex[t], v[base + t],
+                               v[base + static_cast<std::size_t>(m_I) + t]);
+        m_logger.printLine(eLogLevelInfo, L"");
+        m_logger.printLine(eLogLevelInfo, L"--- end snapout infomations ---");
+        m_logger.printLine(eLogLevelInfo, L"--- end snapout %s ---", name);
+    }
+
     double alpha(std::int32_t f, int c) const { return m_x[3 * static_cast<std::size_t>(f) + static_cast<std::size_t>(c)]; }
 
     // Planarity rows (1 at each angle around the vertex), then length rows
@@ -424,6 +473,7 @@ private:
     bool m_trace;
     IndexTable m_vertexIndex, m_faceIndex;
     std::int32_t m_nF = 0, m_I = 0;
+    const std::vector<std::int32_t>* m_faceIds = nullptr;
     std::vector<std::int32_t> m_interior, m_interiorVertex;
     std::vector<std::vector<Corner>> m_ring;
     std::vector<std::array<std::int32_t, 3>> m_faces;
