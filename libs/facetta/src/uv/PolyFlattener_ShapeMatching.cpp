@@ -22,6 +22,23 @@ namespace Facetta {
 
 namespace {
 
+// Clusters of about one radius with their adjacency, refined over the
+// iteration count the flattener works with.
+int makeClusters(double radius, const std::vector<Numerix::PointT<double, 3>>& points,
+                 const std::vector<std::vector<int>>& neighbours, const std::vector<int>* ids,
+                 PointClusterGraphS& clusters) {
+    PolyPointClusterMeshGenerator generator;
+    generator.setInput(&points, &neighbours, ids);
+    generator.setFlatteningIterations();
+    if (!generator.setClusterRadius(radius)) return ePolyStepFailed;
+    return generator.execute(clusters);
+}
+
+} // namespace
+
+
+namespace {
+
 constexpr const wchar_t* kExecuteKey = L"Facetta::PolyFlattener_ShapeMatching::execute";
 constexpr const wchar_t* kRadiusKey = L"Facetta::PolyFlattener_ShapeMatching::getInitialClusterGroupRadius";
 constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
@@ -84,7 +101,7 @@ int PolyFlattener_ShapeMatching::getInitialClusterGroupRadius(const std::vector<
 }
 
 int PolyFlattener_ShapeMatching::selectBasisCluster(const std::vector<Point3>& points,
-                                                    const FlattenerClusterSetS& clusters, int& basis) {
+                                                    const PointClusterGraphS& clusters, int& basis) {
     if (clusters.clusters.empty() || points.empty()) return ePolyBadArgument;
     Point3 lo = points.front(), hi = points.front();
     for (const Point3& p : points)
@@ -92,7 +109,7 @@ int PolyFlattener_ShapeMatching::selectBasisCluster(const std::vector<Point3>& p
     const Point3 centre = (lo + hi) * 0.5;
     double best = std::numeric_limits<double>::max();
     for (std::size_t c = 0; c < clusters.clusters.size(); ++c) {
-        const double d = (points[static_cast<std::size_t>(clusters.clusters[c].centre)] - centre).squaredLength();
+        const double d = (points[static_cast<std::size_t>(clusters.clusters[c].centerIndex)] - centre).squaredLength();
         if (d < best) best = d, basis = static_cast<int>(c);
     }
     return 0;
@@ -120,10 +137,10 @@ int PolyFlattener_ShapeMatching::run(const std::vector<Point3>& points, const st
     if (const int s = getInitialClusterGroupRadius(points, radius); s < 0) return s;
     stage(L"initialize stage finished. time:%d");
 
-    FlattenerClusterSetS clusters;
+    PointClusterGraphS clusters;
     for (int doublings = 0;;) {
         if (!(radius > 0.0)) return fail(__LINE__, L"setClusterRadius", ePolyStepFailed);
-        if (const int s = FlattenerClusterGenerator::execute(10, radius, points, neighbours, ids, clusters); s < 0)
+        if (const int s = makeClusters(radius, points, neighbours, ids, clusters); s < 0)
             return fail(__LINE__, L"execute", s);
         // No cluster at all cannot be populated: a failure, not a division by 0.
         if (clusters.clusters.empty()) return fail(__LINE__, L"execute", ePolyDegenerate);
@@ -149,7 +166,7 @@ int PolyFlattener_ShapeMatching::run(const std::vector<Point3>& points, const st
     for (int k = 0; k < 3; ++k) {
         radius /= 2.0;
         if (!(radius > 0.0)) return fail(__LINE__, L"setClusterRadius", ePolyStepFailed);
-        if (const int s = FlattenerClusterGenerator::execute(10, radius, points, neighbours, ids, clusters); s < 0)
+        if (const int s = makeClusters(radius, points, neighbours, ids, clusters); s < 0)
             return fail(__LINE__, L"execute", s);
         if (stages)
             logger.printLine(eLogLevelError, L"generating %d th clusters was finished. time:%d", k,

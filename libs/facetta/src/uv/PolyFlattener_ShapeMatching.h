@@ -1,6 +1,6 @@
 #pragma once
 
-#include "uv/FlattenerClusterGenerator.h"
+#include "cluster/PolyPointClusterMeshGenerator.h"
 #include "uv/Stopwatch.h"
 
 #include <facetta/PolyFlattenerI.h>
@@ -31,13 +31,13 @@ public:
     static int hasSelfIntersection(const std::vector<int>& loop, const std::vector<Point2>& layout);
     // Middle width / 3 of the box of about 1000 samples; -19 when degenerate.
     static int getInitialClusterGroupRadius(const std::vector<Point3>& points, double& radius);
-    static int selectBasisCluster(const std::vector<Point3>& points, const FlattenerClusterSetS& clusters, int& basis);
+    static int selectBasisCluster(const std::vector<Point3>& points, const PointClusterGraphS& clusters, int& basis);
 
     // Stages.
     int createMockup(const std::vector<Point3>& points, const std::vector<Point3>& normals,
-                     const FlattenerClusterSetS& clusters, int basis, std::vector<Point2>& layout);
+                     const PointClusterGraphS& clusters, int basis, std::vector<Point2>& layout);
     int smoothingByShapeMatchingICP(const std::vector<Point3>& points, const std::vector<Point3>& normals,
-                                    const FlattenerClusterSetS& clusters, std::vector<Point2>& layout, double tolerance,
+                                    const PointClusterGraphS& clusters, std::vector<Point2>& layout, double tolerance,
                                     int maxIteration);
     int fitClustersToTarget(const std::vector<Point3>& points, const std::vector<std::vector<int>>& groups,
                             const std::vector<ClusterFrameS>& frames, const std::vector<Point2>& layout,

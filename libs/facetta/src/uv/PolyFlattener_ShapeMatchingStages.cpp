@@ -47,7 +47,7 @@ double applyVotes(std::vector<Point2>& layout, std::vector<Point2>& sums, std::v
 } // namespace
 
 int PolyFlattener_ShapeMatching::createMockup(const std::vector<Point3>& points, const std::vector<Point3>& normals,
-                                              const FlattenerClusterSetS& set, int basis, std::vector<Point2>& layout) {
+                                              const PointClusterGraphS& set, int basis, std::vector<Point2>& layout) {
     LoggerI& logger = GetLogger(nullptr);
     const bool trace = logger.isEnabled(kMockupKey);
     Stopwatch watch;
@@ -65,7 +65,7 @@ int PolyFlattener_ShapeMatching::createMockup(const std::vector<Point3>& points,
         std::vector<Frame> frames(count);
         for (std::size_t c = 0; c < count; ++c) {
             groups[c] = clusters[c].members;
-            for (int a : set.adjacency[c]) {
+            for (int a : set.adjacents[c]) {
                 const auto& m = clusters[static_cast<std::size_t>(a)].members;
                 for (std::size_t k = 0; k < m.size(); k += m.size() < 11 ? 1 : 2) groups[c].push_back(m[k]);
             }
@@ -92,10 +92,10 @@ int PolyFlattener_ShapeMatching::createMockup(const std::vector<Point3>& points,
         done[static_cast<std::size_t>(basis)] = 1;
         std::vector<std::size_t> order(count);
         std::iota(order.begin(), order.end(), std::size_t(0));
-        const Point3 origin = points[static_cast<std::size_t>(clusters[static_cast<std::size_t>(basis)].centre)];
+        const Point3 origin = points[static_cast<std::size_t>(clusters[static_cast<std::size_t>(basis)].centerIndex)];
         std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-            return (points[static_cast<std::size_t>(clusters[a].centre)] - origin).squaredLength() <
-                   (points[static_cast<std::size_t>(clusters[b].centre)] - origin).squaredLength();
+            return (points[static_cast<std::size_t>(clusters[a].centerIndex)] - origin).squaredLength() <
+                   (points[static_cast<std::size_t>(clusters[b].centerIndex)] - origin).squaredLength();
         });
         std::vector<Point2> source, target;
         for (bool progress = true; progress;) {
@@ -136,7 +136,7 @@ int PolyFlattener_ShapeMatching::createMockup(const std::vector<Point3>& points,
 
 int PolyFlattener_ShapeMatching::smoothingByShapeMatchingICP(const std::vector<Point3>& points,
                                                              const std::vector<Point3>& normals,
-                                                             const FlattenerClusterSetS& set,
+                                                             const PointClusterGraphS& set,
                                                              std::vector<Point2>& layout, double tolerance,
                                                              int maxIteration) {
     LoggerI& logger = GetLogger(nullptr);
@@ -153,13 +153,13 @@ int PolyFlattener_ShapeMatching::smoothingByShapeMatchingICP(const std::vector<P
     std::vector<Frame> frames(clusters.size());
     for (std::size_t c = 0; c < clusters.size(); ++c) {
         groups[c] = clusters[c].members;
-        for (int a : set.adjacency[c]) {
+        for (int a : set.adjacents[c]) {
             const auto& m = clusters[static_cast<std::size_t>(a)].members;
             for (std::size_t k = 0; k < m.size(); k += 2) groups[c].push_back(m[k]);
         }
         Frame& f = frames[c];
         Numerix::MathematicalOperator::fittingPlaneByLSM(points, groups[c], f.origin, f.normal);
-        if (f.normal.dot(normals[static_cast<std::size_t>(clusters[c].centre)]) < 0.0) f.normal = -f.normal;
+        if (f.normal.dot(normals[static_cast<std::size_t>(clusters[c].centerIndex)]) < 0.0) f.normal = -f.normal;
         if (Numerix::MathematicalOperator::getXYVectorFromZVector(f.normal, f.xAxis, f.yAxis, false) < 0)
             return ePolyStepFailed;
     }
