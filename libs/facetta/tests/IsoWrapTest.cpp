@@ -1,5 +1,6 @@
 // Wrapping meshes into iso-surfaces on a cube lattice.
 
+#include "FailingMeshes.h"
 #include "IsoTestMeshes.h"
 #include "isosurface/IsoExtractor.h"
 
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -198,6 +200,32 @@ TEST(IsoWrap, RefusedRuns) {
     }
 }
 
+// The normal of every face fails to come.
+class NormalsFail : public Facetta::PolyHedron {
+public:
+    explicit NormalsFail(isotest::MeshData m) : PolyHedron(m.points, m.faces) {}
+    int getNormalOfFace(std::int32_t, Point3&, double*) const override { return -9; }
+};
+
+TEST(IsoWrap, FailedNormalsFailTheRunInsteadOfLeavingHoles) {
+    // Iso points on the wires.
+    const NormalsFail sphere(surftest::icoSphere(1.0, 2));
+    EXPECT_EQ(wrap(&sphere, 0.2).status, -9);
+    // Distance labels of the crosses.
+    const NormalsFail sheet(surftest::grid(4, -1.0, -1.0, 0.5, 0.5));
+    IsoExtractor tool;
+    tool.setPolyHedron(&sheet, false);
+    tool.setInterval(0.2);
+    ASSERT_EQ(tool.init(), 0);
+    ASSERT_EQ(tool.buildTree(sheet), 0);
+    ASSERT_EQ(tool.fixLattice(), 0);
+    tool.collectCells();
+    tool.collectCrosses();
+    tool.collectAllWires();
+    EXPECT_EQ(tool.calcIsoPnts(), -9);
+    EXPECT_EQ(tool.updateCrossProp(), -9);
+}
+
 TEST(IsoWrap, MeanEdgeLengthAsInterval) {
     const MeshPtr input = isotest::box(Point3(0, 0, 0), Point3(3, 4, 12)).build();
     int count = 0;
@@ -240,6 +268,74 @@ TEST(IsoWrap, StopRequestPassesThroughAndLeavesTheInput) {
         delete out;
         EXPECT_TRUE(input->isEqual(sheet.build().get())) << stopAt;
     }
+}
+
+} // namespace
+
+namespace {
+
+using namespace Facetta;
+using isotest::Point3;
+
+TEST(IsoShellsAndRemesh, ClosingAddsACopyAndABandOnlyToOpenShells) {
+    // A 3 x 3 sheet, one of its squares a quadrangle.
+    isotest::MeshData sheet = surftest::grid(3, 0.0, 0.0, 1.0, 1.0);
+    sheet.faces.pop_back();
+    sheet.faces.pop_back();
+    PolygonFaceS quad(10, 11, 15);
+    quad[3] = 14;
+    sheet.faces.push_back(quad);
+    const std::unique_ptr<PolyHedronI> open = sheet.build();
+    const int points = open->getPointCloudI()->getNumberOfPoints(), faces = open->getNumberOfFaces();
+    IsoExtractor tool;
+    std::vector<std::int32_t> added;
+    ASSERT_EQ(tool.closeShells(added, *open, -0.5), 0);
+    // Every face copied (the quadrangle as one triangle), two band faces per border edge.
+    EXPECT_EQ(static_cast<int>(added.size()), faces + 2 * 12);
+    EXPECT_EQ(open->getPointCloudI()->getNumberOfPoints(), 2 * points);
+    std::set<PolyEdgeS> border;
+    open->getExteriorEdges(border);
+    // Closed but for the half of the quadrangle that the copy leaves out.
+    EXPECT_EQ(border.size(), 3u);
+    Point3 p;
+    ASSERT_EQ(open->getCoordinatesOfPoint(points, p), 0);  // copy of vertex 0, behind the face
+    EXPECT_NEAR(p[2], -0.5, 1e-12);
+
+    const std::unique_ptr<PolyHedronI> closed = surftest::icoSphere(1.0, 1).build();
+    ASSERT_EQ(tool.closeShells(added, *closed, -0.5), 0);
+    EXPECT_TRUE(added.empty());
+}
+
+TEST(IsoShellsAndRemesh, LongInnerEdgesAreSplitAndFixedVerticesStay) {
+    IsoExtractor tool;
+    tool.setInterval(1.0);
+    const IsoExtractor::FixedTest none = [](std::int32_t) { return false; };
+    // Inner edge 0-1 is 2.5 intervals long.
+    isotest::MeshData kite;
+    kite.points = {{0, 0, 0}, {2.5, 0, 0}, {1.25, 1, 0}, {1.25, -1, 0}};
+    kite.faces = {{0, 1, 2}, {1, 0, 3}};
+    const std::unique_ptr<PolyHedronI> mesh = kite.build();
+    ASSERT_EQ(tool.adjustELen(*mesh, none, 4.0, 16.0 / 81.0), 0);
+    EXPECT_EQ(mesh->getNumberOfFaces(), 4);
+    Point3 mid;
+    ASSERT_EQ(mesh->getCoordinatesOfPoint(4, mid), 0);
+    EXPECT_EQ(mid, Point3(1.25, 0, 0));
+
+    // A free centre among fixed neighbours (weight 0.75 each) moves half way
+    // to their mean; they do not move.
+    isotest::MeshData fan;
+    fan.points.emplace_back(0.3, 0.2, 0.0);
+    for (int k = 0; k < 6; ++k) fan.points.emplace_back(std::cos(k * M_PI / 3), std::sin(k * M_PI / 3), 0.0);
+    for (int k = 0; k < 6; ++k) fan.faces.emplace_back(0, 1 + k, 1 + (k + 1) % 6);
+    const std::unique_ptr<PolyHedronI> star = fan.build();
+    const IsoExtractor::FixedTest ring = [](std::int32_t v) { return v != 0; };
+    ASSERT_EQ(tool.relaxVtxs(*star, ring, 0.5), 0);
+    Point3 p;
+    star->getCoordinatesOfPoint(0, p);
+    EXPECT_NEAR(p[0], 0.15, 1e-12);
+    EXPECT_NEAR(p[1], 0.1, 1e-12);
+    star->getCoordinatesOfPoint(1, p);
+    EXPECT_EQ(p, Point3(1, 0, 0));
 }
 
 } // namespace
