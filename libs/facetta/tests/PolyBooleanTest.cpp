@@ -406,3 +406,69 @@ TEST(PolyBooleanSolids, FineSpheresAtModelTolerance) {
 }
 
 } // namespace
+
+namespace {
+
+// The vertices within `radius` of the point.
+int verticesNear(const Facetta::PolyHedronI& mesh, const Point3& point, double radius) {
+    int count = 0;
+    std::int32_t f = -1;
+    std::vector<std::int32_t> ids;
+    std::set<std::int32_t> seen;
+    while (mesh.getNextFace(f) == 0) {
+        mesh.getVerticesOfFace(f, ids, true);
+        for (std::int32_t v : ids) {
+            Point3 p;
+            if (seen.insert(v).second && mesh.getCoordinatesOfPoint(v, p) == 0 && p.distance(point) <= radius) ++count;
+        }
+    }
+    return count;
+}
+
+// The least height of a face over its longest edge.
+double leastHeight(const Facetta::PolyHedronI& mesh) {
+    double least = 1e300;
+    std::int32_t f = -1;
+    std::vector<std::int32_t> ids;
+    while (mesh.getNextFace(f) == 0) {
+        mesh.getVerticesOfFace(f, ids, true);
+        Point3 p[3];
+        for (int k = 0; k < 3; ++k) mesh.getCoordinatesOfPoint(ids[k], p[k]);
+        const double longest = std::max({p[0].distance(p[1]), p[1].distance(p[2]), p[2].distance(p[0])});
+        least = std::min(least, (p[1] - p[0]).cross(p[2] - p[0]).length() / longest);
+    }
+    return least;
+}
+
+// A turned box through a plate, with a grid corner of its side a little
+// below the plate's bottom. Two crossing points beside that corner are the
+// corner in the box and would be two points of their own in the plate: the
+// seams of the two solids then differ and the joint gets needle faces. They
+// are one seam vertex in both.
+TEST(PolyBooleanSolids, BoxCornerJustBelowThePlate) {
+    const double tolerance = 0.01;
+    const MeshData plate = box(Point3(0, 0, 0), Point3(4, 4, 0.5));
+    // The side corner at the origin is turned in place and then put 2.2e-4
+    // below the plate: within tolerance / 32 of both crossing points, which
+    // lie farther apart than tolerance / 128.
+    const Point3 corner(1.5, 1.5, -2.2e-4);
+    const MeshData pin =
+        surftest::moved(box(Point3(-0.5, -1, -1), Point3(0.5, 0, 1), 4), Point3(0.3, 1.0, 0.2), 0.05, corner);
+    const double volumes[2] = {signedVolume(*plate.build()), signedVolume(*pin.build())};
+    double result[3] = {0, 0, 0};
+    for (int operation = 0; operation < 3; ++operation) {
+        SCOPED_TRACE(::testing::Message() << "operation " << operation);
+        const BoolRun run = runBoolean(plate, pin, operation, tolerance);
+        ASSERT_EQ(run.status, 0);
+        ASSERT_TRUE(run.result);
+        EXPECT_TRUE(closedAndOriented(*run.result));
+        result[operation] = signedVolume(*run.result);
+        EXPECT_LE(verticesNear(*run.result, corner, tolerance / 32.0), 1);
+        EXPECT_GT(leastHeight(*run.result), tolerance / 32.0);
+        EXPECT_EQ(run.result->getNumberOfIsolatedVertices(), 0);
+    }
+    EXPECT_NEAR(result[0] + result[2], volumes[0] + volumes[1], 1e-9);
+    EXPECT_NEAR(result[1] + result[2], volumes[0], 1e-9);
+}
+
+} // namespace

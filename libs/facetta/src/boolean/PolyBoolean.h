@@ -111,6 +111,9 @@ private:
     // over. Gaps the joining stepped over without a piece become one
     // crossing point. Needs the crossing-point index.
     void collectSectionPieces(std::vector<std::size_t>& pieces);
+    // Crossing points that one copy reuses as one nearby vertex share one
+    // vertex in the other copy too. Needs the crossing vertex ids.
+    void shareSnappedCrossings(PolyHedronI* base, PolyHedronI* operand);
     // The crossing vertex id of a point in the current base, or -1.
     std::int32_t crossingVertexId(const Point3& point) const;
 

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -176,6 +177,37 @@ void PolyBoolean::collectSectionPieces(std::vector<std::size_t>& pieces) {
     }
 }
 
+// Crossing points that one copy reuses as the same nearby vertex are one
+// point of the seam there, but the other copy gave each a vertex of its own.
+// The two seams then differ: the weld pairs one vertex with one of them and
+// lays faces across the others. They share one vertex in the other copy too,
+// the one made for the crossing point nearest the reused vertex.
+void PolyBoolean::shareSnappedCrossings(PolyHedronI* base, PolyHedronI* operand) {
+    PolyHedronI* meshes[2] = {base, operand};
+    const double shortest = m_booleanTolerance * 1e-4;
+    auto offset = [&](int side, std::size_t i) {
+        const double* q = meshes[side]->getPointerOfPoint(m_crossingVertexIds[side][i]);
+        return q ? distance(q, m_crossingPoints[i].data()) : 0.0;
+    };
+    const std::size_t count = m_crossingPoints.size();
+    for (int side = 0; side < 2; ++side) {
+        std::vector<std::int32_t>& reused = m_crossingVertexIds[side];
+        std::vector<std::int32_t>& own = m_crossingVertexIds[1 - side];
+        // Reused vertex -> (offset, crossing point) of its nearest crossing point.
+        std::map<std::int32_t, std::pair<double, std::size_t>> nearest;
+        std::vector<char> moved(count, 0);
+        for (std::size_t i = 0; i < count; ++i) {
+            const double d = offset(side, i);
+            if (!(d > shortest) || offset(1 - side, i) > shortest) continue;
+            moved[i] = 1;
+            const auto [it, added] = nearest.emplace(reused[i], std::make_pair(d, i));
+            if (!added && d < it->second.first) it->second = std::make_pair(d, i);
+        }
+        for (std::size_t i = 0; i < count; ++i)
+            if (moved[i]) own[i] = own[nearest[reused[i]].second];
+    }
+}
+
 int PolyBoolean::constructResultPolygon(const std::set<std::int32_t>& faces) {
     LoggerI& logger = GetLogger(nullptr);
     const int faceCount = m_currentBase->getNumberOfFaces();
@@ -226,6 +258,7 @@ int PolyBoolean::OperationCommon(PolyHedronI* base, PolyHedronI* operand, const 
                 return status;
             }
         }
+        shareSnappedCrossings(base, operand);
     }
 
     if (trace && logger.getLogLevel() <= 2)
