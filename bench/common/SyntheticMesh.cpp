@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <numbers>
 #include <random>
+#include <utility>
 
 namespace bench {
 namespace {
@@ -200,6 +202,44 @@ bool writeBinaryStl(const SyntheticMesh& mesh, const std::filesystem::path& path
     }
     flush();
     return ok && std::fflush(file.get()) == 0;
+}
+
+SyntheticMesh makeIcosphere(int level) {
+    const auto unit = [](const std::array<double, 3>& p) {
+        const double l = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+        return std::array<double, 3>{p[0] / l, p[1] / l, p[2] / l};
+    };
+    const double t = (1.0 + std::sqrt(5.0)) / 2.0;
+    SyntheticMesh s;
+    s.points = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
+                {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+    for (auto& p : s.points) p = unit(p);
+    s.triangles = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+                   {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
+                   {3, 8, 9},  {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
+    for (int l = 0; l < level; ++l) {
+        std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> mid;
+        auto middle = [&](std::int32_t a, std::int32_t b) {
+            const auto key = std::minmax(a, b);
+            const auto it = mid.find(key);
+            if (it != mid.end()) return it->second;
+            const auto& p = s.points[static_cast<std::size_t>(a)];
+            const auto& q = s.points[static_cast<std::size_t>(b)];
+            s.points.push_back(unit({p[0] + q[0], p[1] + q[1], p[2] + q[2]}));
+            return mid[key] = static_cast<std::int32_t>(s.points.size()) - 1;
+        };
+        std::vector<std::array<std::int32_t, 3>> next;
+        next.reserve(s.triangles.size() * 4);
+        for (const auto& f : s.triangles) {
+            const std::int32_t a = middle(f[0], f[1]), b = middle(f[1], f[2]), c = middle(f[2], f[0]);
+            next.push_back({f[0], a, c});
+            next.push_back({f[1], b, a});
+            next.push_back({f[2], c, b});
+            next.push_back({a, b, c});
+        }
+        s.triangles = std::move(next);
+    }
+    return s;
 }
 
 }  // namespace bench

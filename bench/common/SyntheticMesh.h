@@ -28,6 +28,10 @@ SyntheticMesh makeGridWithFaces(std::size_t triangleCount);
 // requested number of triangles; poles are single vertices.
 SyntheticMesh makeSphere(std::size_t triangleCount, double radius = 1.0);
 
+// Unit icosahedron split `level` times (20 * 4^level triangles), new points
+// pushed onto the unit sphere.
+SyntheticMesh makeIcosphere(int level);
+
 // Height field z = f(x, y) over a grid with deterministic noise of the given amplitude.
 SyntheticMesh makeNoisyHeightField(std::size_t triangleCount, double amplitude, std::uint64_t seed = 1);
 

@@ -7,6 +7,7 @@
 #include "SmoothBenchPeers.h"
 
 #include "BenchMain.h"
+#include "SyntheticMesh.h"
 
 #include <facetta/FormsmithSmoothingI.h>
 #include <facetta/PointCloudI.h>
@@ -18,7 +19,6 @@
 #include <omp.h>
 
 #include <cmath>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -31,43 +31,13 @@ using smoothbench::Triangle;
 using smoothbench::Vec3;
 using Point3 = Numerix::PointT<double, 3>;
 
-Vec3 unit(const Vec3& p) {
-    const double l = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
-    return Vec3{p[0] / l, p[1] / l, p[2] / l};
-}
-
 // Unit icosphere split `level` times, every vertex moved by a seeded random
 // vector of length up to 0.2 x the mean edge length.
 Shape noisySphere(int level) {
-    const double t = (1.0 + std::sqrt(5.0)) / 2.0;
+    const bench::SyntheticMesh sphere = bench::makeIcosphere(level);
     Shape s;
-    s.points = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-                {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
-    for (Vec3& p : s.points) p = unit(p);
-    s.faces = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
-               {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
-               {3, 8, 9},  {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
-    for (int l = 0; l < level; ++l) {
-        std::map<std::pair<int, int>, int> mid;
-        auto middle = [&](int a, int b) {
-            const auto key = std::minmax(a, b);
-            const auto it = mid.find(key);
-            if (it != mid.end()) return it->second;
-            const Vec3& p = s.points[static_cast<std::size_t>(a)];
-            const Vec3& q = s.points[static_cast<std::size_t>(b)];
-            s.points.push_back(unit(Vec3{p[0] + q[0], p[1] + q[1], p[2] + q[2]}));
-            return mid[key] = static_cast<int>(s.points.size()) - 1;
-        };
-        std::vector<Triangle> next;
-        for (const Triangle& f : s.faces) {
-            const int a = middle(f[0], f[1]), b = middle(f[1], f[2]), c = middle(f[2], f[0]);
-            next.push_back({f[0], a, c});
-            next.push_back({f[1], b, a});
-            next.push_back({f[2], c, b});
-            next.push_back({a, b, c});
-        }
-        s.faces = std::move(next);
-    }
+    s.points = sphere.points;
+    s.faces = sphere.triangles;
     double edges = 0.0;
     for (const Triangle& f : s.faces) {
         const Vec3& p = s.points[static_cast<std::size_t>(f[0])];
