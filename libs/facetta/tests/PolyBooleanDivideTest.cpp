@@ -227,6 +227,79 @@ TEST(PolyBooleanFaceDivision, ClosedLoopInsideTheFaceSeedsItsInside) {
     EXPECT_EQ(d.edges.size(), 3u);
 }
 
+// A crossing point that reused the face's corner (0, 0, 0), a little away
+// from it, starts a section that runs almost straight across the face. The
+// division must be made with the corner where the triangles get it, or the
+// two sides fold over each other along the section.
+TEST(PolyBooleanFaceDivision, SectionFromAReusedCornerDoesNotFold) {
+    for (const double bend : {1e-6, -1e-6}) {
+        SCOPED_TRACE(bend);
+        MeshPtr mesh = makeMesh({{0, 0, 0}, {4, 0, 0}, {0, 4, 0}}, {{0, 1, 2}});
+        const std::vector<Point3> crossings{{1e-5, 0, 0}, {1, 1 + bend, 0}, {2, 2, 0}};
+        std::vector<std::int32_t> ids{0};
+        for (std::size_t k = 1; k < crossings.size(); ++k) {
+            std::int32_t id = -1;
+            mesh->createVertex(crossings[k], id, -1);
+            ids.push_back(id);
+        }
+        MeshPtr reference = makeMesh({{1, 1, -1}, {0, 0, -1}, {0.5, 0.5, 1}, {2, 2, -1}, {1, 1, -1}, {1.5, 1.5, 1}},
+                                     {{0, 1, 2}, {3, 4, 5}});
+        PolyBoolean boolean;
+        boolean.setCrossingVertices(crossings, ids);
+        std::set<PolyEdgeS> edges;
+        std::vector<std::int32_t> traceList;
+        Facetta::DividedFaceS record;
+        std::set<std::int32_t> seeds;
+        const std::vector<std::pair<PointOnFaceS, PointOnFaceS>> segments{
+            segment(at(1e-5, 0), at(1, 1 + bend), 0), segment(at(1, 1 + bend), at(2, 2), 1)};
+        ASSERT_EQ(boolean.triangulateForFace(mesh.get(), reference.get(), 0, segments, edges, traceList, record, seeds), 0);
+        double total = 0.0;
+        for (std::int32_t f : record.newFaces) {
+            Point3 n;
+            double a = 0.0;
+            mesh->getNormalOfFace(f, n, &a);
+            EXPECT_GT(n.dot(kUp), 0.0) << "face " << f << " turned over";
+            total += n.dot(kUp) > 0 ? a : -a;
+        }
+        EXPECT_NEAR(total, 8.0, 1e-9);
+    }
+}
+
+// A wall through the point with the given horizontal normal.
+std::vector<Point3> wallFacing(const Point3& at, double nx, double ny) {
+    return {at, at + Point3(-ny, nx, 0), at + Point3(0, 0, 1)};
+}
+
+// A section bent slightly at m leaves a sliver between the chord and the
+// section, on the far side, with all three corners on the section. The other
+// mesh's faces turn a little along the section, as on any curved surface, so
+// the plane of one piece's face puts the sliver's far corner behind it; the
+// sliver must not seed the removal of the far side.
+TEST(PolyBooleanFaceDivision, SliverAlongABentSectionSeedsNothing) {
+    const double bend = 1e-3, turn = 1e-3;
+    const Point3 a(2, 0, 0), m(1 - bend, 1 - bend, 0), b(0, 2, 0);
+    Division d({a, m, b}, {segment(at(2, 0), at(1 - bend, 1 - bend), 0), segment(at(1 - bend, 1 - bend), at(0, 2), 1)},
+               {wallFacing((a + m) * 0.5, 1 + turn, 1 - turn), wallFacing((m + b) * 0.5, 1 - turn, 1 + turn)});
+    ASSERT_EQ(d.status, 0);
+    double total = 0.0, seeded = 0.0;
+    bool sliver = false;
+    for (std::int32_t f : d.record.newFaces) {
+        std::vector<std::int32_t> corners;
+        d.mesh->getVerticesOfFace(f, corners, true);
+        std::set<std::int32_t> ids(corners.begin(), corners.end());
+        if (ids == std::set<std::int32_t>(d.crossingIds.begin(), d.crossingIds.end())) {
+            sliver = true;
+            EXPECT_FALSE(d.seeds.count(f));
+        }
+        total += d.area(f);
+        if (d.seeds.count(f)) seeded += d.area(f);
+    }
+    EXPECT_TRUE(sliver);
+    EXPECT_NEAR(total, 8.0, 1e-12);
+    // The corner side: the triangle (0, 0), a, b less the sliver.
+    EXPECT_NEAR(seeded, 2.0 - 2.0 * bend, 1e-12);
+}
+
 } // namespace
 
 namespace {

@@ -354,6 +354,17 @@ int PolyBoolean::triangulateForFace(PolyHedronI* base, const PolyHedronI* refere
             sectionEdges.insert(edge);
             edgeFaces.emplace(edge, std::make_pair(chain[i].faceId, chain[i].otherId));
         }
+    // A crossing point that reuses a corner of the face is that corner: its
+    // own position, up to tolerance / 32 away, would give the division a
+    // shape other than the one the corner's triangles get, and near-straight
+    // sections from the corner could then fold over.
+    for (Points& chain : chains)
+        for (PointOnFaceS& q : chain) {
+            const std::int32_t id = crossingVertexId(pointOf(q));
+            for (int k = 0; k < 3; ++k)
+                if (id >= 0 && id == corner[k])
+                    for (int m = 0; m < 3; ++m) q.point[m] = c[k][m];
+        }
     if (trace)
         for (std::size_t i = 0; i < segments.size(); ++i)
             logger.printLine(3, L"iPoFPoFVec[%d] v%d - v%d", static_cast<int>(i),
@@ -361,7 +372,14 @@ int PolyBoolean::triangulateForFace(PolyHedronI* base, const PolyHedronI* refere
                              getVertexIdOfPoint(pointOf(segments[i].second)));
 
     // A new triangle beside a section edge whose far corner lies behind the
-    // other mesh's face seeds the removal.
+    // other mesh's face seeds the removal. A far corner on the section
+    // itself lies on the other mesh, so its offset from that face's plane is
+    // mostly the facets' curvature: it seeds only when clearly behind.
+    std::set<std::int32_t> onSection;
+    for (const auto& entry : edgeFaces) {
+        onSection.insert(entry.first[0]);
+        onSection.insert(entry.first[1]);
+    }
     auto seedTest = [&](const std::int32_t (&w)[3], std::int32_t newFace) {
         for (int k = 0; k < 3; ++k) {
             const auto it = edgeFaces.find(PolyEdgeS(w[k], w[(k + 1) % 3]));
@@ -372,7 +390,7 @@ int PolyBoolean::triangulateForFace(PolyHedronI* base, const PolyHedronI* refere
                 return;
             if (reference->getNormalOfFace(it->second.second, n) != 0) return;
             const Point3 d = opposite - (a + b) * 0.5;
-            if (n.dot(d) < -tol * 0.01) seeds.insert(newFace);
+            if (n.dot(d) < (onSection.count(w[(k + 2) % 3]) ? -tol : -tol * 0.01)) seeds.insert(newFace);
             return;
         }
     };
