@@ -3,6 +3,7 @@
 
 #include "uv/PolyABFUVMapper.h"
 
+#include <facetta/EPolyReturn.h>
 #include <facetta/PolyABFUVMapperI.h>
 
 #include <gtest/gtest.h>
@@ -106,6 +107,18 @@ TEST(ABFUVMapper, BumpyCapHasNoFlippedTriangles) {
     EXPECT_EQ(flippedFaces(cap.faces, [&](std::int32_t v) { return m.uv.at(v); }), 0);
     Mapped once = run(allFaces(*mesh), 1);
     EXPECT_EQ(once.steps, 1);
+}
+
+// On a large bumpy cap the angle layout folds over itself: the mapper must
+// fail rather than report the folded layout as a success.
+TEST(ABFUVMapper, FoldedLayoutIsAFailure) {
+    TriMesh cap = bumpyCap(50, 100, 0.08);
+    MeshPtr mesh = toMesh(cap);
+    Mapped m = run(allFaces(*mesh));
+    if (m.result->getStatus() == 0)
+        EXPECT_EQ(flippedFaces(cap.faces, [&](std::int32_t v) { return m.uv.at(v); }), 0);
+    else
+        EXPECT_EQ(m.result->getStatus(), Facetta::ePolyDegenerate);
 }
 
 // The reduced matrix keeps only pairs of rows sharing a face: with about 20k

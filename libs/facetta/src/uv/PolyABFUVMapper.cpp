@@ -237,6 +237,15 @@ public:
         }
 
         if (const int s = layout(nV, uv); s < 0) return s;
+        // A layout that folds over itself is no parameterisation: fail rather
+        // than hand it out as a success.
+        for (const auto& f : m_faces) {
+            const Point2& a = uv[static_cast<std::size_t>(f[0])];
+            const Point2& b = uv[static_cast<std::size_t>(f[1])];
+            const Point2& c = uv[static_cast<std::size_t>(f[2])];
+            const double area = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+            if (!(area > 0.0)) return ePolyDegenerate;
+        }
         if (m_trace) {
             m_logger.printLine(eLogLevelInfo, L"--- begin snapout UV points ---");
             for (const Point2& p : uv) m_logger.printLine(eLogLevelInfo, L"%.6f, %.6f", p[0], p[1]);
