@@ -2,6 +2,7 @@
 // into manifolds, splitting inconsistently oriented edges, zipping slits,
 // boundary snapping, isolated singular edges and the status of each step.
 #include "NonManifoldFixtures.h"
+#include "StopAfterSink.h"
 
 #include <facetta/PointCloudI.h>
 #include <facetta/PolyNonManifoldCleanerI.h>
@@ -25,21 +26,7 @@ using nmtest::MeshPtr;
 using nmtest::Point3;
 using nmtest::Soup;
 
-// Asks to stop from its (after + 1)-th query on.
-class StopAfter final : public Facetta::PolyProgressManagerI {
-public:
-    explicit StopAfter(int after) : m_after(after) {}
-    void updateProgress(int) override {}
-    bool checkStopRequest() override { return m_calls++ >= m_after; }
-    bool checkCancel(bool) override { return false; }
-    void updateModel(const Facetta::PolyHedronI*, bool) override {}
-    bool isUpdateTime() override { return false; }
-
-private:
-    int m_after;
-    int m_calls = 0;
-};
-
+using FacettaTestSinks::StopAfter;
 struct SinkScope {
     explicit SinkScope(Facetta::PolyProgressManagerI* sink) { Facetta::setPolyProgressManager(sink); }
     ~SinkScope() { Facetta::setPolyProgressManager(nullptr); }

@@ -1,6 +1,7 @@
 // Whole remeshing runs: lengths, stops, corners, feature lines, colours and
 // UVs, and the small geometric helpers of the steps.
 #include "RemeshTestMeshes.h"
+#include "StopAfterSink.h"
 #include "UVMeshTestSupport.h"
 #include "remesh/PolyRemesher.h"
 
@@ -19,21 +20,7 @@ namespace {
 using namespace remeshtest;
 using Facetta::PolyRemesher;
 
-// Asks to stop from its (after + 1)-th query on.
-class StopAfter final : public Facetta::PolyProgressManagerI {
-public:
-    explicit StopAfter(int after) : m_after(after) {}
-    void updateProgress(int) override {}
-    bool checkStopRequest() override { return m_calls++ >= m_after; }
-    bool checkCancel(bool) override { return false; }
-    void updateModel(const Facetta::PolyHedronI*, bool) override {}
-    bool isUpdateTime() override { return false; }
-
-private:
-    int m_after;
-    int m_calls = 0;
-};
-
+using FacettaTestSinks::StopAfter;
 struct RunResult {
     int status = 0;
     MeshPtr mesh;

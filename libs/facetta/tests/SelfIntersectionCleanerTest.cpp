@@ -3,6 +3,7 @@
 // the mesh, and the split of closed intersection loops into two sheets by the
 // non-manifold cleaner.
 #include "NonManifoldFixtures.h"
+#include "StopAfterSink.h"
 #include "OmpThreads.h"
 #include "SelfIntersectionFixtures.h"
 
@@ -34,21 +35,7 @@ using sitest::MeshPtr;
 using sitest::Point3;
 using sitest::Soup;
 
-// Asks to stop from its (after + 1)-th query on.
-class StopAfter final : public Facetta::PolyProgressManagerI {
-public:
-    explicit StopAfter(int after) : m_after(after) {}
-    void updateProgress(int) override {}
-    bool checkStopRequest() override { return m_calls++ >= m_after; }
-    bool checkCancel(bool) override { return false; }
-    void updateModel(const Facetta::PolyHedronI*, bool) override {}
-    bool isUpdateTime() override { return false; }
-
-private:
-    int m_after;
-    int m_calls = 0;
-};
-
+using FacettaTestSinks::StopAfter;
 struct SinkScope {
     explicit SinkScope(Facetta::PolyProgressManagerI* sink) { Facetta::setPolyProgressManager(sink); }
     ~SinkScope() { Facetta::setPolyProgressManager(nullptr); }
