@@ -346,3 +346,62 @@ TEST(PolyBooleanFaceDivision, CloseJointsJoinTheirOwnChains) {
 }
 
 } // namespace
+
+namespace {
+
+// Around a pole: two needles (c, x1, s, x2) stay whole because their crossing
+// points merged into v, while the neighbours on either side were divided with
+// v on the edges they share with the needles. Optionally only one needle has
+// a divided neighbour: a crack the heal must not touch.
+struct CollapsedNeedles {
+    MeshPtr mesh;
+    std::int32_t c = 0, x1 = 1, s = 2, x2 = 3, y1 = 4, y2 = 5, v = 6, w1 = 7, w2 = 8;
+
+    explicit CollapsedNeedles(bool bothSides) {
+        const std::vector<Point3> points{{0, 0, 0},        {1, -0.001, 0}, {1, 0, 0},
+                                         {1, 0.001, 0},    {1, -0.01, 0},  {1, 0.01, 0},
+                                         {0.01, 0, 0},     {0.01, -1e-4, 0}, {0.01, 1e-4, 0}};
+        std::vector<std::vector<std::int32_t>> faces{{x1, s, c}, {c, s, x2},
+                                                     // neighbour 1, divided: cap and two big pieces
+                                                     {c, w1, v}, {v, w1, y1}, {v, y1, x1}};
+        if (bothSides) {
+            faces.push_back({c, v, w2});
+            faces.push_back({v, x2, y2});
+            faces.push_back({v, y2, w2});
+        } else {
+            faces.push_back({c, x2, y2});
+        }
+        mesh = makeMesh(points, faces);
+    }
+    std::size_t facesOn(std::int32_t a, std::int32_t b) const {
+        std::vector<std::int32_t> f;
+        return mesh->getAdjacentFacesOfEdge(a, b, f) == 0 ? f.size() : 0;
+    }
+};
+
+TEST(PolyBooleanFaceDivision, NeedlesWhoseCrossingsMergedAreSplitAndTheCrackCloses) {
+    CollapsedNeedles n(true);
+    ASSERT_EQ(n.facesOn(n.c, n.x1), 1u); // the crack: c -> x1 -> v -> x2 -> c
+    PolyBoolean boolean;
+    boolean.setTolerance(1e-3);
+    ASSERT_EQ(boolean.healCollapsedCrossings(n.mesh.get(), {n.v}), 0);
+    EXPECT_EQ(n.mesh->getNumberOfFaces(), 8);
+    for (const auto& [a, b] : std::vector<std::pair<std::int32_t, std::int32_t>>{
+             {n.c, n.v}, {n.v, n.x1}, {n.v, n.x2}, {n.v, n.s}})
+        EXPECT_EQ(n.facesOn(a, b), 2u) << a << "-" << b;
+    EXPECT_EQ(n.facesOn(n.c, n.s), 0u);
+    EXPECT_EQ(n.facesOn(n.c, n.x1), 0u);
+    EXPECT_TRUE(FacettaMeshTest::storageIsConsistent(*n.mesh));
+}
+
+TEST(PolyBooleanFaceDivision, ALoneCrackAtACrossingVertexIsLeftToTheSeamCleanUp) {
+    CollapsedNeedles n(false);
+    const int before = n.mesh->getNumberOfFaces();
+    PolyBoolean boolean;
+    boolean.setTolerance(1e-3);
+    ASSERT_EQ(boolean.healCollapsedCrossings(n.mesh.get(), {n.v, -1}), 0);
+    EXPECT_EQ(n.mesh->getNumberOfFaces(), before);
+    EXPECT_EQ(n.facesOn(n.c, n.x1), 1u);
+}
+
+} // namespace

@@ -65,6 +65,9 @@ public:
                            const std::vector<std::pair<PointOnFaceS, PointOnFaceS>>& segments,
                            std::set<PolyEdgeS>& sectionEdges, std::vector<std::int32_t>& traceList,
                            DividedFaceS& record, std::set<std::int32_t>& seeds);
+    // Closes the crack left where the crossing points of two needle faces
+    // merged into one vertex that their divided neighbours carry; 0 or -9.
+    int healCollapsedCrossings(PolyHedronI* current, const std::vector<std::int32_t>& crossingVertices);
     int OperationCommon(PolyHedronI* base, PolyHedronI* operand, const PolyHedronI* refBase, const PolyHedronI* refOperand);
     int constructResultPolygon(const std::set<std::int32_t>& faces);
     // Appends the operand part to the base part, welding the seam vertices

@@ -221,6 +221,118 @@ int PolyBoolean::constructResultPolygon(const std::set<std::int32_t>& faces) {
     return 0;
 }
 
+int PolyBoolean::healCollapsedCrossings(PolyHedronI* current, const std::vector<std::int32_t>& crossingVertices) {
+    // Crossing points on the edges of two needle faces that meet at a corner
+    // can merge into one vertex: the needles then get no piece and stay
+    // whole, while their divided neighbours carry the vertex on the edges
+    // they share with them, a crack from the corner round the vertex. Each
+    // needle is split at the vertex on its open edge; the two slivers along
+    // the needles' common edge then cover each other and both go. Other
+    // cracks are left to the seam clean-up.
+    const PointCloudI* cloud = current->getPointCloudI();
+    if (!cloud) return -9;
+    const double reach = m_booleanTolerance / 32.0;
+    struct Candidate {
+        std::int32_t face, p, q;
+    };
+    std::vector<Candidate> candidates;
+    std::vector<std::int32_t> neighbours, faces, corners, other, adjacent, modified, created;
+    auto isOpen = [&](std::int32_t a, std::int32_t b) {
+        adjacent.clear();
+        return current->getAdjacentFacesOfEdge(a, b, adjacent) == 0 && adjacent.size() == 1;
+    };
+    // v strictly inside segment ab, within the snap radius of it.
+    auto liesInside = [&](const Point3& v, std::int32_t a, std::int32_t b) {
+        Point3 pa, pb;
+        if (current->getCoordinatesOfPoint(a, pa) != 0 || current->getCoordinatesOfPoint(b, pb) != 0) return false;
+        const Point3 d = pb - pa;
+        const double length2 = d.dot(d);
+        if (!(length2 > 0.0)) return false;
+        const double t = (v - pa).dot(d) / length2;
+        if (!(t > 1e-9 && t < 1.0 - 1e-9)) return false;
+        return v.distance(pa + d * t) <= reach;
+    };
+    auto hasEdge = [](const std::vector<std::int32_t>& c, std::int32_t a, std::int32_t b) {
+        for (std::size_t k = 0; k < c.size(); ++k) {
+            const std::int32_t x = c[k], y = c[(k + 1) % c.size()];
+            if ((x == a && y == b) || (x == b && y == a)) return true;
+        }
+        return false;
+    };
+
+    std::vector<std::int32_t> vertices(crossingVertices);
+    std::sort(vertices.begin(), vertices.end());
+    vertices.erase(std::unique(vertices.begin(), vertices.end()), vertices.end());
+    for (std::int32_t v : vertices) {
+        if (v < 0 || !cloud->isEffectivePoint(v)) continue;
+        Point3 at;
+        if (current->getCoordinatesOfPoint(v, at) != 0) continue;
+        candidates.clear();
+        neighbours.clear();
+        if (current->getAdjacentVerticesOfVertex(v, neighbours) != 0) continue;
+        for (std::int32_t a : neighbours) {
+            if (!isOpen(v, a)) continue;
+            faces.clear();
+            if (current->getAdjacentFacesOfVertex(a, faces) != 0) continue;
+            for (std::int32_t f : faces) {
+                if (current->getVerticesOfFace(f, corners, true) != 0 || corners.size() != 3) continue;
+                if (std::find(corners.begin(), corners.end(), v) != corners.end()) continue;
+                for (int k = 0; k < 3; ++k) {
+                    const std::int32_t p = corners[static_cast<std::size_t>(k)];
+                    const std::int32_t q = corners[static_cast<std::size_t>((k + 1) % 3)];
+                    if ((p != a && q != a) || !isOpen(p, q) || !liesInside(at, p, q)) continue;
+                    const bool known = std::any_of(candidates.begin(), candidates.end(),
+                                                   [&](const Candidate& c) { return c.face == f; });
+                    if (!known) candidates.push_back(Candidate{f, p, q});
+                }
+            }
+        }
+        // Exactly two needles whose open edges meet at a corner c and which
+        // share an edge from c.
+        if (candidates.size() != 2) continue;
+        const Candidate& one = candidates[0];
+        const Candidate& two = candidates[1];
+        std::int32_t c = -1;
+        for (std::int32_t x : {one.p, one.q})
+            if (x == two.p || x == two.q) c = x;
+        if (c < 0) continue;
+        if (current->getVerticesOfFace(one.face, corners, true) != 0 ||
+            current->getVerticesOfFace(two.face, other, true) != 0)
+            continue;
+        bool shareFromCorner = false;
+        for (std::int32_t s : corners)
+            if (s != c && s != one.p && s != one.q) shareFromCorner = hasEdge(other, c, s);
+        if (!shareFromCorner) continue;
+
+        std::vector<std::int32_t> touched;
+        for (const Candidate& n : {one, two}) {
+            if (current->splitTriangle(n.p, n.q, v, modified, created, true) != 0) return -9;
+            touched.insert(touched.end(), modified.begin(), modified.end());
+            touched.insert(touched.end(), created.begin(), created.end());
+        }
+        // The two slivers over the same corners in opposite order.
+        for (std::size_t i = 0; i < touched.size(); ++i)
+            for (std::size_t j = i + 1; j < touched.size(); ++j) {
+                if (current->getVerticesOfFace(touched[i], corners, true) != 0 ||
+                    current->getVerticesOfFace(touched[j], other, true) != 0 || corners.size() != 3 ||
+                    other.size() != 3)
+                    continue;
+                bool reversed = true;
+                for (std::size_t k = 0; k < 3 && reversed; ++k)
+                    reversed = hasEdge(other, corners[k], corners[(k + 1) % 3]) &&
+                               std::find(other.begin(), other.end(), corners[k]) != other.end();
+                if (!reversed) continue;
+                // Same corners; opposite when an edge runs the other way.
+                const auto at0 = std::find(other.begin(), other.end(), corners[0]) - other.begin();
+                if (other[static_cast<std::size_t>((at0 + 2) % 3)] != corners[1]) continue;
+                if (current->deleteFace(touched[i], false, nullptr, true) != 0 ||
+                    current->deleteFace(touched[j], false, nullptr, true) != 0)
+                    return -9;
+            }
+    }
+    return 0;
+}
+
 int PolyBoolean::OperationCommon(PolyHedronI* base, PolyHedronI* operand, const PolyHedronI* refBase,
                                  const PolyHedronI* refOperand) {
     LoggerI& logger = GetLogger(nullptr);
@@ -361,6 +473,7 @@ int PolyBoolean::OperationCommon(PolyHedronI* base, PolyHedronI* operand, const 
         if ((cloud && cloud->isEnabledAttribute(kVertexColor)) || current->isParameterized())
             colorFaces(records, m_uvSeamEdges[0], current, m_booleanTolerance * 0.01);
         for (std::int32_t f : divided) current->deleteFace(f, false, nullptr, true);
+        if (healCollapsedCrossings(current, m_crossingVertexIds[0]) != 0) return -9;
         if (!reportProgress(pass == 0 ? 45.0 : 70.0)) return 256;
 
         // Flood fill from the seeds without crossing a section edge.
