@@ -1,6 +1,8 @@
 // Constrained Delaunay triangulation of one face by the face divider, checked
 // against CGAL's constrained Delaunay triangulation of the face's plane.
 
+#include "StopAfterSink.h"
+
 #include <gtest/gtest.h>
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
@@ -169,15 +171,6 @@ RandomFace makeRandomFace(std::mt19937& rng, int count, int constraintCount) {
     return r;
 }
 
-class StopSink final : public Facetta::PolyProgressManagerI {
-public:
-    void updateProgress(int) override {}
-    bool checkStopRequest() override { return true; }
-    bool checkCancel(bool) override { return true; }
-    void updateModel(const Facetta::PolyHedronI*, bool) override {}
-    bool isUpdateTime() override { return false; }
-};
-
 } // namespace
 
 TEST(FaceTriangulationPeer, MatchesCgalOnRandomFacesWithCrossingConstraints) {
@@ -303,7 +296,7 @@ TEST(FaceTriangulationCases, DivisionsFreeVerticesAndFlatFaces) {
 TEST(FaceTriangulationCases, StopRequestReturns256WithDivisionsOnly) {
     FaceSetup s({{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {2, 2, 0}});
     PolyFaceDivider divider(s.mesh.get(), 0.01, s.normal);
-    StopSink sink;
+    FacettaTestSinks::StopAtOnce sink(true);
     Facetta::setPolyProgressManager(&sink);
     std::vector<PolygonFaceS> faces;
     std::vector<EdgeDivisionS> divisions;

@@ -6,6 +6,7 @@
 // surface), sliver triangles hanging over a box edge, a tube with a sharp
 // crease and a two-triangle book. Vertex i of a soup becomes vertex id i.
 
+#include "StopAfterSink.h"
 #include "PolyHedronTestSupport.h"
 
 #include <facetta/PolyHedronI.h>
@@ -260,21 +261,7 @@ inline int borderEdgeCount(const Facetta::PolyHedronI& mesh) {
     return n;
 }
 
-// Asks to stop from its (after + 1)-th query on.
-class StopAfter final : public Facetta::PolyProgressManagerI {
-public:
-    explicit StopAfter(int after) : m_after(after) {}
-    void updateProgress(int) override {}
-    bool checkStopRequest() override { return m_calls++ >= m_after; }
-    bool checkCancel(bool) override { return false; }
-    void updateModel(const Facetta::PolyHedronI*, bool) override {}
-    bool isUpdateTime() override { return false; }
-    int calls() const { return m_calls; }
-
-private:
-    int m_after;
-    std::atomic<int> m_calls{0};
-};
+using FacettaTestSinks::StopAfter;
 
 struct SinkScope {
     explicit SinkScope(Facetta::PolyProgressManagerI* sink) { Facetta::setPolyProgressManager(sink); }

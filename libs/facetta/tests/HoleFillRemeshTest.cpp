@@ -2,6 +2,7 @@
 // takes the density around the hole, stays a closed and consistently oriented
 // surface, continues flat surroundings flat, and reports a fairing it could
 // not do.
+#include "StopAfterSink.h"
 #include "HoleFillTestMeshes.h"
 #include "OmpThreads.h"
 
@@ -172,25 +173,6 @@ TEST(HoleFillRemesh, FailedFairingKeepsTheUnfairedPatchAndReportsIt) {
     EXPECT_FALSE(newFaces.empty());
 }
 
-// Answers a stop from the call after the given number of calls on; counts them.
-class StopAfter final : public Facetta::PolyProgressManagerI {
-public:
-    explicit StopAfter(int calls) : m_left(calls) {}
-    void updateProgress(int) override {}
-    bool checkStopRequest() override {
-        ++m_calls;
-        return m_left.fetch_sub(1) <= 0;
-    }
-    int calls() const { return m_calls.load(); }
-    bool checkCancel(bool) override { return false; }
-    void updateModel(const Facetta::PolyHedronI*, bool) override {}
-    bool isUpdateTime() override { return false; }
-
-private:
-    std::atomic<int> m_left;
-    std::atomic<int> m_calls{0};
-};
-
 // The smoothing and the tangential relaxation share large patches among
 // threads: the patch is the one a single thread makes.
 TEST(HoleFillRemesh, LargePatchIsAlikeOnOneThreadAndOnMany) {
@@ -253,7 +235,7 @@ TEST(HoleFillRemesh, StopRequests) {
     int total = 0;
     {
         Holed holed = sphereWithoutCap(24, 12, 0.8);
-        StopAfter counter(1 << 30);
+        FacettaTestSinks::StopAfter counter(1 << 30);
         Facetta::setPolyProgressManager(&counter);
         const Filled filled = fill(holed, true, true, 1.0);
         Facetta::setPolyProgressManager(nullptr);
@@ -267,7 +249,7 @@ TEST(HoleFillRemesh, StopRequests) {
     for (const Case c : {Case{1, false}, Case{2, false}, Case{total - 12, true}, Case{total - 2, true}}) {
         Holed holed = sphereWithoutCap(24, 12, 0.8);
         const int facesBefore = holed.mesh->getNumberOfFaces();
-        StopAfter sink(c.calls);
+        FacettaTestSinks::StopAfter sink(c.calls);
         Facetta::setPolyProgressManager(&sink);
         const Filled filled = fill(holed, true, true, 1.0);
         Facetta::setPolyProgressManager(nullptr);

@@ -1,5 +1,6 @@
 // Hole filling: the patch closes the hole with a valid, consistently oriented
 // triangulation that follows the surrounding surface.
+#include "StopAfterSink.h"
 #include "OmpThreads.h"
 #include "PolyHedronTestSupport.h"
 
@@ -262,23 +263,10 @@ TEST(HoleFill, EdgeWithTwoFacesIsAvoided) {
     }
 }
 
-class StopAfter final : public Facetta::PolyProgressManagerI {
-public:
-    explicit StopAfter(int calls) : m_left(calls) {}
-    void updateProgress(int) override {}
-    bool checkStopRequest() override { return m_left.fetch_sub(1) <= 0; }
-    bool checkCancel(bool) override { return false; }
-    void updateModel(const Facetta::PolyHedronI*, bool) override {}
-    bool isUpdateTime() override { return false; }
-
-private:
-    std::atomic<int> m_left;
-};
-
 TEST(HoleFill, StopRequestsLeaveNoFaces) {
     for (int calls : {0, 5}) {
         Tube tube = makeTube(12, [](int) { return 1.0; }, [](int) { return 1.0; });
-        StopAfter sink(calls);
+        FacettaTestSinks::StopAfter sink(calls);
         Facetta::setPolyProgressManager(&sink);
         auto loop = loopOf(tube.mesh.get(), tube.top);
         std::vector<std::int32_t> newFaces{7};

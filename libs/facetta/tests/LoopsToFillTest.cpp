@@ -1,5 +1,6 @@
 // Hole loop collection: which boundary loops are holes, slits, outer borders
 // or too large, in which order, for shells on and off and both keys.
+#include "StopAfterSink.h"
 #include "NonManifoldFixtures.h"
 
 #include <facetta/PolyCleanerLoops.h>
@@ -56,16 +57,6 @@ Soup tube() {
     return s;
 }
 
-// A stop request from the first query on.
-class StopAtOnce final : public Facetta::PolyProgressManagerI {
-public:
-    void updateProgress(int) override {}
-    bool checkStopRequest() override { return true; }
-    bool checkCancel(bool) override { return false; }
-    void updateModel(const Facetta::PolyHedronI*, bool) override {}
-    bool isUpdateTime() override { return false; }
-};
-
 // Vertex sets of loops, in list order.
 using LoopSets = std::vector<Ids>;
 const Ids kBorder3{0, 1, 2, 3, 5, 6, 7, 8};  // plate(2)
@@ -110,7 +101,7 @@ TEST(LoopsToFill, SortsBoundaryLoopsByShellKeyAndLimit) {
         {"stop request", tube, true, false, {}, true, true, 256, {}, {}, {}, {}},
         {"empty mesh", [] { return Soup{}; }, false, false, {}, false, false, -1, {}, {}, {}, {}},
     };
-    StopAtOnce stopper;
+    FacettaTestSinks::StopAtOnce stopper;
     for (const LoopCase& c : cases) {
         SCOPED_TRACE(c.name);
         const nmtest::MeshPtr mesh = c.shape().mesh();

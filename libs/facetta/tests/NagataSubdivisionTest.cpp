@@ -1,6 +1,7 @@
 // Whole runs of the Nagata subdivider: uniform and adaptive refinement of
 // whole meshes, area and cut-line refinement inside a copy, refused input.
 
+#include "StopAfterSink.h"
 #include "PolyHedronTestSupport.h"
 #include "SurfaceTestMeshes.h"
 
@@ -220,18 +221,8 @@ TEST(NagataSubdivisionRun, CancellingNormalsGiveNoNaNPointsAndNoHoles) {
     EXPECT_EQ(out->getNumberOfFaces(), 8);
 }
 
-class StopSink final : public Facetta::PolyProgressManagerI {
-public:
-    void updateProgress(int percent) override { percents.push_back(percent); }
-    bool checkStopRequest() override { return true; }
-    bool checkCancel(bool) override { return false; }
-    void updateModel(const PolyHedronI*, bool) override {}
-    bool isUpdateTime() override { return false; }
-    std::vector<int> percents;
-};
-
 TEST(NagataSubdivisionRun, StopRequestAtTwentyPercent) {
-    StopSink sink;
+    FacettaTestSinks::StopAtOnce sink;
     Facetta::setPolyProgressManager(&sink);
     MeshPtr flat = plate(2);
     int status = -100;

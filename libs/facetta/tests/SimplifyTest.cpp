@@ -1,5 +1,6 @@
 // Quadric-error containers, the simplifier tool and the direct simplification.
 
+#include "StopAfterSink.h"
 #include "CleanerTestMeshes.h"
 #include "PolyHedronTestSupport.h"
 #include "SimplifyTestMeshes.h"
@@ -592,19 +593,9 @@ TEST(SimplifyTool, UVSeamIsKeptAndUVsFollowTheCollapses) {
 
 // ---- direct simplification
 
-class ProgressLog final : public Facetta::PolyProgressManagerI {
-public:
-    void updateProgress(int percent) override { reports.push_back(percent); }
-    bool checkStopRequest() override { return false; }
-    bool checkCancel(bool) override { return false; }
-    void updateModel(const Facetta::PolyHedronI*, bool) override {}
-    bool isUpdateTime() override { return false; }
-    std::vector<int> reports;
-};
-
 TEST(SimplifyByQEM, RateFiftyOnAThousandFacesWithItsProgressSteps) {
     auto mesh = build(simplifytest::torus(25, 20));
-    ProgressLog sink;
+    FacettaTestSinks::ProgressLog sink;
     cleanertest::SinkScope scope(&sink);
     EXPECT_EQ(Facetta::PolyHedronOperator::simplifyByQEM(*mesh, 50), 0);
     EXPECT_LE(mesh->getNumberOfFaces(), 500);
@@ -615,7 +606,7 @@ TEST(SimplifyByQEM, RateFiftyOnAThousandFacesWithItsProgressSteps) {
     EXPECT_EQ(sink.reports, (std::vector<int>{20, 30, 40, 50, 55, 60, 65, 70, 75, 90, 100}));
 
     auto same = build(simplifytest::torus(25, 20));
-    ProgressLog idle;
+    FacettaTestSinks::ProgressLog idle;
     cleanertest::SinkScope again(&idle);
     EXPECT_EQ(Facetta::PolyHedronOperator::simplifyByQEM(*same, 0), 0);
     EXPECT_EQ(same->getNumberOfFaces(), 1000);

@@ -1,5 +1,6 @@
 // Small-face removal and the combined small edge and face repair on small
 // meshes built in code.
+#include "StopAfterSink.h"
 #include "PolyHedronTestSupport.h"
 
 #include <facetta/PolyHedronOperator.h>
@@ -16,16 +17,6 @@ using FacettaMeshTest::Point3;
 using Ids = std::vector<std::int32_t>;
 
 namespace {
-
-// Asks to stop at the first question.
-class StopAtOnce final : public Facetta::PolyProgressManagerI {
-public:
-    void updateProgress(int) override {}
-    bool checkStopRequest() override { return true; }
-    bool checkCancel(bool) override { return true; }
-    void updateModel(const Facetta::PolyHedronI*, bool) override {}
-    bool isUpdateTime() override { return false; }
-};
 
 class SinkScope {
 public:
@@ -234,7 +225,7 @@ TEST(SmallFace, BadThresholdAndStopRequest) {
     EXPECT_EQ(PolyHedronOperator::removeSmallEdgeAndFace(*mesh, -1e-9, count, nullptr, nullptr, nullptr), -9);
     EXPECT_EQ(count, 77);
 
-    StopAtOnce sink;
+    FacettaTestSinks::StopAtOnce sink(true);
     SinkScope scope(&sink);
     Ids touched{5}, faces{6}, around{7};
     EXPECT_EQ(PolyHedronOperator::removeSmallFace(*mesh, 0.05, count, &touched, nullptr, nullptr), 256);

@@ -1,5 +1,6 @@
 // T-junction cleaner: detection against a plain scan of every boundary vertex
 // against every boundary edge, thread independence, correction of open seams.
+#include "StopAfterSink.h"
 #include "BVHTestMeshes.h"
 #include "OmpThreads.h"
 #include <numerix/MathematicalOperator.h>
@@ -354,13 +355,7 @@ TEST(TjunctionCleanerStatus, RefusalsAndResets) {
     EXPECT_EQ(cleaner->getStatus(), -1);  // no mesh
 
     // A stop, then a run without one: the second run reports itself.
-    struct Stopper final : Facetta::PolyProgressManagerI {
-        void updateProgress(int) override {}
-        bool checkStopRequest() override { return true; }
-        bool checkCancel(bool) override { return true; }
-        void updateModel(const Facetta::PolyHedronI*, bool) override {}
-        bool isUpdateTime() override { return false; }
-    } stopper;
+    FacettaTestSinks::StopAtOnce stopper(true);
     cleaner->setPolyHedron(mesh.get());
     cleaner->setTolerance(1e-6);
     Facetta::setPolyProgressManager(&stopper);
