@@ -2,12 +2,14 @@
 #include "UVMapperTestMeshes.h"
 
 #include "uv/PolyABFUVMapper.h"
+#include "uv/UVLayoutSupport.h"
 
 #include <facetta/EPolyReturn.h>
 #include <facetta/PolyABFUVMapperI.h>
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <unordered_map>
 
 using namespace FacettaUVMapperTest;
@@ -109,16 +111,70 @@ TEST(ABFUVMapper, BumpyCapHasNoFlippedTriangles) {
     EXPECT_EQ(once.steps, 1);
 }
 
-// On a large bumpy cap the angle layout folds over itself: the mapper must
-// fail rather than report the folded layout as a success.
+// Caps of about 10k triangles and more: the Newton steps converge in a few
+// iterations and the angles lay out without a turned-over face.
+TEST(ABFUVMapper, LargeCapsGetAnUnfoldedLayout) {
+    for (const auto& [rings, sectors] : {std::pair{50, 100}, std::pair{70, 140}}) {
+        SCOPED_TRACE(rings);
+        TriMesh cap = bumpyCap(rings, sectors, 0.08);
+        MeshPtr mesh = toMesh(cap);
+        Mapped m = run(allFaces(*mesh));
+        ASSERT_EQ(m.result->getStatus(), 0);
+        EXPECT_LT(m.steps, 10);
+        EXPECT_EQ(flippedFaces(cap.faces, [&](std::int32_t v) { return m.uv.at(v); }), 0);
+    }
+}
+
+// A cap whose centre lies outside its first ring folds over itself in 3D:
+// the centre fan overlaps and its angle sums make no disc. Every Newton step
+// still solves, but the angles cannot lay out without turning faces over,
+// and the mapper must fail rather than hand out the folded layout.
 TEST(ABFUVMapper, FoldedLayoutIsAFailure) {
     TriMesh cap = bumpyCap(50, 100, 0.08);
+    // The first ring's radius is 0.02 +- 8 %; the height is the cap's own.
+    const double x = 0.02, y = -0.01;
+    cap.points[0] = Point3(x, y, 0.35 * (1.0 - x * x - y * y) + 0.08 * std::sin(4.0 * x) * std::cos(3.0 * y));
     MeshPtr mesh = toMesh(cap);
     Mapped m = run(allFaces(*mesh));
-    if (m.result->getStatus() == 0)
-        EXPECT_EQ(flippedFaces(cap.faces, [&](std::int32_t v) { return m.uv.at(v); }), 0);
-    else
-        EXPECT_EQ(m.result->getStatus(), Facetta::ePolyDegenerate);
+    EXPECT_EQ(m.result->getStatus(), Facetta::ePolyDegenerate);
+    EXPECT_EQ(m.steps, 10);
+}
+
+// A vertex moved next to its neighbour leaves a sliver whose 3D angle is
+// below the damping floor of 0.001; the steps must still shrink it no
+// further than half way to 0 instead of turning back.
+TEST(ABFUVMapper, SliverBelowTheDampingFloorConverges) {
+    for (double gap : {1e-4, 2e-5}) {
+        SCOPED_TRACE(gap);
+        TriMesh g = grid(6, 6, 1.0, 1.0, [](double x, double y) { return 0.15 * std::sin(5 * x) * std::cos(4 * y); });
+        g.points[3 * 7 + 3] = g.points[3 * 7 + 2] + Point3(gap, 0.0, 0.0);
+        MeshPtr mesh = toMesh(g);
+        Mapped m = run(allFaces(*mesh));
+        ASSERT_EQ(m.result->getStatus(), 0);
+        EXPECT_LT(m.steps, 10);
+        EXPECT_EQ(flippedFaces(g.faces, [&](std::int32_t v) { return m.uv.at(v); }), 0);
+    }
+}
+
+TEST(ABFUVMapper, FoldTestOfALayout) {
+    using Faces = std::vector<std::array<std::int32_t, 3>>;
+    const Faces square = {{0, 1, 2}, {0, 2, 3}};
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::vector<Point2> uv;
+        bool unfolded;
+    } cases[] = {
+        {"counter-clockwise", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, true},
+        {"one face turned over", {{0, 0}, {1, 0}, {1, 1}, {2, 0.5}}, false},
+        {"one face squashed flat", {{0, 0}, {1, 0}, {1, 1}, {0.5, 0.5}}, false},
+        {"a point not a number", {{0, 0}, {1, 0}, {1, 1}, {nan, 1}}, false},
+        {"all clockwise", {{0, 0}, {0, 1}, {1, 1}, {1, 0}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Facetta::UVLayout::isUnfolded(c.uv, square), c.unfolded);
+    }
 }
 
 // The reduced matrix keeps only pairs of rows sharing a face: with about 20k

@@ -68,7 +68,11 @@ inline TriMesh bumpyCap(int rings, int sectors, double bump = 0.06) {
         const double r2 = x * x + y * y;
         return 0.35 * (1.0 - r2) + bump * std::sin(4.0 * x) * std::cos(3.0 * y);
     };
-    d.points.emplace_back(0.02, -0.01, height(0.02, -0.01));
+    // The centre sits a little off the axis, less so on fine caps: a fixed
+    // offset puts it outside the first ring, or lets the jagged first ring
+    // of many sectors turn back as seen from it, and folds the centre fan.
+    const double shift = std::min(1.0, 10.0 / rings) * std::min(1.0, 32.0 / sectors);
+    d.points.emplace_back(0.02 * shift, -0.01 * shift, height(0.02 * shift, -0.01 * shift));
     for (int r = 1; r <= rings; ++r)
         for (int s = 0; s < sectors; ++s) {
             const double t = 2.0 * M_PI * (s + 0.12 * std::sin(3.0 * s + r)) / sectors;

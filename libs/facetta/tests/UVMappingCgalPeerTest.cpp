@@ -77,23 +77,31 @@ Distortion measure(const TriMesh& cap, const std::vector<Point2>& uv) {
     return distortion(cap, [&](std::int32_t v) { return uv[static_cast<std::size_t>(v)]; });
 }
 
+// The small cap and one of about 10k triangles (the larger sizes run in
+// bench/reconstruction's wrap_uv_bench).
 TEST(UVMappingCgalPeer, AngleBasedFlatteningNoWorseThanLSCM) {
-    const Peers& p = peers();
-    ASSERT_EQ(p.lscm.size(), p.cap.points.size());
-    MeshPtr mesh = toMesh(p.cap);
-    std::unique_ptr<Facetta::PolyABFUVMapperI> mapper(Facetta::PolyABFUVMapperI::createABFUVMapper());
-    mapper->setPolyHedron(allFaces(*mesh));
-    std::unique_ptr<Facetta::ResultUVMappingI> result(mapper->execute());
-    ASSERT_EQ(result->getStatus(), 0);
-    const std::vector<Point2> abf = byVertex(*result, p.cap.points.size());
-    EXPECT_EQ(flippedFaces(p.cap.faces, [&](std::int32_t v) { return abf[static_cast<std::size_t>(v)]; }), 0);
-    const Distortion mine = measure(p.cap, abf), peer = measure(p.cap, p.lscm);
-    print("ABF", mine);
-    print("CGAL LSCM", peer);
-    EXPECT_LE(mine.meanAngle, peer.meanAngle);
-    EXPECT_LE(mine.maxAngle, peer.maxAngle);
-    EXPECT_LE(mine.meanArea, peer.meanArea);
-    EXPECT_LE(mine.maxArea, peer.maxArea);
+    for (const auto& [rings, sectors] : {std::pair{10, 32}, std::pair{50, 100}}) {
+        SCOPED_TRACE(rings);
+        const TriMesh cap = rings == 10 ? peers().cap : bumpyCap(rings, sectors, 0.08);
+        const std::vector<Point2> lscm =
+            rings == 10 ? peers().lscm : cgalLayout<SMP::LSCM_parameterizer_3<SurfaceMesh>>(cap);
+        ASSERT_EQ(lscm.size(), cap.points.size());
+        MeshPtr mesh = toMesh(cap);
+        std::unique_ptr<Facetta::PolyABFUVMapperI> mapper(Facetta::PolyABFUVMapperI::createABFUVMapper());
+        mapper->setPolyHedron(allFaces(*mesh));
+        std::unique_ptr<Facetta::ResultUVMappingI> result(mapper->execute());
+        ASSERT_EQ(result->getStatus(), 0);
+        const std::vector<Point2> abf = byVertex(*result, cap.points.size());
+        EXPECT_EQ(flippedFaces(cap.faces, [&](std::int32_t v) { return abf[static_cast<std::size_t>(v)]; }), 0);
+        const Distortion mine = measure(cap, abf), peer = measure(cap, lscm);
+        std::printf("%zu triangles\n", cap.faces.size());
+        print("ABF", mine);
+        print("CGAL LSCM", peer);
+        EXPECT_LE(mine.meanAngle, peer.meanAngle);
+        EXPECT_LE(mine.maxAngle, peer.maxAngle);
+        EXPECT_LE(mine.meanArea, peer.meanArea);
+        EXPECT_LE(mine.maxArea, peer.maxArea);
+    }
 }
 
 TEST(UVMappingCgalPeer, RotationMapperAgainstARAP) {

@@ -2,11 +2,14 @@
 
 #include "isosurface/IsoLog.h"
 #include "isosurface/MCTables.h"
+#include "bvh/BVHFace.h"
 
 #include <facetta/BVHFaceI.h>
 #include <facetta/BVHFactory.h>
 #include <facetta/PolyHedronFactory.h>
 #include <facetta/PolyProgressManagerI.h>
+
+#include <omp.h>
 
 #include <climits>
 #include <cmath>
@@ -110,6 +113,9 @@ int IsoExtractor::buildTree(const PolyHedronI& mesh) {
     // The tree only reads the mesh.
     mBVHP = BVHFactory::createBVHFace(const_cast<PolyHedronI*>(&mesh));
     if (!mBVHP) return -9;
+    // The library's own tree builds on the threads of the run (the same
+    // tree, node for node).
+    if (auto* own = dynamic_cast<BVHFace*>(mBVHP)) own->setBuildThreads(omp_get_max_threads());
     mBVHP->create(10, INT_MAX, 1);
     return 0;
 }
@@ -160,6 +166,7 @@ int IsoExtractor::wrapping(PolyHedronI*& result) {
         // The projection of the remeshing follows the open input only.
         mInputBVHP = BVHFactory::createBVHFace(const_cast<PolyHedronI*>(mPgnP));
         if (!mInputBVHP) return fail(-9, L"BVHFaceI::create");
+        if (auto* own = dynamic_cast<BVHFace*>(mInputBVHP)) own->setBuildThreads(omp_get_max_threads());
         mInputBVHP->create(10, INT_MAX, 1);
     }
 

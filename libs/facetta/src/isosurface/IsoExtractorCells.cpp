@@ -9,6 +9,11 @@
 #include <facetta/BVHNearestTracerI.h>
 #include <facetta/PolyHedronOperator.h>
 
+#include "isosurface/MCTables.h"
+
+#include <omp.h>
+
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <memory>
@@ -111,20 +116,46 @@ void numberWires(const PairSet& pairs, std::vector<IsoExtractor::Wire>& wires, I
 } // namespace
 
 int IsoExtractor::collectAllWires() {
-    PairSet shared;
-    shared.max_load_factor(1.0f);
+    // Every edge of every cell as its two cross numbers, smaller first,
+    // packed into one 64-bit key; an edge shared by up to four cells is kept
+    // once after sorting. Sorted arrays instead of hash sets: each cell adds
+    // twelve keys, most of them already seen.
+    const auto key = [](int a, int b) {
+        if (a > b) std::swap(a, b);
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) | static_cast<std::uint32_t>(b);
+    };
+    std::vector<std::vector<std::uint64_t>> parts(static_cast<std::size_t>(omp_get_max_threads()));
     isoParallelBlocks(static_cast<std::int64_t>(mCellA.size()), [&](std::int64_t begin, std::int64_t end) {
-        PairSet mine;
-        mine.max_load_factor(1.0f);
-        std::vector<Edge> edges;
+        std::vector<std::uint64_t>& mine = parts[static_cast<std::size_t>(omp_get_thread_num())];
+        mine.reserve(static_cast<std::size_t>(12 * (end - begin)));
+        IsoIndexTriple corners[8];
+        int cross[8];
         for (std::int64_t c = begin; c < end; ++c) {
-            getCellEdges(mCellA[static_cast<std::size_t>(c)].idx, edges);
-            for (const Edge& e : edges) mine.insert(IsoIndexPair(mCrossMap.at(e.first), mCrossMap.at(e.second)));
+            mLattice.getCellCorners(mCellA[static_cast<std::size_t>(c)].idx, corners);
+            for (int k = 0; k < 8; ++k) cross[k] = mCrossMap.at(corners[k]);
+            for (const auto& e : MCTables::kEdgeCorners) mine.push_back(key(cross[e[0]], cross[e[1]]));
         }
-#pragma omp critical
-        shared.insert(mine.begin(), mine.end());
+        std::sort(mine.begin(), mine.end());
+        mine.erase(std::unique(mine.begin(), mine.end()), mine.end());
     });
-    numberWires(shared, mWireA, mWireMap);
+    std::vector<std::uint64_t> keys;
+    for (std::vector<std::uint64_t>& part : parts) {
+        const std::size_t middle = keys.size();
+        keys.insert(keys.end(), part.begin(), part.end());
+        std::inplace_merge(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(middle), keys.end());
+        part = {};
+    }
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+
+    mWireA.assign(keys.size(), Wire());
+    mWireMap.clear();
+    mWireMap.reserve(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const int first = static_cast<int>(keys[i] >> 32), second = static_cast<int>(keys[i] & 0xffffffffu);
+        mWireA[i].crsIdx[0] = first;
+        mWireA[i].crsIdx[1] = second;
+        mWireMap.emplace(IsoIndexPair(first, second), static_cast<int>(i));
+    }
     IsoLog("collectAllWires").info(L"collectAllWires : info mWireA.size() %d", static_cast<int>(mWireA.size()));
     return 0;
 }

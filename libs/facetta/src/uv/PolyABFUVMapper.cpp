@@ -213,11 +213,16 @@ public:
 
             if (const int s = step(storedPairs); s < 0) return s;
             ++steps;
+            // A decreasing angle goes at most half way down to 0.001. An
+            // angle already at or below that (a sliver) goes at most half way
+            // down to 0: measured against 0.001 the factor would turn
+            // negative and reverse the whole step.
             double v = 1.0;
             for (std::size_t a = 0; a < nA; ++a) {
                 const double d = m_delta[a];
                 if (!(d >= 0.0)) {
-                    const double limit = 0.5 * (0.001 - m_x[a]) / d;
+                    const double floor = m_x[a] > 0.001 ? 0.001 : 0.0;
+                    const double limit = 0.5 * (floor - m_x[a]) / d;
                     if (std::isfinite(limit)) v = std::min(v, limit);
                 }
             }
@@ -239,13 +244,7 @@ public:
         if (const int s = layout(nV, uv); s < 0) return s;
         // A layout that folds over itself is no parameterisation: fail rather
         // than hand it out as a success.
-        for (const auto& f : m_faces) {
-            const Point2& a = uv[static_cast<std::size_t>(f[0])];
-            const Point2& b = uv[static_cast<std::size_t>(f[1])];
-            const Point2& c = uv[static_cast<std::size_t>(f[2])];
-            const double area = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
-            if (!(area > 0.0)) return ePolyDegenerate;
-        }
+        if (!UVLayout::isUnfolded(uv, m_faces)) return ePolyDegenerate;
         if (m_trace) {
             m_logger.printLine(eLogLevelInfo, L"--- begin snapout UV points ---");
             for (const Point2& p : uv) m_logger.printLine(eLogLevelInfo, L"%.6f, %.6f", p[0], p[1]);

@@ -1,13 +1,16 @@
 #pragma once
 
 // Small helpers shared by the UV mappers: the unit-box normalisation of UV
-// points and the split of an index range over worker threads.
+// points, the fold test of a layout and the split of an index range over
+// worker threads.
 
 #include <numerix/PointT.h>
 #include <numerix/UsableThreads.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <thread>
@@ -45,6 +48,20 @@ inline double normalize(std::vector<Numerix::PointT<double, 2>>& points, Extent&
         p[1] = (p[1] - extent.minV) * s;
     }
     return s;
+}
+
+// True when every triangle keeps a positive area in the plane: a layout with
+// a face turned over (or squashed flat, or not a number) folds over itself.
+inline bool isUnfolded(const std::vector<Numerix::PointT<double, 2>>& uv,
+                       const std::vector<std::array<std::int32_t, 3>>& faces) {
+    for (const auto& f : faces) {
+        const auto& a = uv[static_cast<std::size_t>(f[0])];
+        const auto& b = uv[static_cast<std::size_t>(f[1])];
+        const auto& c = uv[static_cast<std::size_t>(f[2])];
+        const double area = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+        if (!(area > 0.0)) return false;
+    }
+    return true;
 }
 
 // Workers for a data-parallel step over count items: none (serial) at 100
