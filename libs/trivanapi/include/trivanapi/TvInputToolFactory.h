@@ -1,0 +1,16 @@
+#pragma once
+
+#include <trivanapi/TrivanapiExport.h>
+
+namespace TrivanApi {
+
+class TvAreaSelectI;
+
+// Makers of the input tools; null when a tool cannot be allocated. The caller
+// deletes the tool.
+class TRIVANAPI_EXPORT TvInputToolFactory {
+public:
+    static TvAreaSelectI* createAreaSelecet();
+};
+
+} // namespace TrivanApi
