@@ -44,19 +44,19 @@ struct MeshData {
                 faces.emplace_back(a, a + n + 2, a + n + 1);
             }
     }
-    // A flat n x n grid of squares split into triangles, spacing h, in the
+    // A flat nx x ny grid of squares split into triangles, spacing h, in the
     // plane spanned by u and v from o.
-    void addFlatGrid(int n, double h, const Point3& o, const Point3& u, const Point3& v)
+    void addFlatGrid(int nx, int ny, double h, const Point3& o, const Point3& u, const Point3& v)
     {
         const int base = static_cast<int>(points.size());
-        for (int j = 0; j <= n; ++j)
-            for (int i = 0; i <= n; ++i)
+        for (int j = 0; j <= ny; ++j)
+            for (int i = 0; i <= nx; ++i)
                 points.push_back(o + u * (i * h) + v * (j * h));
-        for (int j = 0; j < n; ++j)
-            for (int i = 0; i < n; ++i) {
-                const int a = base + j * (n + 1) + i;
-                faces.emplace_back(a, a + 1, a + n + 2);
-                faces.emplace_back(a, a + n + 2, a + n + 1);
+        for (int j = 0; j < ny; ++j)
+            for (int i = 0; i < nx; ++i) {
+                const int a = base + j * (nx + 1) + i;
+                faces.emplace_back(a, a + 1, a + nx + 2);
+                faces.emplace_back(a, a + nx + 2, a + nx + 1);
             }
     }
 };
