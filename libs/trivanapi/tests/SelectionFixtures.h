@@ -59,6 +59,33 @@ struct MeshData {
                 faces.emplace_back(a, a + nx + 2, a + nx + 1);
             }
     }
+    // A closed UV sphere of radius r at c, triangles only, outward.
+    void addSphere(int rings, int segments, double r, const Point3& c)
+    {
+        const int base = static_cast<int>(points.size());
+        const double pi = 3.14159265358979323846;
+        points.push_back(c + Point3(0, 0, r));
+        for (int i = 1; i < rings; ++i) {
+            const double theta = pi * i / rings;
+            for (int j = 0; j < segments; ++j) {
+                const double phi = 2.0 * pi * (j + 0.37 * (i % 2)) / segments;
+                points.push_back(c + Point3(r * std::sin(theta) * std::cos(phi), r * std::sin(theta) * std::sin(phi),
+                                            r * std::cos(theta)));
+            }
+        }
+        points.push_back(c + Point3(0, 0, -r));
+        const int south = static_cast<int>(points.size()) - 1;
+        auto at = [&](int i, int j) { return base + 1 + (i - 1) * segments + (j % segments); };
+        for (int j = 0; j < segments; ++j)
+            faces.emplace_back(base, at(1, j), at(1, j + 1));
+        for (int i = 1; i + 1 < rings; ++i)
+            for (int j = 0; j < segments; ++j) {
+                faces.emplace_back(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+                faces.emplace_back(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+            }
+        for (int j = 0; j < segments; ++j)
+            faces.emplace_back(south, at(rings - 1, j + 1), at(rings - 1, j));
+    }
 };
 
 struct P2 {

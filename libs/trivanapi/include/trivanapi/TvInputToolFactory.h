@@ -5,12 +5,14 @@
 namespace TrivanApi {
 
 class TvAreaSelectI;
+class TvPolyLineSelectI;
 
 // Makers of the input tools; null when a tool cannot be allocated. The caller
 // deletes the tool.
 class TRIVANAPI_EXPORT TvInputToolFactory {
 public:
     static TvAreaSelectI* createAreaSelecet();
+    static TvPolyLineSelectI* createPolyLineSelecet();
 };
 
 } // namespace TrivanApi
