@@ -284,3 +284,43 @@ TEST(ApiSearchTracers, AxisParallelLineMatchesLoop)
     const std::vector<SegmentIndexPair> segs{{0, 1}};
     EXPECT_EQ(tracer.setSegments(&segs, &pts), -50);
 }
+
+TEST(ApiSearchTracers, SegmentTreeSplitModesFindTheSame)
+{
+    const Scene2D scene(600, 17);
+    std::vector<std::set<std::int32_t>> answers;
+    for (int mode : {0, 1, 2}) {
+        SegmentBVH2D tree(&scene.points, &scene.segments);
+        ASSERT_EQ(tree.build(mode), 0);
+        EXPECT_GT(tree.getNodes().size(), 1u) << mode;
+        for (const auto& node : tree.getNodes()) {
+            if (node.isLeaf()) {
+                continue;
+            }
+            // Children's boxes lie within their parent's.
+            for (std::int32_t child : {node.first, node.second})
+                EXPECT_TRUE(node.box.contains(tree.getNodes()[static_cast<std::size_t>(child)].box)) << mode;
+        }
+        BVHIntersectionAxisAlignedPlaneTracerT<double> tracer;
+        std::vector<BVHIntersectionAxisAlignedPlaneTracerT<double>::Hit> hits;
+        tracer.setResultContainer(&hits);
+        tracer.setQueryPlane(P2(4.321, 0), 0);
+        ASSERT_EQ(tree.trace(tracer), 0);
+        std::set<std::int32_t> found;
+        for (const auto& h : hits)
+            found.insert(h.id);
+        answers.push_back(found);
+    }
+    EXPECT_FALSE(answers[0].empty());
+    EXPECT_EQ(answers[0], answers[1]);
+    EXPECT_EQ(answers[0], answers[2]);
+
+    // Ten segments or fewer make one leaf; none cannot be built.
+    const Scene2D small(10, 3);
+    SegmentBVH2D leaf(&small.points, &small.segments);
+    ASSERT_EQ(leaf.build(0), 0);
+    EXPECT_EQ(leaf.getNodes().size(), 1u);
+    const std::vector<SegmentIndexPair> none;
+    SegmentBVH2D empty(&small.points, &none);
+    EXPECT_EQ(empty.build(1), -3);
+}
