@@ -3,6 +3,8 @@
 #include <trivanapi/TvAreaSelectI.h>
 #include <trivanapi/TvInputToolFactory.h>
 
+#include <numerix/LogCapture.h>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -73,6 +75,18 @@ TEST(TvAreaSelectRegionTest, SmoothRegionStopsAtFold)
         out.clear();
         ASSERT_TRUE(tool->smoothRegion(c.seeds, out, c.facing, c.facing ? &c.direction : nullptr)) << c.name;
         EXPECT_EQ(out, c.expected) << c.name;
+    }
+
+    {
+        Numerix::LogCapture capture("TrivanApi::TvAreaSelect::smoothRegion", 0);
+        const Point3 down(0, 0, -1);
+        ASSERT_TRUE(tool->smoothRegion({half + 17}, out, true, &down));
+        const auto lines = capture.texts();
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines[0], L"enter TvAreaSelectI::smoothRegion. fid[0]= " + std::to_wstring(half + 17) +
+                                L", flag=true, vec(0 0 -1)");
+        EXPECT_EQ(lines[1], L"\t size of wseeds= 1");
+        EXPECT_EQ(lines.back(), L" angle_th= 0, threshold= 0.999997");
     }
 
     // The shell filter keeps only seeds of the target shells.

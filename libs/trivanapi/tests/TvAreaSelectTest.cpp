@@ -6,6 +6,8 @@
 #include <facetta/PolyLineI.h>
 #include <facetta/PolyShellI.h>
 
+#include <numerix/LogCapture.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -434,4 +436,38 @@ TEST(TvAreaSelectTest, SelectedShellsAreCopiesInTableOrder)
     EXPECT_EQ(second->getShellOfFace(40, nullptr), 0);
     EXPECT_EQ(second->getShellOfFace(3, nullptr), 1);
     EXPECT_EQ(second->getShellOfFace(70, nullptr), 2); // left as the first tool's table marked it
+}
+
+TEST(TvAreaSelectTest, TraceLinesOfTheSelection)
+{
+    MeshData data;
+    data.addWavyGrid(4, 1.0, Point3(0, 0, 0));
+    auto mesh = data.build();
+    Tool tool = makeTool();
+    tool->setPolyHedron(mesh.get());
+    ASSERT_EQ(tool->prepareShells(nullptr), 0);
+    tool->setTargetShells({0});
+    const Point3 z(0, 0, 1), origin(0, 0, 0);
+    ASSERT_EQ(tool->setParallelRegion({Point3(0.2, 0.3, 0), Point3(1.4, 0.35, 0), Point3(0.3, 1.3, 0)}, z, origin, z,
+                                      nullptr),
+              0);
+    std::vector<std::int32_t> ids;
+    {
+        Numerix::LogCapture capture("TrivanApi::TvAreaSelect::getSelection", 0);
+        ASSERT_EQ(tool->getSelection(ids, nullptr), 0);
+        const auto lines = capture.texts();
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(lines[0], L"enter TvAreaSelect::getSelection. size of m_tgtShlIdxA= 1, type= 0");
+        EXPECT_EQ(lines[1], L"m_tgtShlIdxA= (0)");
+        EXPECT_EQ(lines[2], L"exit TvAreaSelect::getSelection. " + std::to_wstring(ids.size()) + L" faces selected");
+        std::wstring list = L"o_niFacIdA= (";
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            list += (i ? L" " : L"") + std::to_wstring(ids[i]);
+        EXPECT_EQ(lines[3], list + L")");
+    }
+    {
+        Numerix::LogCapture capture("Nothing::Else", 0);
+        ASSERT_EQ(tool->getSelection(ids, nullptr), 0);
+        EXPECT_TRUE(capture.texts().empty());
+    }
 }

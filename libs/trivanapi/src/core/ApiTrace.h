@@ -26,13 +26,14 @@ public:
     }
 
     // "(1 2 3)"; the two characters of brackets replace the parentheses.
-    static std::string idList(const std::vector<std::int32_t>& ids, const char* brackets = "()")
+    // Wide, as the logger's "%s" takes wide text.
+    static std::wstring idList(const std::vector<std::int32_t>& ids, const wchar_t* brackets = L"()")
     {
-        std::string text(1, brackets[0]);
+        std::wstring text(1, brackets[0]);
         for (std::size_t i = 0; i < ids.size(); ++i) {
             if (i > 0)
-                text += ' ';
-            text += std::to_string(ids[i]);
+                text += L' ';
+            text += std::to_wstring(ids[i]);
         }
         text += brackets[1];
         return text;

@@ -334,7 +334,7 @@ TvApiReturn TvAreaSelect::getSelection(std::vector<std::int32_t>& faceIds, std::
     trace.line(4, L"enter TvAreaSelect::getSelection. size of m_tgtShlIdxA= %d, type= %d",
                static_cast<int>(m_tgtShlIdxA.size()), m_mode);
     if (!m_tgtShlIdxA.empty())
-        trace.line(2, L"%s", ("m_tgtShlIdxA= " + ApiTrace::idList(m_tgtShlIdxA)).c_str());
+        trace.line(2, L"%s", (L"m_tgtShlIdxA= " + ApiTrace::idList(m_tgtShlIdxA)).c_str());
     if (m_mode == 3) {
         faceIds.push_back(m_singleFace);
         return 0;
@@ -384,7 +384,7 @@ TvApiReturn TvAreaSelect::getSelection(std::vector<std::int32_t>& faceIds, std::
     }
     trace.line(4, L"exit TvAreaSelect::getSelection. %d faces selected", static_cast<int>(faceIds.size()));
     if (!faceIds.empty())
-        trace.line(2, L"%s", ("o_niFacIdA= " + ApiTrace::idList(faceIds)).c_str());
+        trace.line(2, L"%s", (L"o_niFacIdA= " + ApiTrace::idList(faceIds)).c_str());
     return 0;
 }
 

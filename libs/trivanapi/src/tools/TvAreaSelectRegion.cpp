@@ -62,10 +62,10 @@ bool TvAreaSelect::smoothRegion(const std::vector<std::int32_t>& seeds, std::vec
         return false;
     if (direction)
         trace.line(4, L"enter TvAreaSelectI::smoothRegion. fid[0]= %d, flag=%s, vec(%g %g %g)", seeds[0],
-                   facingFilter ? "true" : "false", (*direction)[0], (*direction)[1], (*direction)[2]);
+                   facingFilter ? L"true" : L"false", (*direction)[0], (*direction)[1], (*direction)[2]);
     else
         trace.line(4, L"enter TvAreaSelectI::smoothRegion. fid[0]= %d, flag=%s", seeds[0],
-                   facingFilter ? "true" : "false");
+                   facingFilter ? L"true" : L"false");
     if (facingFilter && !direction)
         return false;
     if (!m_mesh)
