@@ -31,14 +31,19 @@ public:
 
     // Over every segment: -3 when there is none (or an end index is outside
     // the point vector).
-    int build() {
+    int build() { return build(static_cast<int>(eSahMean)); }
+
+    // Over every segment with a split mode: 0 the middle of the longest
+    // side, 1 the area heuristic (as build()), 2 the sampled median. -3 as
+    // above; another mode builds as 0.
+    int build(int splitMode) {
         std::vector<std::int32_t> ids(m_segments ? m_segments->size() : 0);
         for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = static_cast<std::int32_t>(i);
-        return build(ids);
+        return build(ids, splitMode);
     }
 
     // Over the listed segments: -3 for an empty list or a bad id.
-    int build(const std::vector<std::int32_t>& ids) {
+    int build(const std::vector<std::int32_t>& ids, int splitMode = eSahMean) {
         m_nodes.clear();
         if (!m_points || !m_segments || ids.empty()) return -3;
         const std::size_t count = m_segments->size();
@@ -57,7 +62,7 @@ public:
         typename BVHTreeBuilderT<T, N>::Options options;
         options.leafSize = 10;
         options.depthLimit = 10;
-        options.tactics = eSahMean;
+        options.tactics = splitMode == eSahMean || splitMode == eSahMedian ? splitMode : eWidestAxis;
         options.widestFromNodeBox = true;
         BVHTreeBuilderT<T, N>(boxes, centroids, options).build(m_nodes, ids);
         return 0;
