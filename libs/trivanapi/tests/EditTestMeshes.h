@@ -99,6 +99,41 @@ inline MeshPtr box(double sx, double sy, double sz, int n)
     return makeMesh(table.points, faces);
 }
 
+// Two square sheets of n x n cells over [0, size]^2, at z = 0 facing up and
+// at z = gap facing down, in one mesh; the lower sheet's faces come first.
+inline MeshPtr facingSheets(int n, double size, double gap)
+{
+    PointTable table;
+    std::vector<Facetta::PolygonFaceS> faces;
+    addPatch(table, faces, Point3(0, 0, 0), Point3(size, 0, 0), Point3(0, size, 0), n, n);
+    addPatch(table, faces, Point3(0, 0, gap), Point3(0, size, 0), Point3(size, 0, 0), n, n);
+    return makeMesh(table.points, faces);
+}
+
+// The wall of a vertical hole of the given radius from z0 to z1 around
+// (cx, cy), normals towards the axis, with a bottom disc at z0 facing up when
+// asked. Appended to the table and face list.
+inline void addHole(PointTable& table, std::vector<Facetta::PolygonFaceS>& faces, double cx, double cy,
+                    double radius, double z0, double z1, int segments, int rows, bool bottom)
+{
+    const double pi = 3.14159265358979323846;
+    auto at = [&](int k, int row) {
+        const double a = 2.0 * pi * (k % segments) / segments;
+        return table.id(Point3(cx + radius * std::cos(a), cy + radius * std::sin(a), z0 + (z1 - z0) * row / rows));
+    };
+    for (int row = 0; row < rows; ++row)
+        for (int k = 0; k < segments; ++k) {
+            const std::int32_t p = at(k, row), q = at(k + 1, row), r = at(k + 1, row + 1), w = at(k, row + 1);
+            faces.emplace_back(p, r, q);
+            faces.emplace_back(p, w, r);
+        }
+    if (bottom) {
+        const std::int32_t centre = table.id(Point3(cx, cy, z0));
+        for (int k = 0; k < segments; ++k)
+            faces.emplace_back(centre, at(k, 0), at(k + 1, 0));
+    }
+}
+
 // Faces whose centre satisfies the predicate.
 template <typename Predicate>
 std::vector<std::int32_t> facesWhere(const Facetta::PolyHedronI& mesh, Predicate predicate)
