@@ -292,3 +292,22 @@ TEST(FaceSplitTool, ConstantColourMaterialIsCopied)
     ASSERT_EQ(0, mesh->getPointCloudI()->getAttribute(9, 10001, c, true));
     EXPECT_EQ(1.0f, c.fValue[0]);
 }
+
+TEST(FaceSplitTool, FailedStepPrintsItsLineAndDeletesNothing)
+{
+    MeshPtr mesh = sheet(3, 1);
+    std::unique_ptr<FaceSplitToolI> tool(FaceSplitToolI::createFaceSplitTool());
+    CrossPoint record;
+    record.faceId = 999; // no such face: its opposite vertex cannot be found
+    record.vertexId1 = 5;
+    record.vertexId2 = 1;
+    record.point = Point3(1, 0.5, 0);
+    record.depth = -5.0;
+    std::vector<CrossPoint> records{record};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(-50, tool->splitWithAttributes(records, mesh.get(), false));
+    EXPECT_EQ("\xE3\x83\x95\xE3\x82\xA7\xE3\x82\xA4\xE3\x82\xB9\xE3\x82\x92\xE4\xBD\x9C\xE6\x88\x90\xE3\x81\xA7\xE3"
+              "\x81\x8D\xE3\x81\xAA\xE3\x81\x8B\xE3\x81\xA3\xE3\x81\x9F\n",
+              testing::internal::GetCapturedStdout());
+    EXPECT_EQ(6, mesh->getNumberOfFaces());
+}

@@ -303,8 +303,8 @@ private:
             if (!spread && n.dot(lid) < kCos30)
                 continue;
             lidFaces.insert(f);
-            ids.clear();
-            m_mesh.getVerticesOfFace(f, ids, true);
+            if (m_mesh.getVerticesOfFace(f, ids, true) != 0)
+                ids.clear();
             for (std::size_t k = 0; k < ids.size(); ++k) {
                 m_mesh.getAdjacentFacesOfEdge(ids[k], ids[(k + 1) % ids.size()], adjacent);
                 for (std::int32_t g : adjacent) {

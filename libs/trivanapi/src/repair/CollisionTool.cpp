@@ -348,7 +348,7 @@ TvApiReturn CollisionTool::classifyRegions(std::vector<FeatureRegion>* regions, 
         } else {
             // The shell keeps the loops it hands out.
             std::vector<Facetta::PolyLoopI*> loops;
-            if (shells.shells[i]->getOutLoops(loops) != 0)
+            if (shells.shells[i] == nullptr || shells.shells[i]->getOutLoops(loops) != 0)
                 return -9;
             region.kind = loops.size() == 1 ? 2 : 1;
         }

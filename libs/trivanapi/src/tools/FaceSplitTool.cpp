@@ -314,7 +314,8 @@ public:
         const std::int32_t n = vertexOn(r, kind, 0, found);
         const std::int32_t a = r.vertexId1, b = r.vertexId2;
         std::vector<std::int32_t> ids;
-        m_mesh.getVerticesOfFace(r.faceId, ids, true);
+        if (m_mesh.getVerticesOfFace(r.faceId, ids, true) != 0)
+            ids.clear();
         std::int32_t o = -1;
         for (std::size_t k = 0; k < ids.size() && k < 3; ++k)
             if (ids[k] != a && ids[k] != b) {
