@@ -312,9 +312,11 @@ int mesh3GenMeshEdge(std::int32_t nv, std::int32_t nt, const std::int32_t* tri, 
             ++*nedge;
         }
     }
-    for (std::int32_t e : nbEdge) {
-        if (e < 0) {
-            return 3;
+    for (std::int32_t v = 0; v < nv; ++v) {
+        for (std::int32_t q = 0; q < nbCount[v]; ++q) {
+            if (nbEdge[slotStart[v] + q] < 0) {
+                return 3;
+            }
         }
     }
     std::vector<std::uint8_t> mark(2 * static_cast<std::size_t>(*nedge), 0);
