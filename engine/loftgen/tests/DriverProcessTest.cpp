@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DriverTestSupport.h"
+#include "MeshPrepFixtures.h"
 #include "driver/DriverStatus.h"
 
 namespace {
@@ -80,6 +81,21 @@ TEST(EngineProcess, StlRoadEndsAtTheFirstStageNotBuilt) {
   const std::string progress = readFile(dir.file("reverse_progress.txt"));
   EXPECT_EQ(progress.rfind("START\t", 0), 0u);
   EXPECT_EQ(progress.find("END"), std::string::npos);
+}
+
+TEST(EngineProcess, CubeIsBuiltAndTheRunEndsAtThePipeline) {
+  TempDir dir;
+  // Model type 10 switches sharp-edge detection off.
+  writeFile(dir.file("reverse.txt"), "filename=cube.stl\nmodeltype=10\n");
+  const std::vector<double> cube = meshfix::cube(10.0);
+  writeFile(dir.file("cube.stl"), binaryStl(std::vector<float>(cube.begin(), cube.end()), 12));
+  const ProcessRun r = runProgram(dir, {});
+  EXPECT_EQ(r.exit, loftgen::kStatusNotBuilt);
+  EXPECT_EQ(r.err, "not built: superMainSurfGenerator\n");
+  const auto progress = drivertest::lines(readFile(dir.file("reverse_progress.txt")));
+  ASSERT_EQ(progress.size(), 2u);
+  EXPECT_EQ(progress[1].rfind("TRACE@00010", 0), 0u) << progress[1];  // point 1, short-run table
+  EXPECT_NE(progress[1].find("  Main   1"), std::string::npos) << progress[1];
 }
 
 TEST(EngineProcess, SetNameComesFromTheControlFileName) {
