@@ -34,6 +34,33 @@ inline std::vector<double> cube(double s = 1.0) {
     return t;
 }
 
+// Cube [0, s]^3 whose faces are n x n grids of squares, two triangles each.
+inline std::vector<double> fineCube(int n, double s = 1.0) {
+    std::vector<double> t;
+    // each face: origin, two in-plane steps whose cross product points outward
+    const double faces[6][9] = {{0, 0, 0, 0, 1, 0, 1, 0, 0}, {0, 0, 1, 1, 0, 0, 0, 1, 0},
+                                {0, 0, 0, 1, 0, 0, 0, 0, 1}, {0, 1, 0, 0, 0, 1, 1, 0, 0},
+                                {0, 0, 0, 0, 0, 1, 0, 1, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1}};
+    const double h = s / n;
+    for (const auto& f : faces) {
+        for (int j = 0; j < n; ++j) {
+            for (int i = 0; i < n; ++i) {
+                double q[4][3];
+                const int di[4] = {0, 1, 1, 0};
+                const int dj[4] = {0, 0, 1, 1};
+                for (int k = 0; k < 4; ++k) {
+                    for (int a = 0; a < 3; ++a) {
+                        q[k][a] = s * f[a] + (i + di[k]) * h * f[3 + a] + (j + dj[k]) * h * f[6 + a];
+                    }
+                }
+                pushTri(t, q[0], q[1], q[2]);
+                pushTri(t, q[0], q[2], q[3]);
+            }
+        }
+    }
+    return t;
+}
+
 // Regular grid of n x n squares in z = 0, each split into two triangles.
 inline std::vector<double> grid(int n, double h = 1.0) {
     std::vector<double> t;
