@@ -55,6 +55,17 @@ TEST(MeshStage, AllSwitchesOffGivesThePlainBuild) {
   EXPECT_EQ(log.find("scale="), std::string::npos);
 }
 
+TEST(MeshStage, DefaultLevelsDetectSharpEdgesAndSucceed) {
+  ParamSet p{};
+  zmainSetLevelParam(8, 0, 0, 0, &p.sys, &p.gen, &p.shape, &p.seg, &p.spara, &p.super, &p.sub,
+                     &p.out);
+  ASSERT_EQ(p.sys.character, 1);
+  std::vector<double> tri = meshfix::cube(1.0);
+  MeshHolder stage;
+  EXPECT_EQ(superMainMeshGenerator(12, tri.data(), p.sys, p.seg, p.super, &stage.m), 0);
+  EXPECT_EQ(stage.m.numvx, 8);
+}
+
 TEST(MeshStage, ScalingActsOnTheBuiltMesh) {
   ParamSet p = plainParams();
   p.super.scaling = 1;

@@ -5,6 +5,7 @@
 #include "driver/NotBuilt.h"
 #include "driver/TraceLog.h"
 #include "meshprep/MeshBuild.h"
+#include "meshprep/SharpEdge.h"
 
 namespace {
 
@@ -38,8 +39,9 @@ int buildMesh(std::int32_t ntri, double* tri, const SysPara& sys, const SegPara&
   std::vector<unsigned char> edgeFlags(marks.size(), 0);
 
   if (sys.character != 0) {
-    (void)seg;
-    return zmainNotBuilt("polyCalcSharpEdges");
+    std::int32_t nsharp = 0;
+    status = polyCalcSharpEdges(*mesh, seg.pinangle, &nsharp, marks.data());
+    if (status != 0) return status;
   }
   for (std::size_t e = 0; e < marks.size(); ++e) edgeFlags[e] = marks[e] ? 0x01 : 0;
 
