@@ -152,8 +152,13 @@ TEST(EngineProcess, BadInputGivesItsStatus) {
        "solid\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n"
        "endloop\nendfacet\nendsolid\n",
        loftgen::kStatusNotBuilt},
-      {"face mode", "filename=m.obj\nsys.layout=1\n", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n",
-       loftgen::kStatusNotBuilt},
+      {"face mode", "filename=m.obj\nsys.layout=1\n",
+       "v 0 0 0\nv 1 0 0\nv 0 1 0\ng segment1\nf 1// 2// 3//\n", loftgen::kStatusNotBuilt},
+      {"seg-OBJ face outside the vertices", "filename=m.obj\nsys.layout=1\n",
+       "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1// 2// 4//\n", loftgen::kStatusObjBadFace},
+      {"seg-OBJ node 0", "filename=m.obj\nsys.layout=1\n",
+       "v 0 0 0\nv 1 0 0\nv 0 1 0\n# node 0\nf 1// 2// 3//\n", 4},
+      {"seg-OBJ without faces", "filename=m.obj\nsys.layout=1\n", "v 0 0 0\nv 1 0 0\n", 2},
   };
   for (const Case& c : cases) {
     TempDir dir;

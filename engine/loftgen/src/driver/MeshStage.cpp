@@ -1,7 +1,9 @@
 #include "driver/MeshStage.h"
 
+#include <string>
 #include <vector>
 
+#include "driver/DriverStatus.h"
 #include "driver/NotBuilt.h"
 #include "driver/TraceLog.h"
 #include "meshprep/MeshBuild.h"
@@ -56,7 +58,13 @@ int superMainMeshGenerator(std::int32_t ntri, double* tri, SysPara sys, SegPara 
                            SuperPara super, MeshData* mesh) {
   dbgSnapStart(kFrame, "superMainMeshGenerator");
   const int status = buildMesh(ntri, tri, sys, seg, super, mesh);
-  if (status != 0) dbgSnapError(kFrame, status);
+  if (status != 0) {
+    dbgSnapError(kFrame, status);
+    if (status != loftgen::kStatusNotBuilt) {
+      const std::string text = "error: superMainMeshGenerator failed with status " + std::to_string(status);
+      dbgSnapMessage(text.c_str(), true);
+    }
+  }
   dbgSnapEnd();
   return status;
 }

@@ -1,5 +1,6 @@
 #include "driver/Stages.h"
 
+#include "driver/FaceStage.h"
 #include "driver/MeshStage.h"
 #include "driver/NotBuilt.h"
 #include "meshprep/MeshData.h"
@@ -8,6 +9,7 @@
 // instead of pretending to run.
 struct InputMesh {
   MeshData mesh{};
+  FaceMesh face;
 };
 
 InputMesh* zmainNewInputMesh() { return new InputMesh(); }
@@ -15,6 +17,7 @@ InputMesh* zmainNewInputMesh() { return new InputMesh(); }
 void zmainFreeInputMesh(InputMesh* holder) {
   if (!holder) return;
   mesh3FreMeshData(&holder->mesh);
+  srfitFreFaceMesh(&holder->face);
   delete holder;
 }
 
@@ -22,8 +25,8 @@ int zmainGenerateMesh(std::int32_t count, double* list, const ParamSet& params, 
   return superMainMeshGenerator(count, list, params.sys, params.seg, params.super, &holder->mesh);
 }
 
-int zmainGenerateFaceMesh(const char*, const ParamSet&, InputMesh*) {
-  return zmainNotBuilt("superMainFaceMeshGenerator");
+int zmainGenerateFaceMesh(const char* meshFile, const ParamSet& params, InputMesh* holder) {
+  return superMainFaceMeshGenerator(meshFile, params.gen, &params.super.denselevel, &holder->face);
 }
 
 int zmainRunPipeline(InputMesh*, const ParamSet& params, RunBuffers*) {
