@@ -1,19 +1,25 @@
 #include "driver/Stages.h"
 
+#include "driver/MeshStage.h"
 #include "driver/NotBuilt.h"
+#include "meshprep/MeshData.h"
 
-// Until the mesh preparation and the pipeline stages join this build, every
-// stage reports itself as not built instead of pretending to run.
+// Stages that are not part of this build report themselves as not built
+// instead of pretending to run.
 struct InputMesh {
-  std::int32_t unused = 0;
+  MeshData mesh{};
 };
 
 InputMesh* zmainNewInputMesh() { return new InputMesh(); }
 
-void zmainFreeInputMesh(InputMesh* mesh) { delete mesh; }
+void zmainFreeInputMesh(InputMesh* holder) {
+  if (!holder) return;
+  mesh3FreMeshData(&holder->mesh);
+  delete holder;
+}
 
-int zmainGenerateMesh(std::int32_t, double*, const ParamSet&, InputMesh*) {
-  return zmainNotBuilt("superMainMeshGenerator");
+int zmainGenerateMesh(std::int32_t count, double* list, const ParamSet& params, InputMesh* holder) {
+  return superMainMeshGenerator(count, list, params.sys, params.seg, params.super, &holder->mesh);
 }
 
 int zmainGenerateFaceMesh(const char*, const ParamSet&, InputMesh*) {

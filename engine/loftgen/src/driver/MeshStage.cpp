@@ -1,0 +1,62 @@
+#include "driver/MeshStage.h"
+
+#include <vector>
+
+#include "driver/NotBuilt.h"
+#include "driver/TraceLog.h"
+#include "meshprep/MeshBuild.h"
+#include "meshprep/SharpEdge.h"
+
+namespace {
+
+constexpr std::int32_t kFrame = 30101;
+
+int buildMesh(std::int32_t ntri, double* tri, const SysPara& sys, const SegPara& seg,
+              const SuperPara& super, MeshData* mesh) {
+  dbgSnapInt("numfac=", ntri);
+  dbgSnapInt("numridge=", 0);
+  *mesh = MeshData{};
+
+  int status = 0;
+  if (super.denselevel != 0) {
+    // Denser meshes by level are not part of this build yet.
+    status = zmainNotBuilt("mesh3GenMultiMeshDatah");
+  } else {
+    status = mesh3GenMeshData(ntri, tri, mesh);
+  }
+  if (status != 0) return status;
+
+  if (super.scaling != 0) {
+    dbgSnapDbl("scale=", super.scale);
+    status = mesh3ScalingMeshData(super.scale, mesh);
+    if (status != 0) return status;
+  }
+
+  dbgSnapInt("initlp=", mesh->numlp);
+  dbgSnapInt("inited=", mesh->numed);
+  dbgSnapInt("initvx=", mesh->numvx);
+  std::vector<unsigned char> marks(static_cast<std::size_t>(mesh->numed) + 1, 0);
+  std::vector<unsigned char> edgeFlags(marks.size(), 0);
+
+  if (sys.character != 0) {
+    std::int32_t nsharp = 0;
+    status = polyCalcSharpEdges(*mesh, seg.pinangle, &nsharp, marks.data());
+    if (status != 0) return status;
+  }
+  for (std::size_t e = 0; e < marks.size(); ++e) edgeFlags[e] = marks[e] ? 0x01 : 0;
+
+  if (super.initoptmzflg != 0) return zmainNotBuilt("superGenSimpleMesh");
+  if (super.initsmoothflg != 0) return zmainNotBuilt("mesh3SmoothPolygon");
+  return 0;
+}
+
+}  // namespace
+
+int superMainMeshGenerator(std::int32_t ntri, double* tri, SysPara sys, SegPara seg,
+                           SuperPara super, MeshData* mesh) {
+  dbgSnapStart(kFrame, "superMainMeshGenerator");
+  const int status = buildMesh(ntri, tri, sys, seg, super, mesh);
+  if (status != 0) dbgSnapError(kFrame, status);
+  dbgSnapEnd();
+  return status;
+}

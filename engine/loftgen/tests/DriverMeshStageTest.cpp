@@ -1,0 +1,82 @@
+// Mesh generation stage: the triangle list becomes the input mesh, scaled
+// when asked, and its trace values land in the log.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DriverTestSupport.h"
+#include "MeshPrepFixtures.h"
+#include "driver/ControlFile.h"
+#include "driver/MeshStage.h"
+#include "driver/TraceLog.h"
+#include "meshprep/MeshBuild.h"
+
+namespace {
+
+struct MeshHolder {
+  MeshData m{};
+  ~MeshHolder() { mesh3FreMeshData(&m); }
+};
+
+ParamSet plainParams() {
+  ParamSet p{};
+  // Model type 10 clears the sharp-edge switch; every other switch is off.
+  zmainSetLevelParam(8, 10, 0, 0, &p.sys, &p.gen, &p.shape, &p.seg, &p.spara, &p.super, &p.sub,
+                     &p.out);
+  return p;
+}
+
+TEST(MeshStage, AllSwitchesOffGivesThePlainBuild) {
+  drivertest::TempDir dir;
+  dbgSnapOpen(nullptr, dir.file("stage.log").c_str());
+  dbgSetFlag(30101, true);
+  const ParamSet p = plainParams();
+  ASSERT_EQ(p.sys.character, 0);
+  std::vector<double> tri = meshfix::cube(2.0);
+  std::vector<double> same = tri;
+  MeshHolder stage, plain;
+  ASSERT_EQ(superMainMeshGenerator(12, tri.data(), p.sys, p.seg, p.super, &stage.m), 0);
+  ASSERT_EQ(mesh3GenMeshData(12, same.data(), &plain.m), 0);
+  EXPECT_EQ(stage.m.numvx, 8);
+  EXPECT_EQ(stage.m.numed, 18);
+  EXPECT_EQ(stage.m.numlp, 13);
+  for (int v = 0; v < stage.m.numvx; ++v) {
+    EXPECT_EQ(stage.m.vxlist[v].x, plain.m.vxlist[v].x);
+    EXPECT_EQ(stage.m.vxlist[v].y, plain.m.vxlist[v].y);
+    EXPECT_EQ(stage.m.vxlist[v].z, plain.m.vxlist[v].z);
+  }
+  dbgSnapReset();
+  const std::string log = drivertest::readFile(dir.file("stage.log"));
+  EXPECT_NE(log.find("*superMainMeshGenerator*  1\t<numfac=>          12\n"), std::string::npos);
+  EXPECT_NE(log.find("*superMainMeshGenerator*  1\t<numridge=>           0\n"), std::string::npos);
+  EXPECT_NE(log.find("<initvx=>           8\n"), std::string::npos);
+  EXPECT_EQ(log.find("scale="), std::string::npos);
+}
+
+TEST(MeshStage, DefaultLevelsDetectSharpEdgesAndSucceed) {
+  ParamSet p{};
+  zmainSetLevelParam(8, 0, 0, 0, &p.sys, &p.gen, &p.shape, &p.seg, &p.spara, &p.super, &p.sub,
+                     &p.out);
+  ASSERT_EQ(p.sys.character, 1);
+  std::vector<double> tri = meshfix::cube(1.0);
+  MeshHolder stage;
+  EXPECT_EQ(superMainMeshGenerator(12, tri.data(), p.sys, p.seg, p.super, &stage.m), 0);
+  EXPECT_EQ(stage.m.numvx, 8);
+}
+
+TEST(MeshStage, ScalingActsOnTheBuiltMesh) {
+  ParamSet p = plainParams();
+  p.super.scaling = 1;
+  p.super.scale = 2.5;
+  std::vector<double> tri = meshfix::cube(1.0);
+  MeshHolder stage;
+  ASSERT_EQ(superMainMeshGenerator(12, tri.data(), p.sys, p.seg, p.super, &stage.m), 0);
+  double maxCoord = 0;
+  for (int v = 0; v < stage.m.numvx; ++v)
+    maxCoord = std::max({maxCoord, stage.m.vxlist[v].x, stage.m.vxlist[v].y, stage.m.vxlist[v].z});
+  EXPECT_DOUBLE_EQ(maxCoord, 2.5);
+}
+
+}  // namespace
