@@ -249,7 +249,10 @@ int mesh3MergeMeshVrtx(std::int32_t ntri, const double* tri, double tol, std::in
 int mesh3GenMeshEdge(std::int32_t nv, std::int32_t nt, const std::int32_t* tri, std::int32_t edgeCap,
                      std::int32_t* nedge, std::vector<std::int32_t>* edges, std::int32_t triCap,
                      std::int32_t* nkept, std::vector<std::int32_t>* keptVx, std::vector<std::int32_t>* keptEd,
-                     TopoDropCounts* drops) {
+                     TopoDropCounts* drops, std::vector<std::int32_t>* keptIndex) {
+    if (keptIndex != nullptr) {
+        keptIndex->clear();
+    }
     *nedge = 0;
     *nkept = 0;
     edges->clear();
@@ -379,13 +382,16 @@ int mesh3GenMeshEdge(std::int32_t nv, std::int32_t nt, const std::int32_t* tri, 
             keptEd->push_back(ed[k]);
             mark[2 * ed[k] + dir[k]] = 1;
         }
+        if (keptIndex != nullptr) {
+            keptIndex->push_back(t);
+        }
         ++*nkept;
     }
     return 0;
 }
 
 int mesh3BuildMeshTopo(std::int32_t nv, const double* points, std::int32_t nt, const std::int32_t* tri,
-                       MeshData* out, TopoDropCounts* drops) {
+                       MeshData* out, TopoDropCounts* drops, std::vector<std::int32_t>* keptIndex) {
     std::int32_t nedge = 0;
     std::int32_t nkept = 0;
     std::vector<std::int32_t> edges;
@@ -398,7 +404,7 @@ int mesh3BuildMeshTopo(std::int32_t nv, const double* points, std::int32_t nt, c
     try {
         st = mesh3GenMeshEdge(nv, nt, tri, static_cast<std::int32_t>(edgeCap), &nedge, &edges,
                               static_cast<std::int32_t>(triCap), &nkept, &kvx, &ked,
-                              drops != nullptr ? drops : &localDrops);
+                              drops != nullptr ? drops : &localDrops, keptIndex);
     } catch (const std::bad_alloc&) {
         return kNoMemory;
     }
@@ -559,7 +565,9 @@ int mesh3BuildMeshTopo(std::int32_t nv, const double* points, std::int32_t nt, c
     return 0;
 }
 
-int mesh3BuildMeshData(std::int32_t ntri, const double* tri, MeshData* out) {
+namespace {
+
+int buildMeshData(std::int32_t ntri, const double* tri, MeshData* out, std::vector<std::int32_t>* keptIndex) {
     double lo = 0.0;
     double hi = 0.0;
     double mean = 0.0;
@@ -574,7 +582,7 @@ int mesh3BuildMeshData(std::int32_t ntri, const double* tri, MeshData* out) {
             return st;
         }
         TopoDropCounts drops;
-        st = mesh3BuildMeshTopo(nv, points.data(), ntri, map.data(), out, &drops);
+        st = mesh3BuildMeshTopo(nv, points.data(), ntri, map.data(), out, &drops, keptIndex);
         if (drops.duplicate + drops.inconsistent + drops.third + drops.collapsed > 0) {
             char line[256];
             std::snprintf(line, sizeof line,
@@ -589,14 +597,51 @@ int mesh3BuildMeshData(std::int32_t ntri, const double* tri, MeshData* out) {
     }
 }
 
+} // namespace
+
+int mesh3BuildMeshData(std::int32_t ntri, const double* tri, MeshData* out) {
+    return buildMeshData(ntri, tri, out, nullptr);
+}
+
 int mesh3GenMeshData(std::int32_t ntri, double* tri, MeshData* out) {
+    return mesh3GenMeshDataSource(ntri, tri, out, nullptr);
+}
+
+int mesh3GenMeshDataSource(std::int32_t ntri, double* tri, MeshData* out, std::vector<std::int32_t>* source) {
     dbgSnapStart(22100, "mesh3GenMeshData");
+    std::vector<std::int32_t> keptByDegen;
+    if (source != nullptr) {
+        source->clear();
+        try {
+            keptByDegen.reserve(ntri > 0 ? ntri : 0);
+        } catch (const std::bad_alloc&) {
+            dbgSnapError(22100, kNoMemory);
+            dbgSnapEnd();
+            return kNoMemory;
+        }
+        // the same test as the compaction, to know where each kept triangle came from
+        for (std::int32_t i = 0; i < ntri; ++i) {
+            const double* t = tri + 9 * static_cast<std::size_t>(i);
+            bool finite = true;
+            for (int c = 0; c < 9; ++c) {
+                finite = finite && std::isfinite(t[c]);
+            }
+            if (finite && dist3(t, t + 3) >= 1e-10 && dist3(t + 3, t + 6) >= 1e-10 && dist3(t + 6, t) >= 1e-10) {
+                keptByDegen.push_back(i);
+            }
+        }
+    }
     std::int32_t n = ntri;
     int st = mesh3DelDegenPolygon(&n, tri);
     dbgSnapInt("ntri=", ntri);
     dbgSnapInt("kept=", n);
     if (st == 0) {
-        st = mesh3BuildMeshData(n, tri, out);
+        st = buildMeshData(n, tri, out, source);
+    }
+    if (st == 0 && source != nullptr) {
+        for (std::int32_t& s : *source) {
+            s = keptByDegen[s];
+        }
     }
     if (st != 0) {
         dbgSnapError(22100, st);

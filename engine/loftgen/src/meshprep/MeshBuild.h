@@ -53,10 +53,15 @@ int pntsFindBoxGrid(const double* points, const BoxGrid& grid, const double* q, 
 int mesh3GenMeshEdge(std::int32_t nv, std::int32_t nt, const std::int32_t* tri, std::int32_t edgeCap,
                      std::int32_t* nedge, std::vector<std::int32_t>* edges, std::int32_t triCap,
                      std::int32_t* nkept, std::vector<std::int32_t>* keptVx, std::vector<std::int32_t>* keptEd,
-                     TopoDropCounts* drops);
+                     TopoDropCounts* drops, std::vector<std::int32_t>* keptIndex = nullptr);
 // Fills a zeroed mesh. 1 a side's edge runs between other vertices, 2 a
 // boundary edge with both or neither side set, 3 the rotation meets an edge
 // not at the vertex, 4 1024 rotation steps without a boundary edge; otherwise
 // the status of mesh3GenMeshEdge or mesh3AlcMeshData.
 int mesh3BuildMeshTopo(std::int32_t nv, const double* points, std::int32_t nt, const std::int32_t* tri,
-                       MeshData* out, TopoDropCounts* drops = nullptr);
+                       MeshData* out, TopoDropCounts* drops = nullptr, std::vector<std::int32_t>* keptIndex = nullptr);
+
+// mesh3GenMeshData that also gives, for every polygon j + 1 of the result, the
+// index of the input triangle it was built from (source[j]), so that maps
+// stay right when degenerate or conflicting triangles are left out.
+int mesh3GenMeshDataSource(std::int32_t ntri, double* tri, MeshData* out, std::vector<std::int32_t>* source);
