@@ -55,6 +55,23 @@ TEST(FaceStage, PolygonsTakeTheSegmentsOfTheirTriangles) {
   }
 }
 
+TEST(FaceStage, DenserMeshKeepsTheSegmentsOfTheSourceTriangles) {
+  TempDir dir;
+  writeFile(dir.file("seg.obj"), kStrip);
+  FaceHolder h;
+  const std::int32_t dense = 4;
+  EXPECT_EQ(superMainFaceMeshGenerator(dir.file("seg.obj").c_str(), GenPara{}, &dense, &h.f),
+            loftgen::kStatusNotBuilt);
+  ASSERT_EQ(h.f.numlp, 17);
+  int left = 0, right = 0;
+  for (std::int32_t k = 1; k < h.f.numlp; ++k) {
+    left += h.f.segment[static_cast<std::size_t>(k)] == 3;
+    right += h.f.segment[static_cast<std::size_t>(k)] == 5;
+  }
+  EXPECT_EQ(left, 8);
+  EXPECT_EQ(right, 8);
+}
+
 TEST(FaceStage, CapacitiesAndReaderFailures) {
   struct Case { const char* what; std::string text; int status; };
   const Case cases[] = {

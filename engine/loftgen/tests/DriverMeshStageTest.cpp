@@ -66,6 +66,18 @@ TEST(MeshStage, DefaultLevelsDetectSharpEdgesAndSucceed) {
   EXPECT_EQ(stage.m.numvx, 8);
 }
 
+TEST(MeshStage, DenseLevelsMultiplyThePolygons) {
+  struct Case { std::int32_t level; std::int32_t polygons; };
+  for (const Case& c : {Case{4, 48}, Case{16, 192}, Case{17, 768}}) {
+    ParamSet p = plainParams();
+    p.super.denselevel = c.level;
+    std::vector<double> tri = meshfix::cube(1.0);
+    MeshHolder stage;
+    ASSERT_EQ(superMainMeshGenerator(12, tri.data(), p.sys, p.seg, p.super, &stage.m), 0) << c.level;
+    EXPECT_EQ(stage.m.numlp - 1, c.polygons) << c.level;
+  }
+}
+
 TEST(MeshStage, ScalingActsOnTheBuiltMesh) {
   ParamSet p = plainParams();
   p.super.scaling = 1;

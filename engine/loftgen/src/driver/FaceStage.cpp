@@ -11,6 +11,7 @@
 #include "driver/SegObj.h"
 #include "driver/TraceLog.h"
 #include "meshprep/MeshBuild.h"
+#include "meshprep/Subdivision.h"
 
 namespace {
 
@@ -125,15 +126,27 @@ int generate(const char* meshFile, const GenPara& gen, std::int32_t denselevel, 
   }
   const auto kept = static_cast<std::int32_t>(keptSegments.size());
 
-  if (denselevel != 0) return zmainNotBuilt("mesh3GenMultiMeshDataIndex");
-  std::vector<double> build = corners;  // the build compacts its list in place
-  status = mesh3GenMeshData(kept, build.data(), &face->mesh);
+  std::vector<double> build = corners;  // the builds compact their list in place
+  std::vector<std::int32_t> source;
+  if (denselevel != 0) {
+    source.assign(64 * static_cast<std::size_t>(kept) + 1, 0);
+    status = mesh3GenMultiMeshDataIndex(kept, build.data(), denselevel, &face->mesh, source.data());
+  } else {
+    status = mesh3GenMeshData(kept, build.data(), &face->mesh);
+  }
   if (status != 0) return status;
   if (face->mesh.numlp > face->maxlp) {
     dbgSnapMessage("error: built mesh exceeds the polygon capacity", true);
     return 3;
   }
-  mapSegments(corners, keptSegments, kept, face);
+  if (denselevel != 0) {
+    for (std::int32_t k = 1; k < face->mesh.numlp; ++k) {
+      const std::int32_t t = source[static_cast<std::size_t>(k - 1)];
+      face->segment[static_cast<std::size_t>(k)] = (t >= 0 && t < kept) ? keptSegments[static_cast<std::size_t>(t)] : 0;
+    }
+  } else {
+    mapSegments(corners, keptSegments, kept, face);
+  }
   face->numlp = face->mesh.numlp;
   face->numvx = face->mesh.numvx;
   dbgSnapInt("numlp=", face->numlp);

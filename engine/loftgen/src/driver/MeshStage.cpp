@@ -8,6 +8,7 @@
 #include "driver/TraceLog.h"
 #include "meshprep/MeshBuild.h"
 #include "meshprep/SharpEdge.h"
+#include "meshprep/Subdivision.h"
 
 namespace {
 
@@ -21,8 +22,7 @@ int buildMesh(std::int32_t ntri, double* tri, const SysPara& sys, const SegPara&
 
   int status = 0;
   if (super.denselevel != 0) {
-    // Denser meshes by level are not part of this build yet.
-    status = zmainNotBuilt("mesh3GenMultiMeshDatah");
+    status = mesh3GenMultiMeshDatah(ntri, tri, super.denselevel, super.maxmeanlen, mesh);
   } else {
     status = mesh3GenMeshData(ntri, tri, mesh);
   }
