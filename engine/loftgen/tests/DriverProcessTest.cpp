@@ -85,17 +85,25 @@ TEST(EngineProcess, StlRoadEndsAtTheFirstStageNotBuilt) {
 
 TEST(EngineProcess, CubeIsBuiltAndTheRunEndsAtThePipeline) {
   TempDir dir;
-  // Model type 10 switches sharp-edge detection off.
-  writeFile(dir.file("reverse.txt"), "filename=cube.stl\nmodeltype=10\n");
+  writeFile(dir.file("reverse.txt"), "filename=cube.stl\ndebugflagon=30101\n");
   const std::vector<double> cube = meshfix::cube(10.0);
   writeFile(dir.file("cube.stl"), binaryStl(std::vector<float>(cube.begin(), cube.end()), 12));
   const ProcessRun r = runProgram(dir, {});
   EXPECT_EQ(r.exit, loftgen::kStatusNotBuilt);
-  EXPECT_EQ(r.err, "not built: superMainSurfGenerator\n");
+  EXPECT_EQ(r.err.rfind("not built: ", 0), 0u) << r.err;
+  EXPECT_EQ(drivertest::lines(r.err).size(), 1u) << r.err;
+  // Point 1 of the entry, then the pipeline's first points.
   const auto progress = drivertest::lines(readFile(dir.file("reverse_progress.txt")));
-  ASSERT_EQ(progress.size(), 2u);
-  EXPECT_EQ(progress[1].rfind("TRACE@00010", 0), 0u) << progress[1];  // point 1, short-run table
+  ASSERT_GE(progress.size(), 4u);
+  EXPECT_EQ(progress[1].rfind("TRACE@00010", 0), 0u) << progress[1];  // short-run table
   EXPECT_NE(progress[1].find("  Main   1"), std::string::npos) << progress[1];
+  EXPECT_EQ(progress[2].rfind("TRACE@00020", 0), 0u) << progress[2];
+  EXPECT_NE(progress[2].find("  superMainSurfGenerator   1"), std::string::npos) << progress[2];
+  EXPECT_NE(progress[3].find("  superMainSurfGenerator   2"), std::string::npos) << progress[3];
+  EXPECT_EQ(progress.back().find("END"), std::string::npos);
+  const std::string log = readFile(dir.file("reverse.log"));
+  EXPECT_NE(log.find("*superMainMeshGenerator*  1\t<initvx=>           8\n"), std::string::npos);
+  EXPECT_NE(log.find("*superMainSurfGenerator*  1\t<maxsurf=>           0\n"), std::string::npos);
 }
 
 TEST(EngineProcess, SetNameComesFromTheControlFileName) {

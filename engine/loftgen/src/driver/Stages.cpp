@@ -3,6 +3,7 @@
 #include "driver/FaceStage.h"
 #include "driver/MeshStage.h"
 #include "driver/NotBuilt.h"
+#include "driver/SurfacePipeline.h"
 #include "meshprep/MeshData.h"
 
 // Stages that are not part of this build report themselves as not built
@@ -29,9 +30,24 @@ int zmainGenerateFaceMesh(const char* meshFile, const ParamSet& params, InputMes
   return superMainFaceMeshGenerator(meshFile, params.gen, &params.super.denselevel, &holder->face);
 }
 
-int zmainRunPipeline(InputMesh*, const ParamSet& params, RunBuffers*) {
-  return zmainNotBuilt(params.sys.layout == 1 ? "superMainFaceGenerator"
-                                              : "superMainSurfGenerator");
+int zmainRunPipeline(InputMesh* holder, const ParamSet& p, RunBuffers* run) {
+  if (p.sys.layout == 1) return zmainNotBuilt("superMainFaceGenerator");
+  run->surfaceArray.resize(run->surfFlags.size());
+  const int status = superMainSurfGenerator(
+      holder->mesh, p.sys, p.gen, p.seg, p.shape, p.super, p.spara, p.sub, run->maxsurf,
+      &run->nsurf, run->surfFlags.data(), run->surfaceArray.data(), run->maxsurf,
+      &run->shapeCount, run->shapes.data(), run->surfaces.data());
+  mesh3FreMeshData(&holder->mesh);
+  return status;
+}
+
+void zmainFreeSurfaces(RunBuffers* run) {
+  for (std::int32_t i = 1; i <= run->nsurf && i < static_cast<std::int32_t>(run->surfaceArray.size()); ++i) {
+    Tbsf& s = run->surfaceArray[static_cast<std::size_t>(i)];
+    if (run->surfFlags[static_cast<std::size_t>(i)] && s.mu != 0 && s.mv != 0 && s.nouter != 0)
+      cagdFreTbsf(&s);
+  }
+  run->surfaceArray.clear();
 }
 
 int zmainExportIges(const ParamSet&, const RunBuffers&) {
