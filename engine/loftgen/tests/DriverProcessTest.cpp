@@ -74,10 +74,14 @@ TEST(EngineProcess, StlRoadEndsAtTheFirstStageNotBuilt) {
   const ProcessRun r = runProgram(dir, {});
   EXPECT_EQ(r.exit, loftgen::kStatusNotBuilt);
   EXPECT_NE(r.err.find("not built: "), std::string::npos) << r.err;
-  const std::string log = readFile(dir.file("reverse.log"));
-  EXPECT_NE(log.find("/////Start LogPrint"), std::string::npos);
-  EXPECT_NE(log.find("not built: "), std::string::npos);
-  EXPECT_EQ(log.find("/////End LogPrint"), std::string::npos);
+  // Without "debugflagon=" the log holds the start line, the not-built line
+  // and the failed frame's error and end lines; no run-end line.
+  const auto log = drivertest::lines(readFile(dir.file("reverse.log")));
+  ASSERT_EQ(log.size(), 5u);
+  EXPECT_EQ(log[1].rfind("/////Start LogPrint", 0), 0u);
+  EXPECT_EQ(log[2].rfind("not built: ", 0), 0u);
+  EXPECT_EQ(log[3], "***********Error occured  superMainSurfGenerator         120");
+  EXPECT_EQ(log[4].rfind("*superMainSurfGenerator*  1  End\t", 0), 0u);
   const std::string progress = readFile(dir.file("reverse_progress.txt"));
   EXPECT_EQ(progress.rfind("START\t", 0), 0u);
   EXPECT_EQ(progress.find("END"), std::string::npos);
@@ -85,7 +89,7 @@ TEST(EngineProcess, StlRoadEndsAtTheFirstStageNotBuilt) {
 
 TEST(EngineProcess, CubeIsBuiltAndTheRunEndsAtThePipeline) {
   TempDir dir;
-  writeFile(dir.file("reverse.txt"), "filename=cube.stl\ndebugflagon=30101\n");
+  writeFile(dir.file("reverse.txt"), "filename=cube.stl\ndebugflagon=30101\ndebugflagon=26101\n");
   const std::vector<double> cube = meshfix::cube(10.0);
   writeFile(dir.file("cube.stl"), binaryStl(std::vector<float>(cube.begin(), cube.end()), 12));
   const ProcessRun r = runProgram(dir, {});
@@ -104,6 +108,8 @@ TEST(EngineProcess, CubeIsBuiltAndTheRunEndsAtThePipeline) {
   const std::string log = readFile(dir.file("reverse.log"));
   EXPECT_NE(log.find("*superMainMeshGenerator*  1\t<initvx=>           8\n"), std::string::npos);
   EXPECT_NE(log.find("*superMainSurfGenerator*  1\t<maxsurf=>           0\n"), std::string::npos);
+  EXPECT_NE(log.find("*zmainSnapSysParam*  1\t<syslevel=>           8\n"), std::string::npos);
+  EXPECT_NE(log.find("*superSnapMeshData*  1\t<npoly=>          12\n"), std::string::npos);
 }
 
 TEST(EngineProcess, SetNameComesFromTheControlFileName) {
