@@ -76,6 +76,7 @@ TEST(FaceStage, CapacitiesAndReaderFailures) {
   struct Case { const char* what; std::string text; int status; };
   const Case cases[] = {
       {"vertices but no faces", "v 0 0 0\nv 1 0 0\n", 2},
+      {"empty file", "", 2},
       {"node outside the vertices", kStrip + "# node 9\n", 4},
       {"face in another form", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", loftgen::kStatusObjBadFace},
   };

@@ -85,8 +85,10 @@ int generate(const char* meshFile, const GenPara& gen, std::int32_t denselevel, 
     dbgSnapMessage("error: more faces than the polygon capacity", true);
     return 1;
   }
-  if (nv > maxvx) {
-    dbgSnapMessage("error: more vertices than the vertex capacity (a file without faces?)", true);
+  if (nv > maxvx || nt == 0) {
+    dbgSnapMessage(nt == 0 ? "error: segmented OBJ has no faces"
+                           : "error: more vertices than the vertex capacity",
+                   true);
     return 2;
   }
   srfitAlcFaceMesh(static_cast<std::int32_t>(maxlp), static_cast<std::int32_t>(maxvx), face);
