@@ -31,8 +31,17 @@ int zmainGenerateFaceMesh(const char* meshFile, const ParamSet& params, InputMes
 }
 
 int zmainRunPipeline(InputMesh* holder, const ParamSet& p, RunBuffers* run) {
-  if (p.sys.layout == 1) return zmainNotBuilt("superMainFaceGenerator");
   run->surfaceArray.resize(run->surfFlags.size());
+  if (p.sys.layout == 1) {
+    FaceMesh& f = holder->face;
+    const int status = superMainFaceGenerator(
+        f.mesh, f.node.data(), f.boundary.data(), f.segment.data(), p.sys, p.gen, p.seg, p.shape,
+        p.super, p.spara, p.sub, run->maxsurf, &run->nsurf, run->surfFlags.data(),
+        run->surfaceArray.data(), run->maxsurf, &run->shapeCount, run->shapes.data(),
+        run->surfaces.data());
+    srfitFreFaceMesh(&f);
+    return status;
+  }
   const int status = superMainSurfGenerator(
       holder->mesh, p.sys, p.gen, p.seg, p.shape, p.super, p.spara, p.sub, run->maxsurf,
       &run->nsurf, run->surfFlags.data(), run->surfaceArray.data(), run->maxsurf,

@@ -9,10 +9,11 @@
 namespace {
 
 constexpr std::int32_t kFrame = 30101;
-constexpr const char* kStage = "superMainSurfGenerator";
 
-int run(const MeshData& mesh, const SysPara& sys, const SegPara& seg, const SuperPara& super,
-        std::int32_t maxsurf, std::int32_t maxshapes) {
+// Steps shared by both pipelines up to the preparation stages this build does
+// not have yet.
+int run(const char* kStage, const MeshData& mesh, const SysPara& sys, const SegPara& seg,
+        const SuperPara& super, std::int32_t maxsurf, std::int32_t maxshapes) {
   dbgProgress(2, kStage, 1);
   dbgSnapInt("maxsurf=", maxsurf);
   dbgSnapInt("maxshapes=", maxshapes);
@@ -50,10 +51,26 @@ int superMainSurfGenerator(const MeshData& mesh, SysPara sys, GenPara, SegPara s
                            SuperPara super, SmoothPara, SubPara, std::int32_t maxsurf,
                            std::int32_t* nsurf, unsigned char*, Tbsf*, std::int32_t maxshapes,
                            std::int32_t* shapeCount, ShapeAttribute*, SurfaceAttribute*) {
-  dbgSnapStart(kFrame, kStage);
+  const char* stage = "superMainSurfGenerator";
+  dbgSnapStart(kFrame, stage);
   *nsurf = 0;
   *shapeCount = 0;
-  const int status = run(mesh, sys, seg, super, maxsurf, maxshapes);
+  const int status = run(stage, mesh, sys, seg, super, maxsurf, maxshapes);
+  if (status != 0) dbgSnapError(kFrame, status);
+  dbgSnapEnd();
+  return status;
+}
+
+int superMainFaceGenerator(const MeshData& mesh, const unsigned char*, const unsigned char*,
+                           const std::int32_t*, SysPara sys, GenPara, SegPara seg, GenShape,
+                           SuperPara super, SmoothPara, SubPara, std::int32_t maxsurf,
+                           std::int32_t* nsurf, unsigned char*, Tbsf*, std::int32_t maxshapes,
+                           std::int32_t* shapeCount, ShapeAttribute*, SurfaceAttribute*) {
+  const char* stage = "superMainFaceGenerator";
+  dbgSnapStart(kFrame, stage);
+  *nsurf = 0;
+  *shapeCount = 0;
+  const int status = run(stage, mesh, sys, seg, super, maxsurf, maxshapes);
   if (status != 0) dbgSnapError(kFrame, status);
   dbgSnapEnd();
   return status;

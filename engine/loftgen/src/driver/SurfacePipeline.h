@@ -17,3 +17,14 @@ int superMainSurfGenerator(const MeshData& mesh, SysPara sys, GenPara gen, SegPa
                            std::int32_t maxsurf, std::int32_t* nsurf, unsigned char* surfFlags,
                            Tbsf* surfaces, std::int32_t maxshapes, std::int32_t* shapeCount,
                            ShapeAttribute* shapes, SurfaceAttribute* surfaceAttributes);
+
+// Face pipeline: the surface pipeline on a pre-segmented mesh, with the
+// face-node and segment-boundary flags per vertex and the segment number per
+// polygon of the face-mode input stage.
+int superMainFaceGenerator(const MeshData& mesh, const unsigned char* nodeFlags,
+                           const unsigned char* boundaryFlags, const std::int32_t* segments,
+                           SysPara sys, GenPara gen, SegPara seg, GenShape shape, SuperPara super,
+                           SmoothPara spara, SubPara sub, std::int32_t maxsurf,
+                           std::int32_t* nsurf, unsigned char* surfFlags, Tbsf* surfaces,
+                           std::int32_t maxshapes, std::int32_t* shapeCount,
+                           ShapeAttribute* shapes, SurfaceAttribute* surfaceAttributes);
