@@ -63,15 +63,21 @@ TEST(PipelineDrivers, ReportTheirFirstPointsAndStopAtTheFirstMissingStage) {
     EXPECT_EQ(nshape, 0);
     dbgSnapReset();
     const auto progress = lines(readFile(dir.file("p.txt")));
-    ASSERT_EQ(progress.size(), 3u) << c.stage;
-    EXPECT_NE(progress[1].find(std::string("  ") + c.stage + "   1"), std::string::npos);
-    EXPECT_EQ(progress[1].rfind("TRACE@00020", 0), 0u);
-    EXPECT_NE(progress[2].find(std::string("  ") + c.stage + "   2"), std::string::npos);
+    // Points 2 to 5 with stages 1 to 4 (short-run table: 20, 30, 40, 50).
+    ASSERT_EQ(progress.size(), 5u) << c.stage;
+    for (int k = 1; k <= 4; ++k) {
+      EXPECT_NE(progress[static_cast<std::size_t>(k)].find(std::string("  ") + c.stage + "   " +
+                                                           std::to_string(k)),
+                std::string::npos)
+          << progress[static_cast<std::size_t>(k)];
+      EXPECT_EQ(progress[static_cast<std::size_t>(k)].rfind("TRACE@000" + std::to_string(10 * (k + 1)), 0), 0u);
+    }
     const std::string log = readFile(dir.file("p.log"));
     const std::string frame = std::string("*") + c.stage + "*  1\t";
     for (const char* value : {"<maxsurf=>           4\n", "<super.simpleflg=>           2\n",
                               "<initlp=>          13\n", "<inited=>          18\n",
-                              "<initvx=>           8\n"})
+                              "<initvx=>           8\n", "<numlp=>          13\n",
+                              "<numvx=>           8\n"})
       EXPECT_NE(log.find(frame + value), std::string::npos) << c.stage << " " << value;
     EXPECT_NE(log.find(std::string("***********Error occured  ") + c.stage + "         120\n"),
               std::string::npos);
