@@ -85,4 +85,43 @@ TEST(PipelineDrivers, ReportTheirFirstPointsAndStopAtTheFirstMissingStage) {
   mesh3FreMeshData(&mesh);
 }
 
+TEST(PipelineDrivers, RegionStepsReportPointFortyFiveAfterTheRegions) {
+  std::vector<double> tri = meshfix::cube(1.0);
+  MeshData mesh{};
+  ASSERT_EQ(mesh3GenMeshData(12, tri.data(), &mesh), 0);
+  std::vector<std::int32_t> map(13);
+  for (std::int32_t i = 0; i < 13; ++i) map[static_cast<std::size_t>(i)] = i;
+  const std::vector<unsigned char> flags(19, 0);
+  std::vector<ShapeAttribute> shapes(4);
+  std::vector<SurfaceAttribute> attrs(4);
+  struct Case { std::int32_t segflg, optmzflg; int status; bool point45; };
+  for (const Case& c : {Case{9, 0, loftgen::kStatusNotBuilt, true},
+                        Case{9, 1, loftgen::kStatusNotBuilt, true},
+                        Case{8, 0, loftgen::kStatusNotBuilt, false}}) {
+    TempDir dir;
+    dbgSnapOpen(dir.file("p.txt").c_str(), dir.file("p.log").c_str());
+    dbgSetProgressWeight(0.0);
+    ParamSet p{};
+    zmainSetLevelParam(8, 0, 0, 0, &p.sys, &p.gen, &p.shape, &p.seg, &p.spara, &p.super, &p.sub,
+                       &p.out);
+    p.sys.segflg = c.segflg;
+    p.super.optmzflg = c.optmzflg;
+    std::int32_t shapeCount = -1;
+    std::vector<std::int32_t> labels(1, 77);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(superMainRegionSteps("superMainSurfGenerator", mesh, mesh, map.data(), PolyMap{},
+                                   flags.data(), p.sys, p.gen, p.seg, p.shape, p.super, p.spara,
+                                   p.sub, 4, 4, &shapeCount, shapes.data(), attrs.data(), &labels),
+              c.status);
+    testing::internal::GetCapturedStderr();
+    dbgSnapReset();
+    const std::string progress = readFile(dir.file("p.txt"));
+    EXPECT_EQ(progress.find("TRACE@00650") != std::string::npos, c.point45) << c.segflg;
+    if (c.point45) {
+      EXPECT_EQ(labels, std::vector<std::int32_t>(13, 0));  // no generator: no region
+    }
+  }
+  mesh3FreMeshData(&mesh);
+}
+
 }  // namespace

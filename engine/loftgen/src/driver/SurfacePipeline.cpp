@@ -1,8 +1,10 @@
 #include "driver/SurfacePipeline.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "driver/NotBuilt.h"
+#include "driver/RegionStages.h"
 #include "driver/TraceLog.h"
 #include "meshprep/PolygonProp.h"
 #include "meshprep/PrepDriver.h"
@@ -43,9 +45,15 @@ std::vector<unsigned char> edgeFlagBytes(const std::vector<unsigned char>& marks
   return flags;
 }
 
+// Geometric properties of the working mesh: part of mesh preparation that
+// this build does not have yet.
+int geometricProp() { return zmainNotBuilt("superCalcGeometricProp"); }
+
 // Steps shared by both pipelines up to the stages this build does not have.
-int run(const char* kStage, const MeshData& mesh, const SysPara& sys, const SegPara& seg,
-        const SuperPara& super, SmoothPara spara, std::int32_t maxsurf, std::int32_t maxshapes) {
+int run(const char* kStage, const MeshData& mesh, const SysPara& sys, const GenPara& gen,
+        const SegPara& seg, const GenShape& shape, const SuperPara& super, SmoothPara spara,
+        const SubPara& sub, std::int32_t maxsurf, std::int32_t maxshapes,
+        std::int32_t* shapeCount, ShapeAttribute* shapes, SurfaceAttribute* surfaceAttributes) {
   dbgProgress(2, kStage, 1);
   dbgSnapInt("maxsurf=", maxsurf);
   dbgSnapInt("maxshapes=", maxshapes);
@@ -98,35 +106,83 @@ int run(const char* kStage, const MeshData& mesh, const SysPara& sys, const SegP
   const std::vector<unsigned char> workFlags = edgeFlagBytes(workMarks);
   status = srfitAlcPolyMap(work.working.numlp, &work.polyMap);
   if (status != 0) return status;
-  return zmainNotBuilt("superCalcGeometricProp");
+  status = geometricProp();
+  if (status != 0) return status;
+  dbgProgress(6, kStage, 4);
+  return superMainRegionSteps(kStage, mesh, work.working, polygonMap.data(), work.polyMap,
+                              workFlags.data(), sys, gen, seg, shape, super, spara, sub, maxsurf,
+                              maxshapes, shapeCount, shapes, surfaceAttributes);
 }
 
 }  // namespace
 
-int superMainSurfGenerator(const MeshData& mesh, SysPara sys, GenPara, SegPara seg, GenShape,
-                           SuperPara super, SmoothPara spara, SubPara, std::int32_t maxsurf,
-                           std::int32_t* nsurf, unsigned char*, Tbsf*, std::int32_t maxshapes,
-                           std::int32_t* shapeCount, ShapeAttribute*, SurfaceAttribute*) {
+int superMainRegionSteps(const char* stage, const MeshData& input, const MeshData& working,
+                         const std::int32_t* polygonMap, const PolyMap& polyMap,
+                         const unsigned char* workFlags, const SysPara& sys, const GenPara& gen,
+                         const SegPara& seg, const GenShape& shape, const SuperPara& super,
+                         const SmoothPara& spara, const SubPara& sub, std::int32_t maxsurf,
+                         std::int32_t maxshapes, std::int32_t* shapeCount, ShapeAttribute* shapes,
+                         SurfaceAttribute* surfaceAttributes, std::vector<std::int32_t>* inputLabels) {
+  // Region generation on the working mesh.
+  std::vector<unsigned char> regionFlags(static_cast<std::size_t>(maxsurf > 0 ? maxsurf : 1), 0);
+  std::vector<std::int32_t> workLabels(static_cast<std::size_t>(working.numlp > 0 ? working.numlp : 1), 0);
+  std::int32_t regions = 0;
+  int status = superMainGenRegion(working, sub, polyMap, workFlags, sys, gen, seg, shape, super,
+                                  spara, maxsurf, &regions, regionFlags.data(), workLabels.data(),
+                                  maxshapes, shapeCount, shapes, surfaceAttributes);
+  if (status != 0) return status;
+
+  // Labels back on the input mesh: through the polygon map when the working
+  // mesh was simplified, else as they are (the numbering is the same).
+  std::vector<std::int32_t> labels(static_cast<std::size_t>(input.numlp > 0 ? input.numlp : 1), 0);
+  if (super.optmzflg > 0) {
+    for (std::int32_t i = 1; i < input.numlp; ++i) {
+      const std::int32_t w = polygonMap[i];
+      labels[static_cast<std::size_t>(i)] = (w > 0 && w < working.numlp) ? workLabels[static_cast<std::size_t>(w)] : 0;
+    }
+  } else {
+    const std::size_t n = std::min(labels.size(), workLabels.size());
+    std::copy(workLabels.begin(), workLabels.begin() + static_cast<std::ptrdiff_t>(n), labels.begin());
+  }
+  dbgProgress(45, stage, 5);
+  if (inputLabels) *inputLabels = labels;
+
+  // Simple surfaces of the regions on the input mesh.
+  SimpleSurface simple{};
+  status = srfit3AlcSimpleSurface(regions, &simple);
+  if (status == 0) status = zmainNotBuilt("superMainGenSimpleSurface");
+  srfit3FreSimpleSurface(&simple);
+  return status;
+}
+
+int superMainSurfGenerator(const MeshData& mesh, SysPara sys, GenPara gen, SegPara seg,
+                           GenShape shape, SuperPara super, SmoothPara spara, SubPara sub,
+                           std::int32_t maxsurf, std::int32_t* nsurf, unsigned char*, Tbsf*,
+                           std::int32_t maxshapes, std::int32_t* shapeCount,
+                           ShapeAttribute* shapes, SurfaceAttribute* surfaceAttributes) {
   const char* stage = "superMainSurfGenerator";
   dbgSnapStart(kFrame, stage);
   *nsurf = 0;
   *shapeCount = 0;
-  const int status = run(stage, mesh, sys, seg, super, spara, maxsurf, maxshapes);
+  const int status = run(stage, mesh, sys, gen, seg, shape, super, spara, sub, maxsurf, maxshapes,
+                         shapeCount, shapes, surfaceAttributes);
   if (status != 0) dbgSnapError(kFrame, status);
   dbgSnapEnd();
   return status;
 }
 
 int superMainFaceGenerator(const MeshData& mesh, const unsigned char*, const unsigned char*,
-                           const std::int32_t*, SysPara sys, GenPara, SegPara seg, GenShape,
-                           SuperPara super, SmoothPara spara, SubPara, std::int32_t maxsurf,
-                           std::int32_t* nsurf, unsigned char*, Tbsf*, std::int32_t maxshapes,
-                           std::int32_t* shapeCount, ShapeAttribute*, SurfaceAttribute*) {
+                           const std::int32_t*, SysPara sys, GenPara gen, SegPara seg,
+                           GenShape shape, SuperPara super, SmoothPara spara, SubPara sub,
+                           std::int32_t maxsurf, std::int32_t* nsurf, unsigned char*, Tbsf*,
+                           std::int32_t maxshapes, std::int32_t* shapeCount,
+                           ShapeAttribute* shapes, SurfaceAttribute* surfaceAttributes) {
   const char* stage = "superMainFaceGenerator";
   dbgSnapStart(kFrame, stage);
   *nsurf = 0;
   *shapeCount = 0;
-  const int status = run(stage, mesh, sys, seg, super, spara, maxsurf, maxshapes);
+  const int status = run(stage, mesh, sys, gen, seg, shape, super, spara, sub, maxsurf, maxshapes,
+                         shapeCount, shapes, surfaceAttributes);
   if (status != 0) dbgSnapError(kFrame, status);
   dbgSnapEnd();
   return status;

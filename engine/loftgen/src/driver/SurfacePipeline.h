@@ -5,11 +5,13 @@
 // is a stage function.
 
 #include <cstdint>
+#include <vector>
 
 #include "driver/ControlFile.h"
 #include "driver/ParamRecords.h"
 #include "kernel/Records.h"
 #include "meshprep/MeshData.h"
+#include "meshprep/SegmentSets.h"
 
 // Returns 0, or the first non-zero status of a step, unchanged.
 int superMainSurfGenerator(const MeshData& mesh, SysPara sys, GenPara gen, SegPara seg,
@@ -28,3 +30,16 @@ int superMainFaceGenerator(const MeshData& mesh, const unsigned char* nodeFlags,
                            std::int32_t* nsurf, unsigned char* surfFlags, Tbsf* surfaces,
                            std::int32_t maxshapes, std::int32_t* shapeCount,
                            ShapeAttribute* shapes, SurfaceAttribute* surfaceAttributes);
+
+// Steps of both pipelines from region generation on: regions of the working
+// mesh, their labels carried back to the input mesh (through the polygon map
+// when "super.optmzflg" is positive), progress point 45, then the simple
+// surfaces. inputLabels (may be null) receives the input labels.
+int superMainRegionSteps(const char* stage, const MeshData& input, const MeshData& working,
+                         const std::int32_t* polygonMap, const PolyMap& polyMap,
+                         const unsigned char* workFlags, const SysPara& sys, const GenPara& gen,
+                         const SegPara& seg, const GenShape& shape, const SuperPara& super,
+                         const SmoothPara& spara, const SubPara& sub, std::int32_t maxsurf,
+                         std::int32_t maxshapes, std::int32_t* shapeCount, ShapeAttribute* shapes,
+                         SurfaceAttribute* surfaceAttributes,
+                         std::vector<std::int32_t>* inputLabels = nullptr);
