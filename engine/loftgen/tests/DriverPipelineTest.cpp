@@ -111,7 +111,7 @@ TEST(PipelineDrivers, RegionStepsReportPointFortyFiveAfterTheRegions) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(superMainRegionSteps("superMainSurfGenerator", mesh, mesh, map.data(), PolyMap{},
                                    flags.data(), p.sys, p.gen, p.seg, p.shape, p.super, p.spara,
-                                   p.sub, 4, 4, &shapeCount, shapes.data(), attrs.data(), &labels),
+                                   p.sub, 4, 4, &shapeCount, shapes.data(), attrs.data(), nullptr, &labels),
               c.status);
     testing::internal::GetCapturedStderr();
     dbgSnapReset();

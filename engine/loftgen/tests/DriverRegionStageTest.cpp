@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DriverTestSupport.h"
@@ -93,6 +94,33 @@ TEST(RegionStage, GenerationLevelsAndDebugFiles) {
       EXPECT_TRUE(std::filesystem::exists(c.file)) << c.file;
     }
     EXPECT_FALSE(std::filesystem::exists("region.stl"));
+  }
+  mesh3FreMeshData(&mesh);
+}
+
+TEST(RegionStage, FaceModeRegionsNeedGenerationLevelEight) {
+  std::vector<double> tri = meshfix::cube(1.0);
+  MeshData mesh{};
+  ASSERT_EQ(mesh3GenMeshData(12, tri.data(), &mesh), 0);
+  const std::vector<std::int32_t> segments(static_cast<std::size_t>(mesh.numlp), 1);
+  for (auto [segflg, status] : {std::pair{8, loftgen::kStatusNotBuilt}, std::pair{7, 0}}) {
+    ParamSet p = defaults();
+    p.sys.segflg = segflg;
+    std::vector<unsigned char> flags(4, 7);
+    std::vector<std::int32_t> labels(static_cast<std::size_t>(mesh.numlp), 5);
+    std::vector<ShapeAttribute> shapes(4);
+    std::vector<SurfaceAttribute> attrs(4);
+    std::int32_t regions = -1, shapeCount = -1;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(superMainGenFaceRegion(mesh, p.sub, PolyMap{}, nullptr, p.sys, p.gen, p.seg, p.shape,
+                                     p.super, p.spara, 4, segments.data(), &regions, flags.data(),
+                                     labels.data(), 4, &shapeCount, shapes.data(), attrs.data()),
+              status)
+        << segflg;
+    const bool named =
+        testing::internal::GetCapturedStderr().find("super4GenInitFixedRegion") != std::string::npos;
+    EXPECT_EQ(named, status != 0) << segflg;
+    EXPECT_EQ(regions, 0);
   }
   mesh3FreMeshData(&mesh);
 }

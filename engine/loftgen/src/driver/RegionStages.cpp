@@ -54,10 +54,12 @@ namespace {
 
 constexpr std::int32_t kFrame = 29105;
 
-int generate(const MeshData& mesh, const SysPara& sys, const GenShape& shape, const SegPara& seg,
-             std::int32_t maxsurf, std::int32_t* regionCount, unsigned char* regionFlags,
-             std::int32_t* labels, std::int32_t maxshapes, std::int32_t* shapeCount,
-             ShapeAttribute* shapes, SurfaceAttribute* surfaceAttributes) {
+// faceMode: regions come from the given segments instead of region growing.
+int generate(bool faceMode, const MeshData& mesh, const SysPara& sys, const GenShape& shape,
+             const SegPara& seg, std::int32_t maxsurf, std::int32_t* regionCount,
+             unsigned char* regionFlags, std::int32_t* labels, std::int32_t maxshapes,
+             std::int32_t* shapeCount, ShapeAttribute* shapes,
+             SurfaceAttribute* surfaceAttributes) {
   if (maxsurf > 0) {
     std::memset(regionFlags, 0, static_cast<std::size_t>(maxsurf));
     for (std::int32_t i = 0; i < maxsurf; ++i) surfaceAttributes[i] = SurfaceAttribute{};
@@ -72,7 +74,9 @@ int generate(const MeshData& mesh, const SysPara& sys, const GenShape& shape, co
   // The region generators and the merging belong to segmentation, which
   // this build does not have yet; generation levels 9 and above have none.
   int status = 0;
-  if (sys.segflg <= 5) status = zmainNotBuilt("srfit3GenRegion");
+  if (faceMode) {
+    if (sys.segflg == 8) status = zmainNotBuilt("super4GenInitFixedRegion");
+  } else if (sys.segflg <= 5) status = zmainNotBuilt("srfit3GenRegion");
   else if (sys.segflg == 6) status = zmainNotBuilt("superGenRegion");
   else if (sys.segflg == 7) status = zmainNotBuilt("superGenInitRegion");
   else if (sys.segflg == 8) status = zmainNotBuilt("super4GenInitRegion");
@@ -95,8 +99,22 @@ int superMainGenRegion(const MeshData& mesh, SubPara, const PolyMap&, const unsi
                        std::int32_t* shapeCount, ShapeAttribute* shapes,
                        SurfaceAttribute* surfaceAttributes) {
   dbgSnapStart(kFrame, "superMainGenRegion");
-  const int status = generate(mesh, sys, shape, seg, maxsurf, regionCount, regionFlags, labels,
-                              maxshapes, shapeCount, shapes, surfaceAttributes);
+  const int status = generate(false, mesh, sys, shape, seg, maxsurf, regionCount, regionFlags,
+                              labels, maxshapes, shapeCount, shapes, surfaceAttributes);
+  if (status != 0) dbgSnapError(kFrame, status);
+  dbgSnapEnd();
+  return status;
+}
+
+int superMainGenFaceRegion(const MeshData& mesh, SubPara, const PolyMap&, const unsigned char*,
+                           SysPara sys, GenPara, SegPara seg, GenShape shape, SuperPara,
+                           SmoothPara, std::int32_t maxsurf, const std::int32_t*,
+                           std::int32_t* regionCount, unsigned char* regionFlags,
+                           std::int32_t* labels, std::int32_t maxshapes, std::int32_t* shapeCount,
+                           ShapeAttribute* shapes, SurfaceAttribute* surfaceAttributes) {
+  dbgSnapStart(kFrame, "superMainGenFaceRegion");
+  const int status = generate(true, mesh, sys, shape, seg, maxsurf, regionCount, regionFlags,
+                              labels, maxshapes, shapeCount, shapes, surfaceAttributes);
   if (status != 0) dbgSnapError(kFrame, status);
   dbgSnapEnd();
   return status;

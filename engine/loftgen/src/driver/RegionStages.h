@@ -35,3 +35,13 @@ int superMainGenRegion(const MeshData& mesh, SubPara sub, const PolyMap& map,
                        std::int32_t* regionCount, unsigned char* regionFlags,
                        std::int32_t* labels, std::int32_t maxshapes, std::int32_t* shapeCount,
                        ShapeAttribute* shapes, SurfaceAttribute* surfaceAttributes);
+
+// Region stage of face mode: the segments of the input polygons become the
+// regions of the working mesh ("sys.segflg" 8; other values give none).
+int superMainGenFaceRegion(const MeshData& mesh, SubPara sub, const PolyMap& map,
+                           const unsigned char* edgeFlags, SysPara sys, GenPara gen, SegPara seg,
+                           GenShape shape, SuperPara super, SmoothPara spara,
+                           std::int32_t maxsurf, const std::int32_t* segments,
+                           std::int32_t* regionCount, unsigned char* regionFlags,
+                           std::int32_t* labels, std::int32_t maxshapes, std::int32_t* shapeCount,
+                           ShapeAttribute* shapes, SurfaceAttribute* surfaceAttributes);

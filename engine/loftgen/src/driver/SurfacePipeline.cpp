@@ -50,7 +50,8 @@ std::vector<unsigned char> edgeFlagBytes(const std::vector<unsigned char>& marks
 int geometricProp() { return zmainNotBuilt("superCalcGeometricProp"); }
 
 // Steps shared by both pipelines up to the stages this build does not have.
-int run(const char* kStage, const MeshData& mesh, const SysPara& sys, const GenPara& gen,
+int run(const char* kStage, const std::int32_t* segments, const MeshData& mesh,
+        const SysPara& sys, const GenPara& gen,
         const SegPara& seg, const GenShape& shape, const SuperPara& super, SmoothPara spara,
         const SubPara& sub, std::int32_t maxsurf, std::int32_t maxshapes,
         std::int32_t* shapeCount, ShapeAttribute* shapes, SurfaceAttribute* surfaceAttributes) {
@@ -111,7 +112,7 @@ int run(const char* kStage, const MeshData& mesh, const SysPara& sys, const GenP
   dbgProgress(6, kStage, 4);
   return superMainRegionSteps(kStage, mesh, work.working, polygonMap.data(), work.polyMap,
                               workFlags.data(), sys, gen, seg, shape, super, spara, sub, maxsurf,
-                              maxshapes, shapeCount, shapes, surfaceAttributes);
+                              maxshapes, shapeCount, shapes, surfaceAttributes, segments);
 }
 
 }  // namespace
@@ -122,14 +123,21 @@ int superMainRegionSteps(const char* stage, const MeshData& input, const MeshDat
                          const SegPara& seg, const GenShape& shape, const SuperPara& super,
                          const SmoothPara& spara, const SubPara& sub, std::int32_t maxsurf,
                          std::int32_t maxshapes, std::int32_t* shapeCount, ShapeAttribute* shapes,
-                         SurfaceAttribute* surfaceAttributes, std::vector<std::int32_t>* inputLabels) {
+                         SurfaceAttribute* surfaceAttributes, const std::int32_t* segments,
+                         std::vector<std::int32_t>* inputLabels) {
   // Region generation on the working mesh.
   std::vector<unsigned char> regionFlags(static_cast<std::size_t>(maxsurf > 0 ? maxsurf : 1), 0);
   std::vector<std::int32_t> workLabels(static_cast<std::size_t>(working.numlp > 0 ? working.numlp : 1), 0);
   std::int32_t regions = 0;
-  int status = superMainGenRegion(working, sub, polyMap, workFlags, sys, gen, seg, shape, super,
-                                  spara, maxsurf, &regions, regionFlags.data(), workLabels.data(),
-                                  maxshapes, shapeCount, shapes, surfaceAttributes);
+  int status =
+      segments ? superMainGenFaceRegion(working, sub, polyMap, workFlags, sys, gen, seg, shape,
+                                        super, spara, maxsurf, segments, &regions,
+                                        regionFlags.data(), workLabels.data(), maxshapes,
+                                        shapeCount, shapes, surfaceAttributes)
+               : superMainGenRegion(working, sub, polyMap, workFlags, sys, gen, seg, shape, super,
+                                    spara, maxsurf, &regions, regionFlags.data(),
+                                    workLabels.data(), maxshapes, shapeCount, shapes,
+                                    surfaceAttributes);
   if (status != 0) return status;
 
   // Labels back on the input mesh: through the polygon map when the working
@@ -164,7 +172,7 @@ int superMainSurfGenerator(const MeshData& mesh, SysPara sys, GenPara gen, SegPa
   dbgSnapStart(kFrame, stage);
   *nsurf = 0;
   *shapeCount = 0;
-  const int status = run(stage, mesh, sys, gen, seg, shape, super, spara, sub, maxsurf, maxshapes,
+  const int status = run(stage, nullptr, mesh, sys, gen, seg, shape, super, spara, sub, maxsurf, maxshapes,
                          shapeCount, shapes, surfaceAttributes);
   if (status != 0) dbgSnapError(kFrame, status);
   dbgSnapEnd();
@@ -172,7 +180,7 @@ int superMainSurfGenerator(const MeshData& mesh, SysPara sys, GenPara gen, SegPa
 }
 
 int superMainFaceGenerator(const MeshData& mesh, const unsigned char*, const unsigned char*,
-                           const std::int32_t*, SysPara sys, GenPara gen, SegPara seg,
+                           const std::int32_t* segments, SysPara sys, GenPara gen, SegPara seg,
                            GenShape shape, SuperPara super, SmoothPara spara, SubPara sub,
                            std::int32_t maxsurf, std::int32_t* nsurf, unsigned char*, Tbsf*,
                            std::int32_t maxshapes, std::int32_t* shapeCount,
@@ -181,7 +189,7 @@ int superMainFaceGenerator(const MeshData& mesh, const unsigned char*, const uns
   dbgSnapStart(kFrame, stage);
   *nsurf = 0;
   *shapeCount = 0;
-  const int status = run(stage, mesh, sys, gen, seg, shape, super, spara, sub, maxsurf, maxshapes,
+  const int status = run(stage, segments, mesh, sys, gen, seg, shape, super, spara, sub, maxsurf, maxshapes,
                          shapeCount, shapes, surfaceAttributes);
   if (status != 0) dbgSnapError(kFrame, status);
   dbgSnapEnd();

@@ -32,14 +32,15 @@ int superMainFaceGenerator(const MeshData& mesh, const unsigned char* nodeFlags,
                            ShapeAttribute* shapes, SurfaceAttribute* surfaceAttributes);
 
 // Steps of both pipelines from region generation on: regions of the working
-// mesh, their labels carried back to the input mesh (through the polygon map
-// when "super.optmzflg" is positive), progress point 45, then the simple
-// surfaces. inputLabels (may be null) receives the input labels.
+// mesh (from the given segments per input polygon in face mode, segments
+// non-null), their labels carried back to the input mesh (through the
+// polygon map when "super.optmzflg" is positive), progress point 45, then the
+// simple surfaces. inputLabels (may be null) receives the input labels.
 int superMainRegionSteps(const char* stage, const MeshData& input, const MeshData& working,
                          const std::int32_t* polygonMap, const PolyMap& polyMap,
                          const unsigned char* workFlags, const SysPara& sys, const GenPara& gen,
                          const SegPara& seg, const GenShape& shape, const SuperPara& super,
                          const SmoothPara& spara, const SubPara& sub, std::int32_t maxsurf,
                          std::int32_t maxshapes, std::int32_t* shapeCount, ShapeAttribute* shapes,
-                         SurfaceAttribute* surfaceAttributes,
+                         SurfaceAttribute* surfaceAttributes, const std::int32_t* segments,
                          std::vector<std::int32_t>* inputLabels = nullptr);
