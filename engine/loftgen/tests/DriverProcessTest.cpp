@@ -181,6 +181,13 @@ TEST(EngineProcess, BadInputGivesItsStatus) {
     const ProcessRun r = runProgram(dir, {});
     EXPECT_EQ(r.exit, c.exit) << c.what << "\n" << r.err;
     EXPECT_FALSE(r.err.empty()) << c.what;
+    if (c.exit == loftgen::kStatusNotBuilt) {
+      // Each road ends at its first stage that is not built.
+      const char* stage = c.control.find("sys.layout=1") != std::string::npos
+                              ? "not built: topo3ExtraFaceNode3\n"
+                              : "not built: ";
+      EXPECT_NE(r.err.find(stage), std::string::npos) << c.what << "\n" << r.err;
+    }
   }
 }
 
