@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "driver/MeshStage.h"
 #include "driver/TraceLog.h"
 #include "meshprep/MeshBuild.h"
+#include "meshprep/Simplify.h"
 
 namespace {
 
@@ -64,6 +66,52 @@ TEST(MeshStage, DefaultLevelsDetectSharpEdgesAndSucceed) {
   MeshHolder stage;
   EXPECT_EQ(superMainMeshGenerator(12, tri.data(), p.sys, p.seg, p.super, &stage.m), 0);
   EXPECT_EQ(stage.m.numvx, 8);
+}
+
+TEST(MeshStage, DenseLevelsMultiplyThePolygons) {
+  struct Case { std::int32_t level; std::int32_t polygons; };
+  for (const Case& c : {Case{4, 48}, Case{16, 192}, Case{17, 768}}) {
+    ParamSet p = plainParams();
+    p.super.denselevel = c.level;
+    std::vector<double> tri = meshfix::cube(1.0);
+    MeshHolder stage;
+    ASSERT_EQ(superMainMeshGenerator(12, tri.data(), p.sys, p.seg, p.super, &stage.m), 0) << c.level;
+    EXPECT_EQ(stage.m.numlp - 1, c.polygons) << c.level;
+  }
+}
+
+TEST(MeshStage, InitialSimplificationAndSmoothingAct) {
+  // Simplification below rate 1 removes polygons; the result stays a valid mesh.
+  {
+    ParamSet p = plainParams();
+    p.super.initoptmzflg = 1;
+    p.super.initopt1rate = 0.6;
+    p.super.optmztol = 0.2;
+    std::vector<double> tri = meshfix::torus(3, 1, 24, 12);
+    const auto n = static_cast<std::int32_t>(tri.size() / 9);
+    MeshHolder stage;
+    ASSERT_EQ(superMainMeshGenerator(n, tri.data(), p.sys, p.seg, p.super, &stage.m), 0);
+    EXPECT_LT(meshfix::liveCounts(stage.m).polygons, n);
+    EXPECT_GT(meshfix::liveCounts(stage.m).polygons, 0);
+    EXPECT_EQ(mesh3CheckMeshData(stage.m), 0);
+  }
+  // A noisy sphere: smoothing moves the vertices, the counts stay.
+  {
+    ParamSet p = plainParams();
+    p.super.initsmoothflg = 1;
+    std::vector<double> tri = meshfix::sphere(5.0, 16, 8);
+    for (std::size_t i = 0; i < tri.size(); ++i) tri[i] += 0.05 * std::sin(37.0 * static_cast<double>(i / 3));
+    std::vector<double> same = tri;
+    const auto n = static_cast<std::int32_t>(tri.size() / 9);
+    MeshHolder smoothed, plain;
+    ASSERT_EQ(superMainMeshGenerator(n, tri.data(), p.sys, p.seg, p.super, &smoothed.m), 0);
+    ASSERT_EQ(mesh3GenMeshData(n, same.data(), &plain.m), 0);
+    ASSERT_EQ(smoothed.m.numvx, plain.m.numvx);
+    double moved = 0;
+    for (int v = 0; v < plain.m.numvx; ++v)
+      moved += std::fabs(smoothed.m.vxlist[v].x - plain.m.vxlist[v].x);
+    EXPECT_GT(moved, 0.0);
+  }
 }
 
 TEST(MeshStage, ScalingActsOnTheBuiltMesh) {

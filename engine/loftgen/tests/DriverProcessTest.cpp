@@ -74,10 +74,14 @@ TEST(EngineProcess, StlRoadEndsAtTheFirstStageNotBuilt) {
   const ProcessRun r = runProgram(dir, {});
   EXPECT_EQ(r.exit, loftgen::kStatusNotBuilt);
   EXPECT_NE(r.err.find("not built: "), std::string::npos) << r.err;
-  const std::string log = readFile(dir.file("reverse.log"));
-  EXPECT_NE(log.find("/////Start LogPrint"), std::string::npos);
-  EXPECT_NE(log.find("not built: "), std::string::npos);
-  EXPECT_EQ(log.find("/////End LogPrint"), std::string::npos);
+  // Without "debugflagon=" the log holds the start line, the not-built line
+  // and the failed frame's error and end lines; no run-end line.
+  const auto log = drivertest::lines(readFile(dir.file("reverse.log")));
+  ASSERT_EQ(log.size(), 5u);
+  EXPECT_EQ(log[1].rfind("/////Start LogPrint", 0), 0u);
+  EXPECT_EQ(log[2].rfind("not built: ", 0), 0u);
+  EXPECT_EQ(log[3], "***********Error occured  superMainSurfGenerator         120");
+  EXPECT_EQ(log[4].rfind("*superMainSurfGenerator*  1  End\t", 0), 0u);
   const std::string progress = readFile(dir.file("reverse_progress.txt"));
   EXPECT_EQ(progress.rfind("START\t", 0), 0u);
   EXPECT_EQ(progress.find("END"), std::string::npos);
@@ -85,17 +89,27 @@ TEST(EngineProcess, StlRoadEndsAtTheFirstStageNotBuilt) {
 
 TEST(EngineProcess, CubeIsBuiltAndTheRunEndsAtThePipeline) {
   TempDir dir;
-  // Model type 10 switches sharp-edge detection off.
-  writeFile(dir.file("reverse.txt"), "filename=cube.stl\nmodeltype=10\n");
+  writeFile(dir.file("reverse.txt"), "filename=cube.stl\ndebugflagon=30101\ndebugflagon=26101\n");
   const std::vector<double> cube = meshfix::cube(10.0);
   writeFile(dir.file("cube.stl"), binaryStl(std::vector<float>(cube.begin(), cube.end()), 12));
   const ProcessRun r = runProgram(dir, {});
   EXPECT_EQ(r.exit, loftgen::kStatusNotBuilt);
-  EXPECT_EQ(r.err, "not built: superMainSurfGenerator\n");
+  EXPECT_EQ(r.err.rfind("not built: ", 0), 0u) << r.err;
+  EXPECT_EQ(drivertest::lines(r.err).size(), 1u) << r.err;
+  // Point 1 of the entry, then the pipeline's first points.
   const auto progress = drivertest::lines(readFile(dir.file("reverse_progress.txt")));
-  ASSERT_EQ(progress.size(), 2u);
-  EXPECT_EQ(progress[1].rfind("TRACE@00010", 0), 0u) << progress[1];  // point 1, short-run table
+  ASSERT_GE(progress.size(), 4u);
+  EXPECT_EQ(progress[1].rfind("TRACE@00010", 0), 0u) << progress[1];  // short-run table
   EXPECT_NE(progress[1].find("  Main   1"), std::string::npos) << progress[1];
+  EXPECT_EQ(progress[2].rfind("TRACE@00020", 0), 0u) << progress[2];
+  EXPECT_NE(progress[2].find("  superMainSurfGenerator   1"), std::string::npos) << progress[2];
+  EXPECT_NE(progress[3].find("  superMainSurfGenerator   2"), std::string::npos) << progress[3];
+  EXPECT_EQ(progress.back().find("END"), std::string::npos);
+  const std::string log = readFile(dir.file("reverse.log"));
+  EXPECT_NE(log.find("*superMainMeshGenerator*  1\t<initvx=>           8\n"), std::string::npos);
+  EXPECT_NE(log.find("*superMainSurfGenerator*  1\t<maxsurf=>           0\n"), std::string::npos);
+  EXPECT_NE(log.find("*zmainSnapSysParam*  1\t<syslevel=>           8\n"), std::string::npos);
+  EXPECT_NE(log.find("*superSnapMeshData*  1\t<npoly=>          12\n"), std::string::npos);
 }
 
 TEST(EngineProcess, SetNameComesFromTheControlFileName) {
@@ -152,8 +166,13 @@ TEST(EngineProcess, BadInputGivesItsStatus) {
        "solid\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n"
        "endloop\nendfacet\nendsolid\n",
        loftgen::kStatusNotBuilt},
-      {"face mode", "filename=m.obj\nsys.layout=1\n", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n",
-       loftgen::kStatusNotBuilt},
+      {"face mode", "filename=m.obj\nsys.layout=1\n",
+       "v 0 0 0\nv 1 0 0\nv 0 1 0\ng segment1\nf 1// 2// 3//\n", loftgen::kStatusNotBuilt},
+      {"seg-OBJ face outside the vertices", "filename=m.obj\nsys.layout=1\n",
+       "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1// 2// 4//\n", loftgen::kStatusObjBadFace},
+      {"seg-OBJ node 0", "filename=m.obj\nsys.layout=1\n",
+       "v 0 0 0\nv 1 0 0\nv 0 1 0\n# node 0\nf 1// 2// 3//\n", 4},
+      {"seg-OBJ without faces", "filename=m.obj\nsys.layout=1\n", "v 0 0 0\nv 1 0 0\n", 2},
   };
   for (const Case& c : cases) {
     TempDir dir;

@@ -92,6 +92,12 @@ TEST(SegObjReader, FilesAndTheirStatuses) {
       {"face beyond the vertices", verts + "f 1// 2// 9//\n", loftgen::kStatusObjBadFace, {}},
       {"face number 0", verts + "f 0// 2// 3//\n", loftgen::kStatusObjBadFace, {}},
       {"face in another form", verts + "f 1 2 3\n", loftgen::kStatusObjBadFace, {}},
+      {"face number beyond 32 bits", verts + "f 99999999999// 2// 3//\n", loftgen::kStatusObjBadFace, {}},
+      {"negative face number", verts + "f -2147483648// 2// 3//\n", loftgen::kStatusObjBadFace, {}},
+      {"node beyond 32 bits", verts + "# node 99999999999\n", 4, {}},
+      {"segment number beyond 32 bits", verts + "g segment2\nf 1// 2// 3//\ng segment99999999999\n"
+       "f 1// 2// 4//\n", 0, {2, 3}},
+      {"faces without spaces", verts + "f 1//2//3//\n", 0, {0}},
       {"long comment line", verts + "# " + std::string(600, 'c') + "\nf 1// 2// 3//\n", 0, {0}},
   };
   TempDir dir;

@@ -245,6 +245,7 @@ int runStages(int argc, const char* const* argv, bool echo) {
   dbgSnapStart(29912, "srfit2FreGenprm");
   genprm.reset();
   dbgSnapEnd();
+  zmainFreeSurfaces(&run);
   dbgProgress(100, "Main", 5);
   dbgSnapClose();
   return 0;

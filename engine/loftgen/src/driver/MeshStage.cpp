@@ -1,11 +1,15 @@
 #include "driver/MeshStage.h"
 
+#include <string>
 #include <vector>
 
-#include "driver/NotBuilt.h"
+#include "driver/DriverStatus.h"
 #include "driver/TraceLog.h"
 #include "meshprep/MeshBuild.h"
+#include "meshprep/PrepDriver.h"
 #include "meshprep/SharpEdge.h"
+#include "meshprep/Smoothing.h"
+#include "meshprep/Subdivision.h"
 
 namespace {
 
@@ -19,8 +23,7 @@ int buildMesh(std::int32_t ntri, double* tri, const SysPara& sys, const SegPara&
 
   int status = 0;
   if (super.denselevel != 0) {
-    // Denser meshes by level are not part of this build yet.
-    status = zmainNotBuilt("mesh3GenMultiMeshDatah");
+    status = mesh3GenMultiMeshDatah(ntri, tri, super.denselevel, super.maxmeanlen, mesh);
   } else {
     status = mesh3GenMeshData(ntri, tri, mesh);
   }
@@ -45,8 +48,21 @@ int buildMesh(std::int32_t ntri, double* tri, const SysPara& sys, const SegPara&
   }
   for (std::size_t e = 0; e < marks.size(); ++e) edgeFlags[e] = marks[e] ? 0x01 : 0;
 
-  if (super.initoptmzflg != 0) return zmainNotBuilt("superGenSimpleMesh");
-  if (super.initsmoothflg != 0) return zmainNotBuilt("mesh3SmoothPolygon");
+  if (super.initoptmzflg != 0) {
+    std::vector<std::int32_t> map(static_cast<std::size_t>(mesh->numlp) + 1, 0);
+    MeshData copy{};
+    status = mesh3CopyMeshData(*mesh, &copy);
+    if (status == 0) {
+      mesh3FreMeshData(mesh);
+      status = superGenSimpleMesh(copy, edgeFlags.data(), super, mesh, map.data());
+    }
+    mesh3FreMeshData(&copy);
+    if (status != 0) return status;
+  }
+  if (super.initsmoothflg != 0) {
+    status = mesh3SmoothPolygon(sys.character, seg.pinangle, &super.initsmoother, mesh);
+    if (status != 0) return status;
+  }
   return 0;
 }
 
@@ -56,7 +72,13 @@ int superMainMeshGenerator(std::int32_t ntri, double* tri, SysPara sys, SegPara 
                            SuperPara super, MeshData* mesh) {
   dbgSnapStart(kFrame, "superMainMeshGenerator");
   const int status = buildMesh(ntri, tri, sys, seg, super, mesh);
-  if (status != 0) dbgSnapError(kFrame, status);
+  if (status != 0) {
+    dbgSnapError(kFrame, status);
+    if (status != loftgen::kStatusNotBuilt) {
+      const std::string text = "error: superMainMeshGenerator failed with status " + std::to_string(status);
+      dbgSnapMessage(text.c_str(), true);
+    }
+  }
   dbgSnapEnd();
   return status;
 }

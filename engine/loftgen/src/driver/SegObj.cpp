@@ -1,6 +1,8 @@
 #include "driver/SegObj.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -27,6 +29,18 @@ bool readLine(std::FILE* f, std::string* line) {
   return true;
 }
 
+// A decimal int after optional white space; false when there is none or it
+// does not fit 32 bits. end receives the first character after it.
+bool readInt(const char* text, std::int32_t* value, const char** end = nullptr) {
+  errno = 0;
+  char* stop = nullptr;
+  const long v = std::strtol(text, &stop, 10);
+  if (stop == text || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return false;
+  *value = static_cast<std::int32_t>(v);
+  if (end) *end = stop;
+  return true;
+}
+
 std::string firstToken(const std::string& line) {
   const std::size_t b = line.find_first_not_of(" \t\r\v\f");
   if (b == std::string::npos) return {};
@@ -46,9 +60,8 @@ struct SegObjReader {
 
   int line(const std::string& text) {
     if (text.compare(0, 6, "# node") == 0) {
-      int node = 0;
-      if (std::sscanf(text.c_str(), "# node %d", &node) != 1 || node - 1 < 0 ||
-          node - 1 >= vertexCap) {
+      std::int32_t node = 0;
+      if (!readInt(text.c_str() + 6, &node) || node < 1 || node > vertexCap) {
         dbgSnapInt("vxno=", node);
         dbgSnapMessage(("error: node line outside the vertex range: " + text).c_str(), true);
         return 4;
@@ -75,16 +88,24 @@ struct SegObjReader {
       // Only the first characters of the name matter: "segment" and its number.
       if (std::sscanf(text.c_str(), "%*s %15s", name) == 1 && std::strlen(name) >= 8 &&
           std::strncmp(name, "segment", 7) == 0) {
-        int number = 0;
+        std::int32_t number = 0;
         const std::size_t at = text.find("segment");
-        if (std::sscanf(text.c_str() + at + 7, "%d", &number) == 1) segment = number;
+        if (readInt(text.c_str() + at + 7, &number)) segment = number;
         minSeg = std::min(minSeg, segment);
         maxSeg = std::max(maxSeg, segment);
       }
     } else if (token == "f") {
-      int a = 0, b = 0, c = 0;
+      std::int32_t corner[3] = {0, 0, 0};
       if (nt >= triangleCap) return 3;
-      if (std::sscanf(text.c_str(), "%*s %d// %d// %d//", &a, &b, &c) != 3) {
+      // "f a// b// c//": three numbers, each followed by "//".
+      const char* at = text.c_str() + text.find('f') + 1;
+      bool ok = true;
+      for (std::int32_t& k : corner) {
+        ok = ok && readInt(at, &k, &at) && at[0] == '/' && at[1] == '/';
+        if (ok) at += 2;
+      }
+      const std::int32_t a = corner[0], b = corner[1], c = corner[2];
+      if (!ok || a < 1 || b < 1 || c < 1) {
         dbgSnapMessage(("error: face line not in the form f a// b// c//: " + text).c_str(), true);
         return loftgen::kStatusObjBadFace;
       }

@@ -9,6 +9,7 @@
 
 #include "driver/ControlFile.h"
 #include "driver/ParamRecords.h"
+#include "kernel/Records.h"
 
 struct InputMesh;
 
@@ -29,7 +30,11 @@ struct RunBuffers {
   std::vector<unsigned char> surfFlags;
   std::vector<ShapeAttribute> shapes;
   std::vector<SurfaceAttribute> surfaces;
+  std::vector<Tbsf> surfaceArray;  // trimmed surfaces, released by the entry
 };
+
+// Releases every filled surface of the surface array.
+void zmainFreeSurfaces(RunBuffers* run);
 
 // Surface pipeline, or with sys.layout 1 the face pipeline; releases the
 // input mesh's arrays afterwards.
