@@ -2,7 +2,7 @@
 
 #include "driver/TraceLog.h"
 #include "kernel/EigenSolver.h"
-#include "kernel/EngineSort.h"
+#include "driver/EngineMath.h"
 #include "kernel/MathLib.h"
 #include "kernel/PolySet.h"
 #include "meshprep/MeshNeigh.h"
@@ -334,7 +334,7 @@ int poly2CalcCurvatureVrtxProp(const MeshData& m, const std::uint8_t* flags, dou
         }
         double val[3], vec[9];
         mathEgnEq3(T, val, vec);
-        engineSortEigenPairs(val, vec);
+        mathSortEgnVec(val, vec);
         vflag[i] = 1;
         kpair[2 * i] = static_cast<float>(val[1]);
         kpair[2 * i + 1] = static_cast<float>(val[0]);
