@@ -1,5 +1,5 @@
 #include "kernel/EigenSolver.h"
-#include "kernel/EngineSort.h"
+#include "driver/EngineMath.h"
 #include "kernel/MathLib.h"
 
 #include <Eigen/Dense>
@@ -104,7 +104,7 @@ TEST(KernelMathEigen, Jacobi3EdgeCases) {
 TEST(KernelMathEigen, SortedPairsFormRightHandedFrame) {
     double val[3] = {1, -3, 2};
     double vec[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    engineSortEigenPairs(val, vec);
+    mathSortEgnVec(val, vec);
     EXPECT_EQ(val[0], -3);
     EXPECT_EQ(val[1], 2);
     EXPECT_EQ(val[2], 1);

@@ -2,7 +2,7 @@
 
 #include "driver/TraceLog.h"
 #include "kernel/EigenSolver.h"
-#include "kernel/EngineSort.h"
+#include "driver/EngineMath.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -77,7 +77,7 @@ int principalAxis(int n, const double* p, int step, double* c, double* frame) {
     }
     double val[3];
     mathEgnEq3(s, val, frame);
-    const int st = engineSortEigenPairs(val, frame);
+    const int st = mathSortEgnVec(val, frame);
     double* a0 = frame;
     double* a1 = frame + 3;
     double* a2 = frame + 6;

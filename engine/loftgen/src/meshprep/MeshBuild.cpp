@@ -92,7 +92,7 @@ int pntsGenBoxGrid(std::int32_t n, const double* points, double h, BoxGrid* g) {
     // Keep the bucket count near the point count: wider buckets still hold
     // every point a search of radius h can reach, and a flat or sparse cloud
     // with a tiny cell would otherwise ask for an unbounded grid.
-    const double maxBuckets = std::max(8.0 * n, 4096.0);
+    const double maxBuckets = std::max(static_cast<double>(n), 4096.0);
     for (int pass = 0; pass < 64; ++pass) {
         double total = 1.0;
         for (int a = 0; a < 3; ++a) {
@@ -164,7 +164,9 @@ int pntsFindBoxGrid(const double* points, const BoxGrid& g, const double* q, dou
     for (int a = 0; a < 3; ++a) {
         const std::int32_t last = g.nnode[a] - 2;
         const double f0 = (q[a] - r - g.bmin[a]) / g.bsize[a];
-        const double f1 = (q[a] + r - g.bmin[a] + g.bsize[a]) / g.bsize[a];
+        // Only buckets that reach into [q - r, q + r] can hold a hit; this
+        // visits no more buckets than needed and finds the same points.
+        const double f1 = (q[a] + r - g.bmin[a]) / g.bsize[a];
         lo[a] = f0 <= 0.0 ? 0 : (f0 >= last ? last : static_cast<std::int32_t>(f0));
         hi[a] = f1 <= 0.0 ? 0 : (f1 >= last ? last : static_cast<std::int32_t>(f1));
     }
