@@ -35,15 +35,15 @@ TEST(PipelineDrivers, ReportTheirFirstPointsAndStopAtTheFirstMissingStage) {
   std::vector<ShapeAttribute> shapes(4);
   std::vector<SurfaceAttribute> attrs(4);
   using Driver = std::function<int(std::int32_t*, std::int32_t*)>;
-  struct Case { const char* stage; Driver run; };
+  struct Case { const char* stage; const char* generator; Driver run; };
   const Case cases[] = {
-      {"superMainSurfGenerator",
+      {"superMainSurfGenerator", "super4GenInitRegion",
        [&](std::int32_t* nsurf, std::int32_t* nshape) {
          return superMainSurfGenerator(mesh, p.sys, p.gen, p.seg, p.shape, p.super, p.spara,
                                        p.sub, 4, nsurf, flags.data(), surfaces.data(), 4, nshape,
                                        shapes.data(), attrs.data());
        }},
-      {"superMainFaceGenerator",
+      {"superMainFaceGenerator", "super4GenInitFixedRegion",
        [&](std::int32_t* nsurf, std::int32_t* nshape) {
          return superMainFaceGenerator(mesh, nodes.data(), boundary.data(), segments.data(),
                                        p.sys, p.gen, p.seg, p.shape, p.super, p.spara, p.sub, 4,
@@ -58,16 +58,19 @@ TEST(PipelineDrivers, ReportTheirFirstPointsAndStopAtTheFirstMissingStage) {
     std::int32_t nsurf = 99, nshape = 99;
     testing::internal::CaptureStderr();
     EXPECT_EQ(c.run(&nsurf, &nshape), loftgen::kStatusNotBuilt) << c.stage;
-    EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("not built: ", 0), 0u) << c.stage;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("not built: ") + c.generator + "\n")
+        << c.stage;
     EXPECT_EQ(nsurf, 0);
     EXPECT_EQ(nshape, 0);
     dbgSnapReset();
     const auto progress = lines(readFile(dir.file("p.txt")));
-    // Points 2 to 5 with stages 1 to 4 (short-run table: 20, 30, 40, 50).
-    ASSERT_EQ(progress.size(), 5u) << c.stage;
-    for (int k = 1; k <= 4; ++k) {
+    // Points 2 to 6 with stages 1, 2, 3, 4, 4 (short-run table: 20 to 60),
+    // then the region stage stops at its generator.
+    ASSERT_EQ(progress.size(), 6u) << c.stage;
+    const int stages[6] = {0, 1, 2, 3, 4, 4};
+    for (int k = 1; k <= 5; ++k) {
       EXPECT_NE(progress[static_cast<std::size_t>(k)].find(std::string("  ") + c.stage + "   " +
-                                                           std::to_string(k)),
+                                                           std::to_string(stages[k])),
                 std::string::npos)
           << progress[static_cast<std::size_t>(k)];
       EXPECT_EQ(progress[static_cast<std::size_t>(k)].rfind("TRACE@000" + std::to_string(10 * (k + 1)), 0), 0u);

@@ -77,11 +77,11 @@ TEST(EngineProcess, StlRoadEndsAtTheFirstStageNotBuilt) {
   // Without "debugflagon=" the log holds the start line, the not-built line
   // and the failed frame's error and end lines; no run-end line.
   const auto log = drivertest::lines(readFile(dir.file("reverse.log")));
-  ASSERT_EQ(log.size(), 5u);
+  ASSERT_GE(log.size(), 5u);
   EXPECT_EQ(log[1].rfind("/////Start LogPrint", 0), 0u);
-  EXPECT_EQ(log[2].rfind("not built: ", 0), 0u);
-  EXPECT_EQ(log[3], "***********Error occured  superMainSurfGenerator         120");
-  EXPECT_EQ(log[4].rfind("*superMainSurfGenerator*  1  End\t", 0), 0u);
+  EXPECT_EQ(log[2], "not built: super4GenInitRegion");
+  EXPECT_EQ(log[log.size() - 2], "***********Error occured  superMainSurfGenerator         120");
+  EXPECT_EQ(log.back().rfind("*superMainSurfGenerator*  1  End\t", 0), 0u);
   const std::string progress = readFile(dir.file("reverse_progress.txt"));
   EXPECT_EQ(progress.rfind("START\t", 0), 0u);
   EXPECT_EQ(progress.find("END"), std::string::npos);

@@ -6,6 +6,7 @@
 #include "driver/NotBuilt.h"
 #include "driver/RegionStages.h"
 #include "driver/TraceLog.h"
+#include "meshprep/Curvature.h"
 #include "meshprep/PolygonProp.h"
 #include "meshprep/PrepDriver.h"
 #include "meshprep/SegmentSets.h"
@@ -44,10 +45,6 @@ std::vector<unsigned char> edgeFlagBytes(const std::vector<unsigned char>& marks
   for (std::size_t e = 0; e < marks.size(); ++e) flags[e] = marks[e] ? 0x01 : 0;
   return flags;
 }
-
-// Geometric properties of the working mesh: part of mesh preparation that
-// this build does not have yet.
-int geometricProp() { return zmainNotBuilt("superCalcGeometricProp"); }
 
 // Steps shared by both pipelines up to the stages this build does not have.
 int run(const char* kStage, const std::int32_t* segments, const MeshData& mesh,
@@ -107,7 +104,12 @@ int run(const char* kStage, const std::int32_t* segments, const MeshData& mesh,
   const std::vector<unsigned char> workFlags = edgeFlagBytes(workMarks);
   status = srfitAlcPolyMap(work.working.numlp, &work.polyMap);
   if (status != 0) return status;
-  status = geometricProp();
+  // The curvature records are written straight into the working PolyMap.
+  PropArrays workProps(work.working.numlp);
+  CurvProp curv{work.polyMap.flag, work.polyMap.curvedness, work.polyMap.principal,
+                work.polyMap.ratio, work.polyMap.direction};
+  status = superCalcGeometricProp(work.working, workMarks.data(), sys, seg, &spara, sub,
+                                  &workProps.prop, &curv);
   if (status != 0) return status;
   dbgProgress(6, kStage, 4);
   return superMainRegionSteps(kStage, mesh, work.working, polygonMap.data(), work.polyMap,
