@@ -17,52 +17,6 @@ namespace {
 
 constexpr std::int32_t kFrame = 30101;
 
-double centroidDistance(const double* tri, const MeshData& mesh, std::int32_t lp) {
-  std::int32_t n = 0, nb[16], ed[16], vx[16];
-  if (polyGetPolygonVrtx(mesh, lp, 16, &n, nb, ed, vx) != 0 || n == 0)
-    return std::numeric_limits<double>::infinity();
-  double c[3] = {0, 0, 0};
-  for (std::int32_t k = 0; k < n; ++k) {
-    c[0] += mesh.vxlist[vx[k]].x / n;
-    c[1] += mesh.vxlist[vx[k]].y / n;
-    c[2] += mesh.vxlist[vx[k]].z / n;
-  }
-  double d = 0;
-  for (int a = 0; a < 3; ++a) {
-    const double t = (tri[a] + tri[3 + a] + tri[6 + a]) / 3.0 - c[a];
-    d += t * t;
-  }
-  return d;
-}
-
-// Segment per built polygon. Polygon k is the k-th kept triangle unless the
-// mesh build left some out; then each polygon takes the nearest of the next
-// triangles that could still be its source, in order.
-void mapSegments(const std::vector<double>& tri, const std::vector<std::int32_t>& seg,
-                 std::int32_t kept, FaceMesh* face) {
-  const MeshData& m = face->mesh;
-  const std::int32_t polygons = m.numlp - 1;
-  if (polygons == kept) {
-    for (std::int32_t k = 1; k < m.numlp; ++k) face->segment[static_cast<std::size_t>(k)] = seg[static_cast<std::size_t>(k - 1)];
-    return;
-  }
-  const std::int32_t dropped = kept - polygons;
-  std::int32_t next = 0;
-  for (std::int32_t k = 1; k < m.numlp; ++k) {
-    std::int32_t best = next;
-    double bestDist = std::numeric_limits<double>::infinity();
-    for (std::int32_t t = next; t < kept && t <= next + dropped; ++t) {
-      const double d = centroidDistance(&tri[9 * static_cast<std::size_t>(t)], m, k);
-      if (d < bestDist) {
-        bestDist = d;
-        best = t;
-      }
-    }
-    face->segment[static_cast<std::size_t>(k)] = seg[static_cast<std::size_t>(best)];
-    next = best + 1;
-  }
-}
-
 int generate(const char* meshFile, const GenPara& gen, std::int32_t denselevel, FaceMesh* face) {
   std::FILE* f = std::fopen(meshFile, "r");
   if (!f) {
@@ -128,26 +82,21 @@ int generate(const char* meshFile, const GenPara& gen, std::int32_t denselevel, 
   }
   const auto kept = static_cast<std::int32_t>(keptSegments.size());
 
-  std::vector<double> build = corners;  // the builds compact their list in place
-  std::vector<std::int32_t> source;
-  if (denselevel != 0) {
-    source.assign(64 * static_cast<std::size_t>(kept) + 1, 0);
-    status = mesh3GenMultiMeshDataIndex(kept, build.data(), denselevel, &face->mesh, source.data());
-  } else {
-    status = mesh3GenMeshData(kept, build.data(), &face->mesh);
-  }
+  // Level 0 is the plain build; every level reports the source triangle of
+  // each polygon, so segments follow their triangles even when the build
+  // leaves some out.
+  std::vector<double> build = corners;  // the build compacts its list in place
+  std::vector<std::int32_t> source(64 * static_cast<std::size_t>(kept) + 1, 0);
+  status = mesh3GenMultiMeshDataIndex(kept, build.data(), denselevel, &face->mesh, source.data());
   if (status != 0) return status;
   if (face->mesh.numlp > face->maxlp) {
     dbgSnapMessage("error: built mesh exceeds the polygon capacity", true);
     return 3;
   }
-  if (denselevel != 0) {
-    for (std::int32_t k = 1; k < face->mesh.numlp; ++k) {
-      const std::int32_t t = source[static_cast<std::size_t>(k - 1)];
-      face->segment[static_cast<std::size_t>(k)] = (t >= 0 && t < kept) ? keptSegments[static_cast<std::size_t>(t)] : 0;
-    }
-  } else {
-    mapSegments(corners, keptSegments, kept, face);
+  for (std::int32_t k = 1; k < face->mesh.numlp; ++k) {
+    const std::int32_t t = source[static_cast<std::size_t>(k - 1)];
+    face->segment[static_cast<std::size_t>(k)] =
+        (t >= 0 && t < kept) ? keptSegments[static_cast<std::size_t>(t)] : 0;
   }
   face->numlp = face->mesh.numlp;
   face->numvx = face->mesh.numvx;
