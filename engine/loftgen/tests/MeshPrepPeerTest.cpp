@@ -2,6 +2,7 @@
 // assimp), sharp edges (CGAL) and the butterfly split (OpenMesh).
 #include "MeshPrepFixtures.h"
 #include "meshprep/MeshBuild.h"
+#include "meshprep/PolygonProp.h"
 #include "meshprep/SharpEdge.h"
 #include "meshprep/Subdivision.h"
 
@@ -171,6 +172,35 @@ TEST(MeshPrepPeer, ButterflySplitMatchesOpenMesh) {
         matched += best < 1e-12;
     }
     EXPECT_EQ(matched, static_cast<int>(om.n_vertices()));
+}
+
+TEST(MeshPrepPeer, SmoothedStlReadsBackInAssimp) {
+    const auto dir = std::filesystem::temp_directory_path() / "loftgen-peer-smoothed";
+    std::filesystem::create_directories(dir);
+    const auto old = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    Holder h;
+    std::vector<double> tri = sphere(1.0, 16, 8);
+    ASSERT_EQ(mesh3GenMeshData(static_cast<std::int32_t>(tri.size() / 9), tri.data(), &h.m), 0);
+    std::vector<float> area(h.m.numlp), cen(3 * h.m.numlp), norm(3 * h.m.numlp);
+    BasProp bas;
+    bas.area = area.data();
+    bas.cen = cen.data();
+    bas.norm = norm.data();
+    SmoothPara sp{};
+    sp.init_smoothing = 3;
+    sp.numloop = 1;
+    sp.neigh = 1;
+    sp.outflg = 1;
+    std::vector<std::uint8_t> flags(h.m.numed, 0);
+    ASSERT_EQ(srfit2CalcPolygonProp(h.m, flags.data(), 1, &sp, &bas), 0);
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile((dir / "smoothed.stl").string(), aiProcess_JoinIdenticalVertices);
+    std::filesystem::current_path(old);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->mNumMeshes, 1u);
+    EXPECT_EQ(static_cast<int>(scene->mMeshes[0]->mNumFaces), liveCounts(h.m).polygons);
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace
