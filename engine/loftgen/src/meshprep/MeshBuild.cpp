@@ -272,6 +272,10 @@ int mesh3GenMeshEdge(std::int32_t nv, std::int32_t nt, const std::int32_t* tri, 
     for (std::int32_t v = 0; v < nv; ++v) {
         slotStart[v + 1] += slotStart[v];
     }
+    // one edge per directed side at most: room up front saves the regrowth copies
+    edges->reserve(6 * static_cast<std::size_t>(nt));
+    keptVx->reserve(3 * static_cast<std::size_t>(nt));
+    keptEd->reserve(3 * static_cast<std::size_t>(nt));
     std::vector<std::int32_t> nbEnd(slotStart[nv], -1);
     std::vector<std::int32_t> nbEdge(slotStart[nv], -1);
     std::vector<std::int32_t> nbCount(nv, 0);
