@@ -1,11 +1,15 @@
 // Mesh preparation against independent mesh libraries: welded counts (admesh,
 // assimp), sharp edges (CGAL) and the butterfly split (OpenMesh).
 #include "MeshPrepFixtures.h"
+#include "meshprep/Curvature.h"
 #include "meshprep/MeshBuild.h"
+#include "meshprep/MeshNeigh.h"
+#include "meshprep/PolygonProp.h"
 #include "meshprep/SharpEdge.h"
 #include "meshprep/Subdivision.h"
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Monge_via_jet_fitting.h>
 #include <CGAL/Polygon_mesh_processing/detect_features.h>
 #include <CGAL/Surface_mesh.h>
 #include <OpenMesh/Core/Mesh/TriMesh_ArrayKernelT.hh>
@@ -171,6 +175,75 @@ TEST(MeshPrepPeer, ButterflySplitMatchesOpenMesh) {
         matched += best < 1e-12;
     }
     EXPECT_EQ(matched, static_cast<int>(om.n_vertices()));
+}
+
+TEST(MeshPrepPeer, VertexCurvaturesAgreeWithJetFitting) {
+    using K = CGAL::Exact_predicates_inexact_constructions_kernel;
+    using Fitting = CGAL::Monge_via_jet_fitting<K>;
+    const double R = 2.0;
+    Holder h;
+    std::vector<double> tri = sphere(R, 64, 32);
+    ASSERT_EQ(mesh3GenMeshData(static_cast<std::int32_t>(tri.size() / 9), tri.data(), &h.m), 0);
+    std::vector<std::uint8_t> flags(h.m.numed, 0), vflag(h.m.numvx);
+    std::vector<float> kpair(2 * h.m.numvx), d1(3 * h.m.numvx), d2(3 * h.m.numvx);
+    double lo = 0, hi = 0, mean = 0;
+    polyCalcEdgeLength(h.m, &lo, &hi, &mean);
+    ASSERT_EQ(poly2CalcCurvatureVrtxProp(h.m, flags.data(), 2.5 * mean, vflag.data(), kpair.data(), d1.data(),
+                                         d2.data()),
+              0);
+    std::vector<std::int32_t> ring(h.m.numvx);
+    int compared = 0;
+    for (int v = 0; v < h.m.numvx; v += 37) {
+        if (std::fabs(h.m.vxlist[v].z) > 0.8 * R || !vflag[v]) {
+            continue;
+        }
+        std::int32_t count = 0;
+        ASSERT_EQ(polyGetNeighVrtx(h.m, v, 2, h.m.numvx, &count, ring.data()), 0);
+        std::vector<K::Point_3> pts;
+        for (int k = 0; k < count; ++k) {
+            const MeshVrtx& x = h.m.vxlist[ring[k]];
+            pts.emplace_back(x.x, x.y, x.z);
+        }
+        Fitting fit;
+        const Fitting::Monge_form monge = fit(pts.begin(), pts.end(), 2, 2);
+        const double jet1 = std::fabs(monge.principal_curvatures(0));
+        const double jet2 = std::fabs(monge.principal_curvatures(1));
+        EXPECT_NEAR(jet1, 1 / R, 0.02 / R) << v;  // the jet fit itself is within 2 %
+        // the edge-angle tensor of single vertices scatters a few per cent around it
+        EXPECT_NEAR(std::fabs(kpair[2 * v + 1]), jet1, 0.08 * jet1) << v;
+        EXPECT_NEAR(std::fabs(kpair[2 * v]), jet2, 0.08 * jet2) << v;
+        ++compared;
+    }
+    EXPECT_GT(compared, 20);
+}
+
+TEST(MeshPrepPeer, SmoothedStlReadsBackInAssimp) {
+    const auto dir = std::filesystem::temp_directory_path() / "loftgen-peer-smoothed";
+    std::filesystem::create_directories(dir);
+    const auto old = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    Holder h;
+    std::vector<double> tri = sphere(1.0, 16, 8);
+    ASSERT_EQ(mesh3GenMeshData(static_cast<std::int32_t>(tri.size() / 9), tri.data(), &h.m), 0);
+    std::vector<float> area(h.m.numlp), cen(3 * h.m.numlp), norm(3 * h.m.numlp);
+    BasProp bas;
+    bas.area = area.data();
+    bas.cen = cen.data();
+    bas.norm = norm.data();
+    SmoothPara sp{};
+    sp.init_smoothing = 3;
+    sp.numloop = 1;
+    sp.neigh = 1;
+    sp.outflg = 1;
+    std::vector<std::uint8_t> flags(h.m.numed, 0);
+    ASSERT_EQ(srfit2CalcPolygonProp(h.m, flags.data(), 1, &sp, &bas), 0);
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile((dir / "smoothed.stl").string(), aiProcess_JoinIdenticalVertices);
+    std::filesystem::current_path(old);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->mNumMeshes, 1u);
+    EXPECT_EQ(static_cast<int>(scene->mMeshes[0]->mNumFaces), liveCounts(h.m).polygons);
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -219,3 +219,50 @@ TEST(MeshPrepPolySet, EdgeChainOrdering) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(MeshPrepBlocks, LabelMapEdgeCases) {
+    // all labels 0: everything in label 0, empty labels have first 0 and num 0
+    const std::int32_t zeros[5] = {0, 0, 0, 0, 0};
+    PolygonSet set;
+    ASSERT_EQ(srfitGenPolygonSet(5, 3, zeros, &set), 0);
+    EXPECT_EQ(set.num[0], 5);
+    for (int k = 1; k <= 3; ++k) {
+        EXPECT_EQ(set.first[k], 0);
+        EXPECT_EQ(set.num[k], 0);
+    }
+    srfitFrePolygonSet(&set);
+    srfitFrePolygonSet(&set);  // a second release is harmless
+    const std::int32_t outOfRange[2] = {0, 4};
+    EXPECT_NE(srfitGenPolygonSet(2, 3, outOfRange, &set), 0);
+
+    // n = 0: a 1 x 1 matrix and no neighbour
+    MeshData m;
+    std::vector<double> tri = meshfix::grid(1);
+    ASSERT_EQ(mesh3GenMeshData(2, tri.data(), &m), 0);
+    std::vector<std::int32_t> labels(m.numlp, 0);
+    std::uint8_t all[1] = {1};
+    std::uint8_t matrix[1] = {0xff};
+    std::int32_t dim = 0;
+    ASSERT_EQ(srfitNearFragmentMap(m, 0, all, labels.data(), &dim, matrix), 0);
+    EXPECT_EQ(dim, 1);
+    EXPECT_EQ(matrix[0] & ~1u, 0u);
+    std::int32_t cnt = 7;
+    std::int32_t list[1];
+    srfitRefNearFragment(0, dim, matrix, &cnt, list);
+    EXPECT_EQ(cnt, 0);
+
+    // a deleted neighbour polygon sets no bit across its edges
+    labels[1] = 1;
+    labels[2] = 2;
+    m.lplist[2].flag = 0;
+    std::uint8_t flags3[3] = {1, 1, 1};
+    std::uint8_t mat3[2] = {0, 0};
+    ASSERT_EQ(srfitNearFragmentMap(m, 2, flags3, labels.data(), &dim, mat3), 0);
+    EXPECT_FALSE(mat3[(3 * 1 + 2) / 8] & (1u << ((3 * 1 + 2) % 8)));
+    EXPECT_TRUE(mat3[(3 * 1 + 0) / 8] & (1u << ((3 * 1 + 0) % 8)));  // label 1 touches the boundary
+    mesh3FreMeshData(&m);
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -217,26 +218,69 @@ int mesh3MergeMeshVrtx(std::int32_t ntri, const double* tri, double tol, std::in
         const double vol = (hi[0] - lo[0]) * (hi[1] - lo[1]) * (hi[2] - lo[2]);
         const double spacing = std::cbrt(vol / n);
         const double cell = std::max(5.0 * tol, spacing / 2.0);
+        // Exact copies of a corner always fall into the same vertex (their
+        // distance 0 is below any tolerance), so the search runs over the
+        // distinct positions in order of first use: the same clusters and
+        // vertex numbers as a search over every corner, at a fraction of it.
+        std::vector<std::int32_t> uniqOf(n);
+        std::vector<double> uniq;
+        uniq.reserve(3 * static_cast<std::size_t>(n) / 2);
+        {
+            std::size_t cap = 1;
+            while (cap < 2 * static_cast<std::size_t>(n)) {
+                cap <<= 1;
+            }
+            std::vector<std::int32_t> table(cap, -1);
+            std::int32_t nu = 0;
+            for (std::int32_t i = 0; i < n; ++i) {
+                const double* c = tri + 3 * static_cast<std::size_t>(i);
+                std::uint64_t bits[3];
+                std::memcpy(bits, c, sizeof bits);
+                std::uint64_t h = bits[0] * 0x9E3779B97F4A7C15ULL;
+                h ^= (bits[1] + 0x632BE59BD9B4E019ULL) * 0xC2B2AE3D27D4EB4FULL;
+                h ^= (bits[2] + 0x165667B19E3779F9ULL) * 0x94D049BB133111EBULL;
+                h ^= h >> 29;
+                std::size_t slot = static_cast<std::size_t>(h) & (cap - 1);
+                while (true) {
+                    const std::int32_t u = table[slot];
+                    if (u < 0) {
+                        table[slot] = nu;
+                        uniq.insert(uniq.end(), c, c + 3);
+                        uniqOf[i] = nu++;
+                        break;
+                    }
+                    if (std::memcmp(&uniq[3 * static_cast<std::size_t>(u)], c, 3 * sizeof(double)) == 0) {
+                        uniqOf[i] = u;
+                        break;
+                    }
+                    slot = (slot + 1) & (cap - 1);
+                }
+            }
+        }
+        const std::int32_t nu = static_cast<std::int32_t>(uniq.size() / 3);
         BoxGrid grid;
-        const int st = pntsGenBoxGrid(n, tri, cell, &grid);
+        const int st = pntsGenBoxGrid(nu, uniq.data(), cell, &grid);
         if (st != 0) {
             return st;
         }
-        std::fill(map, map + n, -1);
+        std::vector<std::int32_t> umap(nu, -1);
         std::vector<std::int32_t> hits;
         std::vector<double> dist;
-        for (std::int32_t i = 0; i < n; ++i) {
-            if (map[i] != -1) {
+        for (std::int32_t u = 0; u < nu; ++u) {
+            if (umap[u] != -1) {
                 continue;
             }
-            const double* c = tri + 3 * static_cast<std::size_t>(i);
-            pntsFindBoxGrid(tri, grid, c, tol, &hits, &dist);
+            const double* c = &uniq[3 * static_cast<std::size_t>(u)];
+            pntsFindBoxGrid(uniq.data(), grid, c, tol, &hits, &dist);
             std::copy(c, c + 3, points + 3 * static_cast<std::size_t>(nv));
-            map[i] = nv;
+            umap[u] = nv;
             for (std::int32_t h : hits) {
-                map[h] = nv;
+                umap[h] = nv;
             }
             ++nv;
+        }
+        for (std::int32_t i = 0; i < n; ++i) {
+            map[i] = umap[uniqOf[i]];
         }
     }
     for (std::int32_t i = 0; i < n; ++i) {
@@ -272,6 +316,10 @@ int mesh3GenMeshEdge(std::int32_t nv, std::int32_t nt, const std::int32_t* tri, 
     for (std::int32_t v = 0; v < nv; ++v) {
         slotStart[v + 1] += slotStart[v];
     }
+    // one edge per directed side at most: room up front saves the regrowth copies
+    edges->reserve(6 * static_cast<std::size_t>(nt));
+    keptVx->reserve(3 * static_cast<std::size_t>(nt));
+    keptEd->reserve(3 * static_cast<std::size_t>(nt));
     std::vector<std::int32_t> nbEnd(slotStart[nv], -1);
     std::vector<std::int32_t> nbEdge(slotStart[nv], -1);
     std::vector<std::int32_t> nbCount(nv, 0);
