@@ -31,7 +31,7 @@
 #include <opencv2/core.hpp>
 #include <pixelry/ImageI.h>
 #include <platform/TextConversion.h>
-#include <tiny_gltf.h>
+#include "gltf/TinyGltf.h"
 
 #include "gltf/GltfImageCodec.h"
 

@@ -31,7 +31,7 @@
 #include <numerix/PointT.h>
 #include <pixelry/ImageI.h>
 #include <platform/TextConversion.h>
-#include <tiny_gltf.h>
+#include "gltf/TinyGltf.h"
 
 #include "gltf/GltfImageCodec.h"
 #include "text/SafeReplacement.h"

@@ -7,7 +7,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
-#include <tiny_gltf.h>
+#include "gltf/TinyGltf.h"
 
 namespace Ioxen::GltfImageCodec {
 
