@@ -96,6 +96,8 @@ int DAOMeshTAdapter::ImportMeshT(const OrbaneRemeshing::mesh_t& source, Facetta:
             logger.printLine(4, L" ImportMeshT. size of vertices= %d, size of faces= %d",
                              static_cast<int>(points.size()), static_cast<int>(faces.size()));
 
+        // The factory takes the lists over; the corners are needed for the colours.
+        const std::vector<Facetta::PolygonFaceS> corners = hasColours ? faces : std::vector<Facetta::PolygonFaceS>{};
         std::unique_ptr<Facetta::PolyHedronI> made(Facetta::PolyHedronFactory::createPolyHedron(points, faces));
         if (!made) return eIoxenNotCreated;
         // The mesh is the caller's from here on, also when an attribute fails.
@@ -132,8 +134,8 @@ int DAOMeshTAdapter::ImportMeshT(const OrbaneRemeshing::mesh_t& source, Facetta:
             }
             Facetta::FaceAttributeU marker;
             marker.iValue = kColouredByVertices;
-            for (std::size_t j = 0; j < faces.size(); ++j) {
-                const Facetta::PolygonFaceS& face = faces[j];
+            for (std::size_t j = 0; j < corners.size(); ++j) {
+                const Facetta::PolygonFaceS& face = corners[j];
                 bool all = true;
                 for (int c = 0; c < 3; ++c) all = all && coloured(source.vertices[static_cast<std::size_t>(face[c])]);
                 if (!all) continue;
