@@ -2,6 +2,7 @@
 // vertex index is checked here before anything is registered or built.
 #include "gltf/DAOGLBFileReader.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -135,13 +136,57 @@ struct PositionKey {
     std::array<std::uint32_t, 3> bits;
     bool operator==(const PositionKey&) const = default;
 };
-struct PositionHash {
-    std::size_t operator()(const PositionKey& k) const noexcept {
-        std::size_t h = k.bits[0];
-        h = h * 0x9e3779b97f4a7c15ull ^ k.bits[1];
-        h = h * 0x9e3779b97f4a7c15ull ^ k.bits[2];
-        return h ^ (h >> 29);
+
+std::size_t hashOf(const PositionKey& k) {
+    std::uint64_t h = k.bits[0];
+    h = h * 0x9e3779b97f4a7c15ull ^ k.bits[1];
+    h = h * 0x9e3779b97f4a7c15ull ^ k.bits[2];
+    h *= 0x9e3779b97f4a7c15ull;
+    return static_cast<std::size_t>(h ^ (h >> 32));
+}
+
+// Open-addressing table of the vertices of one glTF mesh by position.
+class PositionTable {
+public:
+    void clear() {
+        m_keys.clear();
+        m_slots.assign(m_slots.empty() ? 0 : 16, -1);
     }
+    void reserve(std::size_t more) {
+        const std::size_t wanted = (m_keys.size() + more) * 2;
+        if (wanted > m_slots.size()) rehash(std::bit_ceil(std::max<std::size_t>(wanted, 16)));
+    }
+    // The vertex of key, made with the next id when it is new.
+    std::int32_t find(const PositionKey& key, bool& added) {
+        if ((m_keys.size() + 1) * 2 > m_slots.size()) rehash(std::max<std::size_t>(16, m_slots.size() * 2));
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = hashOf(key) & mask;; i = (i + 1) & mask) {
+            const std::int32_t v = m_slots[i];
+            if (v < 0) {
+                m_slots[i] = static_cast<std::int32_t>(m_keys.size());
+                m_keys.push_back(key);
+                added = true;
+                return m_slots[i];
+            }
+            if (m_keys[static_cast<std::size_t>(v)] == key) {
+                added = false;
+                return v;
+            }
+        }
+    }
+
+private:
+    void rehash(std::size_t size) {
+        m_slots.assign(size, -1);
+        const std::size_t mask = size - 1;
+        for (std::size_t v = 0; v < m_keys.size(); ++v) {
+            std::size_t i = hashOf(m_keys[v]) & mask;
+            while (m_slots[i] >= 0) i = (i + 1) & mask;
+            m_slots[i] = static_cast<std::int32_t>(v);
+        }
+    }
+    std::vector<PositionKey> m_keys;
+    std::vector<std::int32_t> m_slots;
 };
 
 class MeshCollector {
@@ -173,6 +218,8 @@ private:
         std::vector<std::int32_t> made(positions.count);
         if (out.points.size() + positions.count > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
             return eIoxenNotRecognised;
+        m_joined.reserve(positions.count);
+        out.points.reserve(out.points.size() + positions.count);
         for (std::size_t i = 0; i < positions.count; ++i) {
             const unsigned char* at = positions.data + i * positions.stride;
             PositionKey key;
@@ -182,10 +229,9 @@ private:
                 if (!std::isfinite(xyz[c])) return eIoxenNotRecognised;
                 key.bits[static_cast<std::size_t>(c)] = std::bit_cast<std::uint32_t>(xyz[c] + 0.0f);
             }
-            const auto [found, added] =
-                m_joined.try_emplace(key, static_cast<std::int32_t>(out.points.size()));
+            bool added = false;
+            made[i] = m_joined.find(key, added);
             if (added) out.points.emplace_back(xyz[0], xyz[1], xyz[2]);
-            made[i] = found->second;
         }
         ids = &m_vertexOf.emplace(accessor, std::move(made)).first->second;
         return eIoxenSuccess;
@@ -290,7 +336,7 @@ private:
     const tinygltf::Model& m_model;
     const std::vector<MaterialPlan>& m_plans;
     std::unordered_map<int, std::vector<std::int32_t>> m_vertexOf;
-    std::unordered_map<PositionKey, std::int32_t, PositionHash> m_joined;
+    PositionTable m_joined;
 };
 
 // The file's bytes; -104 when it cannot be read, -105 when it is no GLB.
@@ -471,6 +517,17 @@ int DAOGLBFileReader::Transfer(Facetta::PolyHedronI*& mesh, ProgressManagerI* /*
         std::vector<Facetta::PolygonFaceS> faces, uvFaces;
         std::vector<Point2> uvPoints;
         std::vector<std::int32_t> relation, materialOf;
+        // One glTF mesh (the common case) is handed over without copies.
+        if (meshes.size() == 1) {
+            MeshData& only = meshes.front();
+            points = std::move(only.points);
+            faces = std::move(only.faces);
+            uvPoints = std::move(only.uvPoints);
+            uvFaces = std::move(only.uvFaces);
+            relation = std::move(only.uvFaceOf);
+            materialOf = std::move(only.materialOf);
+            meshes.clear();
+        }
         for (const MeshData& data : meshes) {
             const auto base = static_cast<std::int32_t>(points.size());
             const auto uvBase = static_cast<std::int32_t>(uvPoints.size());

@@ -20,6 +20,7 @@
 #include <chromat/MaterialI.h>
 #include <facetta/FaceAttributeU.h>
 #include <facetta/ParameterizedPolyHedronI.h>
+#include <facetta/PointCloudI.h>
 #include <facetta/PolyHedronI.h>
 #include <facetta/PolyHedronOperator.h>
 #include <facetta/PolyShellI.h>
@@ -112,6 +113,44 @@ public:
 
 private:
     tinygltf::Model& m_model;
+};
+
+// The file vertex of each (vertex, UV vertex) pair; -1 for no UV vertex.
+class VertexSlots {
+public:
+    VertexSlots(int vertexSlots, int uvSlots)
+        : m_plain(static_cast<std::size_t>(std::max(vertexSlots, 0)), kNone),
+          m_uv(static_cast<std::size_t>(std::max(uvSlots, 0)), {kNone, -1}) {}
+
+    std::uint32_t find(std::int32_t vertex, std::int32_t uvVertex, bool& added) {
+        added = false;
+        std::uint32_t* slot = nullptr;
+        if (uvVertex < 0) {
+            if (vertex >= 0 && static_cast<std::size_t>(vertex) < m_plain.size())
+                slot = &m_plain[static_cast<std::size_t>(vertex)];
+        } else if (static_cast<std::size_t>(uvVertex) < m_uv.size()) {
+            auto& entry = m_uv[static_cast<std::size_t>(uvVertex)];
+            // A UV vertex shared by two vertices: the rarer pairs go to the map.
+            if (entry.first == kNone || entry.second == vertex) {
+                entry.second = vertex;
+                slot = &entry.first;
+            }
+        }
+        if (!slot) slot = &m_other.try_emplace({vertex, uvVertex}, kNone).first->second;
+        if (*slot == kNone) {
+            *slot = m_count++;
+            added = true;
+        }
+        return *slot;
+    }
+    std::size_t size() const { return m_count; }
+
+private:
+    static constexpr std::uint32_t kNone = 0xffffffffu;
+    std::vector<std::uint32_t> m_plain;
+    std::vector<std::pair<std::uint32_t, std::int32_t>> m_uv;
+    std::map<std::pair<std::int32_t, std::int32_t>, std::uint32_t> m_other;
+    std::uint32_t m_count = 0;
 };
 
 tinygltf::Material defaultMaterial() {
@@ -244,7 +283,8 @@ int DAOGLBFileWriter::Write2(const std::wstring& path, ProgressManagerI* /*progr
         }
 
         // File vertices: one per (vertex, UV vertex) pair in order of first use.
-        std::map<std::pair<std::int32_t, std::int32_t>, std::uint32_t> slotOf;
+        VertexSlots slotOf(mesh.getPointCloudI() ? mesh.getPointCloudI()->getNumberOfPointSlots() : 0,
+                           uvFaces && uvFaces->getPointCloudI() ? uvFaces->getPointCloudI()->getNumberOfPointSlots() : 0);
         std::vector<float> xyz, uv;
         std::vector<std::vector<std::uint32_t>> indices(groups.size());
         bool anyUV = false;
@@ -262,8 +302,8 @@ int DAOGLBFileWriter::Write2(const std::wstring& path, ProgressManagerI* /*progr
                 for (int t = 0; t < triangles; ++t) {
                     for (int c : kTriangleCorners[t]) {
                         const std::int32_t uvVertex = faceUV ? uvFace[c] : -1;
-                        const auto [found, added] = slotOf.try_emplace({face[c], uvVertex},
-                                                                       static_cast<std::uint32_t>(slotOf.size()));
+                        bool added = false;
+                        const std::uint32_t slot = slotOf.find(face[c], uvVertex, added);
                         if (added) {
                             Point3 p;
                             if (mesh.getCoordinatesOfPoint(face[c], p) != 0) return eIoxenStepFailed;
@@ -277,12 +317,11 @@ int DAOGLBFileWriter::Write2(const std::wstring& path, ProgressManagerI* /*progr
                             // Stored with v up; glTF counts v from the picture's top.
                             uv.insert(uv.end(), {static_cast<float>(texel[0]), static_cast<float>(1.0 - texel[1])});
                         }
-                        indices[g].push_back(found->second);
+                        indices[g].push_back(slot);
                     }
                 }
             }
         }
-        if (slotOf.size() > std::numeric_limits<std::uint32_t>::max()) return eIoxenStepFailed;
 
         const int positions = buffer.addPositions(xyz);
         int texcoords = -1;
