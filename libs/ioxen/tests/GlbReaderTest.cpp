@@ -215,7 +215,7 @@ TEST(GlbReader, TexturesStridesAndPictures) {
     doc["meshes"] = {{{"primitives",
                        {{{"attributes", {{"POSITION", pos}, {"TEXCOORD_0", uvFloat}}}, {"material", 0}},
                         {{"attributes", {{"POSITION", pos2}, {"TEXCOORD_0", uvByte}}}, {"material", 1}},
-                        {{"attributes", {{"POSITION", pos2}, {"TEXCOORD_0", uvByte}, {"TEXCOORD_1", uvShort}}},
+                        {{"attributes", {{"POSITION", pos3}, {"TEXCOORD_0", uvByte}, {"TEXCOORD_1", uvShort}}},
                          {"material", 2}}}}}};
     TestFolder folder;
     TestFolder::write(folder / "m.glb", glb(doc, bin));
