@@ -75,16 +75,17 @@ std::int32_t textureMaterial(const std::wstring& name, int width, int height) {
     return m->getId();
 }
 
-// A square of two triangles and a quadrangle beside it; the quadrangle has
-// UVs of its own, so the two vertices it shares with the square lie on a seam.
+// A square of two triangles, a quadrangle beside it with UVs of its own (the
+// two vertices it shares with the square lie on a seam) and a triangle
+// without UVs.
 std::unique_ptr<Facetta::PolyHedronI> seamStrip() {
-    std::vector<Point3> points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0.5}, {2, 1, 0.5}};
+    std::vector<Point3> points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0.5}, {2, 1, 0.5}, {3, 0, 1}};
     std::vector<Point2> uvs = {{0, 0}, {0.5, 0}, {0.5, 1}, {0, 1}, {0.6, 0.1}, {0.9, 0.1}, {0.9, 0.9}, {0.6, 0.9}};
     std::vector<Facetta::PolygonFaceS> faces = {Facetta::PolygonFaceS(0, 1, 2), Facetta::PolygonFaceS(0, 2, 3),
-                                                quad(1, 4, 5, 2)};
+                                                quad(1, 4, 5, 2), Facetta::PolygonFaceS(4, 6, 5)};
     std::vector<Facetta::PolygonFaceS> uvFaces = {Facetta::PolygonFaceS(0, 1, 2), Facetta::PolygonFaceS(0, 2, 3),
                                                   quad(4, 5, 6, 7)};
-    std::vector<std::int32_t> relation = {0, 1, 2};
+    std::vector<std::int32_t> relation = {0, 1, 2, -1};
     std::unique_ptr<Facetta::PolyHedronI> mesh(
         Facetta::PolyHedronFactory::createParameterizedPolyHedron(points, uvs, faces, uvFaces, relation));
     enableMaterials(*mesh);
@@ -353,11 +354,11 @@ TEST(GlbAssimpPeer, AssimpReadsWhatWeWrite) {
     auto mesh = seamStrip();
     const std::int32_t textured = textureMaterial(L"pic.png", 4, 3);
     const std::int32_t red = colourMaterial(1, 0, 0);
-    setMaterial(*mesh, 0, textured);
-    setMaterial(*mesh, 1, textured);
-    setMaterial(*mesh, 2, red);
-    // The red quadrangle is not textured: only the square's corners carry UVs.
+    for (std::int32_t f = 0; f < 3; ++f) setMaterial(*mesh, f, textured);
+    setMaterial(*mesh, 3, red);
+    // The red triangle is not textured: only the other corners carry UVs.
     CornerUVs expected = cornerUVs(*mesh);
+    std::erase_if(expected, [](const auto& entry) { return entry.second[0] < 0; });
     const auto file = folder / "m.glb";
     ASSERT_EQ(write(*mesh, file), 0);
 
@@ -365,22 +366,14 @@ TEST(GlbAssimpPeer, AssimpReadsWhatWeWrite) {
     const aiScene* scene = importer.ReadFile(file.string(), 0);
     ASSERT_TRUE(scene) << importer.GetErrorString();
     Measure ours = measure(*mesh);
-    ours.faces = 4;
+    ours.faces = 5;
     expectSame(measure(*scene), ours, 1e-6);
-    const std::vector<FaceLook> wanted = {{{-1, -1, -1}, 4, 3}, {{-1, -1, -1}, 4, 3}, {{1, 0, 0}, 0, 0},
-                                          {{1, 0, 0}, 0, 0}};
+    const FaceLook picture{{-1, -1, -1}, 4, 3};
+    const std::vector<FaceLook> wanted = {picture, picture, picture, picture, {{1, 0, 0}, 0, 0}};
     EXPECT_EQ(looks(*scene), wanted);
     CornerUVs fromAssimp = cornerUVs(*scene);
-    for (auto it = expected.begin(); it != expected.end();) {
-        // Corners of the untextured quadrangle have no UVs in the file.
-        if (it->first[0] == 2.0f || it->second[0] > 0.55) {
-            fromAssimp.erase(it->first);
-            it = expected.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    EXPECT_EQ(expected.size(), 6u);
+    std::erase_if(fromAssimp, [&](const auto& entry) { return !expected.contains(entry.first); });
+    EXPECT_EQ(expected.size(), 12u);
     expectSameUVs(fromAssimp, expected);
 
     Facetta::PolyHedronI* read = nullptr;
