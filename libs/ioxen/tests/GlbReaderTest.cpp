@@ -76,6 +76,8 @@ TEST(GlbReader, BrokenFilesAreRejected) {
         {"external_buffer.glb", -105},
         {"no_mesh.glb", -105},
         {"truncated_bin.glb", -105},
+        {"deep_nesting.glb", -105},
+        {"accessor_reused.glb", -105},
         {"no_such_file.glb", Ioxen::eIoxenFileNotFound},
     };
     for (const auto& c : cases) {

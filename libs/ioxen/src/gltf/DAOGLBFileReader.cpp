@@ -191,8 +191,10 @@ private:
 
 class MeshCollector {
 public:
-    MeshCollector(const tinygltf::Model& model, const std::vector<MaterialPlan>& plans)
-        : m_model(model), m_plans(plans) {}
+    // budget: the corners and UV points all primitives may read; accessors
+    // used again and again must not make a small file claim any memory.
+    MeshCollector(const tinygltf::Model& model, const std::vector<MaterialPlan>& plans, std::size_t budget)
+        : m_model(model), m_plans(plans), m_budget(budget) {}
 
     int collect(const tinygltf::Mesh& mesh, DAOGLBFileReader::MeshData& out) {
         m_vertexOf.clear();
@@ -237,6 +239,12 @@ private:
         return eIoxenSuccess;
     }
 
+    bool spend(std::size_t amount) {
+        if (amount > m_budget) return false;
+        m_budget -= amount;
+        return true;
+    }
+
     int primitiveInto(const tinygltf::Primitive& primitive, DAOGLBFileReader::MeshData& out) {
         const int mode = primitive.mode < 0 ? TINYGLTF_MODE_TRIANGLES : primitive.mode;
         if (mode > TINYGLTF_MODE_TRIANGLE_FAN) return eIoxenNotRecognised;
@@ -269,6 +277,7 @@ private:
         }
 
         std::vector<std::uint32_t> corners;
+        if (!spend(hasUV ? uv.count : 0)) return eIoxenNotRecognised;
         if (primitive.indices >= 0) {
             Elements indices;
             if (int status = elementsOf(m_model, primitive.indices, TINYGLTF_TYPE_SCALAR,
@@ -277,12 +286,14 @@ private:
                                         indices);
                 status != eIoxenSuccess)
                 return status;
+            if (!spend(indices.count)) return eIoxenNotRecognised;
             corners.resize(indices.count);
             for (std::size_t i = 0; i < indices.count; ++i) {
                 corners[i] = indexAt(indices, i);
                 if (corners[i] >= vertexCount) return eIoxenNotRecognised;
             }
         } else {
+            if (!spend(vertexCount)) return eIoxenNotRecognised;
             corners.resize(vertexCount);
             for (std::size_t i = 0; i < vertexCount; ++i) corners[i] = static_cast<std::uint32_t>(i);
         }
@@ -335,6 +346,7 @@ private:
 
     const tinygltf::Model& m_model;
     const std::vector<MaterialPlan>& m_plans;
+    std::size_t m_budget;
     std::unordered_map<int, std::vector<std::int32_t>> m_vertexOf;
     PositionTable m_joined;
 };
@@ -358,6 +370,32 @@ int readGlbBytes(const std::wstring& path, std::vector<unsigned char>& bytes) {
     bytes.resize(static_cast<std::size_t>(length));
     if (!in.read(reinterpret_cast<char*>(bytes.data()), length)) return eIoxenFileAccess;
     return eIoxenSuccess;
+}
+
+// Whether the JSON chunk nests arrays and objects deeper than a glTF
+// document ever does; the loader converts nested values recursively.
+bool nestedTooDeep(const std::vector<unsigned char>& bytes) {
+    constexpr int kMaxDepth = 64;
+    if (bytes.size() < 20) return false;
+    std::uint32_t length = 0;
+    std::memcpy(&length, bytes.data() + 12, 4);
+    const std::size_t end = std::min<std::size_t>(bytes.size(), 20 + static_cast<std::size_t>(length));
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 20; i < end; ++i) {
+        const unsigned char c = bytes[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxDepth) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
 }
 
 std::string imageName(const tinygltf::Image& image, const tinygltf::Material& material, int ordinal) {
@@ -388,14 +426,17 @@ int DAOGLBFileReader::Read(const std::wstring& path, ProgressManagerI* /*progres
         std::vector<unsigned char> bytes;
         if (int status = readGlbBytes(path, bytes); status != eIoxenSuccess) return status;
 
+        if (nestedTooDeep(bytes)) return eIoxenNotRecognised;
         std::printf("Reading binary glTF\n");
         tinygltf::TinyGLTF loader;
         loader.SetFsCallbacks({noFile, samePath, noRead, noWrite, nullptr});
-        loader.SetImageLoader(GltfImageCodec::decode, nullptr);
+        long long pixelBudget = 1LL << 27;
+        loader.SetImageLoader(GltfImageCodec::decode, &pixelBudget);
         tinygltf::Model model;
         std::string error, warning;
         const bool loaded = loader.LoadBinaryFromMemory(&model, &error, &warning, bytes.data(),
                                                         static_cast<unsigned int>(bytes.size()));
+        const std::size_t fileBytes = bytes.size();
         bytes = {};
         if (!warning.empty()) std::printf("Warn: %s\n", warning.c_str());
         if (!error.empty()) std::printf("Err: %s\n", error.c_str());
@@ -425,7 +466,8 @@ int DAOGLBFileReader::Read(const std::wstring& path, ProgressManagerI* /*progres
         }
 
         std::vector<MeshData> collected(model.meshes.size());
-        MeshCollector collector(model, plans);
+        // Four times the file's bytes: one byte an index is the densest a file holds.
+        MeshCollector collector(model, plans, 4 * fileBytes + 1024);
         std::size_t faceCount = 0;
         for (std::size_t k = 0; k < model.meshes.size(); ++k) {
             if (int status = collector.collect(model.meshes[k], collected[k]); status != eIoxenSuccess) {

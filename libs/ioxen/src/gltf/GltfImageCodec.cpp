@@ -51,7 +51,10 @@ bool jpegSize(const unsigned char* bytes, int size, long long& width, long long&
 } // namespace
 
 bool decode(tinygltf::Image* image, int index, std::string* /*error*/, std::string* warning, int /*width*/,
-            int /*height*/, const unsigned char* bytes, int size, void* /*user*/) {
+            int /*height*/, const unsigned char* bytes, int size, void* user) {
+    // user: the pixels (a long long) all pictures of the file may still take.
+    long long spare = kMaxPixels * 2;
+    long long& budget = user ? *static_cast<long long*>(user) : spare;
     const auto skip = [&](const char* why) {
         if (warning) *warning += "image[" + std::to_string(index) + "] not decoded: " + why + "\n";
         image->image.clear();
@@ -60,13 +63,16 @@ bool decode(tinygltf::Image* image, int index, std::string* /*error*/, std::stri
     };
     if (!bytes || size <= 0) return skip("no data");
     long long w = 0, h = 0;
-    if ((pngSize(bytes, size, w, h) || jpegSize(bytes, size, w, h)) && w * h > kMaxPixels) return skip("too large");
+    if ((pngSize(bytes, size, w, h) || jpegSize(bytes, size, w, h)) && (w * h > kMaxPixels || w * h > budget))
+        return skip("too large");
     cv::Mat decoded;
     try {
         const cv::Mat data(1, size, CV_8UC1, const_cast<unsigned char*>(bytes));
         decoded = cv::imdecode(data, cv::IMREAD_UNCHANGED);
         if (decoded.empty()) return skip("unknown or broken picture data");
-        if (static_cast<long long>(decoded.cols) * decoded.rows > kMaxPixels) return skip("too large");
+        const long long pixels = static_cast<long long>(decoded.cols) * decoded.rows;
+        if (pixels > kMaxPixels || pixels > budget) return skip("too large");
+        budget -= pixels;
         // Depth first: 16-bit and float channels become bytes.
         if (decoded.depth() == CV_16U) decoded.convertTo(decoded, CV_8U, 1.0 / 257.0);
         else if (decoded.depth() == CV_32F || decoded.depth() == CV_64F) decoded.convertTo(decoded, CV_8U, 255.0);

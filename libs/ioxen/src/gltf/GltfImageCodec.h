@@ -18,7 +18,9 @@ namespace GltfImageCodec {
 
 // The loader's picture callback: decodes any depth and channel count into
 // the registry's form (stored in image->image, component 3, bits 8). A picture
-// that cannot be decoded is left empty with a warning; the load goes on.
+// that cannot be decoded, or that would pass the pixel budget user points to
+// (a long long, lowered by every picture decoded), is left empty with a
+// warning; the load goes on.
 bool decode(tinygltf::Image* image, int index, std::string* error, std::string* warning, int width, int height,
             const unsigned char* bytes, int size, void* user);
 
