@@ -78,6 +78,7 @@ TEST(GlbReader, BrokenFilesAreRejected) {
         {"truncated_bin.glb", -105},
         {"deep_nesting.glb", -105},
         {"accessor_reused.glb", -105},
+        {"image_view_past_buffer.glb", -105},
         {"no_such_file.glb", Ioxen::eIoxenFileNotFound},
     };
     for (const auto& c : cases) {

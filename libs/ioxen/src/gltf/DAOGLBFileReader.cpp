@@ -446,6 +446,24 @@ int DAOGLBFileReader::Read(const std::wstring& path, ProgressManagerI* /*progres
             return eIoxenNotRecognised;
         }
 
+        // Pictures in buffer views, their views checked first.
+        for (std::size_t i = 0; i < model.images.size(); ++i) {
+            tinygltf::Image& image = model.images[i];
+            if (image.bufferView < 0) continue;
+            if (static_cast<std::size_t>(image.bufferView) >= model.bufferViews.size()) return eIoxenNotRecognised;
+            const tinygltf::BufferView& view = model.bufferViews[static_cast<std::size_t>(image.bufferView)];
+            if (view.buffer < 0 || static_cast<std::size_t>(view.buffer) >= model.buffers.size())
+                return eIoxenNotRecognised;
+            const std::vector<unsigned char>& data = model.buffers[static_cast<std::size_t>(view.buffer)].data;
+            if (view.byteOffset > data.size() || view.byteLength > data.size() - view.byteOffset ||
+                view.byteLength > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+                return eIoxenNotRecognised;
+            std::string note;
+            GltfImageCodec::decodeBytes(image, static_cast<int>(i), &note, data.data() + view.byteOffset,
+                                        static_cast<int>(view.byteLength), pixelBudget);
+            if (!note.empty()) std::printf("Warn: %s\n", note.c_str());
+        }
+
         // Materials are planned (and checked) before anything is registered.
         std::vector<MaterialPlan> plans(model.materials.size());
         for (std::size_t m = 0; m < model.materials.size(); ++m) {

@@ -52,9 +52,16 @@ bool jpegSize(const unsigned char* bytes, int size, long long& width, long long&
 
 bool decode(tinygltf::Image* image, int index, std::string* /*error*/, std::string* warning, int /*width*/,
             int /*height*/, const unsigned char* bytes, int size, void* user) {
-    // user: the pixels (a long long) all pictures of the file may still take.
+    // The loader hands a picture of a buffer view over without checking
+    // that the view lies in its buffer: those are decoded after the load.
+    if (image->bufferView >= 0) return true;
     long long spare = kMaxPixels * 2;
-    long long& budget = user ? *static_cast<long long*>(user) : spare;
+    return decodeBytes(*image, index, warning, bytes, size, user ? *static_cast<long long*>(user) : spare);
+}
+
+bool decodeBytes(tinygltf::Image& picture, int index, std::string* warning, const unsigned char* bytes, int size,
+                 long long& budget) {
+    tinygltf::Image* image = &picture;
     const auto skip = [&](const char* why) {
         if (warning) *warning += "image[" + std::to_string(index) + "] not decoded: " + why + "\n";
         image->image.clear();
