@@ -115,7 +115,8 @@ TEST_F(ImportExportTest, ExportedFilesReadBackWithTheSameFacesAndBox)
         const char* binary;
         const char* file;
     } cases[] = {{"STL", "1", "out_text.stl"}, {"STL", "0", "out_bin.stl"}, {"OFF", "1", "out.off"},
-                 {"OBJ", "1", "out.obj"},      {"PLY", "1", "out.ply"},     {"PLY", "0", "out_bin.ply"}};
+                 {"OBJ", "1", "out.obj"},      {"PLY", "1", "out.ply"},     {"PLY", "0", "out_bin.ply"},
+                 {"GLB", "0", "out.glb"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string path = (testmesh::scratch() / c.file).string();
@@ -138,6 +139,18 @@ TEST_F(ImportExportTest, ExportedFilesReadBackWithTheSameFacesAndBox)
     }
 }
 #endif
+
+// A model written as GLB opens again with the same faces, as the model's file.
+TEST_F(ImportExportTest, GlbExportOpensAgain)
+{
+    const std::string path = (testmesh::scratch() / "again.glb").string();
+    ASSERT_EQ(exportAs("GLB", "1", path), "The model was written.");
+    ASSERT_TRUE(testsupport::openModel(path));
+    EXPECT_NE(meshbench::currentModel(), original_);
+    EXPECT_EQ(currentFaces(), 12);
+    EXPECT_EQ(currentModelPath, std::wstring(path.begin(), path.end()));
+    EXPECT_FALSE(binaryOutputFlag);
+}
 
 TEST_F(ImportExportTest, ExportKeepsModifiedMarkWhenTheFileIsNotWritten)
 {
@@ -171,6 +184,8 @@ TEST_F(ImportExportTest, BrokenFilesGiveAClearMessageAndLeaveModelAndHistory)
         {"short.stl", binaryShort, nullptr},
         {"surface.igs", "S      1\n", "!The file is not a mesh file, or its content is broken. The current model is kept."},
         {"points.xyz", "0 0 0\n", "!This kind of file cannot be read."},
+        {"empty.glb", "", "!The file is not a mesh file, or its content is broken. The current model is kept."},
+        {"text.glb", "{\"asset\":{\"version\":\"2.0\"}}", "!The file is not a mesh file, or its content is broken. The current model is kept."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

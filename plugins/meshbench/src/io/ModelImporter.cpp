@@ -16,11 +16,13 @@
 #include <facetta/PolyHedronOperator.h>
 #include <glyphport/Glyphport.h>
 #include <ioxen/CDAOPolyHedronI.h>
+#include <ioxen/DAOGLBFileReaderI.h>
 #include <ioxen/EIoxenReturn.h>
 #include <panelport/Panelport.h>
 #include <platform/ProgramFolder.h>
 
 #include <cstdio>
+#include <memory>
 #include <cwctype>
 #include <filesystem>
 
@@ -241,8 +243,22 @@ int ModelImporter::readFile(const std::wstring& path, Ioxen::CDAOPolyHedronI*& m
         return Ioxen::eIoxenNotRecognised;
     }
     if (extension == L"glb") {
-        // No GLB reader is part of the system yet: a missing reader.
-        return Ioxen::eIoxenStepFailed;
+        // The GLB reader in its two steps; the sink is not passed to it.
+        std::unique_ptr<Ioxen::DAOGLBFileReaderI> reader(Ioxen::DAOGLBFileReaderI::CreateGLBFileReader());
+        if (!reader)
+            return Ioxen::eIoxenStepFailed;
+        const int read = reader->Read(path, nullptr);
+        if (read < 0)
+            return read;
+        Facetta::PolyHedronI* mesh = nullptr;
+        const int transfer = reader->Transfer(mesh, nullptr);
+        if (transfer < 0)
+            return transfer;
+        model = Ioxen::CreateDAOPolyHedron(mesh);
+        delete mesh;
+        if (model == nullptr)
+            return Ioxen::eIoxenNotCreated;
+        return read;
     }
     return Ioxen::ImportFileDAOPolyHedron(model, path.c_str(), kReadOptions, nullptr,
                                           static_cast<StageProgressManagerI*>(sink), &binary);

@@ -9,7 +9,10 @@
 #include <basekit/CommonUtility.h>
 #include <facetta/PolyHedronI.h>
 #include <ioxen/CDAOPolyHedronI.h>
+#include <ioxen/DAOGLBFileWriterI.h>
 #include <panelport/Panelport.h>
+
+#include <memory>
 
 namespace {
 const char kPage[] = "export.html";
@@ -68,8 +71,11 @@ void cmdoExport::inProgress(const std::string&)
     auto timer = std::make_unique<ScopeTimer>("#:ExportFileAs");
     int status = -1;
     if (target.extension == L"glb") {
-        // No GLB writer is part of the system yet.
-        status = -1;
+        std::unique_ptr<Ioxen::DAOGLBFileWriterI> writer(Ioxen::DAOGLBFileWriterI::CreateGLBFileWriter());
+        if (writer) {
+            writer->SetPolyHedron(model->GetPolyHedron());
+            status = writer->Write2(target.path, nullptr);
+        }
     } else {
         status = model->ExportFile(target.path.c_str(), target.options.c_str());
     }
