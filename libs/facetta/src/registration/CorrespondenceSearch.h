@@ -23,9 +23,11 @@ constexpr std::int32_t kBoundaryMark = 8;
 // Whether a mesh hit may be used when marked points are rejected: a hit at a
 // marked vertex, on an edge with both ends marked, or one whose mark cannot be
 // read is dropped; hits inside a face are kept. attributeIndex < 0 means the
-// mark is not enabled: nothing is dropped.
-inline bool acceptMeshHit(const PointCloudI& cloud, int attributeIndex, const NearestResultS& hit) {
-    if (attributeIndex < 0) return true;
+// mark is not enabled: then nothing is dropped, or, with missingUnreadable,
+// every hit at a vertex or on an edge (its mark cannot be read).
+inline bool acceptMeshHit(const PointCloudI& cloud, int attributeIndex, const NearestResultS& hit,
+                          bool missingUnreadable = false) {
+    if (attributeIndex < 0) return !missingUnreadable || (hit.kind != 0 && hit.kind != 1);
     PointAttributeU value{};
     if (hit.kind == 0) {
         if (cloud.getAttributeByIndex(hit.id1, attributeIndex, value, true) != 0) return false;
