@@ -36,7 +36,7 @@ struct ScanPair {
 };
 
 inline double heightAt(double x, double y) {
-    return 3.0 * std::sin(x / 9.0) * std::cos(y / 11.0) + 4.0 * std::exp(-((x - 20.0) * (x - 20.0) + (y + 15.0) * (y + 15.0)) / 120.0);
+    return 5.0 * std::sin(x / 9.0) * std::cos(y / 7.0) + 4.0 * std::exp(-((x - 20.0) * (x - 20.0) + (y + 15.0) * (y + 15.0)) / 120.0);
 }
 
 // Height field over [-50, 50]^2 with cells x cells squares and a wall of
@@ -161,8 +161,10 @@ struct Errors {
 inline Errors measure(const ScanPair& pair, const Eigen::Matrix4d& estimated) {
     Errors e;
     const Eigen::Matrix3d gap = estimated.block<3, 3>(0, 0) * pair.truth.block<3, 3>(0, 0).transpose();
-    const double c = std::clamp((gap.trace() - 1.0) / 2.0, -1.0, 1.0);
-    e.rotationDegrees = std::acos(c) * 180.0 / M_PI;
+    // The angle from both the skew and the symmetric part: acos alone loses
+    // small angles to rounding.
+    const Eigen::Vector3d skew(gap(2, 1) - gap(1, 2), gap(0, 2) - gap(2, 0), gap(1, 0) - gap(0, 1));
+    e.rotationDegrees = std::atan2(0.5 * skew.norm(), 0.5 * (gap.trace() - 1.0)) * 180.0 / M_PI;
     e.translationPerDiagonal =
         (estimated.block<3, 1>(0, 3) - pair.truth.block<3, 1>(0, 3)).norm() / pair.diagonal;
     std::unique_ptr<Facetta::BVHFaceI> tree(Facetta::BVHFactory::createBVHFace(pair.target.get()));
@@ -170,6 +172,7 @@ inline Errors measure(const ScanPair& pair, const Eigen::Matrix4d& estimated) {
     std::unique_ptr<Facetta::BVHNearestTracerI> tracer(Facetta::BVHFactory::createBVHNearestTracer());
     std::vector<Facetta::NearestResultS> hits;
     tracer->setResultContainer(&hits);
+    tracer->setMaxDistanceEnabled(false);
     double sum = 0.0;
     for (const Point3& p : pair.sourcePoints) {
         tracer->setQueryPoint(apply(estimated, p));

@@ -143,7 +143,8 @@ int PolyRegistrator::getSourceDataPaket(const SubPolyS& source, bool useFaces, S
             continue;
         }
         double k[2] = {0.0, 0.0};
-        if ((status = mesh->getCurvatureOfVertex(v, k, nullptr)) != 0) {
+        Numerix::PointT<double, 3> directions[2];
+        if ((status = mesh->getCurvatureOfVertex(v, k, directions)) != 0) {
             trace.failure(L"[line:%d] getCurvatureOfVertex() was failed. niIst = %d", __LINE__, status);
             continue;
         }
