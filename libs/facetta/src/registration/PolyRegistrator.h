@@ -1,5 +1,6 @@
 #pragma once
 
+#include <facetta/DeformCorrespondS.h>
 #include <facetta/FacettaExport.h>
 #include <facetta/PolyRegistratorI.h>
 #include <facetta/RegistrationRecords.h>
@@ -8,7 +9,16 @@
 #include <numerix/Matrix4.h>
 #include <numerix/PointT.h>
 
+#include <memory>
 #include <vector>
+
+namespace Flexora {
+class VolumeFunctionI;
+}
+
+namespace Numerix {
+class Matrix3;
+}
 
 namespace Facetta {
 
@@ -52,6 +62,44 @@ struct FACETTA_EXPORT TargetDataPaketS {
     TargetDataPaketS(const TargetDataPaketS&) = delete;
     TargetDataPaketS& operator=(const TargetDataPaketS&) = delete;
     ~TargetDataPaketS();
+};
+
+// One cluster-mesh vertex: the samples attached to it, in sample order, and
+// how many of them are feature points.
+struct ClusterVertexS {
+    bool valid = false;
+    std::vector<int> members;
+    int featureCount = 0;
+};
+
+// A cluster-mesh face as it was laid over the source: unit normal, centroid
+// and edges e0 = p1 - p0, e1 = p2 - p1, e2 = p0 - p2.
+struct ClusterFaceS {
+    Numerix::PointT<double, 3> normal, centroid, e0, e1, e2;
+};
+
+// The coarse, evenly meshed copy of the source (owned).
+struct FACETTA_EXPORT MeshedClusterS {
+    PolyHedronI* mesh = nullptr;
+    std::vector<ClusterVertexS> vertexClusters;
+    std::vector<ClusterFaceS> faceFrames;
+
+    MeshedClusterS() = default;
+    MeshedClusterS(const MeshedClusterS&) = delete;
+    MeshedClusterS& operator=(const MeshedClusterS&) = delete;
+    ~MeshedClusterS();
+};
+
+// Cluster-mesh vertices fitted together, and the sum of their feature counts.
+struct ClusterGroupS {
+    std::vector<int> vertices;
+    int weight = 0;
+};
+
+// Where a deformed cluster-mesh vertex meets the target.
+struct ProjectedVertexS {
+    bool valid = false;
+    Numerix::PointT<double, 3> point;
 };
 
 class FACETTA_EXPORT PolyRegistrator final : public PolyRegistratorI {
@@ -110,6 +158,33 @@ public:
                                            const TargetDataPaketS& target, const RegistratorSettingS& settings,
                                            double& radius, double minRadius, Tools& tools,
                                            PolyResultRegistration& result);
+
+    // Cluster mesh and cluster groups.
+    static int createMeshedCluster(double edgeLength, const std::vector<int>& samples, const SourceDataPaketS& source,
+                                   const RegistratorSettingS& settings, MeshedClusterS& out);
+    static int getVertexClusterGroups(const MeshedClusterS& cluster, const std::vector<int>& features, double& radius,
+                                      const SourceDataPaketS& source, const RegistratorSettingS& settings,
+                                      std::vector<ClusterGroupS>& groups);
+    static void getClusterGroupRadius(const Pairs& pairs, double& radius);
+
+    // Deformation field and fitting.
+    static int getVolumeFunction(const std::vector<DeformCorrespondS>& correspondences,
+                                 const RegistratorSettingS& settings, std::unique_ptr<Flexora::VolumeFunctionI>& out);
+    static int fitting(const SourceDataPaketS& source, const TargetDataPaketS& target,
+                       const RegistratorSettingS& settings, Tools& tools, PolyResultRegistration& result);
+
+    // Rotations and the compensation solve. A rotation is the unit axis
+    // times half the angle.
+    static int estimateFaceRotation(const MeshedClusterS& cluster, const std::vector<ProjectedVertexS>& projections,
+                                    SubPolyS& rotatedFaces, std::vector<Point3>& rotations);
+    static int estimateFaceRotation(const MeshedClusterS& cluster, const Flexora::VolumeFunctionI& deformation,
+                                    std::vector<Point3>& rotations, Point3& centre);
+    static int estimateRotationByEdge(const Point3 oldEdges[3], const Point3 newEdges[3], Point3& rotation);
+    static int estimateVertexRotation(PolyHedronI& mesh, const std::vector<int>& faceMap,
+                                      const std::vector<Point3>& faceRotations, std::vector<Point3>& rotations);
+    static void getInverseRigidMatrix(const Numerix::Matrix3& r, const Point3& c, Numerix::Matrix4& out);
+    static int getCompensation(PolyHedronI& mesh, const Point3& centre, const std::vector<Point3>& rotations,
+                               std::vector<DeformCorrespondS>& out);
 
 private:
     SubPolyS m_source;
