@@ -338,3 +338,23 @@ TEST(RegistrationNonRigid, FarApartPairIsPrealigned) {
 }
 
 } // namespace
+
+namespace {
+
+double bump(double x, double y) { return 4.0 * std::exp(-((x - 15.0) * (x - 15.0) + (y - 15.0) * (y - 15.0)) / 30.0); }
+
+// A source with a curved bump has feature samples: the group stage fits
+// them rigidly before the compensation, and the records still land on the
+// target.
+TEST(RegistrationNonRigid, CurvedSourceRunsGroupStage) {
+    MeshPtr target = grid(40, 1.0, Point3(-5, -5, 0), [](double x, double y) { return bump(x, y) + 0.05 * x; });
+    MeshPtr source = grid(30, 1.0, Point3(0, 0, 0.4), bump);
+    const Outcome o = runNonRigid(*source, *target, 1, 1.0);
+    ASSERT_EQ(o.status, 0);
+    std::size_t valid = 0;
+    for (const DeformCorrespondS& c : o.records)
+        if (c.valid) ++valid;
+    EXPECT_GE(valid * 100, o.records.size() * 95);
+}
+
+} // namespace
