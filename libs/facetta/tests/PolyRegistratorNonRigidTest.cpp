@@ -292,18 +292,26 @@ TEST(RegistrationNonRigid, FlatPlateOntoBentPlate) {
         }
         EXPECT_GE(valid * 100, static_cast<std::size_t>(vertices) * 95);
         // The spline through the records brings the source closer to the
-        // target than where it started (a rigid fit cannot bend it).
+        // target than the best rigid motion does (which cannot bend it).
+        std::unique_ptr<Facetta::PolyRegistratorI> rigid(Facetta::PolyRegistratorI::createRegistrator());
+        rigid->setSource(source.get());
+        rigid->setTarget(target.get());
+        std::unique_ptr<Facetta::ResultRegistrationI> rigidResult(rigid->execute());
+        ASSERT_EQ(rigidResult->getStatus(), 0);
+        Numerix::Matrix4 motion;
+        rigidResult->getMatrix(motion);
         std::unique_ptr<Flexora::VolumeFunctionI> field;
         Facetta::RegistratorSettingS settings;
         ASSERT_EQ(PolyRegistrator::getVolumeFunction(o.records, settings, field), 0);
-        double before = 0.0, after = 0.0;
+        double rigidGap = 0.0, splineGap = 0.0;
         for (const DeformCorrespondS& c : o.records) {
-            Point3 mapped;
+            Point3 mapped, moved;
             ASSERT_TRUE(field->evalPoint(c.source, mapped));
-            before += offSurface(c.source);
-            after += offSurface(mapped);
+            Numerix::MathematicalOperator::movePoint(moved, motion, c.source);
+            rigidGap += offSurface(moved);
+            splineGap += offSurface(mapped);
         }
-        EXPECT_LT(after, 0.25 * before);
+        EXPECT_LT(splineGap, 0.5 * rigidGap);
     }
     {
         SCOPED_TRACE("mode 1, scale 0.5: the cluster mesh is compensated instead");

@@ -479,6 +479,11 @@ TEST(RegistrationIcp, PinnedLoopAddsOneCopyPerPair) {
                       m),
                   c.status);
         EXPECT_EQ(pairs.size(), c.pairs);
+        // The copies of the pin are spent: none points at the loop's own point.
+        for (std::size_t i = source.size(); i < pairs.size(); ++i) {
+            EXPECT_FALSE(pairs[i].isValid);
+            EXPECT_EQ(pairs[i].sourcePoint, nullptr);
+        }
     }
 }
 

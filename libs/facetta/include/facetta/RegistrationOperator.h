@@ -105,7 +105,9 @@ public:
                                                 Numerix::Matrix4& transform);
     // Point-to-plane with one point pinned to the plane through its start
     // (constraintPoint, constraintNormal); -19 also when a search finds fewer
-    // than 10 valid pairs.
+    // than 10 valid pairs. Each iteration adds one copy of the pin per valid
+    // pair; on return those copies are left in pairs not valid and without a
+    // source point.
     static int constraintedIterativeClosestPointWithNormals(
         int maxIteration, std::vector<Numerix::PointT<double, 3>>& source,
         const Registration::TargetPointCloudInfoS& target, double& radius, double minRadius, double tolerance,

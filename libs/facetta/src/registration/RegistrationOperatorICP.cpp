@@ -127,6 +127,13 @@ int RegistrationOperator::constraintedIterativeClosestPointWithNormals(
             Numerix::MathematicalOperator::movePoint(moved, motion, pinned);
             pinned = moved;
         });
+    // The pin copies point at this call's own moving point: leave none of
+    // them usable once it is gone.
+    for (CorrespondS& c : pairs)
+        if (c.sourcePoint == &pinned) {
+            c.sourcePoint = nullptr;
+            c.isValid = false;
+        }
     return trace.result(status);
 }
 
