@@ -33,6 +33,9 @@ using RegistrationHarness::Point3;
 using RegistrationHarness::ScanPair;
 
 constexpr int kIterations = 30;
+// Our loops stop when the mean error changes by less than this (squared for
+// point-to-point); the peers stop on relative changes of 1e-8 or finer.
+constexpr double kTolerance = 1e-9;
 
 const ScanPair& fixture(int cells) {
     static std::map<int, std::unique_ptr<ScanPair>> cache;
@@ -73,20 +76,20 @@ double runOurs(const ScanPair& pair, bool mesh, bool plane, int threads, Eigen::
         target.faceTree = tree.get();
         pair.target->getNormalOfFaces(target.faceNormals);
         if (plane)
-            Op::iterativeClosestPointWithNormals(kIterations, source, target, radius, 0.0, 1e-6, false, pairs,
+            Op::iterativeClosestPointWithNormals(kIterations, source, target, radius, 0.0, kTolerance, false, pairs,
                                                  tools.tools(), m);
         else
-            Op::iterativeClosestPoint(kIterations, source, target, radius, 0.0, 1e-6, false, pairs, tools.tools(), m);
+            Op::iterativeClosestPoint(kIterations, source, target, radius, 0.0, kTolerance, false, pairs, tools.tools(), m);
     } else {
         std::unique_ptr<Facetta::PointCloudI> cloud(Facetta::PointCloudFactory::createPointCloud(cloudPoints, 3));
         std::unique_ptr<Facetta::BVHPointI> tree(Facetta::BVHFactory::createBVHPoint(cloud.get()));
         tree->create(10, 2147483647, 1);
         const Facetta::Registration::TargetPointCloudInfoS target{cloud.get(), tree.get(), pair.targetNormals};
         if (plane)
-            Op::iterativeClosestPointWithNormals(kIterations, source, target, radius, 0.0, 1e-6, false, pairs,
+            Op::iterativeClosestPointWithNormals(kIterations, source, target, radius, 0.0, kTolerance, false, pairs,
                                                  tools.tools(), m);
         else
-            Op::iterativeClosestPoint(kIterations, source, target, radius, 0.0, 1e-6, false, pairs, tools.tools(), m);
+            Op::iterativeClosestPoint(kIterations, source, target, radius, 0.0, kTolerance, false, pairs, tools.tools(), m);
     }
     const double seconds = bench::rowSeconds(threads) - t0;
     out = toEigen(m);
