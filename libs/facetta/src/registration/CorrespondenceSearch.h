@@ -1,6 +1,6 @@
 #pragma once
 
-// Shared pieces of the nearest-point correspondence searches: the split of
+// Helpers shared by the nearest-point correspondence searches: the split of
 // the query points over the search tools and the boundary-mark test of a hit.
 
 #include <facetta/NearestResultS.h>
