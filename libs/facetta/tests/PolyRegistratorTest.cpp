@@ -266,6 +266,17 @@ TEST(PolyRegistrator, PacketsRadiusAndBoundaryRejection) {
     ASSERT_TRUE(pairs[2].isValid);
     EXPECT_EQ(pairs[2].sampleIndex, 2);
     EXPECT_EQ(pairs[2].sourcePoint, &queries.points[2]);
+    // A second packet over part of the grid: the marks follow the new
+    // boundary, none is left from the first.
+    Facetta::SubPolyS half{nullptr, {}, grid.get()};
+    for (std::int32_t f = 0; f < 16; ++f) half.mFaceIds.push_back(f);  // rows y in [0, 2]
+    Facetta::TargetDataPaketS halfTarget;
+    ASSERT_EQ(PolyRegistrator::getTargetDataPaket(half, true, halfTarget), 0);
+    Facetta::PointAttributeU mark{};
+    ASSERT_EQ(grid->getPointCloudI()->getAttribute(11, 0, mark, true), 0);  // (1, 2): now on the boundary
+    EXPECT_EQ(mark.iValue, 8);
+    ASSERT_EQ(grid->getPointCloudI()->getAttribute(24, 0, mark, true), 0);  // (4, 4): outside the part
+    EXPECT_EQ(mark.iValue, 1);
     Facetta::Registration::NearestToolSet none(0);
     EXPECT_EQ(PolyRegistrator::getRegistCorrespondences_Index({0, 1, 2}, queries, gridTarget, 2.0, none.tools(), pairs),
               -1);

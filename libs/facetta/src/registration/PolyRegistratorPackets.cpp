@@ -54,6 +54,9 @@ int PolyRegistrator::getTargetDataPaket(const SubPolyS& target, bool useFaces, T
     out.faceTree = nullptr;
     const PointAttributeU one = intValue(1), eight = intValue(Registration::kBoundaryMark);
     int status = out.cloud->enableAttribute(kBoundaryAttribute, &one);
+    // Enabling keeps the values of an earlier run, whose boundary may have
+    // been another one: start every point unmarked.
+    if (status == 0) status = out.cloud->setAttributeToAllPoints(kBoundaryAttribute, one);
     if (status != 0) {
         trace.failure(L"[line:%d] enableAttribute() was failed. niStat = %d", __LINE__, status);
         return status;
