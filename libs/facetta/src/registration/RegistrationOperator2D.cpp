@@ -1,5 +1,5 @@
 // 2D rigid registration of paired point lists by a singular value decomposition.
-#include "registration/RegistrationOperator.h"
+#include <facetta/RegistrationOperator.h>
 
 #include <facetta/EPolyReturn.h>
 
