@@ -552,3 +552,20 @@ TEST(VrmlReader, ModelImportAndExport) {
     EXPECT_EQ(readFile(folder / "n.wrl").mesh->getNumberOfFaces(), 2);
     Ioxen::DeleteDAOPolyHedron(model);
 }
+
+// assimp 5.2 as packaged reads no VRML 2.0 (".wrl" is not among its
+// formats); the check runs once a build of it does.
+TEST(VrmlWriter, AssimpReadsWhatWeWrite) {
+    Assimp::Importer importer;
+    if (!importer.IsExtensionSupported(".wrl")) GTEST_SKIP() << "this assimp reads no .wrl files";
+    TestFolder folder;
+    const auto box = makeBox(0, 0, 0, 2, 3, 4);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(CDAOVrmlAdapter::ExportFile(*box, wide(folder / "box.wrl").c_str(), nullptr, &materials()), 0);
+    testing::internal::GetCapturedStdout();
+    const aiScene* scene = importer.ReadFile((folder / "box.wrl").string(), 0);
+    ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+    unsigned faces = 0;
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m) faces += scene->mMeshes[m]->mNumFaces;
+    EXPECT_EQ(faces, 12u);
+}
