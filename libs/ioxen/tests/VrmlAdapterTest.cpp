@@ -256,6 +256,19 @@ TEST(VrmlReader, ReadsTexturesFromFilesAndPixels) {
             EXPECT_EQ(uv[1], p[1]);
         }
 
+    // A file name in any script survives the UTF-8 file text, also when written back.
+    ASSERT_TRUE(cv::imwrite((folder / "s1" / "\xE8\x82\x8C.png").string(), cv::Mat(2, 7, CV_8UC3, cv::Scalar(0, 0, 0))));
+    const std::string named = "\tappearance Appearance {\n\t\ttexture ImageTexture {\n\t\t\turl \"\xE8\x82\x8C.png\"\n"
+                              "\t\t}\n\t}\n";
+    r = readText(folder, kHeader + shape(kSquare, "0 1 2 -1", named, coords), "s1/m.wrl");
+    ASSERT_EQ(r.status, 0) << r.printed;
+    EXPECT_EQ(materials().getObject(materialOf(*r.mesh, 0))->getName(), L"\u808C.png");
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(CDAOVrmlAdapter::ExportFile(*r.mesh, wide(folder / "copy.wrl").c_str(), nullptr, &materials()), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(TestFolder::read(folder / "copy.wrl").find("url \"\xE8\x82\x8C.png\""), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(folder / "\xE8\x82\x8C.png"));
+
     // A texture that cannot be read leaves a mesh with UVs and answers 10.
     r = readText(folder, kHeader + shape(kSquare, "0 1 2 -1", url, coords), "m.wrl");
     EXPECT_EQ(r.status, Ioxen::eIoxenPartlyRead);
