@@ -269,6 +269,24 @@ TEST(VrmlReader, ReadsTexturesFromFilesAndPixels) {
     EXPECT_NE(TestFolder::read(folder / "copy.wrl").find("url \"\xE8\x82\x8C.png\""), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(folder / "\xE8\x82\x8C.png"));
 
+    // A textured pentagon is filled with triangles that keep each corner's UV.
+    const std::string pentagonUV = "\t\ttexCoord TextureCoordinate {\n\t\t\tpoint [\n"
+                                   "0.5 0.5,0 0,0.25 0,0.25 0.25,0 0.25,0.125 0.375\n\t\t\t]\n\t\t}\n"
+                                   "\t\ttexCoordIndex [\n1 2 3 5 4 -1\n\t\t]\n";
+    r = readText(folder, kHeader + shape("0 0 0,1 0 0,1 1 0,0 1 0,0.5 1.5 0", "0 1 2 4 3 -1", named, pentagonUV),
+                 "s1/m.wrl");
+    ASSERT_EQ(r.status, 0) << r.printed;
+    ASSERT_EQ(r.mesh->getNumberOfFaces(), 3);
+    const auto& pentagon = dynamic_cast<const Facetta::ParameterizedPolyHedronI&>(*r.mesh);
+    for (std::int32_t f = -1; r.mesh->getNextFace(f) == 0;)
+        for (int c = 0; c < 3; ++c) {
+            Facetta::ParameterizedPolyHedronI::Point2 uv;
+            ASSERT_GE(pentagon.getUVCoordinateOfCorner(f, c, uv), 0);
+            const double* p = r.mesh->getPointerOfPoint((*r.mesh->getPointerOfFace(f))[c]);
+            EXPECT_EQ(uv[0], p[0] / 4);
+            EXPECT_EQ(uv[1], p[1] / 4);
+        }
+
     // A texture that cannot be read leaves a mesh with UVs and answers 10.
     r = readText(folder, kHeader + shape(kSquare, "0 1 2 -1", url, coords), "m.wrl");
     EXPECT_EQ(r.status, Ioxen::eIoxenPartlyRead);

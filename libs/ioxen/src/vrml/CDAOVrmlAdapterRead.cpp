@@ -287,7 +287,12 @@ int VrmlReader::closePixelTexture() {
         pixels.reserve(count);
         for (const std::vector<float>& row : m_shape.colorRows)
             for (std::size_t i = 0; i + 2 < row.size() && pixels.size() < count; i += 3)
-                for (std::size_t c = 0; c < 3; ++c) pixels.push_back(static_cast<std::uint8_t>(row[i + c]));
+                for (std::size_t c = 0; c < 3; ++c) {
+                    // Colour values of a Color node may share the rows: kept within a byte.
+                    const float value = row[i + c];
+                    pixels.push_back(value >= 0 && value <= 255 ? static_cast<std::uint8_t>(value)
+                                                                : static_cast<std::uint8_t>(value > 255 ? 255 : 0));
+                }
         // A header that promises more pixels than follow describes no picture.
         if (pixels.size() < count) return eIoxenNotRecognised;
         m_shape.imagePixels = std::move(pixels);

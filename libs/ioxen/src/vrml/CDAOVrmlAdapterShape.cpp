@@ -186,6 +186,13 @@ int ShapeBuilder::buildUV(std::vector<Point2>& uvPoints, std::vector<Facetta::Po
         relation[f] = static_cast<std::int32_t>(uvFaces.size());
         uvFaces.push_back(faceOf(ids));
     }
+    // The corners of polygons get their UV vertices now; the triangles that
+    // fill a polygon refer to them.
+    for (const std::size_t k : m_polygonRows) {
+        const std::vector<std::int32_t>* row = m_textureRowOf[k];
+        if (!row) continue;
+        for (std::size_t c = 0; c < row->size(); ++c) uvOf(m_shape.faceRows[k][c], (*row)[c], uvPoints);
+    }
     return eIoxenSuccess;
 }
 
