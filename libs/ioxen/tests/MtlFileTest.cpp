@@ -9,6 +9,7 @@
 
 #include <chromat/MaterialFactory.h>
 #include <chromat/MaterialI.h>
+#include <facetta/PolyHedronI.h>
 #include <ioxen/CDAOImageManagerI.h>
 #include <ioxen/CDAOMaterialManagerI.h>
 #include <ioxen/EIoxenReturn.h>
@@ -240,5 +241,53 @@ TEST(MtlFile, FailedWritingKeepsThePreviousFile) {
         EXPECT_EQ(CDAOObjAdapter::WriteMtlFile(registry(), written, {id}, wide(file).c_str()), Ioxen::eIoxenFileAccess);
         EXPECT_EQ(TestFolder::read(file), "previous");
         EXPECT_FALSE(std::filesystem::exists(folder / "m.mtl.back"));
+    }
+}
+
+// Broken material files: the documented status and the materials read before
+// the fault; an OBJ file naming one still opens, with 10 when the material
+// file failed.
+TEST(MtlFile, BrokenFiles) {
+    const struct {
+        const char* file;
+        int status;
+        std::size_t materials;
+    } cases[] = {
+        {"empty.mtl", 0, 0},
+        {"garbage.mtl", 0, 0},
+        {"colour_out_of_range.mtl", Ioxen::eIoxenStepFailed, 1},
+        {"nan_colour.mtl", Ioxen::eIoxenStepFailed, 0},
+        {"infinite_colour.mtl", Ioxen::eIoxenStepFailed, 0},
+        {"negative_shininess.mtl", Ioxen::eIoxenStepFailed, 0},
+        {"nan_shininess.mtl", Ioxen::eIoxenStepFailed, 0},
+        {"missing_texture.mtl", 0, 1},
+        {"texture_not_an_image.mtl", 0, 1},
+        {"long_line.mtl", 0, 1},
+        {"newmtl_without_name.mtl", 0, 0},
+        {"colour_words_missing.mtl", 0, 1},
+    };
+    const std::filesystem::path data = std::filesystem::path(TRIVANTA_TEST_DATA_DIR) / "mtl";
+    TestFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        CDAOObjAdapter::MaterialNameTable names;
+        EXPECT_EQ(CDAOObjAdapter::ReadMtlFile(registry(), names, wide(data / c.file).c_str()), c.status);
+        EXPECT_EQ(names.size(), c.materials);
+        for (const auto& [name, id] : names) {
+            float colour[3];
+            ASSERT_NE(registry().getObject(id), nullptr);
+            ASSERT_TRUE(registry().getObject(id)->getDiffuseColor(colour));
+            for (const float v : colour) EXPECT_TRUE(v >= 0 && v <= 1);
+        }
+
+        std::filesystem::copy_file(data / c.file, folder / "m.mtl", std::filesystem::copy_options::overwrite_existing);
+        TestFolder::write(folder / "m.obj", "mtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl a\nf 1 2 3\n");
+        Facetta::PolyHedronI* mesh = nullptr;
+        EXPECT_EQ(CDAOObjAdapter::ImportFile(mesh, wide(folder / "m.obj").c_str(), nullptr, &registry(), nullptr,
+                                             nullptr),
+                  c.status < 0 ? Ioxen::eIoxenPartlyRead : 0);
+        std::unique_ptr<Facetta::PolyHedronI> owned(mesh);
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_EQ(mesh->getNumberOfFaces(), 1);
     }
 }

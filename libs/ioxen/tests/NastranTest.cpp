@@ -1,5 +1,7 @@
 // NASTRAN bulk data: reading the cards, the side record, writing and the
 // protection of the caller's model and of earlier files.
+#include "MeshSnapshot.h"
+#include "ModelTestMeshes.h"
 #include "TestFolder.h"
 
 #include <ioxen/CDAOBulkAdapter.h>
@@ -115,10 +117,12 @@ TEST(NastranRead, BrokenFilesKeepTheCallersMesh) {
         {"unknown_grid.nas", -105},   {"unknown_grid_quad.nas", -105}, {"binary.nas", -105},
     };
     for (const auto& [name, status] : cases) {
-        std::unique_ptr<Facetta::PolyHedronI> original(Facetta::PolyHedronFactory::createPolyHedron(3, 10));
+        const auto original = ModelTest::makeBox(0, 0, 0, 1, 2, 3);
+        const ModelTest::MeshSnapshot before(*original);
         Facetta::PolyHedronI* mesh = original.get();
         EXPECT_EQ(importPath(kData / "broken" / name, mesh), status) << name;
         EXPECT_EQ(mesh, original.get()) << name;
+        EXPECT_TRUE(ModelTest::MeshSnapshot(*original) == before) << name;
     }
     Facetta::PolyHedronI* mesh = nullptr;
     EXPECT_EQ(importPath(kData / "missing.nas", mesh), -104);

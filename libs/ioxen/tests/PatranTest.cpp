@@ -11,6 +11,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "MeshSnapshot.h"
+#include "ModelTestMeshes.h"
+
 using Ioxen::CDAOPatranAdapter;
 
 namespace {
@@ -86,10 +89,12 @@ TEST(PatranRead, BrokenFilesKeepTheCallersMesh) {
         {"huge_counts.pat", -105},
     };
     for (const auto& [name, status] : cases) {
-        std::unique_ptr<Facetta::PolyHedronI> original(Facetta::PolyHedronFactory::createPolyHedron(3, 10));
+        const auto original = ModelTest::makeBox(0, 0, 0, 1, 2, 3);
+        const ModelTest::MeshSnapshot before(*original);
         Facetta::PolyHedronI* mesh = original.get();
         EXPECT_EQ(CDAOPatranAdapter::ImportFile(mesh, (kData / "broken" / name).wstring().c_str()), status) << name;
         EXPECT_EQ(mesh, original.get()) << name;
+        EXPECT_TRUE(ModelTest::MeshSnapshot(*original) == before) << name;
     }
     Facetta::PolyHedronI* mesh = nullptr;
     EXPECT_EQ(CDAOPatranAdapter::ImportFile(mesh, (kData / "missing.pat").wstring().c_str()), -104);

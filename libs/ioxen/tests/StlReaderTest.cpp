@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include <facetta/PolyHedronI.h>
@@ -54,8 +55,6 @@ TEST(StlReader, BrokenFilesAreRejectedAndLeaveTheMeshAlone) {
     } cases[] = {
         {"empty.stl", Ioxen::eIoxenNotRecognised},
         {"truncated_binary.stl", Ioxen::eIoxenNotRecognised},
-        {"count_beyond_file.stl", Ioxen::eIoxenNotRecognised},
-        {"records_missing.stl", Ioxen::eIoxenNotRecognised},
         {"nan_binary.stl", Ioxen::eIoxenNotRecognised},
         {"infinite_binary.stl", Ioxen::eIoxenNotRecognised},
         {"missing_endloop.stl", Ioxen::eIoxenNotRecognised},
@@ -108,6 +107,39 @@ TEST(StlReader, TellsBinaryFromText) {
         EXPECT_EQ(r.binary, c.binary);
         EXPECT_EQ(r.mesh->getNumberOfFaces(), c.faces);
     }
+}
+
+// The complete records decide a binary mesh; the header's count never does
+// (files with a wrong count are common), and a huge count reserves no more
+// than the file can hold.
+TEST(StlReader, BinaryRecordsDecideNotTheHeaderCount) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        int faces;
+    } cases[] = {
+        {"count above the records", binaryStl("part", 5, {kTriangleA, kTriangleB}), 2},
+        {"count near 2^32", binaryStl("part", 0xfffffff0u, {kTriangleA}), 1},
+        {"file with count 5", TestFolder::read(std::filesystem::path(TRIVANTA_TEST_DATA_DIR) / "stl" /
+                                               "records_missing.stl"), 2},
+        {"file with count 2^32 - 16", TestFolder::read(std::filesystem::path(TRIVANTA_TEST_DATA_DIR) / "stl" /
+                                                       "count_beyond_file.stl"), 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReadResult r = readBytes(c.bytes);
+        ASSERT_EQ(r.status, 0);
+        ASSERT_TRUE(r.mesh);
+        EXPECT_TRUE(r.binary);
+        EXPECT_EQ(r.mesh->getNumberOfFaces(), c.faces);
+    }
+    // A partial last record is dropped.
+    std::istringstream in(binaryStl("part", 2, {kTriangleA, kTriangleB}).substr(0, 84 + 50 + 30),
+                          std::ios::binary);
+    Facetta::PolyHedronI* mesh = nullptr;
+    ASSERT_EQ(CDAOStlAdapter::ImportFromBinaryFile(mesh, in, nullptr), 0);
+    std::unique_ptr<Facetta::PolyHedronI> owned(mesh);
+    EXPECT_EQ(mesh->getNumberOfFaces(), 1);
 }
 
 TEST(StlReader, WeldsExactlyEqualVerticesOnly) {

@@ -24,7 +24,7 @@ int exportObj(const Facetta::PolyHedronI& mesh, const wchar_t* path, const wchar
 int importPly(Facetta::PolyHedronI*& mesh, const MeshImportRequest& request);
 int exportPly(const Facetta::PolyHedronI& mesh, const wchar_t* path, const wchar_t* options,
               Chromat::MaterialManagerI* materials);
-// Formats whose adapters are not built yet: Pending<Format>.cpp.
+// VRML: next to its adapter (vrml).
 int importVrml(Facetta::PolyHedronI*& mesh, const MeshImportRequest& request);
 int exportVrml(const Facetta::PolyHedronI& mesh, const wchar_t* path, const wchar_t* options,
                Chromat::MaterialManagerI* materials);

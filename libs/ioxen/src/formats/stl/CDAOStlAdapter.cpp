@@ -176,13 +176,14 @@ int readBinary(Facetta::PolyHedronI*& mesh, std::istream& in, ProgressManagerI* 
     if (in.bad()) return eIoxenFileAccess;
     const bool complete = in.gcount() == kHeaderSize;
     const std::uint32_t declared = complete ? littleEndianCount(header + 80) : 0;
-    // The header's count is only a claim: what the file holds bounds it.
-    std::size_t records = 0;
-    if (complete && length >= kHeaderSize) records = static_cast<std::size_t>((length - kHeaderSize) / kRecordSize);
-    else if (complete && length < 0) records = std::min<std::size_t>(declared, kBlockRecords);
-    if (complete && length >= 0 && declared > records) return eIoxenNotRecognised;  // cut short
+    // The records the file holds decide the mesh; the header's count only
+    // sizes the reservations, and never beyond what the file can hold.
+    std::size_t reserve = 0;
+    if (complete && length >= kHeaderSize)
+        reserve = std::min<std::size_t>(declared, static_cast<std::size_t>((length - kHeaderSize) / kRecordSize));
+    else if (complete && length < 0) reserve = std::min<std::size_t>(declared, kBlockRecords);
 
-    MeshCollector<float> collector(records, records / 2 + 3);
+    MeshCollector<float> collector(reserve, reserve / 3 + 1);
     CancelPoll poll(progress);
     std::vector<char> block(kBlockRecords * kRecordSize);
     bool atEnd = !complete;
