@@ -140,16 +140,24 @@ TEST_F(ImportExportTest, ExportedFilesReadBackWithTheSameFacesAndBox)
 }
 #endif
 
-// A model written as GLB opens again with the same faces, as the model's file.
-TEST_F(ImportExportTest, GlbExportOpensAgain)
+// A model written as GLB or VRML opens again with the same faces, as the
+// model's file; a model opened from VRML goes on to GLB and back.
+TEST_F(ImportExportTest, GlbAndVrmlExportsOpenAgain)
 {
-    const std::string path = (testmesh::scratch() / "again.glb").string();
-    ASSERT_EQ(exportAs("GLB", "1", path), "The model was written.");
-    ASSERT_TRUE(testsupport::openModel(path));
-    EXPECT_NE(meshbench::currentModel(), original_);
-    EXPECT_EQ(currentFaces(), 12);
-    EXPECT_EQ(currentModelPath, std::wstring(path.begin(), path.end()));
-    EXPECT_FALSE(binaryOutputFlag);
+    const struct {
+        const char* format;
+        const char* file;
+    } chain[] = {{"VRML", "again.wrl"}, {"GLB", "again.glb"}, {"VRML", "again2.wrl"}};
+    for (const auto& step : chain) {
+        SCOPED_TRACE(step.file);
+        const std::string path = (testmesh::scratch() / step.file).string();
+        ASSERT_EQ(exportAs(step.format, "1", path), "The model was written.");
+        ASSERT_TRUE(testsupport::openModel(path));
+        EXPECT_NE(meshbench::currentModel(), original_);
+        EXPECT_EQ(currentFaces(), 12);
+        EXPECT_EQ(currentModelPath, std::wstring(path.begin(), path.end()));
+        EXPECT_FALSE(binaryOutputFlag);
+    }
 }
 
 TEST_F(ImportExportTest, ExportKeepsModifiedMarkWhenTheFileIsNotWritten)
