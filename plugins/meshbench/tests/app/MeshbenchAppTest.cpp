@@ -39,13 +39,31 @@ std::string cubeStl()
     return out.str();
 }
 
-// Starts the application on a cube model with a replay file that exports it
-// to cube_out.obj in the scratch folder.
-TrivantaTest::ChildRun runApplication(const TrivantaTest::ScratchFolder& scratch)
+// The same box as a VRML 2.0 shape with one diffuse colour.
+std::string cubeVrml()
 {
-    const fs::path model = scratch / "cube.stl";
-    std::ofstream(model) << cubeStl();
-    const fs::path exported = scratch / "cube_out.obj";
+    return "#VRML V2.0 utf8\n"
+           "Shape {\n"
+           "\tappearance Appearance {\n\t\tmaterial Material {\n\t\t\tdiffuseColor 0.8 0.2 0.1\n\t\t}\n\t}\n"
+           "\tgeometry IndexedFaceSet{\n"
+           "\t\tcoord Coordinate {\n\t\t\tpoint [\n"
+           "0 0 0,2 0 0,2 1 0,0 1 0,0 0 4,2 0 4,2 1 4,0 1 4\n"
+           "\t\t\t]\n\t\t}\n"
+           "\t\tcoordIndex[\n"
+           "0,2,1,-1,0,3,2,-1,4,5,6,-1,4,6,7,-1,0,1,5,-1,0,5,4,-1,"
+           "1,2,6,-1,1,6,5,-1,2,3,7,-1,2,7,6,-1,3,0,4,-1,3,4,7,-1\n"
+           "\t\t]\n\t}\n"
+           "}\n";
+}
+
+// Starts the application on a model file (written into the scratch folder)
+// with a replay file that exports it to the named file there.
+TrivantaTest::ChildRun runApplication(const TrivantaTest::ScratchFolder& scratch, const std::string& modelName,
+                                      const std::string& modelText, const std::string& exportName)
+{
+    const fs::path model = scratch / modelName;
+    std::ofstream(model) << modelText;
+    const fs::path exported = scratch / exportName;
     const fs::path replay = scratch / "replay.txt";
     {
         std::ofstream out(replay);
@@ -69,30 +87,41 @@ TrivantaTest::ChildRun runApplication(const TrivantaTest::ScratchFolder& scratch
                                   scratch / "stdout.txt");
 }
 
+// Opens a model (STL, VRML) from the command line, exports it through the
+// replay and
+// reads the exported file back with assimp: the box's faces and far corner.
 TEST(MeshbenchAppTest, OpensTheModelNamedOnTheCommandLineAndExportsIt)
 {
-    const TrivantaTest::ScratchFolder scratch("trivanta-meshbench-app-");
-    const TrivantaTest::ChildRun run = runApplication(scratch);
-    SCOPED_TRACE(run.output);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.output.find("AUTOUSER faces=12"), std::string::npos);
-    EXPECT_NE(run.output.find("#undo buffer size = "), std::string::npos);
+    const struct {
+        const char* model;
+        std::string text;
+        const char* exported;
+    } cases[] = {{"cube.stl", cubeStl(), "cube_out.obj"}, {"cube.wrl", cubeVrml(), "cube_out.obj"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        const TrivantaTest::ScratchFolder scratch("trivanta-meshbench-app-");
+        const TrivantaTest::ChildRun run = runApplication(scratch, c.model, c.text, c.exported);
+        SCOPED_TRACE(run.output);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_NE(run.output.find("AUTOUSER faces=12"), std::string::npos);
+        EXPECT_NE(run.output.find("#undo buffer size = "), std::string::npos);
 
-    Assimp::Importer importer;
-    const aiScene* scene = importer.ReadFile((scratch / "cube_out.obj").string(), aiProcess_Triangulate);
-    ASSERT_NE(scene, nullptr);
-    unsigned faces = 0;
-    aiVector3D high(-1e30f, -1e30f, -1e30f);
-    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
-        faces += scene->mMeshes[m]->mNumFaces;
-        for (unsigned v = 0; v < scene->mMeshes[m]->mNumVertices; ++v)
-            for (int k = 0; k < 3; ++k)
-                high[k] = std::max(high[k], scene->mMeshes[m]->mVertices[v][k]);
+        Assimp::Importer importer;
+        const aiScene* scene = importer.ReadFile((scratch / c.exported).string(), aiProcess_Triangulate);
+        ASSERT_NE(scene, nullptr);
+        unsigned faces = 0;
+        aiVector3D high(-1e30f, -1e30f, -1e30f);
+        for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+            faces += scene->mMeshes[m]->mNumFaces;
+            for (unsigned v = 0; v < scene->mMeshes[m]->mNumVertices; ++v)
+                for (int k = 0; k < 3; ++k)
+                    high[k] = std::max(high[k], scene->mMeshes[m]->mVertices[v][k]);
+        }
+        EXPECT_EQ(faces, 12u);
+        EXPECT_FLOAT_EQ(high.x, 2.0f);
+        EXPECT_FLOAT_EQ(high.y, 1.0f);
+        EXPECT_FLOAT_EQ(high.z, 4.0f);
     }
-    EXPECT_EQ(faces, 12u);
-    EXPECT_FLOAT_EQ(high.x, 2.0f);
-    EXPECT_FLOAT_EQ(high.y, 1.0f);
-    EXPECT_FLOAT_EQ(high.z, 4.0f);
 }
 
 } // namespace
