@@ -88,8 +88,8 @@ TrivantaTest::ChildRun runApplication(const TrivantaTest::ScratchFolder& scratch
 }
 
 // Opens a model (STL, VRML) from the command line, exports it through the
-// replay and
-// reads the exported file back with assimp: the box's faces and far corner.
+// replay and reads the exported file back with assimp: the box's faces and
+// far corner.
 TEST(MeshbenchAppTest, OpensTheModelNamedOnTheCommandLineAndExportsIt)
 {
     const struct {
