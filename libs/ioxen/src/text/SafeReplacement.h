@@ -1,5 +1,10 @@
 #pragma once
 
+#include <ioxen/EIoxenReturn.h>
+#include <platform/TextConversion.h>
+
+#include <fstream>
+#include <new>
 #include <string>
 
 namespace Ioxen {
@@ -24,5 +29,32 @@ private:
     std::wstring m_backupPath;
     bool m_hadFile = false;
 };
+
+// Writes the file at path through write(std::ofstream&), which returns a
+// status, under the ".back" protection: the old file comes back unless the
+// whole write succeeded; data that fails on closing is a failed write, and
+// running out of memory gives memoryFailure.
+template <class Write>
+int writeReplacing(const wchar_t* path, Write&& write, int memoryFailure = eIoxenStepFailed) {
+    if (!path || !*path) return eIoxenFileAccess;
+    SafeReplacement replacement;
+    if (!replacement.begin(path)) return eIoxenFileAccess;
+    int status = eIoxenSuccess;
+    std::ofstream out(Platform::pathFromWide(path), std::ios::binary | std::ios::trunc);
+    if (!out.is_open()) {
+        status = eIoxenFileAccess;
+    } else {
+        try {
+            status = write(out);
+        } catch (const std::bad_alloc&) {
+            status = memoryFailure;
+        }
+        out.close();
+        if (status == eIoxenSuccess && out.fail()) status = eIoxenFileAccess;
+    }
+    if (status == eIoxenSuccess) replacement.commit();
+    else if (!replacement.rollback()) status = eIoxenFileAccess;
+    return status;
+}
 
 } // namespace Ioxen

@@ -371,26 +371,8 @@ int CDAOVrmlAdapter::ExportFile(const Facetta::PolyHedronI& mesh, const wchar_t*
     const Clock::time_point start = Clock::now();
     if (trace) logger.printLine(4, L"--- begin %s ---", kName);
 
-    int status = eIoxenSuccess;
-    SafeReplacement replacement;
-    if (!path || !*path || !replacement.begin(path)) {
-        status = eIoxenFileAccess;
-    } else {
-        std::ofstream out(Platform::pathFromWide(path), std::ios::binary | std::ios::trunc);
-        if (!out.is_open()) {
-            status = eIoxenFileAccess;
-        } else {
-            try {
-                status = WriteShapes(mesh, out, path, materials);
-            } catch (const std::bad_alloc&) {
-                status = eIoxenStepFailed;
-            }
-            out.close();
-            if (status == eIoxenSuccess && out.fail()) status = eIoxenFileAccess;
-        }
-        if (status == eIoxenSuccess) replacement.commit();
-        else if (!replacement.rollback()) status = eIoxenFileAccess;
-    }
+    const int status =
+        writeReplacing(path, [&](std::ofstream& out) { return WriteShapes(mesh, out, path, materials); });
     if (trace) {
         logger.printLine(4, L"%s finished. process time was %d msec.", kName,
                          static_cast<int>(millisecondsSince(start)));

@@ -289,26 +289,11 @@ int CDAOObjAdapter::WriteMtlFile(Chromat::MaterialManagerI& materials, MaterialI
                                  const std::vector<int>& materialIds, const wchar_t* path) {
     ids.clear();
     if (!path || !*path) return eIoxenFileAccess;
-    SafeReplacement replacement;
-    if (!replacement.begin(path)) return eIoxenFileAccess;
     std::wstring folder, name, extension;
     splitFilePath(folder, name, extension, path);
-    int status = eIoxenSuccess;
-    std::ofstream out(Platform::pathFromWide(path), std::ios::binary | std::ios::trunc);
-    if (!out.is_open()) {
-        status = eIoxenFileAccess;
-    } else {
-        try {
-            status = writeMaterials(out, materials, ids, materialIds, folder);
-        } catch (const std::bad_alloc&) {
-            status = eIoxenFileAccess;
-        }
-        out.close();
-        if (status == eIoxenSuccess && out.fail()) status = eIoxenFileAccess;
-    }
-    if (status == eIoxenSuccess) replacement.commit();
-    else if (!replacement.rollback()) status = eIoxenFileAccess;
-    return status;
+    return writeReplacing(
+        path, [&](std::ofstream& out) { return writeMaterials(out, materials, ids, materialIds, folder); },
+        eIoxenFileAccess);
 }
 
 } // namespace Ioxen

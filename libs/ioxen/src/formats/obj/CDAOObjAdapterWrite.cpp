@@ -227,24 +227,8 @@ int CDAOObjAdapter::WriteObjStream(const Facetta::PolyHedronI& mesh, std::ostrea
 
 int CDAOObjAdapter::ExportFile(const Facetta::PolyHedronI& mesh, const wchar_t* path, const wchar_t* /*options*/,
                                Chromat::MaterialManagerI* materials) {
-    if (!path || !*path) return eIoxenFileAccess;
-    SafeReplacement replacement;
-    if (!replacement.begin(path)) return eIoxenFileAccess;
-    int status = eIoxenSuccess;
-    std::ofstream out(Platform::pathFromWide(path), std::ios::binary | std::ios::trunc);
-    if (!out.is_open()) {
-        status = eIoxenFileAccess;
-    } else {
-        try {
-            status = WriteObjStream(mesh, out, path, materials);
-        } catch (const std::bad_alloc&) {
-            status = eIoxenStepFailed;
-        }
-        out.close();
-        if (status == eIoxenSuccess && out.fail()) status = eIoxenFileAccess;
-    }
-    if (status == eIoxenSuccess) replacement.commit();
-    else if (!replacement.rollback()) status = eIoxenFileAccess;
+    const int status =
+        writeReplacing(path, [&](std::ofstream& out) { return WriteObjStream(mesh, out, path, materials); });
     if (GetLogger().isEnabled("Ioxen::CDAOObjAdapter::ExportFile"))
         GetLogger().printLine(4, L"exit CDAOObjAdapter::ExportFile. stat=%d", status);
     return status;

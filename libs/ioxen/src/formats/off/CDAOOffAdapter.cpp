@@ -284,25 +284,7 @@ int CDAOOffAdapter::WriteOffStream(const Facetta::PolyHedronI& mesh, std::ostrea
 }
 
 int CDAOOffAdapter::ExportFile(const Facetta::PolyHedronI& mesh, const wchar_t* path) {
-    if (!path || !*path) return eIoxenFileAccess;
-    SafeReplacement replacement;
-    if (!replacement.begin(path)) return eIoxenFileAccess;
-    int status = eIoxenSuccess;
-    std::ofstream out(Platform::pathFromWide(path), std::ios::binary | std::ios::trunc);
-    if (!out.is_open()) {
-        status = eIoxenFileAccess;
-    } else {
-        try {
-            status = WriteOffStream(mesh, out);
-        } catch (const std::bad_alloc&) {
-            status = eIoxenStepFailed;
-        }
-        out.close();
-        if (status == eIoxenSuccess && out.fail()) status = eIoxenFileAccess;
-    }
-    if (status == eIoxenSuccess) replacement.commit();
-    else if (!replacement.rollback()) status = eIoxenFileAccess;
-    return status;
+    return writeReplacing(path, [&](std::ofstream& out) { return WriteOffStream(mesh, out); });
 }
 
 } // namespace Ioxen

@@ -136,28 +136,10 @@ int CDAOStlAdapter::ExportFile(const Facetta::PolyHedronI& mesh, const wchar_t* 
     const auto start = std::chrono::steady_clock::now();
     if (trace) logger.printLine(4, L"--- begin %s ---", kName);
 
-    int status = eIoxenSuccess;
     const bool binary = options && std::wcsstr(options, L"binary");
-    SafeReplacement replacement;
-    if (!path || !*path || !replacement.begin(path)) {
-        status = eIoxenFileAccess;
-    } else {
-        std::ofstream out(Platform::pathFromWide(path), std::ios::binary | std::ios::trunc);
-        if (!out.is_open()) {
-            status = eIoxenFileAccess;
-        } else {
-            try {
-                status = binary ? ExportToBinaryFile(mesh, out) : ExportToASCIIFile(mesh, out);
-            } catch (const std::bad_alloc&) {
-                status = eIoxenStepFailed;
-            }
-            out.close();
-            // Data still buffered can fail on closing.
-            if (status == eIoxenSuccess && out.fail()) status = eIoxenFileAccess;
-        }
-        if (status == eIoxenSuccess) replacement.commit();
-        else if (!replacement.rollback()) status = eIoxenFileAccess;
-    }
+    const int status = writeReplacing(path, [&](std::ofstream& out) {
+        return binary ? ExportToBinaryFile(mesh, out) : ExportToASCIIFile(mesh, out);
+    });
 
     if (trace) {
         const auto elapsed =
