@@ -28,6 +28,11 @@ class PolyHedronI;
 class PolyResultRegistration;
 class TraceScope;
 
+// Writes the valid correspondences as a displacement constraint body to the
+// trace, between snapout lines naming the label when one is given.
+void dumpDeformCorrespondences(const TraceScope& trace, const std::vector<DeformCorrespondS>& list,
+                               const wchar_t* label);
+
 // Settings handed by address to the registrator's steps.
 struct RegistratorSettingS {
     int mode = 0;

@@ -40,25 +40,6 @@ using Point3 = Numerix::PointT<double, 3>;
 constexpr double kTiny = 2.220446049250313e-16;
 constexpr std::int32_t kBoundaryAttribute = 0;
 
-void dumpDeform(const TraceScope& trace, const std::vector<DeformCorrespondS>& list, const wchar_t* label) {
-    if (!trace.on()) return;
-    if (label) trace.info(L"--- begin snapout %s ---", label);
-    trace.info(L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-    trace.info(L"<constraint_body>");
-    for (const DeformCorrespondS& c : list) {
-        if (!c.valid) continue;
-        trace.info(L"\t<constraint type=\"displace\" weight=\"1.0000\">");
-        trace.info(L"\t\t<before>");
-        trace.info(L"\t\t\t<point x=\"%.4f\" y=\"%.4f\" z=\"%.4f\"/>", c.source[0], c.source[1], c.source[2]);
-        trace.info(L"\t\t</before>");
-        trace.info(L"\t\t<after>");
-        trace.info(L"\t\t\t<point x=\"%.4f\" y=\"%.4f\" z=\"%.4f\"/>", c.target[0], c.target[1], c.target[2]);
-        trace.info(L"\t\t</after>");
-        trace.info(L"\t</constraint>");
-    }
-    trace.info(L"</constraint_body>");
-    if (label) trace.info(L"--- end snapout %s ---", label);
-}
 
 Eigen::Matrix3d rotationOf(const Point3& v) {
     Numerix::Matrix3 m;
@@ -85,13 +66,34 @@ void writeRotations(const TraceScope& trace, const std::vector<Point3>& rotation
 
 } // namespace
 
+void dumpDeformCorrespondences(const TraceScope& trace, const std::vector<DeformCorrespondS>& list,
+                               const wchar_t* label) {
+    if (!trace.on()) return;
+    if (label) trace.info(L"--- begin snapout %s ---", label);
+    trace.info(L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    trace.info(L"<constraint_body>");
+    for (const DeformCorrespondS& c : list) {
+        if (!c.valid) continue;
+        trace.info(L"\t<constraint type=\"displace\" weight=\"1.0000\">");
+        trace.info(L"\t\t<before>");
+        trace.info(L"\t\t\t<point x=\"%.4f\" y=\"%.4f\" z=\"%.4f\"/>", c.source[0], c.source[1], c.source[2]);
+        trace.info(L"\t\t</before>");
+        trace.info(L"\t\t<after>");
+        trace.info(L"\t\t\t<point x=\"%.4f\" y=\"%.4f\" z=\"%.4f\"/>", c.target[0], c.target[1], c.target[2]);
+        trace.info(L"\t\t</after>");
+        trace.info(L"\t</constraint>");
+    }
+    trace.info(L"</constraint_body>");
+    if (label) trace.info(L"--- end snapout %s ---", label);
+}
+
 int PolyRegistrator::getVolumeFunction(const std::vector<DeformCorrespondS>& correspondences,
                                        const RegistratorSettingS& settings,
                                        std::unique_ptr<Flexora::VolumeFunctionI>& out) {
     TraceScope trace("Facetta::PolyRegistrator::getVolumeFunction");
     std::unique_ptr<Flexora::ConstraintStorageI> store(Flexora::ConstraintStorage::create());
     if (!store) return trace.result(ePolyAllocationFailed);
-    dumpDeform(trace, correspondences, nullptr);
+    dumpDeformCorrespondences(trace, correspondences, nullptr);
     std::vector<double> smoothing;
     for (const DeformCorrespondS& c : correspondences) {
         if (!c.valid) continue;
@@ -157,7 +159,7 @@ int PolyRegistrator::fitting(const SourceDataPaketS& source, const TargetDataPak
                                    r.target = Point3(hit.point[0], hit.point[1], hit.point[2]);
                                }
                            });
-    if (trace.on()) dumpDeform(trace, records, L"full of correspondence");
+    if (trace.on()) dumpDeformCorrespondences(trace, records, L"full of correspondence");
     return trace.result(0);
 }
 
@@ -293,7 +295,7 @@ int PolyRegistrator::estimateVertexRotation(PolyHedronI& mesh, const std::vector
             c.target = c.source + rotations[static_cast<std::size_t>(v)] * 500.0;
             shown.push_back(c);
         }
-        dumpDeform(trace, shown, L"vertex quoternion");
+        dumpDeformCorrespondences(trace, shown, L"vertex quoternion");
     }
     return trace.result(0);
 }

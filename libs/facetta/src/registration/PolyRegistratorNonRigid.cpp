@@ -428,24 +428,7 @@ int PolyRegistrator::executeNonRigidRegistration(const std::vector<int>& samples
             normalsOut.push_back(normal);
         }
     }
-    if (trace.on()) {
-        trace.info(L"--- begin snapout result correspondence ---");
-        trace.info(L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-        trace.info(L"<constraint_body>");
-        for (const DeformCorrespondS& c : list) {
-            if (!c.valid) continue;
-            trace.info(L"\t<constraint type=\"displace\" weight=\"1.0000\">");
-            trace.info(L"\t\t<before>");
-            trace.info(L"\t\t\t<point x=\"%.4f\" y=\"%.4f\" z=\"%.4f\"/>", c.source[0], c.source[1], c.source[2]);
-            trace.info(L"\t\t</before>");
-            trace.info(L"\t\t<after>");
-            trace.info(L"\t\t\t<point x=\"%.4f\" y=\"%.4f\" z=\"%.4f\"/>", c.target[0], c.target[1], c.target[2]);
-            trace.info(L"\t\t</after>");
-            trace.info(L"\t</constraint>");
-        }
-        trace.info(L"</constraint_body>");
-        trace.info(L"--- end snapout result correspondence ---");
-    }
+    dumpDeformCorrespondences(trace, list, L"result correspondence");
     return trace.result(0);
 }
 
