@@ -70,30 +70,28 @@ protected:
     // drops the reference to the old part, sends the own update notice
     // (unless noNotify) and, with removeOld, the old part's removal notice,
     // then stores the new id and records the reference to it. A failed
-    // update notice leaves the part and its reference as they were.
+    // update notice leaves the part and its reference as they were. The old
+    // part is marked removed before its notice walks, so a failure of that
+    // walk still switches to the new part and is then returned.
     ETplReturn replacePart(int& partId, int newId, bool removeOld, bool noNotify) {
+        // An old id the manager never handed out holds no reference to
+        // drop; refusing on it would pin the part to that id for good.
         const int oldId = partId;
-        if (oldId >= 0) {
-            const ETplReturn st = m_manager.removeReference(oldId, m_id);
-            if (st < 0) return st;
-        }
+        const bool oldKnown = oldId >= 0 && m_manager.removeReference(oldId, m_id) >= 0;
+        ETplReturn removal = eTplSuccess;
         if (!noNotify) {
             const ETplReturn st = notifyUpdate();
             if (st < 0) {
-                if (oldId >= 0) m_manager.addReference(oldId, m_id);
+                if (oldKnown) m_manager.addReference(oldId, m_id);
                 return st;
             }
-            if (removeOld && oldId >= 0) {
-                TplObjectI* old = nullptr;
-                const ETplReturn got = m_manager.onReference(oldId, old);
-                if (got < 0) return got;
-                const ETplReturn removed = old->notifyRemove();
-                if (removed < 0) return removed;
-            }
+            // An old part already deleted has nothing left to remove.
+            if (removeOld && oldKnown)
+                if (TplObjectI* old = resolve(oldId)) removal = old->notifyRemove();
         }
         partId = newId;
-        if (newId < 0) return eTplSuccess;
-        return m_manager.addReference(newId, m_id);
+        const ETplReturn added = newId < 0 ? eTplSuccess : m_manager.addReference(newId, m_id);
+        return removal < 0 ? removal : added;
     }
 
 private:

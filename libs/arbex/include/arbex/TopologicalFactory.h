@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+
+#include <arbex/ArbexExport.h>
+#include <arbex/ECellType.h>
+#include <numerix/PointT.h>
+
+namespace Vectora {
+class GeoPointI;
+}
+
+namespace Arbex {
+
+class TopologicalManagerI;
+class TplPointI;
+class TplVertexI;
+
+// Creates every topological entity inside a manager, which registers and
+// owns it. Every function returns null on failure; entities a failed call
+// registered before failing stay in the manager. The forms that take an id
+// build an entity with that id without registering it: the caller owns it.
+class ARBEX_EXPORT TopologicalFactory {
+public:
+    // Points and vertices.
+    static TplPointI* createTplPoint(TopologicalManagerI& manager);
+    static TplPointI* createTplPoint(TopologicalManagerI& manager, int id);
+    // A new point entity at the source's coordinates.
+    static TplPointI* cloneTplPoint(const TplPointI& source);
+    // Types 0 (vertex) and 4 (isolated vertex) only.
+    static TplVertexI* createTplVertex(TopologicalManagerI& manager, ECellType type);
+    static TplVertexI* createTplVertex(TopologicalManagerI& manager, int id, ECellType type);
+    // A vertex on a new point entity that takes the geometry.
+    static TplVertexI* createTplVertex(TopologicalManagerI& manager, std::unique_ptr<Vectora::GeoPointI> geometry,
+                                       ECellType type);
+    static TplVertexI* createTplVertex(TopologicalManagerI& manager, const Numerix::PointT<double, 2>& point,
+                                       ECellType type);
+    static TplVertexI* createTplVertex(TopologicalManagerI& manager, const Numerix::PointT<double, 3>& point,
+                                       ECellType type);
+    static TplVertexI* createTplVertex(TopologicalManagerI& manager, int dimension, const double* coordinates,
+                                       ECellType type);
+    // A new vertex in the source's manager; deep clones the point entity,
+    // shallow shares it. Attribute records are not copied.
+    static TplVertexI* cloneTplVertex(const TplVertexI& source, bool deep);
+};
+
+} // namespace Arbex
