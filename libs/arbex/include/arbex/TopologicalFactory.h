@@ -4,16 +4,22 @@
 
 #include <arbex/ArbexExport.h>
 #include <arbex/ECellType.h>
+#include <numerix/AABBT.h>
 #include <numerix/PointT.h>
+#include <numerix/RangeT.h>
 
 namespace Vectora {
+class GeoCurveI;
 class GeoPointI;
+class GeoSurfaceI;
 }
 
 namespace Arbex {
 
 class TopologicalManagerI;
+class TplCurveI;
 class TplPointI;
+class TplSurfaceI;
 class TplVertexI;
 
 // Creates every topological entity inside a manager, which registers and
@@ -42,6 +48,20 @@ public:
     // A new vertex in the source's manager; deep clones the point entity,
     // shallow shares it. Attribute records are not copied.
     static TplVertexI* cloneTplVertex(const TplVertexI& source, bool deep);
+
+    // Curve and surface entities; the geometry forms take ownership.
+    static TplCurveI* createTplCurve(TopologicalManagerI& manager);
+    static TplCurveI* createTplCurve(TopologicalManagerI& manager, std::unique_ptr<Vectora::GeoCurveI> geometry);
+    static TplCurveI* createTplCurve(TopologicalManagerI& manager, int id);
+    // A plain curve's geometry is copied whole; other curve classes are
+    // approximated by a B-spline over the range within the tolerance.
+    static TplCurveI* cloneTplCurve(const TplCurveI& source, const Numerix::RangeT<double>& range, double tolerance);
+    static TplSurfaceI* createTplSurface(TopologicalManagerI& manager);
+    static TplSurfaceI* createTplSurface(TopologicalManagerI& manager, std::unique_ptr<Vectora::GeoSurfaceI> geometry);
+    static TplSurfaceI* createTplSurface(TopologicalManagerI& manager, int id);
+    // As cloneTplCurve, over the uv box.
+    static TplSurfaceI* cloneTplSurface(const TplSurfaceI& source, const Numerix::AABBT<double, 2>& uvBox,
+                                        double tolerance);
 };
 
 } // namespace Arbex
