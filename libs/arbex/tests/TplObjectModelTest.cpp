@@ -149,8 +149,8 @@ TEST(TplObjectPlumbing, PartReplacement) {
     EXPECT_EQ(ids, std::vector<int>{0});
     EXPECT_EQ(m->getTplObject(oldPart->getId()), oldPart);  // removed, not temporary
 
-    // Clearing the part.
-    EXPECT_EQ(owner->replace(-1, false, true), 0);
+    // Clearing the part: done, and the final reference reports -1.
+    EXPECT_EQ(owner->replace(-1, false, true), -1);
     EXPECT_EQ(owner->part, -1);
     newPart->getReferenceIds(ids);
     EXPECT_TRUE(ids.empty());

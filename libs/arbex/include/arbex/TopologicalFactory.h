@@ -18,6 +18,7 @@ namespace Arbex {
 
 class TopologicalManagerI;
 class TplCurveI;
+class TplEdgeI;
 class TplPointI;
 class TplSurfaceI;
 class TplVertexI;
@@ -62,6 +63,24 @@ public:
     // As cloneTplCurve, over the uv box.
     static TplSurfaceI* cloneTplSurface(const TplSurfaceI& source, const Numerix::AABBT<double, 2>& uvBox,
                                         double tolerance);
+
+    // Edges, types 1 (edge) and 5 (isolated edge) only.
+    static TplEdgeI* createTplEdge(TopologicalManagerI& manager, ECellType type);
+    static TplEdgeI* createTplEdge(TopologicalManagerI& manager, int id, ECellType type);
+    // An edge over the range of a new curve entity owning the curve; with
+    // vertices, their points lie on that curve entity at the range's ends
+    // and follow it (they cannot be moved).
+    static TplEdgeI* createTplEdge(TopologicalManagerI& manager, std::unique_ptr<Vectora::GeoCurveI> curve,
+                                   const Numerix::RangeT<double>& range, ECellType type, bool withVertices);
+    // A straight edge whose parameter is the distance from start (range
+    // [0, |end - start|]); null for dimensions other than 2, 3 and for
+    // points closer than 1e-14.
+    static TplEdgeI* createTplEdge(TopologicalManagerI& manager, int dimension, const double* start,
+                                   const double* end, ECellType type, bool withVertices);
+    // A plain edge in the source's manager: with cloneCurve a new curve (see
+    // cloneTplCurve) and new vertices at its range ends, else with
+    // cloneVertices copied vertices on the shared curve, else shared parts.
+    static TplEdgeI* cloneTplEdge(const TplEdgeI& edge, bool cloneVertices, bool cloneCurve, double tolerance);
 };
 
 } // namespace Arbex

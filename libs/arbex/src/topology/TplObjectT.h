@@ -73,7 +73,9 @@ protected:
     // update notice leaves the part and its reference as they were. The old
     // part is marked removed before its notice walks, so a failure of that
     // walk still switches to the new part and is then returned.
-    ETplReturn replacePart(int& partId, int newId, bool removeOld, bool noNotify) {
+    // stored, when given, tells whether the new id was stored.
+    ETplReturn replacePart(int& partId, int newId, bool removeOld, bool noNotify, bool* stored = nullptr) {
+        if (stored) *stored = false;
         // An old id the manager never handed out holds no reference to
         // drop; refusing on it would pin the part to that id for good.
         const int oldId = partId;
@@ -90,7 +92,9 @@ protected:
                 if (TplObjectI* old = resolve(oldId)) removal = old->notifyRemove();
         }
         partId = newId;
-        const ETplReturn added = newId < 0 ? eTplSuccess : m_manager.addReference(newId, m_id);
+        if (stored) *stored = true;
+        // A negative id clears the part; the manager then reports -1.
+        const ETplReturn added = m_manager.addReference(newId, m_id);
         return removal < 0 ? removal : added;
     }
 
