@@ -18,6 +18,7 @@
 #include <numerix/LogCapture.h>
 #include <numerix/ProcessAnnotationMapI.h>
 #include <vectora/EGeometricType.h>
+#include <vectora/GeoBSplineCurveI.h>
 #include <vectora/GeoCircleI.h>
 #include <vectora/GeoCurveI.h>
 #include <vectora/GeoLineI.h>
@@ -533,4 +534,30 @@ TEST(TplPolyLineApproximator, Modes) {
     EXPECT_EQ(a->approximate(*bare, points, nullptr, false), -103);
     a->setMode(0);
     EXPECT_EQ(a->approximate(*bare, points, nullptr, false), -50);
+}
+
+TEST(TplPolyLineApproximator, BSplineSeeds) {
+    // A straight cubic B-spline with three interior knots: poles at the
+    // Greville abscissae, so no pass refines and the seed is the output.
+    const std::vector<double> knots = {0, 0, 0, 0, 0.25, 0.5, 0.75, 1, 1, 1, 1};
+    const std::vector<double> greville = {0, 0.25 / 3, 0.25, 0.5, 0.75, 2.75 / 3, 1};
+    std::vector<P3> poles;
+    for (double g : greville) poles.emplace_back(g, 2 * g, 0);
+    auto m = makeManager();
+    TplEdgeI* edge = TopologicalFactory::createTplEdge(
+        *m, GeometricFactory::createGeoBSplineCurve(3, 3, false, knots, poles, false), Range(0, 1), eCellEdge, false);
+    ASSERT_NE(edge, nullptr);
+    std::unique_ptr<TplPolyLineApproximatorI> a(TplPolyLineApproximatorI::createTplPolyLineApproximator());
+    std::vector<P3> points;
+    std::vector<double> parameters;
+    // Greville seed: the ends and the values from the first inside the range
+    // up to, not including, the last of the run below its end.
+    ASSERT_EQ(a->approximate(*edge, points, &parameters, nullptr, false), 0);
+    ASSERT_EQ(parameters.size(), 6u);
+    const double expected[] = {0, 0.25 / 3, 0.25, 0.5, 0.75, 1};
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(parameters[k], expected[k], 1e-12) << k;
+    // Distinct knots: only two interior values follow, too few: t0, mid, t1.
+    a->setUseDistinctKnots(true);
+    ASSERT_EQ(a->approximate(*edge, points, &parameters, nullptr, false), 0);
+    EXPECT_EQ(parameters, (std::vector<double>{0, 0.5, 1}));
 }

@@ -149,9 +149,20 @@ TEST(TplObjectPlumbing, PartReplacement) {
     EXPECT_EQ(ids, std::vector<int>{0});
     EXPECT_EQ(m->getTplObject(oldPart->getId()), oldPart);  // removed, not temporary
 
+    // The old part's removal is refused by one of its users: the old part
+    // is already removed, so the owner still switches, then reports it.
+    auto* third = new ProbeObject(*m, nullptr);
+    auto* oldUser = new ProbeObject(*m, nullptr);
+    newPart->addReference(*oldUser);
+    oldUser->answer = static_cast<ETplReturn>(-11);
+    EXPECT_EQ(owner->replace(third->getId(), true, false), -11);
+    EXPECT_EQ(owner->part, third->getId());
+    third->getReferenceIds(ids);
+    EXPECT_EQ(ids, std::vector<int>{0});
+
     // Clearing the part: done, and the final reference reports -1.
     EXPECT_EQ(owner->replace(-1, false, true), -1);
     EXPECT_EQ(owner->part, -1);
-    newPart->getReferenceIds(ids);
+    third->getReferenceIds(ids);
     EXPECT_TRUE(ids.empty());
 }
