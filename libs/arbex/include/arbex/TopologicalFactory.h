@@ -1,0 +1,86 @@
+#pragma once
+
+#include <memory>
+
+#include <arbex/ArbexExport.h>
+#include <arbex/ECellType.h>
+#include <numerix/AABBT.h>
+#include <numerix/PointT.h>
+#include <numerix/RangeT.h>
+
+namespace Vectora {
+class GeoCurveI;
+class GeoPointI;
+class GeoSurfaceI;
+}
+
+namespace Arbex {
+
+class TopologicalManagerI;
+class TplCurveI;
+class TplEdgeI;
+class TplPointI;
+class TplSurfaceI;
+class TplVertexI;
+
+// Creates every topological entity inside a manager, which registers and
+// owns it. Every function returns null on failure; entities a failed call
+// registered before failing stay in the manager. The forms that take an id
+// build an entity with that id without registering it: the caller owns it.
+class ARBEX_EXPORT TopologicalFactory {
+public:
+    // Points and vertices.
+    static TplPointI* createTplPoint(TopologicalManagerI& manager);
+    static TplPointI* createTplPoint(TopologicalManagerI& manager, int id);
+    // A new point entity at the source's coordinates.
+    static TplPointI* cloneTplPoint(const TplPointI& source);
+    // Types 0 (vertex) and 4 (isolated vertex) only.
+    static TplVertexI* createTplVertex(TopologicalManagerI& manager, ECellType type);
+    static TplVertexI* createTplVertex(TopologicalManagerI& manager, int id, ECellType type);
+    // A vertex on a new point entity that takes the geometry.
+    static TplVertexI* createTplVertex(TopologicalManagerI& manager, std::unique_ptr<Vectora::GeoPointI> geometry,
+                                       ECellType type);
+    static TplVertexI* createTplVertex(TopologicalManagerI& manager, const Numerix::PointT<double, 2>& point,
+                                       ECellType type);
+    static TplVertexI* createTplVertex(TopologicalManagerI& manager, const Numerix::PointT<double, 3>& point,
+                                       ECellType type);
+    static TplVertexI* createTplVertex(TopologicalManagerI& manager, int dimension, const double* coordinates,
+                                       ECellType type);
+    // A new vertex in the source's manager; deep clones the point entity,
+    // shallow shares it. Attribute records are not copied.
+    static TplVertexI* cloneTplVertex(const TplVertexI& source, bool deep);
+
+    // Curve and surface entities; the geometry forms take ownership.
+    static TplCurveI* createTplCurve(TopologicalManagerI& manager);
+    static TplCurveI* createTplCurve(TopologicalManagerI& manager, std::unique_ptr<Vectora::GeoCurveI> geometry);
+    static TplCurveI* createTplCurve(TopologicalManagerI& manager, int id);
+    // A plain curve's geometry is copied whole; other curve classes are
+    // approximated by a B-spline over the range within the tolerance.
+    static TplCurveI* cloneTplCurve(const TplCurveI& source, const Numerix::RangeT<double>& range, double tolerance);
+    static TplSurfaceI* createTplSurface(TopologicalManagerI& manager);
+    static TplSurfaceI* createTplSurface(TopologicalManagerI& manager, std::unique_ptr<Vectora::GeoSurfaceI> geometry);
+    static TplSurfaceI* createTplSurface(TopologicalManagerI& manager, int id);
+    // As cloneTplCurve, over the uv box.
+    static TplSurfaceI* cloneTplSurface(const TplSurfaceI& source, const Numerix::AABBT<double, 2>& uvBox,
+                                        double tolerance);
+
+    // Edges, types 1 (edge) and 5 (isolated edge) only.
+    static TplEdgeI* createTplEdge(TopologicalManagerI& manager, ECellType type);
+    static TplEdgeI* createTplEdge(TopologicalManagerI& manager, int id, ECellType type);
+    // An edge over the range of a new curve entity owning the curve; with
+    // vertices, their points lie on that curve entity at the range's ends
+    // and follow it (they cannot be moved).
+    static TplEdgeI* createTplEdge(TopologicalManagerI& manager, std::unique_ptr<Vectora::GeoCurveI> curve,
+                                   const Numerix::RangeT<double>& range, ECellType type, bool withVertices);
+    // A straight edge whose parameter is the distance from start (range
+    // [0, |end - start|]); null for dimensions other than 2, 3 and for
+    // points closer than 1e-14.
+    static TplEdgeI* createTplEdge(TopologicalManagerI& manager, int dimension, const double* start,
+                                   const double* end, ECellType type, bool withVertices);
+    // A plain edge in the source's manager: with cloneCurve a new curve (see
+    // cloneTplCurve) and new vertices at its range ends, else with
+    // cloneVertices copied vertices on the shared curve, else shared parts.
+    static TplEdgeI* cloneTplEdge(const TplEdgeI& edge, bool cloneVertices, bool cloneCurve, double tolerance);
+};
+
+} // namespace Arbex

@@ -1,0 +1,107 @@
+// Edge points and tangents along B-spline and circle curves, forward and
+// reversed, against Open CASCADE edges built on twin curves.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_Circle.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
+#include <gp_Ax2.hxx>
+
+#include <arbex/TopologicalFactory.h>
+#include <arbex/TplEdgeI.h>
+#include <arbex/TplVertexI.h>
+#include <vectora/GeoBSplineCurveI.h>
+#include <vectora/GeoCircleI.h>
+#include <vectora/GeometricFactory.h>
+
+#include "ProbeObject.h"
+
+using namespace Arbex;
+using namespace ArbexTest;
+using P3 = Numerix::PointT<double, 3>;
+
+namespace {
+
+struct Twin {
+    const char* name;
+    std::unique_ptr<Vectora::GeoCurveI> ours;
+    Handle(Geom_Curve) theirs;
+    double a, b;
+};
+
+Twin bsplineTwin() {
+    const int degree = 3;
+    const std::vector<double> flat = {0, 0, 0, 0, 0.3, 0.7, 1, 1, 1, 1};
+    const std::vector<P3> poles = {P3(0, 0, 0), P3(1, 2, 0.5), P3(2, -1, 1), P3(3, 3, -1), P3(4, 0, 2), P3(5, 1, 0)};
+    TColgp_Array1OfPnt occtPoles(1, static_cast<int>(poles.size()));
+    for (std::size_t i = 0; i < poles.size(); ++i)
+        occtPoles.SetValue(static_cast<int>(i) + 1, gp_Pnt(poles[i][0], poles[i][1], poles[i][2]));
+    const double distinct[] = {0, 0.3, 0.7, 1};
+    const int mult[] = {4, 1, 1, 4};
+    TColStd_Array1OfReal knots(1, 4);
+    TColStd_Array1OfInteger mults(1, 4);
+    for (int i = 0; i < 4; ++i) {
+        knots.SetValue(i + 1, distinct[i]);
+        mults.SetValue(i + 1, mult[i]);
+    }
+    return {"bspline", Vectora::GeometricFactory::createGeoBSplineCurve(3, degree, false, flat, poles, false),
+            new Geom_BSplineCurve(occtPoles, knots, mults, degree), 0.2, 0.9};
+}
+
+Twin circleTwin() {
+    const double centre[3] = {1, 2, 3}, normal[3] = {0, 0, 1}, reference[3] = {1, 0, 0};
+    gp_Ax2 axes(gp_Pnt(1, 2, 3), gp_Dir(0, 0, 1), gp_Dir(1, 0, 0));
+    return {"circle", Vectora::GeometricFactory::createGeoCircle(centre, normal, reference, 2.5),
+            new Geom_Circle(axes, 2.5), 0.4, 4.0};
+}
+
+} // namespace
+
+TEST(EdgeOcctPeer, PointsAndTangentsForwardAndReversed) {
+    auto m = makeManager();
+    Twin twins[] = {bsplineTwin(), circleTwin()};
+    for (Twin& twin : twins) {
+        ASSERT_TRUE(twin.ours) << twin.name;
+        TopoDS_Edge forward = BRepBuilderAPI_MakeEdge(twin.theirs, twin.a, twin.b).Edge();
+        TplEdgeI* edge = TopologicalFactory::createTplEdge(*m, std::move(twin.ours),
+                                                           Numerix::RangeT<double>(twin.a, twin.b), eCellEdge, true);
+        ASSERT_NE(edge, nullptr);
+        for (bool reversed : {false, true}) {
+            SCOPED_TRACE(testing::Message() << twin.name << (reversed ? " reversed" : " forward"));
+            const TopoDS_Edge occtEdge = reversed ? TopoDS::Edge(forward.Reversed()) : forward;
+            if (reversed) edge->reverse(true);
+            BRepAdaptor_Curve adaptor(occtEdge);
+            const double first = adaptor.FirstParameter(), last = adaptor.LastParameter();
+            const bool occtReversed = occtEdge.Orientation() == TopAbs_REVERSED;
+            for (int k = 0; k <= 20; ++k) {
+                const double t = k / 20.0;
+                const double u = occtReversed ? last - t * (last - first) : first + t * (last - first);
+                gp_Pnt p;
+                gp_Vec d;
+                adaptor.D1(u, p, d);
+                if (occtReversed) d.Reverse();
+                P3 point, tangent;
+                ASSERT_EQ(edge->getCoordinatesOfPoint(t, point), 0);
+                ASSERT_EQ(edge->getTangentOfPoint(t, tangent), 0);
+                for (int c = 0; c < 3; ++c) {
+                    EXPECT_NEAR(point[c], p.Coord(c + 1), 1e-12) << "t " << t;
+                    EXPECT_NEAR(tangent[c], d.Coord(c + 1), 1e-12 * std::max(1.0, d.Magnitude())) << "t " << t;
+                }
+            }
+            // The ends: start vertex at OCCT's first vertex side.
+            gp_Pnt start = adaptor.Value(occtReversed ? last : first);
+            P3 s;
+            ASSERT_TRUE(edge->getStartVertex()->getPoint(s));
+            for (int c = 0; c < 3; ++c) EXPECT_NEAR(s[c], start.Coord(c + 1), 1e-12);
+        }
+    }
+}
