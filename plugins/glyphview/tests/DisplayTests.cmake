@@ -74,7 +74,7 @@ target_link_libraries(GlyphviewMeshDriver PRIVATE Modport Glyphport Ioxen)
 trivanta_warnings(GlyphviewMeshDriver)
 
 set(glyphview_window_libraries Trivanta Modhost Modport Panelport Glyphport Actionhub Basekit Platform
-  Ioxen Facetta Flexora Vectora Chromat Pixelry Numerix)
+  Ioxen Arbex Facetta Flexora Vectora Chromat Pixelry Numerix)
 if(TARGET Trivanapi)
   list(APPEND glyphview_window_libraries Trivanapi)
 endif()
