@@ -69,3 +69,11 @@ AUTOUSER_EXPORT int closeWindow(const char*, bool)
     std::fflush(stdout);
     return 0;
 }
+
+// Saves a picture of the window to the path (for looking at a run).
+AUTOUSER_EXPORT int grabWindow(const char* argument, bool)
+{
+    std::printf("AUTOUSER grab: %s\n", hook(std::string("grab:") + argument).c_str());
+    std::fflush(stdout);
+    return 0;
+}
