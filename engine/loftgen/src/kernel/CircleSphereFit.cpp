@@ -94,13 +94,8 @@ int pntsDefCircle(int n, const double* pnts2d, int* defined, double* radius, dou
     }
     // A non-positive scale quantity belongs to no real circle: report none
     // rather than a NaN radius.
-    const double q = a[1] * a[1] + a[2] * a[2] - 4.0 * a[0] * a[3];
-    if (!(q > 0.0)) {
+    if (!prattScale(4, a, coef)) {
         return 0;
-    }
-    const double s = std::sqrt(1.0 / q);
-    for (int k = 0; k < 4; ++k) {
-        coef[k] = s * a[k];
     }
     const double A = coef[0];
     const double B = coef[1];
@@ -154,14 +149,9 @@ int pntsDefSphere(int n, const double* pnts, const double* nrms, int* defined, P
     if (st != 0 || count != 1) {
         return st;
     }
-    const double qn = a[1] * a[1] + a[2] * a[2] + a[3] * a[3] - 4.0 * a[0] * a[4];
-    if (!(qn > 0.0)) {
-        return 0;
-    }
-    const double g = std::sqrt(1.0 / qn);
     double e[5];
-    for (int k = 0; k < 5; ++k) {
-        e[k] = g * a[k];
+    if (!prattScale(5, a, e)) {
+        return 0;
     }
     double centre[3];
     double r = 0.0;

@@ -63,4 +63,23 @@ inline double normalAngle(const double* dir, const double* nrm) {
     return c >= 1.0 ? 0.0 : acosDeg(c);
 }
 
+// Scales Pratt's eigenvector a (size m: A, the linear terms, the constant) so
+// that the squared linear terms minus 4 A times the constant equal 1. False,
+// and out untouched, when that quantity is not positive: no real circle or
+// sphere belongs to the vector.
+inline bool prattScale(int m, const double* a, double* out) {
+    double q = -4.0 * a[0] * a[m - 1];
+    for (int k = 1; k < m - 1; ++k) {
+        q += a[k] * a[k];
+    }
+    if (!(q > 0.0)) {
+        return false;
+    }
+    const double s = std::sqrt(1.0 / q);
+    for (int k = 0; k < m; ++k) {
+        out[k] = s * a[k];
+    }
+    return true;
+}
+
 } // namespace primfit
