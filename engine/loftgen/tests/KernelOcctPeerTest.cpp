@@ -3,9 +3,12 @@
 #include "KernelFixtures.h"
 #include "kernel/Evaluate.h"
 #include "kernel/Projection.h"
+#include "kernel/SimpleShapes.h"
 #include "kernel/SurfaceCurvature.h"
 
 #include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <GeomConvert_BSplineCurveToBezierCurve.hxx>
+#include <Geom_BezierCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomLProp_SLProps.hxx>
 #include <Geom_BSplineCurve.hxx>
@@ -194,6 +197,41 @@ TEST(KernelOcctPeer, ReversalMatchesReversedCurve) {
     }
     cagdFreBcv(&c);
     cagdFreBcv(&r);
+}
+
+TEST(KernelOcctPeer, KnotInsertionAndBezierForm) {
+    Bcv c;
+    makeSpaceCubic(&c);
+    for (const double x : {0.3, 1.0, 2.5, 3.9}) {
+        std::vector<double> knot(c.knot, c.knot + c.nknot);
+        std::vector<double> cp(c.cp, c.cp + 3 * c.ncp);
+        knot.push_back(0.0);
+        cp.insert(cp.end(), {0.0, 0.0, 0.0});
+        int ncp = 0, nk = 0;
+        ASSERT_EQ(cagdInsertKnot(x, 4, &ncp, cp.data(), &nk, knot.data(), c.ncp, c.nknot, c.ncp + 1, c.nknot + 1),
+                  0);
+        Handle(Geom_BSplineCurve) twin = twinOf(c);
+        twin->InsertKnot(x, 1, 0.0, Standard_True);
+        ASSERT_EQ(twin->NbPoles(), ncp) << x;
+        for (int i = 0; i < ncp; ++i) {
+            EXPECT_LT(gap(cp.data() + 3 * i, twin->Pole(i + 1).XYZ()), 1e-13) << x << " " << i;
+        }
+    }
+    const int room = 3 * c.nsgm + 1;
+    std::vector<double> bez(3 * room);
+    int m = 0, ns = 0, n = 0;
+    ASSERT_EQ(cagdCvtBezierCp(c, &m, &ns, &n, bez.data(), room), 0);
+    ASSERT_EQ(n, room);
+    GeomConvert_BSplineCurveToBezierCurve conv(twinOf(c));
+    ASSERT_EQ(conv.NbArcs(), c.nsgm);
+    for (int k = 0; k < c.nsgm; ++k) {
+        Handle(Geom_BezierCurve) arc = conv.Arc(k + 1);
+        ASSERT_EQ(arc->NbPoles(), 4);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_LT(gap(bez.data() + 3 * (3 * k + i), arc->Pole(i + 1).XYZ()), 1e-13) << k << " " << i;
+        }
+    }
+    cagdFreBcv(&c);
 }
 
 TEST(KernelOcctPeer, ProjectionFeet) {
