@@ -45,6 +45,7 @@ TEST(KernelRecords, AllocationStatusesAndWeights) {
         } else {
             EXPECT_EQ(cv.cp, nullptr);
         }
+        cv.m = 1;
         cagdFreBcv(&cv);
         EXPECT_EQ(cv.cp, nullptr);
     }
@@ -54,6 +55,42 @@ TEST(KernelRecords, AllocationStatusesAndWeights) {
     EXPECT_EQ(cagdFreBsf(&s), 0);
     EXPECT_EQ(cagdAlcBsf(3, 3, -1, 5, 2, 2, 6, 6, &s), 7);
     EXPECT_EQ(cagdAlcBsf(3, 3, 0, 0, 2, 2, 6, 0, &s), 6);
+}
+
+TEST(KernelRecords, ReleaseGuardsKeepUnfilledCurvesArrays) {
+    // Degree 0 (never filled), 129, or a first multiplicity beyond m + 1:
+    // the record is cleared but its arrays are left alone (the test frees
+    // them itself; a release by the guard would show as a double free).
+    struct Case {
+        int m, mlt0;
+    };
+    for (const Case c : {Case{0, 0}, Case{129, 1}, Case{2, 4}, Case{2, -1}}) {
+        Bcv cv;
+        ASSERT_EQ(cagdAlcBcv(3, 3, 1, 6, &cv), 0);
+        cv.m = c.m;
+        cv.mlt[0] = c.mlt0;
+        const Bcv kept = cv;
+        EXPECT_EQ(cagdFreBcv(&cv), 0);
+        EXPECT_EQ(cv.cp, nullptr);
+        EXPECT_EQ(cv.ncp, 0);
+        std::free(kept.brk);
+        std::free(kept.mlt);
+        std::free(kept.knot);
+        std::free(kept.cp);
+        std::free(kept.wgt);
+    }
+    // Surfaces of degree 0 are released; a degree of 129 is not.
+    Bsf s;
+    ASSERT_EQ(cagdAlcBsf(2, 2, 0, 0, 1, 1, 4, 4, &s), 0);
+    s.mv = 129;
+    const Bsf kept = s;
+    EXPECT_EQ(cagdFreBsf(&s), 0);
+    EXPECT_EQ(s.cp, nullptr);
+    for (void* p : {static_cast<void*>(kept.brku), static_cast<void*>(kept.brkv), static_cast<void*>(kept.knotu),
+                    static_cast<void*>(kept.knotv), static_cast<void*>(kept.mltu), static_cast<void*>(kept.mltv),
+                    static_cast<void*>(kept.cp)}) {
+        std::free(p);
+    }
 }
 
 TEST(KernelRecords, ReverseTwiceRestoresAndDomainFlips) {

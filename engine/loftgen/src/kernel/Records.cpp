@@ -5,13 +5,15 @@
 #include <cstring>
 #include <type_traits>
 
-// Records are always zero-initialised, so release frees whatever the record
-// points to: a record that was allocated but never filled (degree 0) leaks
-// nothing, and a cleared record frees nothing.
+// Release guards: a curve or surface whose degree or first multiplicity is out
+// of range is taken for one that was never filled (or is damaged) and only
+// cleared; its arrays are not touched. Allocation failures free directly.
 
 namespace {
 
 constexpr int kNoMemory = 9;
+
+void freeBsfArrays(Bsf* s);
 
 template <typename T>
 T* alloc(std::size_t count) {
@@ -96,7 +98,12 @@ int cagdAlcBcv(int ncp, int nwgt, int nsgm, int nknot, Bcv* out) {
         out->wgt = alloc<double>(out->nwgt);
     }
     if (!out->brk || !out->mlt || !out->knot || !out->cp || (out->nwgt > 0 && !out->wgt)) {
-        cagdFreBcv(out);
+        std::free(out->brk);
+        std::free(out->mlt);
+        std::free(out->knot);
+        std::free(out->cp);
+        std::free(out->wgt);
+        *out = Bcv{};
         return kNoMemory;
     }
     for (int i = 0; i < out->nwgt; ++i) {
@@ -136,7 +143,7 @@ int cagdAlcBsf(int ncpu, int ncpv, int nwgtu, int nwgtv, int nsgmu, int nsgmv, i
     }
     if (!out->brku || !out->mltu || !out->brkv || !out->mltv || !out->knotu || !out->knotv || !out->cp ||
         (nw > 0 && !out->wgt)) {
-        cagdFreBsf(out);
+        freeBsfArrays(out);
         return kNoMemory;
     }
     for (std::size_t i = 0; i < nw; ++i) {
@@ -178,6 +185,10 @@ int cagdFreGrid(Grid* g) {
 
 int cagdFreBcv(Bcv* c) {
     if (c == nullptr) {
+        return 0;
+    }
+    if (c->m < 1 || c->m > 128 || (c->mlt != nullptr && (c->mlt[0] < 0 || c->mlt[0] > c->m + 1))) {
+        *c = Bcv{};
         return 0;
     }
     std::free(c->brk);
@@ -229,9 +240,15 @@ int tbsfGuard(const Tbsf& s) {
 } // namespace
 
 int cagdFreBsf(Bsf* s) {
-    if (s != nullptr) {
+    if (s == nullptr) {
+        return 0;
+    }
+    const bool uOk = s->mu >= 0 && s->mu <= 128 && (s->mltu == nullptr || (s->mltu[0] >= 0 && s->mltu[0] <= s->mu + 1));
+    const bool vOk = s->mv >= 0 && s->mv <= 128 && (s->mltv == nullptr || (s->mltv[0] >= 0 && s->mltv[0] <= s->mv + 1));
+    if (uOk && vOk) {
         freeBsfArrays(s);
     }
+    *s = Bsf{};
     return 0;
 }
 
