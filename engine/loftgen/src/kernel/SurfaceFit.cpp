@@ -234,3 +234,213 @@ int cagdLsqBsfWdir(int nump, const double* weights, const double* points, const 
     }
     return finish(0);
 }
+
+namespace {
+
+// Dense normal matrix and right-hand side of a refit, and its triplets.
+struct RefitSystem {
+    std::size_t L = 0;
+    double* mat = nullptr;
+    std::vector<double> rhs;
+    std::vector<int> row, col;
+    std::vector<double> val;
+    ~RefitSystem() { std::free(mat); }
+};
+
+int assembleRefit(int nump, const double* weights, const double* points, const double* params, int mu, int mv,
+                  int ncpu, int ncpv, int nknotu, int nknotv, const double* knotu, const double* knotv,
+                  int ncellu, int ncellv, const double* urange, const double* vrange, double wu, double wv,
+                  RefitSystem* sys) {
+    const std::size_t L = static_cast<std::size_t>(ncpu) * ncpv;
+    sys->L = L;
+    sys->mat = static_cast<double*>(std::calloc(L * L, sizeof(double)));
+    if (sys->mat == nullptr) {
+        return 11;
+    }
+    sys->rhs.assign(3 * L, 0.0);
+    if (cagdLsqMatBsf(nump, weights, params, mu, mv, ncpu, ncpv, nknotu, nknotv, knotu, knotv, sys->mat) != 0 ||
+        cagdFairMatBsf(nump, params, wu, wv, 10.0 * wu, 10.0 * wv, ncellu, ncellv, urange, vrange, mu, mv, ncpu,
+                       ncpv, nknotu, nknotv, knotu, knotv, sys->mat) != 0) {
+        return 10;
+    }
+    for (std::size_t r = 0; r < L; ++r) {
+        for (std::size_t c = 0; c < L; ++c) {
+            const double v = sys->mat[r + L * c];
+            if (std::fabs(v) >= 1e-30) {
+                sys->row.push_back(static_cast<int>(r));
+                sys->col.push_back(static_cast<int>(c));
+                sys->val.push_back(v);
+            }
+        }
+    }
+    dbgSnapDbl("srate=", static_cast<double>(sys->val.size()) / (static_cast<double>(L) * static_cast<double>(L)));
+    if (cagdLsqRhsBsf(nump, weights, points, params, mu, mv, ncpu, ncpv, knotu, knotv, sys->rhs.data()) != 0) {
+        return 10;
+    }
+    return 0;
+}
+
+// Sparse solve of the z column from the current heights; refit 1, 2 or 0.
+int sparseZ(RefitSystem& sys, int maxiter, std::vector<double>& z, int* refit) {
+    SparseMat a;
+    const int n = static_cast<int>(sys.L);
+    int st = mathGenSparseMat(static_cast<int>(sys.val.size()), sys.row.data(), sys.col.data(), sys.val.data(), n,
+                              &a);
+    if (st != 0) {
+        mathFreSparseMat(&a);
+        return st;
+    }
+    int converged = 0, iterations = 0;
+    double residual = 0.0, ratio = 0.0;
+    st = mathSolveSparseEq(n, a, sys.rhs.data() + 2 * sys.L, maxiter, 0.0001, z.data(), &converged, &iterations,
+                           &residual, &ratio);
+    mathFreSparseMat(&a);
+    if (st != 0) {
+        return st;
+    }
+    dbgSnapInt("nsiz=", n);
+    dbgSnapDbl("fiterr=", residual);
+    dbgSnapInt("itenum=", iterations);
+    *refit = converged != 0 ? 1 : (ratio < 0.05 ? 2 : 0);
+    return 0;
+}
+
+int writeErrors(const Bsf& s, int nump, const double* points, const double* params, double* errors) {
+    for (int p = 0; p < nump; ++p) {
+        double q[3];
+        const int st = cagdEvalBsf(s, params + 2 * p, q);
+        if (st != 0) {
+            return st;
+        }
+        const double dx = q[0] - points[3 * p];
+        const double dy = q[1] - points[3 * p + 1];
+        const double dz = q[2] - points[3 * p + 2];
+        const double d2 = dx * dx + dy * dy + dz * dz;
+        errors[p] = d2 > 1e-100 ? std::sqrt(d2) : 0.0;
+    }
+    return 0;
+}
+
+bool surfaceUsable(const Bsf& s) {
+    return s.mu >= 1 && s.mv >= 1 && s.ncpu >= 1 && s.ncpv >= 1 && s.nsgmu >= 1 && s.nsgmv >= 1 &&
+           s.knotu != nullptr && s.knotv != nullptr && s.cp != nullptr && s.brku != nullptr && s.brkv != nullptr &&
+           s.nknotu == s.ncpu + s.mu + 1 && s.nknotv == s.ncpv + s.mv + 1 && s.nknotu <= kBasisScratch &&
+           s.nknotv <= kBasisScratch;
+}
+
+} // namespace
+
+int cagdLsqIterBsfWdirInit(int nump, const double* weights, const double* points, const double* params, int nsmpu,
+                           double wu, int nsmpv, double wv, int* refit, Bsf* surface, double* errors,
+                           double* paramsUsed) {
+    dbgSnapStart(21097, "cagdLsqIterBsfWdirInit");
+    *refit = 0;
+    auto finish = [](int st) {
+        dbgSnapEnd();
+        return st;
+    };
+    Bsf& s = *surface;
+    if (!surfaceUsable(s) || nump < 0) {
+        return finish(10);
+    }
+    const double urange[2] = {s.brku[0], s.brku[s.nsgmu]};
+    const double vrange[2] = {s.brkv[0], s.brkv[s.nsgmv]};
+    const std::vector<double> knotu(s.knotu, s.knotu + s.nknotu);
+    const std::vector<double> knotv(s.knotv, s.knotv + s.nknotv);
+    std::copy(params, params + 2 * static_cast<std::size_t>(nump), paramsUsed);
+    RefitSystem sys;
+    int st = assembleRefit(nump, weights, points, paramsUsed, s.mu, s.mv, s.ncpu, s.ncpv, s.nknotu, s.nknotv,
+                           knotu.data(), knotv.data(), nsmpu * s.nsgmu, nsmpv * s.nsgmv, urange, vrange, wu, wv,
+                           &sys);
+    if (st != 0) {
+        return finish(st);
+    }
+    std::vector<double> z(sys.L);
+    for (std::size_t r = 0; r < sys.L; ++r) {
+        z[r] = s.cp[3 * r + 2];
+    }
+    int result = 0;
+    st = sparseZ(sys, static_cast<int>(sys.L / 2), z, &result);
+    if (st != 0) {
+        return finish(st);
+    }
+    *refit = result;
+    if (result == 0) {
+        return finish(0);
+    }
+    for (std::size_t r = 0; r < sys.L; ++r) {
+        s.cp[3 * r + 2] = z[r];
+    }
+    return finish(writeErrors(s, nump, points, paramsUsed, errors));
+}
+
+int cagdLsqMixBsfWdir(int nump, const double* weights, const double* points, const double* params, int mu, int cu,
+                      int nbrku, const double* brku, int nsmpu, double wu, int mv, int cv, int nbrkv,
+                      const double* brkv, int nsmpv, double wv, int* refit, Bsf* surface, double* errors,
+                      double* paramsUsed) {
+    dbgSnapStart(21097, "cagdLsqMixBsfWdir");
+    *refit = 0;
+    auto finish = [](int st) {
+        dbgSnapEnd();
+        return st;
+    };
+    Bsf& s = *surface;
+    if (nump < 0 || mu < 1 || mv < 1 || nbrku < 2 || nbrkv < 2 || brku == nullptr || brkv == nullptr ||
+        s.cp == nullptr) {
+        return finish(10);
+    }
+    const int ncpu = mu + (mu - cu) * (nbrku - 2) + 1;
+    const int ncpv = mv + (mv - cv) * (nbrkv - 2) + 1;
+    std::vector<double> knotu(static_cast<std::size_t>(2 * (mu + 1) + (nbrku - 2) * std::max(mu - cu, 0)) + 1);
+    std::vector<double> knotv(static_cast<std::size_t>(2 * (mv + 1) + (nbrkv - 2) * std::max(mv - cv, 0)) + 1);
+    int nknotu = 0, nknotv = 0;
+    if (cagdBrkptToKnot(mu, cu, nbrku, brku, &nknotu, knotu.data()) != 0 ||
+        cagdBrkptToKnot(mv, cv, nbrkv, brkv, &nknotv, knotv.data()) != 0 || nknotu > kBasisScratch ||
+        nknotv > kBasisScratch) {
+        return finish(10);
+    }
+    if (static_cast<long long>(ncpu) * ncpv != static_cast<long long>(s.ncpu) * s.ncpv) {
+        return finish(1);
+    }
+    const double urange[2] = {brku[0], brku[nbrku - 1]};
+    const double vrange[2] = {brkv[0], brkv[nbrkv - 1]};
+    std::copy(params, params + 2 * static_cast<std::size_t>(nump), paramsUsed);
+    RefitSystem sys;
+    int st = assembleRefit(nump, weights, points, paramsUsed, mu, mv, ncpu, ncpv, nknotu, nknotv, knotu.data(),
+                           knotv.data(), nsmpu * (nbrku - 1), nsmpv * (nbrkv - 1), urange, vrange, wu, wv, &sys);
+    if (st != 0) {
+        return finish(st);
+    }
+    const double density =
+        static_cast<double>(sys.val.size()) / (static_cast<double>(sys.L) * static_cast<double>(sys.L));
+    if (density < 0.2) {
+        std::vector<double> z(sys.L);
+        for (std::size_t r = 0; r < sys.L; ++r) {
+            z[r] = s.cp[3 * r + 2];
+        }
+        int result = 0;
+        st = sparseZ(sys, static_cast<int>(2 * sys.L), z, &result);
+        if (st != 0) {
+            return finish(st);
+        }
+        *refit = result;
+        if (result == 0) {
+            return finish(0);
+        }
+        for (std::size_t r = 0; r < sys.L; ++r) {
+            s.cp[3 * r + 2] = z[r];
+        }
+    } else {
+        st = mathSolveDenseEq(static_cast<int>(sys.L), sys.mat, 3, sys.rhs.data());
+        if (st != 0) {
+            return finish(st);
+        }
+        *refit = 1;
+        for (std::size_t r = 0; r < sys.L; ++r) {
+            s.cp[3 * r] = sys.rhs[r];
+            s.cp[3 * r + 1] = sys.rhs[sys.L + r];
+            s.cp[3 * r + 2] = sys.rhs[2 * sys.L + r];
+        }
+    }
+    return finish(writeErrors(s, nump, points, paramsUsed, errors));
+}

@@ -20,3 +20,19 @@ int cagdFairMatBsf(int nump, const double* params, double wuOcc, double wvOcc, d
                    int ncpv, int nknotu, int nknotv, const double* knotu, const double* knotv, double* mat);
 int cagdLsqRhsBsf(int nump, const double* weights, const double* points, const double* params, int mu, int mv,
                   int ncpu, int ncpv, const double* knotu, const double* knotv, double* rhs);
+
+// Refits of an existing surface's control points (same normal equations,
+// solved from the current points). refit: 1 solved, 2 best iterate below 5 %
+// of the initial residual, 0 rejected (surface and errors untouched). The
+// sparse route solves z only. Results: 0 or the status of the sparse matrix
+// build or solver, the dense solver or the evaluation; 10 for a surface or
+// arguments the assembly cannot take; 11 out of memory.
+int cagdLsqIterBsfWdirInit(int nump, const double* weights, const double* points, const double* params, int nsmpu,
+                           double wu, int nsmpv, double wv, int* refit, Bsf* surface, double* errors,
+                           double* paramsUsed);
+// As above on knots built from breakpoints; 1 when they give another control
+// point count than the surface has.
+int cagdLsqMixBsfWdir(int nump, const double* weights, const double* points, const double* params, int mu, int cu,
+                      int nbrku, const double* brku, int nsmpu, double wu, int mv, int cv, int nbrkv,
+                      const double* brkv, int nsmpv, double wv, int* refit, Bsf* surface, double* errors,
+                      double* paramsUsed);
