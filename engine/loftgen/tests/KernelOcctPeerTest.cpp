@@ -4,6 +4,7 @@
 #include "kernel/Evaluate.h"
 #include "kernel/Projection.h"
 #include "kernel/SimpleShapes.h"
+#include "kernel/SurfaceEdit.h"
 #include "kernel/SurfaceFit.h"
 #include "kernel/SurfaceCurvature.h"
 
@@ -233,6 +234,26 @@ TEST(KernelOcctPeer, KnotInsertionAndBezierForm) {
         }
     }
     cagdFreBcv(&c);
+}
+
+TEST(KernelOcctPeer, SurfaceKnotInsertion) {
+    Bsf s;
+    kernelfix::makeWavyBsf(&s);
+    Handle(Geom_BSplineSurface) twin = twinOf(s);
+    const double uk[2] = {0.25, 1.0};
+    const double vk[1] = {1.5};
+    ASSERT_EQ(cagdInsertKnotBsf(2, uk, 1, vk, &s), 0);
+    twin->InsertUKnot(0.25, 1, 0.0, Standard_True);
+    twin->InsertUKnot(1.0, 3, 0.0, Standard_False);  // the double knot becomes triple
+    twin->InsertVKnot(1.5, 1, 0.0, Standard_True);
+    ASSERT_EQ(twin->NbUPoles(), s.ncpu);
+    ASSERT_EQ(twin->NbVPoles(), s.ncpv);
+    for (int j = 0; j < s.ncpv; ++j) {
+        for (int i = 0; i < s.ncpu; ++i) {
+            EXPECT_LT(gap(s.cp + 3 * (i + s.ncpu * j), twin->Pole(i + 1, j + 1).XYZ()), 1e-13) << i << " " << j;
+        }
+    }
+    cagdFreBsf(&s);
 }
 
 TEST(KernelOcctPeer, ProjectionFeet) {
