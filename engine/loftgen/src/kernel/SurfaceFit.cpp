@@ -39,7 +39,7 @@ Support supportOf(int s, int m, int ncp) {
 int cagdLsqMatBsf(int nump, const double* weights, const double* params, int mu, int mv, int ncpu, int ncpv,
                   int /*nknotu*/, int /*nknotv*/, const double* knotu, const double* knotv, double* mat) {
     const std::size_t L = static_cast<std::size_t>(ncpu) * ncpv;
-    std::vector<double> a(ncpu), b(ncpv);
+    std::vector<double> a(ncpu), b(ncpv), prod;
     for (int p = 0; p < nump; ++p) {
         const double u = params[2 * p];
         const double v = params[2 * p + 1];
@@ -50,14 +50,31 @@ int cagdLsqMatBsf(int nump, const double* weights, const double* params, int mu,
         const Support su = supportOf(spanOf(u, mu, ncpu, knotu), mu, ncpu);
         const Support sv = supportOf(spanOf(v, mv, ncpv, knotv), mv, ncpv);
         const double w = weights[p];
-        // Rows outside the support would only add zeros.
-        for (int j1 = sv.lo; j1 <= sv.hi; ++j1) {
-            for (int i1 = su.lo; i1 <= su.hi; ++i1) {
-                const std::size_t row = static_cast<std::size_t>(j1) * ncpu + i1;
-                for (int j2 = sv.lo; j2 <= sv.hi; ++j2) {
-                    for (int i2 = su.lo; i2 <= su.hi; ++i2) {
-                        const std::size_t col = static_cast<std::size_t>(j2) * ncpu + i2;
-                        mat[row + L * col] += w * a[i1] * a[i2] * b[j1] * b[j2];
+        // Tensor products of the support, formed once per point; rows
+        // outside the support would only add zeros.
+        const int nu = su.hi - su.lo + 1;
+        const int nv = sv.hi - sv.lo + 1;
+        if (nu <= 0 || nv <= 0) {
+            continue;
+        }
+        prod.resize(static_cast<std::size_t>(nu) * nv);
+        for (int j = 0; j < nv; ++j) {
+            for (int i = 0; i < nu; ++i) {
+                prod[static_cast<std::size_t>(j) * nu + i] = a[su.lo + i] * b[sv.lo + j];
+            }
+        }
+        for (int j1 = 0; j1 < nv; ++j1) {
+            for (int i1 = 0; i1 < nu; ++i1) {
+                const double f = w * prod[static_cast<std::size_t>(j1) * nu + i1];
+                if (f == 0.0) {
+                    continue;
+                }
+                const std::size_t row = static_cast<std::size_t>(sv.lo + j1) * ncpu + su.lo + i1;
+                for (int j2 = 0; j2 < nv; ++j2) {
+                    double* col = mat + row + L * (static_cast<std::size_t>(sv.lo + j2) * ncpu + su.lo);
+                    const double* q = prod.data() + static_cast<std::size_t>(j2) * nu;
+                    for (int i2 = 0; i2 < nu; ++i2) {
+                        col[L * i2] += f * q[i2];
                     }
                 }
             }
@@ -141,6 +158,9 @@ int cagdLsqRhsBsf(int nump, const double* weights, const double* points, const d
                 continue;
             }
             for (int i1 = 0; i1 < ncpu; ++i1) {
+                if (a[i1] == 0.0) {
+                    continue;
+                }
                 const double f = w * a[i1] * b[j1];
                 const std::size_t row = static_cast<std::size_t>(j1) * ncpu + i1;
                 rhs[row] += f * P[0];
