@@ -69,12 +69,14 @@ int cagdLsqMatBsf(int nump, const double* weights, const double* params, int mu,
                 if (f == 0.0) {
                     continue;
                 }
+                // The data term is symmetric: walk row (j1, i1) as a column,
+                // where its entries lie next to each other.
                 const std::size_t row = static_cast<std::size_t>(sv.lo + j1) * ncpu + su.lo + i1;
                 for (int j2 = 0; j2 < nv; ++j2) {
-                    double* col = mat + row + L * (static_cast<std::size_t>(sv.lo + j2) * ncpu + su.lo);
+                    double* col = mat + L * row + static_cast<std::size_t>(sv.lo + j2) * ncpu + su.lo;
                     const double* q = prod.data() + static_cast<std::size_t>(j2) * nu;
                     for (int i2 = 0; i2 < nu; ++i2) {
-                        col[L * i2] += f * q[i2];
+                        col[i2] += f * q[i2];
                     }
                 }
             }
