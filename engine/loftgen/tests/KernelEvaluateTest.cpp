@@ -151,6 +151,10 @@ TEST(KernelEvaluate, BilinearPatchAndStatuses) {
     EXPECT_EQ(cagdEvalBsf(s, uv, p), 3);
     EXPECT_EQ(cagdEvalBsfDu(s, uv, p), 3);
     s.ncpv = 2;
+    // Multiplicities claiming far more knots and control points than it holds.
+    s.mltu[0] = 50;
+    EXPECT_EQ(cagdEvalBsfDuv(s, uv, p), 3);
+    s.mltu[0] = 2;
     s.mu = 64;
     EXPECT_EQ(cagdEvalBsfDv(s, uv, p), 3);
     s.mu = 1;

@@ -4,6 +4,8 @@
 #include "kernel/Evaluate.h"
 #include "kernel/Projection.h"
 #include "kernel/SimpleShapes.h"
+#include "kernel/SurfaceEdit.h"
+#include "kernel/SurfaceFit.h"
 #include "kernel/SurfaceCurvature.h"
 
 #include <GeomAPI_ProjectPointOnCurve.hxx>
@@ -234,6 +236,26 @@ TEST(KernelOcctPeer, KnotInsertionAndBezierForm) {
     cagdFreBcv(&c);
 }
 
+TEST(KernelOcctPeer, SurfaceKnotInsertion) {
+    Bsf s;
+    kernelfix::makeWavyBsf(&s);
+    Handle(Geom_BSplineSurface) twin = twinOf(s);
+    const double uk[2] = {0.25, 1.0};
+    const double vk[1] = {1.5};
+    ASSERT_EQ(cagdInsertKnotBsf(2, uk, 1, vk, &s), 0);
+    twin->InsertUKnot(0.25, 1, 0.0, Standard_True);
+    twin->InsertUKnot(1.0, 3, 0.0, Standard_False);  // the double knot becomes triple
+    twin->InsertVKnot(1.5, 1, 0.0, Standard_True);
+    ASSERT_EQ(twin->NbUPoles(), s.ncpu);
+    ASSERT_EQ(twin->NbVPoles(), s.ncpv);
+    for (int j = 0; j < s.ncpv; ++j) {
+        for (int i = 0; i < s.ncpu; ++i) {
+            EXPECT_LT(gap(s.cp + 3 * (i + s.ncpu * j), twin->Pole(i + 1, j + 1).XYZ()), 1e-13) << i << " " << j;
+        }
+    }
+    cagdFreBsf(&s);
+}
+
 TEST(KernelOcctPeer, ProjectionFeet) {
     Bsf s;
     kernelfix::makeWavyBsf(&s);
@@ -278,6 +300,50 @@ TEST(KernelOcctPeer, ProjectionFeet) {
         EXPECT_LT(gap(on, proj.NearestPoint().XYZ()), 1e-9) << k;
     }
     cagdFreBcv(&c);
+}
+
+TEST(KernelOcctPeer, FitDeviationsRemeasuredByProjection) {
+    // A noisy height field fitted with fairing; distances of the data points
+    // to the fitted surface, by the kernel's projection and by the peer's.
+    std::vector<double> w, pts, uv;
+    for (int j = 0; j <= 20; ++j) {
+        for (int i = 0; i <= 20; ++i) {
+            const double x = i / 10.0, y = j / 10.0;
+            w.push_back(1.0);
+            pts.insert(pts.end(), {x, y, 0.3 * std::sin(2 * x) * std::cos(1.5 * y) + 0.01 * std::sin(17.0 * i + 5.0 * j)});
+            uv.insert(uv.end(), {x, y});
+        }
+    }
+    const int n = static_cast<int>(w.size());
+    const std::vector<double> brk = {0, 0.5, 1, 1.5, 2};
+    std::vector<double> err(n), used(2 * n);
+    Bsf fit;
+    ASSERT_EQ(cagdLsqBsfWdir(n, w.data(), pts.data(), uv.data(), 3, 2, 5, brk.data(), 0.01, 3, 2, 5, brk.data(),
+                             0.01, &fit, err.data(), used.data()),
+              0);
+    Handle(Geom_BSplineSurface) twin = twinOf(fit);
+    double worst = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const double* p = pts.data() + 3 * i;
+        double q[2], foot[3];
+        ASSERT_EQ(cagdOnSrfProjPnt(fit, p, q), 0);
+        cagdEvalBsf(fit, q, foot);
+        const double own = gap(p, gp_Pnt(foot[0], foot[1], foot[2]).XYZ());
+        GeomAPI_ProjectPointOnSurf proj(gp_Pnt(p[0], p[1], p[2]), twin);
+        ASSERT_GT(proj.NbPoints(), 0);
+        // The kernel's Newton walk is not clamped to the domain: at the border
+        // it may find a closer point on the extended surface, the peer not.
+        const bool inside = q[0] >= 0.0 && q[0] <= 2.0 && q[1] >= 0.0 && q[1] <= 2.0;
+        if (inside) {
+            EXPECT_NEAR(own, proj.LowerDistance(), 1e-9) << i;
+        } else {
+            EXPECT_LE(own, proj.LowerDistance() + 1e-9) << i;
+        }
+        EXPECT_LE(own, err[i] + 1e-12);
+        worst = std::max(worst, own);
+    }
+    EXPECT_GT(worst, 1e-3);
+    cagdFreBsf(&fit);
 }
 
 TEST(KernelOcctPeer, NormalAndPrincipalCurvatures) {

@@ -79,6 +79,15 @@ TEST(KernelRecords, ReleaseGuardsKeepUnfilledCurvesArrays) {
         std::free(kept.cp);
         std::free(kept.wgt);
     }
+    // A single-breakpoint curve (every knot at one value) is released.
+    {
+        Bcv cv;
+        ASSERT_EQ(cagdAlcBcv(4, 0, 1, 8, &cv), 0);
+        cv.m = 3;
+        cv.nsgm = 0;
+        cv.mlt[0] = 8;
+        EXPECT_EQ(cagdFreBcv(&cv), 0);  // a leak here shows under the sanitizer build
+    }
     // Surfaces of degree 0 are released; a degree of 129 is not.
     Bsf s;
     ASSERT_EQ(cagdAlcBsf(2, 2, 0, 0, 1, 1, 4, 4, &s), 0);

@@ -83,6 +83,9 @@ void basisRows(int m, const double* knot, int nknot, int e, double t, int nd, do
     }
 }
 
+int evalBasisIn(int m, int nsgm, const double* knot, int room, const double* brk, const int* mlt, double t, int nd,
+                double* table, int* se);
+
 // Curve evaluation with basis row nd.
 int evalCurve(const Bcv& c, double t, int nd, double* out) {
     out[0] = out[1] = out[2] = 0.0;
@@ -103,7 +106,7 @@ int evalCurve(const Bcv& c, double t, int nd, double* out) {
     }
     double table[(kMaxOrder + 1) * kRow];
     int se[2];
-    cagdEvalBasis(c.m, c.nsgm, c.knot, c.brk, c.mlt, t, nd, table, se);
+    evalBasisIn(c.m, c.nsgm, c.knot, c.nknot, c.brk, c.mlt, t, nd, table, se);
     const int first = se[1] - c.m - 1;
     if (first < 0 || se[1] > c.ncp) {
         return 3;
@@ -139,8 +142,8 @@ int evalSurface(const Bsf& s, const double* uv, int du, int dv, double* out) {
     double tv[(kMaxOrder + 1) * kRow];
     int seu[2];
     int sev[2];
-    cagdEvalBasis(s.mu, s.nsgmu, s.knotu, s.brku, s.mltu, uv[0], du, tu, seu);
-    cagdEvalBasis(s.mv, s.nsgmv, s.knotv, s.brkv, s.mltv, uv[1], dv, tv, sev);
+    evalBasisIn(s.mu, s.nsgmu, s.knotu, s.nknotu, s.brku, s.mltu, uv[0], du, tu, seu);
+    evalBasisIn(s.mv, s.nsgmv, s.knotv, s.nknotv, s.brkv, s.mltv, uv[1], dv, tv, sev);
     const int iu = seu[1] - s.mu - 1;
     const int iv = sev[1] - s.mv - 1;
     if (iu < 0 || iv < 0 || seu[1] > s.ncpu || sev[1] > s.ncpv) {
@@ -192,8 +195,11 @@ void cagdFindSegment(int nsgm, const double* brk, const int* mlt, double t, int*
     se[1] = e;
 }
 
-int cagdEvalBasis(int m, int nsgm, const double* knot, const double* brk, const int* mlt, double t, int nd,
-                  double* table, int* se) {
+namespace {
+
+// Basis rows reading at most `room` knots (the record's own count when known).
+int evalBasisIn(int m, int nsgm, const double* knot, int room, const double* brk, const int* mlt, double t, int nd,
+                double* table, int* se) {
     if (m < 0 || m > kEvalMaxDegree || nd < 0 || nd > kMaxOrder || nsgm < 1) {
         return 1;
     }
@@ -202,8 +208,15 @@ int cagdEvalBasis(int m, int nsgm, const double* knot, const double* brk, const 
     for (int i = 0; i <= nsgm; ++i) {
         nknot += mlt[i];
     }
-    basisRows(m, knot, std::max(nknot, 1), se[1], t, nd, table);
+    basisRows(m, knot, std::max(std::min(nknot, room), 1), se[1], t, nd, table);
     return 0;
+}
+
+} // namespace
+
+int cagdEvalBasis(int m, int nsgm, const double* knot, const double* brk, const int* mlt, double t, int nd,
+                  double* table, int* se) {
+    return evalBasisIn(m, nsgm, knot, 1 << 30, brk, mlt, t, nd, table, se);
 }
 
 int cagdEvalBcv(const Bcv& c, double t, double* out) {

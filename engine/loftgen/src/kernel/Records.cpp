@@ -187,7 +187,12 @@ int cagdFreBcv(Bcv* c) {
     if (c == nullptr) {
         return 0;
     }
-    if (c->m < 1 || c->m > 128 || (c->mlt != nullptr && (c->mlt[0] < 0 || c->mlt[0] > c->m + 1))) {
+    // A zero-length curve (one breakpoint holding every knot) is made by the
+    // kernel's own constructors; its first multiplicity exceeds m + 1 but it
+    // is a filled record and is released like any other.
+    const bool singleBreak = c->nsgm == 0 && c->mlt != nullptr && c->mlt[0] == c->nknot;
+    if (c->m < 1 || c->m > 128 ||
+        (c->mlt != nullptr && !singleBreak && (c->mlt[0] < 0 || c->mlt[0] > c->m + 1))) {
         *c = Bcv{};
         return 0;
     }
