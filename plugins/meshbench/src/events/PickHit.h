@@ -1,12 +1,8 @@
 #pragma once
 
-// One shape the display found under the cursor.
-struct PickHit {
-    float point[3] = {0.0f, 0.0f, 0.0f};
-    // Which vertex, segment or element of the hit shape.
-    int elementIndex = 0;
-    // Position of the hit shape in the owner's shape list.
-    int shapeIndex = 0;
-    // Window depth; smaller is nearer.
-    float depth = 0.0f;
-};
+#include <glyphport/StageEventMove.h>
+
+// One shape the display found under the cursor: point, element index, shape
+// index and window depth (smaller is nearer). The drag listener keeps the
+// same record.
+using PickHit = stagefw::display::EventHit;
