@@ -10,6 +10,7 @@
 #include <modport/Modport.h>
 #include <panelport/Panelport.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -225,6 +226,20 @@ int setEditButtonEnableFake(int mask, int)
     return 0;
 }
 
+bool execShapeListFunctionFake(const char* name, int history)
+{
+    world().listRefreshes.emplace_back(name ? name : "", history);
+    return true;
+}
+
+bool getMultMatrixFake(double matrix[16])
+{
+    if (world().viewMatrix.size() != 16)
+        return false;
+    std::copy(world().viewMatrix.begin(), world().viewMatrix.end(), matrix);
+    return true;
+}
+
 int getUndoCapacityFake(int)
 {
     return world().displayCapacity;
@@ -263,6 +278,8 @@ void* lookup(const char* module, const char* function)
         {"Glyphview.registerMoveEvent", reinterpret_cast<void*>(&registerMoveFake)},
         {"Glyphview.registerRegionEvent", reinterpret_cast<void*>(&registerRegionFake)},
         {"Panelhost.setEditButtonEnable", reinterpret_cast<void*>(&setEditButtonEnableFake)},
+        {"Glyphview.execTemporaryShapeListFunction", reinterpret_cast<void*>(&execShapeListFunctionFake)},
+        {"Glyphview.getMultMatrix", reinterpret_cast<void*>(&getMultMatrixFake)},
     };
     const auto found = table.find(std::string(module) + "." + function);
     return found != table.end() ? found->second : nullptr;
@@ -295,6 +312,8 @@ void reset()
         w.listenerCalls.clear();
         w.regionListener = nullptr;
         w.editButtonMasks.clear();
+        w.listRefreshes.clear();
+        w.viewMatrix.clear();
     }
     w.undoLetter.clear();
     w.stopRequested = false;

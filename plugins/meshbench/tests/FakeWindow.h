@@ -57,6 +57,10 @@ struct World {
     const void* regionListener = nullptr;
     // Masks handed to the window's region tool buttons.
     std::vector<int> editButtonMasks;
+    // Refreshes asked of the display: list name and history type.
+    std::vector<std::pair<std::string, int>> listRefreshes;
+    // The view's model transformation (16 numbers, column order) when set.
+    std::vector<double> viewMatrix;
 };
 
 World& world();

@@ -9,10 +9,12 @@
 // The order of the virtual operations is the contract for command classes:
 // new operations are appended, never inserted.
 
+#include "base/ShapePickRecord.h"
 #include "frame/StageProgressManagerI.h"
 
 #include <actionhub/Actionhub.h>
 #include <glyphport/Color.h>
+#include <glyphport/Shape.h>
 
 #include <cstdint>
 #include <map>
@@ -33,6 +35,13 @@ class CDAOPolyHedronI;
 
 namespace Facetta {
 class PolyShellI;
+class PolyHedronI;
+struct PolygonFaceS;
+}
+
+namespace Numerix {
+template <typename T, int N>
+class PointT;
 }
 
 // A shell's least-squares plane: the caller's value, the plane origin, its
@@ -137,6 +146,62 @@ public:
     virtual bool updatePreviewParts(Ioxen::CDAOPolyHedronI* preview);
     virtual void uiChangeIRVMode(bool on);
 
+    // Drawing helpers: each appends shapes to a temporary shape list the
+    // caller holds (and guards); none creates, clears or redraws a list.
+    // "id" is an optional shape-id counter: the shapes of one drawn item get
+    // its value, then it is incremented; with records as well, one
+    // ShapePickRecord per item is appended.
+    using ShapeList = std::vector<stagefw::display::Shape>;
+    using Point3 = Numerix::PointT<double, 3>;
+    using EdgeList = std::vector<std::pair<std::int32_t, std::int32_t>>;
+    virtual bool drawText(const double point[3], ShapeList& list, const std::string& text, int dispType,
+                          int textType, const stagefw::display::Color& color);
+    virtual bool drawMarker(const double point[3], ShapeList& list, const stagefw::display::Color& color,
+                            int markerType);
+    virtual bool drawMarker(const double point[3], ShapeList& list, int markerType);
+    virtual bool drawPoints(const std::vector<Point3>& points, ShapeList& list, const stagefw::display::Color& color,
+                            int markerType, std::uint64_t* id, std::vector<ShapePickRecord>* records);
+    virtual bool drawPointList(const std::vector<Point3>& points, ShapeList& list, int markerType);
+    virtual bool drawPointStrip(const std::vector<Point3>& points, ShapeList& list, bool closed, std::uint64_t* id,
+                                std::vector<ShapePickRecord>* records);
+    virtual bool drawEdges(const Facetta::PolyHedronI& mesh, const EdgeList& edges, ShapeList& list,
+                           bool midpointMarkers);
+    virtual bool drawEdgesWithId(const Facetta::PolyHedronI& mesh, const EdgeList& edges, ShapeList& list,
+                                 bool midpointMarkers, std::uint64_t* id, std::vector<ShapePickRecord>* records);
+    virtual bool drawTransformedFaces(const Facetta::PolyHedronI& mesh, std::int32_t faceId, ShapeList& list);
+    virtual bool drawFacesWithId(const Facetta::PolyHedronI& mesh, const std::vector<std::int32_t>& faceIds,
+                                 ShapeList& list, bool triangles, bool markers, std::uint64_t* id,
+                                 std::vector<ShapePickRecord>* records);
+    // step >= 1: faces at list positions 0, step, 2 step, ...
+    virtual bool drawFaces(const Facetta::PolyHedronI& mesh, const std::vector<std::int32_t>& faceIds,
+                           ShapeList& list, const stagefw::display::Color* color, int step);
+    // values: three per listed face. The new shapes go in front of the list,
+    // the one filled last first; then the display refreshes the list.
+    virtual bool drawAttributeFaces(const Facetta::PolyHedronI& mesh, const std::vector<std::int32_t>& faceIds,
+                                    const std::vector<float>& values, ShapeList& list, const std::string& listName,
+                                    int displayTarget);
+    // triangles: vertex index triples into vertices. Opacity mode 3 is
+    // opaque; any other takes the colour's alpha.
+    virtual bool drawColorTriangles(const std::vector<std::int32_t>& triangles, const std::vector<Point3>& vertices,
+                                    const stagefw::display::Color& color, ShapeList& list, int opacityMode);
+    virtual bool drawColorFaces(const std::vector<Facetta::PolygonFaceS>& faces, const std::vector<Point3>& vertices,
+                                const stagefw::display::Color& color, ShapeList& list, int opacityMode);
+    virtual bool drawColorFaces(const std::vector<Facetta::PolygonFaceS>& faces, const std::vector<Point3>& vertices,
+                                const std::vector<stagefw::display::Color>& vertexColors, ShapeList& list,
+                                int opacityMode);
+    virtual bool drawBoxDimensions(const double minimum[3], const double maximum[3], ShapeList& list, bool labels);
+    virtual bool drawModelDimensions(const Facetta::PolyHedronI& mesh, ShapeList& list, bool ringsX, bool ringsY,
+                                     bool ringsZ, bool sizeLabels, double ringStep, bool cornerLabels);
+    virtual bool drawLine(const double p[3], const double q[3], const stagefw::display::Color& color,
+                          ShapeList& list);
+    virtual bool drawLineStrip(int count, const double* points, const stagefw::display::Color& color,
+                               ShapeList& list, bool closed);
+    virtual bool drawColoredText(const double point[3], const std::string& text, int dispType, int textType,
+                                 const stagefw::display::Color& color, ShapeList& list);
+    virtual void drawIndexLabels(ShapeList& list, bool faceLabels, bool vertexLabels);
+    virtual bool drawMeshFaces(const Facetta::PolyHedronI& mesh, const stagefw::display::Color& color,
+                               ShapeList& list, int opacityMode);
+
     // Asks the page for its input values and stores them in the configuration.
     void saveInputValues();
     bool lookAtPoint(const double a[3], const double b[3], const double c[3], double d);
@@ -189,6 +254,10 @@ protected:
     bool keepPartialOnStop = true;
     std::string windowId;
     std::string initArgument;
+    // Optional box (minimum x, y, z, maximum x, y, z) that record normals
+    // point away from, usually the model's bounding box.
+    bool hasReferenceBox = false;
+    double referenceBox[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
 
 private:
     // The registered grid the request's first field names (null when the
