@@ -66,7 +66,7 @@ StageBaseCommand1::StageBaseCommand1()
 }
 
 StageBaseCommand1::StageBaseCommand1(const std::wstring& commandName, const std::wstring& page)
-    : commandNameWide(commandName), pageName(page)
+    : commandNameWide(commandName), pageName(page), regionEvent(toNarrow(commandName), 0)
 {
     Facetta::setPolyProgressManager(nullptr);
     commandConfig = new CommandConfig(meshbench::kPluginNameWide, commandName);
@@ -109,6 +109,7 @@ void StageBaseCommand1::Init() {}
 void StageBaseCommand1::term()
 {
     clearShapeLists();
+    clearSelection();
 }
 
 void StageBaseCommand1::release()

@@ -9,7 +9,9 @@
 // The order of the virtual operations is the contract for command classes:
 // new operations are appended, never inserted.
 
+#include "base/SelectionHistoryEntry.h"
 #include "base/ShapePickRecord.h"
+#include "events/StageEventRegion.h"
 #include "frame/StageProgressManagerI.h"
 
 #include <actionhub/Actionhub.h>
@@ -17,6 +19,7 @@
 #include <glyphport/Shape.h>
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,6 +40,10 @@ namespace Facetta {
 class PolyShellI;
 class PolyHedronI;
 struct PolygonFaceS;
+}
+
+namespace TrivanApi {
+class TvAreaSelectI;
 }
 
 namespace Numerix {
@@ -202,6 +209,37 @@ public:
     virtual bool drawMeshFaces(const Facetta::PolyHedronI& mesh, const stagefw::display::Color& color,
                                ShapeList& list, int opacityMode);
 
+    // Face selection over the target mesh (the area tool's mesh, else the
+    // current model's), with a history of the last selectionHistoryLimit
+    // states. Each success copies all selected faces to the output.
+    virtual bool regionSelect(std::vector<std::int32_t>& selected, bool through, bool visibleOnly,
+                              std::vector<std::int32_t>* shellSeeds, bool fillHoles,
+                              std::vector<std::int32_t>* holeFaces);
+    virtual bool pickSelect(std::int32_t faceId, std::vector<std::int32_t>& selected, bool smooth, bool fillHoles,
+                            std::vector<std::int32_t>* holeFaces);
+    virtual bool applyFaceSelection(const std::vector<std::int32_t>& faceIds, std::vector<std::int32_t>& selected);
+    virtual bool popSelection(std::vector<std::int32_t>& selected, std::vector<std::int32_t>* holeFaces);
+    virtual bool invertSelection(std::vector<std::int32_t>& selected);
+    virtual void getCurrentSelection(std::vector<std::int32_t>& faces);
+    virtual std::size_t getCurrentSelectionSize();
+    virtual bool getSelectionInfo(std::vector<double>& regionPoints, double viewDirection[3]);
+    virtual void clearSelection();
+    // Faces of small holes (at most a fifth of the set) enclosed by the face
+    // set, not the outer boundary.
+    virtual void enclosedHoleFaces(const Facetta::PolyHedronI& mesh, const std::vector<std::int32_t>& faceIds,
+                                   std::vector<std::int32_t>& holes);
+
+    // Points of a region event: its first (near) and second (surface) list
+    // and its fixed points.
+    static std::size_t countEventPoints(stagefw::display::StageEventRegionIF& event);
+    static bool getEventPoint(stagefw::display::StageEventRegionIF& event, std::size_t index, double point[3]);
+    static bool getEventSurfacePoint(stagefw::display::StageEventRegionIF& event, std::size_t index,
+                                     double point[3]);
+    static void getEventPointA(stagefw::display::StageEventRegionIF& event, double point[3]);
+    static void getEventPointB(stagefw::display::StageEventRegionIF& event, double point[3]);
+    stagefw::display::StageEventRegion& getRegionEvent() { return regionEvent; }
+    const std::vector<bool>& getFaceSelection() const { return faceSelection; }
+
     // Asks the page for its input values and stores them in the configuration.
     void saveInputValues();
     bool lookAtPoint(const double a[3], const double b[3], const double c[3], double d);
@@ -258,8 +296,30 @@ protected:
     // point away from, usually the model's bounding box.
     bool hasReferenceBox = false;
     double referenceBox[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    // Face selection: one bit per face slot of the target mesh.
+    std::vector<bool> faceSelection;
+    std::deque<SelectionHistoryEntry> selectionHistory;
+    int selectionHistoryLimit = 4;
+    bool accumulateSelection = true;
+    bool pickWholeShells = true;
+    // Made and released by the command that uses it.
+    TrivanApi::TvAreaSelectI* areaSelectTool = nullptr;
+    // The display's region input while the command lives.
+    stagefw::display::StageEventRegion regionEvent{"", 0};
 
 private:
+    // The mesh selections work on; null without a current model.
+    Facetta::PolyHedronI* selectionTarget();
+    // Resizes the bits to the target's face slots (new bits cleared).
+    void fitSelection(const Facetta::PolyHedronI& mesh);
+    // Drops the faces hidden from the eye and those facing against their
+    // shell's nearest face; false when the face tree cannot be built.
+    bool keepVisibleFaces(Facetta::PolyHedronI& mesh, std::vector<std::int32_t>& faces,
+                          const Numerix::PointT<double, 3>& eye, const Numerix::PointT<double, 3>& direction);
+    // Appends an entry of all set bits, dropping the oldest above the limit.
+    void recordSelection(std::vector<std::int32_t>& selected, const std::vector<double>& regionPoints,
+                         const double* direction, const std::vector<std::int32_t>& holes);
+
     // The registered grid the request's first field names (null when the
     // request has fewer fields than minimum or names no grid).
     RootNode* requestedGrid(const std::vector<std::string>& fields, std::size_t minimum, std::wstring& gridId);
