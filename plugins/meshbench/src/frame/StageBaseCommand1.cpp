@@ -10,6 +10,7 @@
 #include <basekit/InstallationSettings.h>
 #include <facetta/PolyHedronI.h>
 #include <facetta/PolyLineFactory.h>
+#include <trivanapi/TvPolyLineSelectI.h>
 #include <facetta/PolyLoopI.h>
 #include <facetta/PolyShellI.h>
 #include <glyphport/Glyphport.h>
@@ -88,6 +89,8 @@ StageBaseCommand1::~StageBaseCommand1()
     runStopwatch = nullptr;
     delete commandConfig;
     commandConfig = nullptr;
+    delete polyLineSelectTool;
+    polyLineSelectTool = nullptr;
     meshbench::postEvent(meshbench::kPluginName, "CheckUndoRedoMode");
     setTexture(0, 0, 0, 0, nullptr);
     EnablePostViewUpdate(false);

@@ -44,6 +44,7 @@ struct PolygonFaceS;
 
 namespace TrivanApi {
 class TvAreaSelectI;
+class TvPolyLineSelectI;
 }
 
 namespace Numerix {
@@ -229,6 +230,21 @@ public:
     virtual void enclosedHoleFaces(const Facetta::PolyHedronI& mesh, const std::vector<std::int32_t>& faceIds,
                                    std::vector<std::int32_t>& holes);
 
+    // Picks turned into curves on the current model: the polyline selection
+    // tool's first polyline for the segments p1-p2 and p2-p3 seen from the
+    // eye; the section of the plane through a picked line and the eye nearest
+    // to a reference point. Points are float triples.
+    using FloatPolylines = std::vector<std::vector<float>>;
+    virtual bool projectPickedSegments(const float p1[3], const float p2[3], const float p3[3], const float eye[3],
+                                       const float lookPoint[3], FloatPolylines& first, FloatPolylines& second);
+    virtual bool computeSectionLine(const float p1[3], const float p2[3], const float reference[3],
+                                    const float eye[3], const float unused[3], FloatPolylines& out);
+    // Hue angles (degrees) for numbered items: A without reds and greens, B
+    // all hues, C without reds. Empty for a negative count or offset.
+    virtual std::vector<float> makeColorTableA(int count, int offset);
+    virtual std::vector<float> makeColorTableB(int count, int offset);
+    virtual std::vector<float> makeColorTableC(int count, int offset);
+
     // Points of a region event: its first (near) and second (surface) list
     // and its fixed points.
     static std::size_t countEventPoints(stagefw::display::StageEventRegionIF& event);
@@ -304,6 +320,8 @@ protected:
     bool pickWholeShells = true;
     // Made and released by the command that uses it.
     TrivanApi::TvAreaSelectI* areaSelectTool = nullptr;
+    // Made by the commands that use it; released by the destructor.
+    TrivanApi::TvPolyLineSelectI* polyLineSelectTool = nullptr;
     // The display's region input while the command lives.
     stagefw::display::StageEventRegion regionEvent{"", 0};
 
