@@ -13,7 +13,9 @@
 #include <numerix/MathematicalOperator.h>
 #include <numerix/Matrix4.h>
 #include <numerix/PointT.h>
+#include <trivanapi/TvDisplayShellI.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <sstream>
@@ -586,6 +588,48 @@ bool StageBaseCommand1::drawColorFaces(const std::vector<Facetta::PolygonFaceS>&
     for (std::int32_t v : corners) {
         positions.insert(positions.end(), vertices[v].data(), vertices[v].data() + 3);
         appendColor(colors, vertexColors[v], opaque ? 255 : vertexColors[v].a, 1);
+    }
+    addTriangleShapes(list, positions, colors, opaque, nullptr);
+    return true;
+}
+
+bool StageBaseCommand1::drawColorMesh(const TrivanApi::TvDisplayShellI& shell, ShapeList& list, int channels)
+{
+    if (channels < 3)
+        return false;
+    const auto& faces = shell.getFaces();
+    const auto& values = shell.getFaceColors();
+    const auto& points = shell.getPoints();
+    if (values.size() < faces.size() * static_cast<std::size_t>(channels))
+        return false;
+    std::vector<std::int32_t> corners;
+    std::vector<Color> faceColors;
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+        const float* v = values.data() + f * static_cast<std::size_t>(channels);
+        auto byte = [](float x) { return static_cast<unsigned char>(std::clamp(x, 0.0f, 1.0f) * 255.0f); };
+        const Color color(static_cast<int>(byte(v[0])), static_cast<int>(byte(v[1])), static_cast<int>(byte(v[2])),
+                          channels != 3 ? static_cast<int>(byte(v[3])) : 255);
+        const Facetta::PolygonFaceS& face = faces[f];
+        const int n = face.getNumberOfVertex();
+        for (int k = 0; k < n; ++k)
+            if (face[k] < 0 || static_cast<std::size_t>(face[k]) >= points.size())
+                return false;
+        corners.insert(corners.end(), {face[0], face[1], face[2]});
+        faceColors.push_back(color);
+        if (n == 4) {
+            corners.insert(corners.end(), {face[2], face[3], face[0]});
+            faceColors.push_back(color);
+        }
+    }
+    const bool opaque = channels == 3;
+    std::vector<double> positions;
+    std::vector<unsigned char> colors;
+    positions.reserve(corners.size() * 3);
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const Point3& p = points[static_cast<std::size_t>(corners[i])];
+        positions.insert(positions.end(), p.data(), p.data() + 3);
+        const Color& c = faceColors[i / 3];
+        appendColor(colors, c, opaque ? 255 : c.a, 1);
     }
     addTriangleShapes(list, positions, colors, opaque, nullptr);
     return true;

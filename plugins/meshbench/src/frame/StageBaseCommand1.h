@@ -43,6 +43,7 @@ struct PolygonFaceS;
 }
 
 namespace TrivanApi {
+class TvDisplayShellI;
 class TvAreaSelectI;
 class TvPolyLineSelectI;
 }
@@ -197,6 +198,9 @@ public:
     virtual bool drawColorFaces(const std::vector<Facetta::PolygonFaceS>& faces, const std::vector<Point3>& vertices,
                                 const std::vector<stagefw::display::Color>& vertexColors, ShapeList& list,
                                 int opacityMode);
+    // One colour per face from the shell's values (0 to 1); channel count 3
+    // draws opaque, any other with the fourth value as alpha.
+    virtual bool drawColorMesh(const TrivanApi::TvDisplayShellI& shell, ShapeList& list, int channels);
     virtual bool drawBoxDimensions(const double minimum[3], const double maximum[3], ShapeList& list, bool labels);
     virtual bool drawModelDimensions(const Facetta::PolyHedronI& mesh, ShapeList& list, bool ringsX, bool ringsY,
                                      bool ringsZ, bool sizeLabels, double ringStep, bool cornerLabels);
@@ -254,6 +258,8 @@ public:
     static void getEventPointA(stagefw::display::StageEventRegionIF& event, double point[3]);
     static void getEventPointB(stagefw::display::StageEventRegionIF& event, double point[3]);
     stagefw::display::StageEventRegion& getRegionEvent() { return regionEvent; }
+    // A temporary shape list that clearShapeLists empties with the command's own.
+    void addShapeListName(const std::string& listName) { shapeListNames.push_back(listName); }
     const std::vector<bool>& getFaceSelection() const { return faceSelection; }
 
     // Asks the page for its input values and stores them in the configuration.
