@@ -179,6 +179,33 @@ TEST_F(FaceSelectionTest, HistoryKeepsFourStatesAndPopsBackThroughThem)
     EXPECT_TRUE(command->getFaceSelection().empty());
 }
 
+class TypedCommand : public StageBaseCommand1 {
+public:
+    TypedCommand() : StageBaseCommand1(L"Typed", L"typed.html", 0x88, 3) { setName("Typed"); }
+};
+
+TEST_F(FaceSelectionTest, RegionTypeFollowsTheConstructorAndEditModeChanges)
+{
+    std::unique_ptr<TypedCommand, void (*)(TypedCommand*)> typed(new TypedCommand(),
+                                                                 [](TypedCommand* c) { c->release(); });
+    EXPECT_EQ(typed->getRegionEvent().getCurrentType(), 8);
+    EXPECT_EQ(typed->getRegionEvent().getTargetObject(), "Typed");
+    EXPECT_EQ(fake::countPosted("changeRegionType", "3"), 1);
+    typed->Action("changeEditMode", "128", false);
+    EXPECT_EQ(typed->getRegionEvent().getCurrentType(), 128);
+    typed->Action("changeEditMode", "", false);
+    EXPECT_EQ(typed->getRegionEvent().getCurrentType(), 128);
+    // The newest command holds the display's region input.
+    EXPECT_EQ(fake::world().regionListener,
+              static_cast<stagefw::display::StageEventRegionIF*>(&typed->getRegionEvent()));
+    double point[3];
+    auto& region = typed->getRegionEvent();
+    region.getNearPoints().assign(7, 1.0f);
+    EXPECT_EQ(StageBaseCommand1::countEventPoints(region), 2u);
+    EXPECT_TRUE(StageBaseCommand1::getEventPoint(region, 1, point));
+    EXPECT_FALSE(StageBaseCommand1::getEventPoint(region, 2, point));
+}
+
 TEST_F(FaceSelectionTest, NothingIsSelectedWithoutACurrentModel)
 {
     std::vector<std::int32_t> selected;

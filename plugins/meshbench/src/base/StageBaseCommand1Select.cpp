@@ -103,6 +103,11 @@ std::size_t StageBaseCommand1::countEventPoints(stagefw::display::StageEventRegi
     return event.getNearPoints().size() / 3;
 }
 
+std::size_t StageBaseCommand1::countEventSurfacePoints(stagefw::display::StageEventRegionIF& event)
+{
+    return event.getSurfacePoints().size() / 3;
+}
+
 bool StageBaseCommand1::getEventPoint(stagefw::display::StageEventRegionIF& event, std::size_t index, double point[3])
 {
     const auto& list = event.getNearPoints();
@@ -134,6 +139,12 @@ void StageBaseCommand1::getEventPointB(stagefw::display::StageEventRegionIF& eve
 {
     for (int i = 0; i < 3; ++i)
         point[i] = event.getFixedPointB()[i];
+}
+
+void StageBaseCommand1::getEventPointC(stagefw::display::StageEventRegionIF& event, double point[3])
+{
+    for (int i = 0; i < 3; ++i)
+        point[i] = event.getFixedPointC()[i];
 }
 
 Facetta::PolyHedronI* StageBaseCommand1::selectionTarget()

@@ -10,7 +10,6 @@
 #include <basekit/InstallationSettings.h>
 #include <facetta/PolyHedronI.h>
 #include <facetta/PolyLineFactory.h>
-#include <trivanapi/TvPolyLineSelectI.h>
 #include <facetta/PolyLoopI.h>
 #include <facetta/PolyShellI.h>
 #include <glyphport/Glyphport.h>
@@ -18,10 +17,12 @@
 #include <panelport/Panelport.h>
 #include <platform/ChildProcess.h>
 #include <platform/ProgramFolder.h>
+#include <trivanapi/TvPolyLineSelectI.h>
 
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -71,6 +72,14 @@ StageBaseCommand1::StageBaseCommand1(const std::wstring& commandName, const std:
 {
     Facetta::setPolyProgressManager(nullptr);
     commandConfig = new CommandConfig(meshbench::kPluginNameWide, commandName);
+}
+
+StageBaseCommand1::StageBaseCommand1(const std::wstring& commandName, const std::wstring& page, int regionTypes,
+                                     int displayRegionType)
+    : StageBaseCommand1(commandName, page)
+{
+    regionEvent.selectType(regionTypes);
+    meshbench::postEvent("Glyphview", "changeRegionType", std::to_string(displayRegionType));
 }
 
 StageBaseCommand1::~StageBaseCommand1()
@@ -262,7 +271,11 @@ void StageBaseCommand1::moveStart(const std::string&) {}
 void StageBaseCommand1::moveMotion(const std::string&, bool) {}
 void StageBaseCommand1::moveEnd(const std::string&) {}
 void StageBaseCommand1::updateParam(const std::string&, bool) {}
-void StageBaseCommand1::changeEditMode(const std::string&, bool) {}
+void StageBaseCommand1::changeEditMode(const std::string& argument, bool)
+{
+    if (!argument.empty())
+        regionEvent.selectType(std::atoi(argument.c_str()));
+}
 void StageBaseCommand1::setNodeState(const std::string&, bool) {}
 void StageBaseCommand1::previewTest(const std::string&) {}
 void StageBaseCommand1::uiloaded(const std::string&) {}

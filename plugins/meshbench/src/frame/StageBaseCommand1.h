@@ -75,6 +75,10 @@ class StageBaseCommand1 : public Actionhub {
 public:
     StageBaseCommand1();
     StageBaseCommand1(const std::wstring& commandName, const std::wstring& pageName);
+    // Also chooses the region type among regionTypes and sets the display's
+    // region selection mode.
+    StageBaseCommand1(const std::wstring& commandName, const std::wstring& pageName, int regionTypes,
+                      int displayRegionType);
 
     // Lifecycle (root class order; release() ends the object).
     void Init() override;
@@ -252,11 +256,13 @@ public:
     // Points of a region event: its first (near) and second (surface) list
     // and its fixed points.
     static std::size_t countEventPoints(stagefw::display::StageEventRegionIF& event);
+    static std::size_t countEventSurfacePoints(stagefw::display::StageEventRegionIF& event);
     static bool getEventPoint(stagefw::display::StageEventRegionIF& event, std::size_t index, double point[3]);
     static bool getEventSurfacePoint(stagefw::display::StageEventRegionIF& event, std::size_t index,
                                      double point[3]);
     static void getEventPointA(stagefw::display::StageEventRegionIF& event, double point[3]);
     static void getEventPointB(stagefw::display::StageEventRegionIF& event, double point[3]);
+    static void getEventPointC(stagefw::display::StageEventRegionIF& event, double point[3]);
     stagefw::display::StageEventRegion& getRegionEvent() { return regionEvent; }
     // A temporary shape list that clearShapeLists empties with the command's own.
     void addShapeListName(const std::string& listName) { shapeListNames.push_back(listName); }
