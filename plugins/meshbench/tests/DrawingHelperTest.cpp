@@ -6,12 +6,18 @@
 #include "frame/StageBaseCommand1.h"
 
 #include <facetta/PolyHedronFactory.h>
+#include <facetta/PolyLineFactory.h>
+#include <facetta/PolyLineI.h>
+#include <facetta/PolyLoopI.h>
+#include <trivanapi/TvSystemOperator.h>
 #include <facetta/PolyHedronI.h>
 #include <facetta/PolygonFaceS.h>
 #include <numerix/PointT.h>
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -314,6 +320,96 @@ TEST_F(DrawingHelperTest, TransformedFacesFollowTheViewMatrixAndRefuseQuadrangle
     EXPECT_EQ(list[2].getID(), 6u);
     ASSERT_EQ(records.size(), 2u);
     EXPECT_NEAR(records[0].origin[0], 10.0 + 2.0 / 3.0, 1e-12);
+}
+
+TEST_F(DrawingHelperTest, PolylinesCloseTheirStripOrMarkTheirEnds)
+{
+    const double tolerance[2] = {1e-9, 1e-6};
+    for (bool closed : {false, true}) {
+        std::unique_ptr<Facetta::PolyLineI> line(Facetta::PolyLineFactory::createPolyLine(tolerance, 3));
+        const double corners[3][3] = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}};
+        for (const auto& p : corners)
+            line->addPoint(p, true);
+        if (closed) {
+            ASSERT_TRUE(line->close());
+        }
+        ASSERT_EQ(line->isClosed(), closed);
+        list.clear();
+        std::uint64_t id = 1;
+        std::vector<ShapePickRecord> records;
+        ASSERT_TRUE(command->drawPolyline(*line, list, true, &id, &records, true));
+        ASSERT_EQ(list.size(), closed ? 2u : 3u);
+        const Shape& strip = list[0];
+        ASSERT_EQ(strip.getNumVertex(), closed ? 4u : 3u);
+        EXPECT_EQ(vertexFloat(strip, 3 * (strip.getNumVertex() - 1)), closed ? 0.0f : 2.0f);
+        EXPECT_EQ(list[1].getNumVertex(), closed ? 3u : 2u); // midpoints
+        if (!closed) {
+            EXPECT_EQ(list[2].getMarkerType(), 6);
+            EXPECT_EQ(list[2].getNumVertex(), 2u);
+        }
+        EXPECT_EQ(records.size(), 1u);
+        EXPECT_EQ(id, 2u);
+
+        list.clear();
+        const Color green(0, 255, 0, 255);
+        ASSERT_TRUE(command->drawColoredPolyline(*line, green, list, true));
+        ASSERT_EQ(list.size(), closed ? 1u : 2u);
+        for (const auto& shape : list)
+            EXPECT_EQ(shape.getColor(), green);
+    }
+    std::unique_ptr<Facetta::PolyLineI> empty(Facetta::PolyLineFactory::createPolyLine(tolerance, 3));
+    EXPECT_FALSE(command->drawPolyline(*empty, list, false, nullptr, nullptr, false));
+}
+
+TEST_F(DrawingHelperTest, VerticesWithoutNeighboursReferToTheMeanEdgeLength)
+{
+    std::vector<Point3> points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {5, 5, 5}};
+    std::vector<Facetta::PolygonFaceS> faces = {Facetta::PolygonFaceS(0, 1, 2), Facetta::PolygonFaceS(0, 2, 3)};
+    std::unique_ptr<Facetta::PolyHedronI> mesh(Facetta::PolyHedronFactory::createPolyHedron(points, faces));
+    std::uint64_t id = 10;
+    std::vector<ShapePickRecord> records;
+    EXPECT_TRUE(command->drawVertices(*mesh, {}, list, 1, &id, &records));
+    EXPECT_TRUE(list.empty());
+    ASSERT_TRUE(command->drawVertices(*mesh, {1, 4, 99}, list, 1, &id, &records));
+    EXPECT_EQ(list.size(), 2u);
+    EXPECT_EQ(id, 12u);
+    ASSERT_EQ(records.size(), 2u);
+    // Vertex 1: its ring is 0 and 2 (distance 1 each).
+    const double d1[3] = {records[0].reference[0] - 1, records[0].reference[1], records[0].reference[2]};
+    EXPECT_NEAR(std::sqrt(d1[0] * d1[0] + d1[1] * d1[1] + d1[2] * d1[2]), 1.0, 1e-12);
+    double mean = 0.0;
+    TrivanApi::TvSystemOperator::estimateMeanEdgeLength(*mesh, mean);
+    const double d4[3] = {records[1].reference[0] - 5, records[1].reference[1] - 5, records[1].reference[2] - 5};
+    EXPECT_NEAR(std::sqrt(d4[0] * d4[0] + d4[1] * d4[1] + d4[2] * d4[2]), mean, 1e-12);
+}
+
+TEST_F(DrawingHelperTest, LoopMidpointsStartWithTheClosingSegment)
+{
+    auto mesh = strip(2);
+    std::unique_ptr<Facetta::PolyLoopI> loop(Facetta::PolyLineFactory::createPolyLoop(mesh.get(), {0, 2, 3, 1}));
+    ASSERT_TRUE(command->drawLoopMidpoints(*loop, list));
+    ASSERT_EQ(list.size(), 1u);
+    ASSERT_EQ(list[0].getNumVertex(), 4u);
+    // Closing segment 1 -> 0: (0, 0.5); then 0 -> 2: (0.5, 0).
+    EXPECT_EQ(vertexFloat(list[0], 0), 0.0f);
+    EXPECT_EQ(vertexFloat(list[0], 1), 0.5f);
+    EXPECT_EQ(vertexFloat(list[0], 3), 0.5f);
+    EXPECT_EQ(vertexFloat(list[0], 4), 0.0f);
+
+    // The record's normal follows the faces along the loop (both face +z),
+    // whatever side the plane fit gives.
+    list.clear();
+    std::uint64_t id = 3;
+    std::vector<ShapePickRecord> records;
+    const double below[6] = {0, 0, -9, 1, 1, -7};
+    command->setBox(below);
+    ASSERT_TRUE(command->drawLoop(*loop, list, true, &id, &records));
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].getNumVertex(), 5u);
+    ASSERT_EQ(records.size(), 1u);
+    Point3 faceNormal;
+    mesh->getNormalOfFace(0, faceNormal);
+    EXPECT_NEAR(records[0].normal[2], faceNormal[2], 1e-12);
 }
 
 } // namespace

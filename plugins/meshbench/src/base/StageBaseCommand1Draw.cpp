@@ -3,7 +3,11 @@
 
 #include "frame/StageBaseCommand1.h"
 
+#include "history/ModelHistory.h"
+
 #include <facetta/PointCloudI.h>
+#include <facetta/PolyLineI.h>
+#include <facetta/PolyLoopI.h>
 #include <facetta/PolyHedronI.h>
 #include <facetta/PolyHedronOperator.h>
 #include <facetta/PolygonFaceS.h>
@@ -14,6 +18,7 @@
 #include <numerix/Matrix4.h>
 #include <numerix/PointT.h>
 #include <trivanapi/TvDisplayShellI.h>
+#include <trivanapi/TvSystemOperator.h>
 
 #include <algorithm>
 #include <cmath>
@@ -796,4 +801,268 @@ bool StageBaseCommand1::drawMeshFaces(const Facetta::PolyHedronI& mesh, const Co
         if (const Facetta::PolygonFaceS* face = mesh.getPointerOfFace(f))
             faces.push_back(*face);
     return drawColorFaces(faces, vertices, color, list, opacityMode);
+}
+
+namespace {
+
+// Mean distance from the vertex to its ring, else the mesh's mean edge length.
+double referenceDistance(const Facetta::PolyHedronI& mesh, std::int32_t vertex, const double* at)
+{
+    std::vector<std::int32_t> ring;
+    double total = 0.0;
+    int count = 0;
+    if (mesh.getAdjacentVerticesOfVertex(vertex, ring) == 0)
+        for (std::int32_t v : ring) {
+            double q[3];
+            if (readPoint(mesh, v, q)) {
+                const double d[3] = {q[0] - at[0], q[1] - at[1], q[2] - at[2]};
+                total += length(d);
+                ++count;
+            }
+        }
+    if (count > 0)
+        return total / count;
+    double mean = 0.0;
+    TrivanApi::TvSystemOperator::estimateMeanEdgeLength(mesh, mean);
+    return mean;
+}
+
+// Sum of the normals of the mesh faces on the edge between two vertices.
+void addEdgeFaceNormals(const Facetta::PolyHedronI& mesh, std::int32_t a, std::int32_t b, double* sum,
+                        bool onlyBoundary)
+{
+    std::vector<std::int32_t> faces;
+    if (mesh.getAdjacentFacesOfEdge(a, b, faces) != 0 || (onlyBoundary && faces.size() != 1))
+        return;
+    for (std::int32_t f : faces) {
+        Point3 n;
+        if (mesh.getNormalOfFace(f, n) == 0)
+            for (int i = 0; i < 3; ++i)
+                sum[i] += n[i];
+    }
+}
+
+} // namespace
+
+bool StageBaseCommand1::drawVertices(const Facetta::PolyHedronI& mesh, const std::vector<std::int32_t>& vertexIds,
+                                     ShapeList& list, int markerType, std::uint64_t* id,
+                                     std::vector<ShapePickRecord>* records)
+{
+    for (std::int32_t v : vertexIds) {
+        double p[3];
+        if (!readPoint(mesh, v, p))
+            continue;
+        Shape marker;
+        marker.setMarker(markerType, commandColor, p[0], p[1], p[2]);
+        if (id)
+            marker.setID(*id);
+        list.push_back(std::move(marker));
+        if (id && records) {
+            ShapePickRecord record;
+            record.id = *id;
+            copy3(record.origin, p);
+            Point3 normal;
+            if (mesh.getNormalOfVertex(v, 1, normal) == 0)
+                copy3(record.normal, normal.data());
+            else
+                record.normal[2] = 1.0;
+            orientAwayFromBox(hasReferenceBox, referenceBox, record);
+            double side[3] = {0.0, 0.0, 0.0};
+            perpendicularUnitVector(record.normal, side);
+            const double d = referenceDistance(mesh, v, p);
+            for (int i = 0; i < 3; ++i)
+                record.reference[i] = p[i] + d * side[i];
+            records->push_back(record);
+        }
+        nextItem(id);
+    }
+    return true;
+}
+
+bool StageBaseCommand1::drawPolyline(const Facetta::PolyLineI& polyline, ShapeList& list, bool midpointMarkers,
+                                     std::uint64_t* id, std::vector<ShapePickRecord>* records, bool endMarkers)
+{
+    std::vector<Point3> points;
+    std::vector<std::int32_t> ids;
+    polyline.getPoints(points, false, false);
+    polyline.getIdsOfPoints(ids);
+    const bool closed = polyline.isClosed();
+    // A closed polyline stores its first id again at the end.
+    if (closed && points.size() > 1 && ids.size() == points.size() && ids.front() == ids.back()) {
+        points.pop_back();
+        ids.pop_back();
+    }
+    if (points.empty())
+        return false;
+    std::vector<Point3> strip = points;
+    std::vector<std::int32_t> stripIds = ids;
+    if (closed) {
+        strip.push_back(points.front());
+        if (!ids.empty())
+            stripIds.push_back(ids.front());
+    }
+    std::vector<double> flat;
+    for (const Point3& p : strip)
+        flat.insert(flat.end(), p.data(), p.data() + 3);
+    Shape line;
+    line.setLineStrip(kLineType, commandColor, strip.size(), flat.data());
+    if (id)
+        line.setID(*id);
+    list.push_back(std::move(line));
+    if (midpointMarkers && strip.size() > 1) {
+        std::vector<double> mids;
+        for (std::size_t i = 0; i + 1 < strip.size(); ++i)
+            for (int c = 0; c < 3; ++c)
+                mids.push_back((strip[i][c] + strip[i + 1][c]) / 2);
+        Shape marker;
+        marker.setMarker(kMidpointMarker, commandColor, mids.size() / 3, mids.data());
+        if (id)
+            marker.setID(*id);
+        list.push_back(std::move(marker));
+    }
+    if (!closed && endMarkers) {
+        const double ends[6] = {points.front()[0], points.front()[1], points.front()[2],
+                                points.back()[0],  points.back()[1],  points.back()[2]};
+        Shape marker;
+        marker.setMarker(kEndMarker, commandColor, 2, ends);
+        if (id)
+            marker.setID(*id);
+        list.push_back(std::move(marker));
+    }
+    if (id && records) {
+        ShapePickRecord record;
+        record.id = *id;
+        Ioxen::CDAOPolyHedronI* model = meshbench::currentModel();
+        const Facetta::PolyHedronI* mesh = model ? model->GetPolyHedron() : nullptr;
+        const bool onMesh = mesh && polyline.getPointCloudI() && polyline.getPointCloudI() == mesh->getPointCloudI() &&
+                            stripIds.size() == strip.size() && strip.size() >= 2;
+        bool made = false;
+        if (onMesh) {
+            const std::size_t n = strip.size();
+            const Point3& a = strip[n / 2 - 1];
+            const Point3& b = strip[n / 2];
+            for (int c = 0; c < 3; ++c)
+                record.origin[c] = (a[c] + b[c]) / 2;
+            double sum[3] = {0.0, 0.0, 0.0};
+            addEdgeFaceNormals(*mesh, stripIds[n / 2 - 1], stripIds[n / 2], sum, false);
+            if (normalize(sum)) {
+                copy3(record.normal, sum);
+            } else {
+                const double direction[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+                if (!perpendicularUnitVector(direction, record.normal))
+                    record.normal[2] = 1.0;
+            }
+            copy3(record.reference, b.data());
+            made = true;
+        } else {
+            made = planeRecord(points, record);
+        }
+        if (made) {
+            orientAwayFromBox(hasReferenceBox, referenceBox, record);
+            records->push_back(record);
+        }
+    }
+    nextItem(id);
+    return true;
+}
+
+bool StageBaseCommand1::drawColoredPolyline(const Facetta::PolyLineI& polyline, const Color& color, ShapeList& list,
+                                            bool endMarkers)
+{
+    const std::size_t before = list.size();
+    if (!drawPolyline(polyline, list, false, nullptr, nullptr, false))
+        return false;
+    for (std::size_t i = before; i < list.size(); ++i)
+        list[i].setColor(color);
+    if (endMarkers && !polyline.isClosed()) {
+        std::vector<Point3> points;
+        polyline.getPoints(points, false, false);
+        if (!points.empty())
+            drawPoints({points.front(), points.back()}, list, color, kEndMarker, nullptr, nullptr);
+    }
+    return true;
+}
+
+bool StageBaseCommand1::drawLoop(const Facetta::PolyLoopI& loop, ShapeList& list, bool midpointMarkers,
+                                 std::uint64_t* id, std::vector<ShapePickRecord>* records)
+{
+    std::vector<Point3> points;
+    if (!loop.getCoordinatesOfVertices(points) || points.empty())
+        return false;
+    std::vector<Point3> strip = points;
+    strip.push_back(points.front());
+    std::vector<double> flat;
+    for (const Point3& p : strip)
+        flat.insert(flat.end(), p.data(), p.data() + 3);
+    Shape line;
+    line.setLineStrip(kLineType, commandColor, strip.size(), flat.data());
+    if (id)
+        line.setID(*id);
+    list.push_back(std::move(line));
+    if (midpointMarkers) {
+        std::vector<double> mids;
+        for (std::size_t i = 0; i + 1 < strip.size(); ++i)
+            for (int c = 0; c < 3; ++c)
+                mids.push_back((strip[i][c] + strip[i + 1][c]) / 2);
+        Shape marker;
+        marker.setMarker(kMidpointMarker, commandColor, mids.size() / 3, mids.data());
+        if (id)
+            marker.setID(*id);
+        list.push_back(std::move(marker));
+    }
+    if (id && records) {
+        ShapePickRecord record;
+        record.id = *id;
+        Point3 normal;
+        Point3 centre;
+        if (loop.leastSquarePlane(normal, &centre)) {
+            copy3(record.origin, centre.data());
+            copy3(record.normal, normal.data());
+            std::vector<std::int32_t> ids;
+            double sum[3] = {0.0, 0.0, 0.0};
+            const Facetta::PolyHedronI* mesh = loop.getPolyHedronI();
+            if (mesh && loop.getVertexIds(ids) && !ids.empty())
+                for (std::size_t i = 0; i + 1 < ids.size(); ++i)
+                    addEdgeFaceNormals(*mesh, ids[i], ids[i + 1], sum, true);
+            if (sum[0] != 0.0 || sum[1] != 0.0 || sum[2] != 0.0) {
+                if (dot(record.normal, sum) < 0)
+                    for (double& n : record.normal)
+                        n = -n;
+            } else {
+                orientAwayFromBox(hasReferenceBox, referenceBox, record);
+            }
+            double best = -1.0;
+            for (std::size_t i = 1; i < points.size(); ++i) {
+                const double d[3] = {points[i][0] - centre[0], points[i][1] - centre[1], points[i][2] - centre[2]};
+                if (length(d) > best) {
+                    best = length(d);
+                    copy3(record.reference, points[i].data());
+                }
+            }
+            if (points.size() == 1)
+                copy3(record.reference, points[0].data());
+            records->push_back(record);
+        }
+    }
+    nextItem(id);
+    return true;
+}
+
+bool StageBaseCommand1::drawLoopMidpoints(const Facetta::PolyLoopI& loop, ShapeList& list)
+{
+    std::vector<Point3> points;
+    if (!loop.getCoordinatesOfVertices(points) || points.empty())
+        return false;
+    std::vector<double> mids;
+    auto add = [&](const Point3& a, const Point3& b) {
+        for (int c = 0; c < 3; ++c)
+            mids.push_back((a[c] + b[c]) / 2);
+    };
+    add(points.back(), points.front());
+    for (std::size_t i = 0; i + 1 < points.size(); ++i)
+        add(points[i], points[i + 1]);
+    Shape marker;
+    marker.setMarker(kMidpointMarker, commandColor, mids.size() / 3, mids.data());
+    list.push_back(std::move(marker));
+    return true;
 }

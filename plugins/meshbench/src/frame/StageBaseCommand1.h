@@ -39,6 +39,8 @@ class CDAOPolyHedronI;
 namespace Facetta {
 class PolyShellI;
 class PolyHedronI;
+class PolyLineI;
+class PolyLoopI;
 struct PolygonFaceS;
 }
 
@@ -174,13 +176,26 @@ public:
     virtual bool drawMarker(const double point[3], ShapeList& list, int markerType);
     virtual bool drawPoints(const std::vector<Point3>& points, ShapeList& list, const stagefw::display::Color& color,
                             int markerType, std::uint64_t* id, std::vector<ShapePickRecord>* records);
+    // One marker per readable vertex; an empty id list draws nothing (true).
+    virtual bool drawVertices(const Facetta::PolyHedronI& mesh, const std::vector<std::int32_t>& vertexIds,
+                              ShapeList& list, int markerType, std::uint64_t* id,
+                              std::vector<ShapePickRecord>* records);
     virtual bool drawPointList(const std::vector<Point3>& points, ShapeList& list, int markerType);
+    virtual bool drawColoredPolyline(const Facetta::PolyLineI& polyline, const stagefw::display::Color& color,
+                                     ShapeList& list, bool endMarkers);
+    // false when the polyline gives no coordinates.
+    virtual bool drawPolyline(const Facetta::PolyLineI& polyline, ShapeList& list, bool midpointMarkers,
+                              std::uint64_t* id, std::vector<ShapePickRecord>* records, bool endMarkers);
     virtual bool drawPointStrip(const std::vector<Point3>& points, ShapeList& list, bool closed, std::uint64_t* id,
                                 std::vector<ShapePickRecord>* records);
     virtual bool drawEdges(const Facetta::PolyHedronI& mesh, const EdgeList& edges, ShapeList& list,
                            bool midpointMarkers);
     virtual bool drawEdgesWithId(const Facetta::PolyHedronI& mesh, const EdgeList& edges, ShapeList& list,
                                  bool midpointMarkers, std::uint64_t* id, std::vector<ShapePickRecord>* records);
+    // false when the loop gives no coordinates.
+    virtual bool drawLoop(const Facetta::PolyLoopI& loop, ShapeList& list, bool midpointMarkers, std::uint64_t* id,
+                          std::vector<ShapePickRecord>* records);
+    virtual bool drawLoopMidpoints(const Facetta::PolyLoopI& loop, ShapeList& list);
     virtual bool drawTransformedFaces(const Facetta::PolyHedronI& mesh, std::int32_t faceId, ShapeList& list);
     virtual bool drawFacesWithId(const Facetta::PolyHedronI& mesh, const std::vector<std::int32_t>& faceIds,
                                  ShapeList& list, bool triangles, bool markers, std::uint64_t* id,
