@@ -11,6 +11,7 @@
 #include <facetta/PolyLoopI.h>
 #include <trivanapi/TvSystemOperator.h>
 #include <facetta/PolyHedronI.h>
+#include <facetta/PolyInspectResultI.h>
 #include <facetta/PolygonFaceS.h>
 #include <numerix/PointT.h>
 
@@ -381,6 +382,46 @@ TEST_F(DrawingHelperTest, VerticesWithoutNeighboursReferToTheMeanEdgeLength)
     TrivanApi::TvSystemOperator::estimateMeanEdgeLength(*mesh, mean);
     const double d4[3] = {records[1].reference[0] - 5, records[1].reference[1] - 5, records[1].reference[2] - 5};
     EXPECT_NEAR(std::sqrt(d4[0] * d4[0] + d4[1] * d4[1] + d4[2] * d4[2]), mean, 1e-12);
+}
+
+// An inspection result listing faces and a boundary of vertices.
+class FoundFaces : public Facetta::PolyInspectResultI {
+public:
+    FoundFaces(std::vector<std::int32_t> f, std::vector<std::int32_t> v) : faces(std::move(f)), vertices(std::move(v))
+    {
+    }
+    Facetta::PolyInspectionItem identity() const override { return Facetta::PolyInspectionItem::SmallFace; }
+    int getNumber(int*) const override { return static_cast<int>(faces.size()); }
+    const std::vector<std::int32_t>* getFaces() const override { return &faces; }
+    const std::vector<std::int32_t>* getVertices() const override { return &vertices; }
+    std::vector<std::int32_t> faces;
+    std::vector<std::int32_t> vertices;
+};
+
+TEST_F(DrawingHelperTest, InspectionResultDrawsItsFacesCentresAndDistinctEdges)
+{
+    auto mesh = strip(4);
+    const FoundFaces found({0, 1, 2, 99}, {0, 4, 5, 1});
+    std::uint64_t id = 40;
+    std::vector<ShapePickRecord> records;
+    ASSERT_TRUE(command->drawInspectionResult(*mesh, found, list, true, true, true, &id, &records, 1));
+    EXPECT_EQ(id, 41u);
+    // One triangle shape (three faces), one marker shape, and the five
+    // distinct edges of faces 0 and 1 (sharing 0-3) plus the three of face 2.
+    ASSERT_EQ(list.size(), 1u + 1u + 8u);
+    EXPECT_EQ(list[0].getNumVertex(), 3u);
+    EXPECT_EQ(list[0].getTriangleArray()[0].a, 255);
+    EXPECT_EQ(list[1].getNumVertex(), 3u);
+    for (const auto& shape : list)
+        EXPECT_EQ(shape.getID(), 40u);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_GT(records[0].normal[2], 0.99);
+
+    list.clear();
+    ASSERT_TRUE(command->drawInspectionResult(*mesh, found, list, true, false, false, nullptr, nullptr, 2));
+    EXPECT_EQ(list[0].getNumVertex(), 2u); // faces 0 and 2
+    EXPECT_FALSE(command->drawInspectionResult(*mesh, FoundFaces({}, {}), list, true, true, true, nullptr, nullptr, 1));
+    EXPECT_FALSE(command->drawInspectionResult(*mesh, found, list, true, true, true, nullptr, nullptr, 0));
 }
 
 TEST_F(DrawingHelperTest, LoopMidpointsStartWithTheClosingSegment)

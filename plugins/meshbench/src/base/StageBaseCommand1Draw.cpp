@@ -6,6 +6,8 @@
 #include "history/ModelHistory.h"
 
 #include <facetta/PointCloudI.h>
+#include <facetta/PolyInspectResultI.h>
+#include <facetta/PolyLineFactory.h>
 #include <facetta/PolyLineI.h>
 #include <facetta/PolyLoopI.h>
 #include <facetta/PolyHedronI.h>
@@ -21,7 +23,10 @@
 #include <trivanapi/TvSystemOperator.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -1064,5 +1069,95 @@ bool StageBaseCommand1::drawLoopMidpoints(const Facetta::PolyLoopI& loop, ShapeL
     Shape marker;
     marker.setMarker(kMidpointMarker, commandColor, mids.size() / 3, mids.data());
     list.push_back(std::move(marker));
+    return true;
+}
+
+bool StageBaseCommand1::drawInspectionResult(const Facetta::PolyHedronI& mesh,
+                                             const Facetta::PolyInspectResultI& result, ShapeList& list, bool faces,
+                                             bool markers, bool edges, std::uint64_t* id,
+                                             std::vector<ShapePickRecord>* records, int step)
+{
+    const std::vector<std::int32_t>* found = result.getFaces();
+    if (!found || found->empty() || step < 1)
+        return false;
+    std::vector<double> positions;
+    std::vector<unsigned char> colors;
+    std::vector<double> centroids;
+    std::vector<std::pair<std::int32_t, std::int32_t>> edgeOrder;
+    std::map<std::pair<std::int32_t, std::int32_t>, std::array<double, 6>> edgeEnds;
+    for (std::size_t i = 0; i < found->size(); i += static_cast<std::size_t>(step)) {
+        Facetta::PolygonFaceS face;
+        const std::int32_t f = (*found)[i];
+        if (f < 0 || mesh.getPolygonFace(f, face) != 0)
+            continue;
+        double corners[9];
+        bool readable = true;
+        for (int k = 0; k < 3 && readable; ++k)
+            readable = readPoint(mesh, face[k], corners + 3 * k);
+        if (!readable)
+            continue;
+        positions.insert(positions.end(), corners, corners + 9);
+        appendColor(colors, commandColor, 255, 3);
+        for (int c = 0; c < 3; ++c)
+            centroids.push_back((corners[c] + corners[3 + c] + corners[6 + c]) / 3);
+        for (int k = 0; k < 3; ++k) {
+            const std::int32_t a = face[k];
+            const std::int32_t b = face[(k + 1) % 3];
+            const auto key = std::make_pair(std::max(a, b), std::min(a, b));
+            if (edgeEnds.count(key))
+                continue;
+            std::array<double, 6> ends;
+            std::copy(corners + 3 * k, corners + 3 * k + 3, ends.begin());
+            std::copy(corners + 3 * ((k + 1) % 3), corners + 3 * ((k + 1) % 3) + 3, ends.begin() + 3);
+            edgeEnds[key] = ends;
+            edgeOrder.push_back(key);
+        }
+    }
+    if (faces)
+        addTriangleShapes(list, positions, colors, true, id);
+    if (markers && !centroids.empty()) {
+        Shape marker;
+        marker.setMarker(kMidpointMarker, commandColor, centroids.size() / 3, centroids.data());
+        if (id)
+            marker.setID(*id);
+        list.push_back(std::move(marker));
+    }
+    if (edges)
+        for (const auto& key : edgeOrder) {
+            const auto& ends = edgeEnds[key];
+            Shape line;
+            line.setLine(kLineType, commandColor, ends.data(), ends.data() + 3);
+            if (id)
+                line.setID(*id);
+            list.push_back(std::move(line));
+        }
+    const std::vector<std::int32_t>* vertices = result.getVertices();
+    if (id && records && vertices && !vertices->empty()) {
+        std::unique_ptr<Facetta::PolyLoopI> loop(
+            Facetta::PolyLineFactory::createPolyLoop(const_cast<Facetta::PolyHedronI*>(&mesh), *vertices));
+        Point3 normal;
+        Point3 centre;
+        std::vector<Point3> points;
+        if (loop && loop->leastSquarePlane(normal, &centre) && loop->getCoordinatesOfVertices(points)) {
+            ShapePickRecord record;
+            record.id = *id;
+            copy3(record.origin, centre.data());
+            copy3(record.normal, normal.data());
+            Point3 first;
+            if (mesh.getNormalOfFace(found->front(), first) == 0 && dot(record.normal, first.data()) < 0)
+                for (double& n : record.normal)
+                    n = -n;
+            double best = -1.0;
+            for (const Point3& p : points) {
+                const double d[3] = {p[0] - centre[0], p[1] - centre[1], p[2] - centre[2]};
+                if (length(d) > best) {
+                    best = length(d);
+                    copy3(record.reference, p.data());
+                }
+            }
+            records->push_back(record);
+        }
+    }
+    nextItem(id);
     return true;
 }

@@ -41,6 +41,7 @@ class PolyShellI;
 class PolyHedronI;
 class PolyLineI;
 class PolyLoopI;
+class PolyInspectResultI;
 struct PolygonFaceS;
 }
 
@@ -208,6 +209,13 @@ public:
     virtual bool drawAttributeFaces(const Facetta::PolyHedronI& mesh, const std::vector<std::int32_t>& faceIds,
                                     const std::vector<float>& values, ShapeList& list, const std::string& listName,
                                     int displayTarget);
+    // The faces an inspection found, read from the inspected mesh (a
+    // quadrangle as its first three corners), at positions 0, step, ...:
+    // triangles, centroid markers and distinct edges, all with the id. false
+    // when the result lists no faces or the step is below 1.
+    virtual bool drawInspectionResult(const Facetta::PolyHedronI& mesh, const Facetta::PolyInspectResultI& result,
+                                      ShapeList& list, bool faces, bool markers, bool edges, std::uint64_t* id,
+                                      std::vector<ShapePickRecord>* records, int step);
     // triangles: vertex index triples into vertices. Opacity mode 3 is
     // opaque; any other takes the colour's alpha.
     virtual bool drawColorTriangles(const std::vector<std::int32_t>& triangles, const std::vector<Point3>& vertices,
