@@ -20,18 +20,23 @@
 #include <numerix/MathematicalOperator.h>
 #include <numerix/Matrix4.h>
 #include <numerix/PointT.h>
+#include <numerix/UsableThreads.h>
 #include <panelport/Panelport.h>
 #include <trivanapi/TvAreaSelectI.h>
 #include <trivanapi/TvSystemOperator.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <deque>
 #include <limits>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <new>
 #include <set>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -717,36 +722,64 @@ bool StageBaseCommand1::keepVisibleFaces(Facetta::PolyHedronI& mesh, std::vector
         std::printf("StageBaseCommand1::regionSelect->BVHFace::create. status= %d\n", status);
         return false;
     }
-    std::unique_ptr<Facetta::BVHIntersectTracerI> tracer(Facetta::BVHFactory::createBVHIntersectTracer());
-    if (!tracer)
-        throw std::bad_alloc();
+    // Each worker owns its tracer and hit list; faces are handed out in
+    // chunks of 32 and the occluded positions gathered under a lock.
     std::vector<std::size_t> occluded;
-    std::vector<Facetta::IntersectResultS> hits;
-    for (std::size_t i = 0; i < faces.size(); ++i) {
-        Facetta::PolygonFaceS face;
-        if (mesh.getPolygonFace(faces[i], face) != 0)
-            continue;
-        Point3 centroid(0, 0, 0);
-        for (int k = 0; k < 3; ++k) {
-            Point3 p;
-            mesh.getCoordinatesOfPoint(face[k], p);
-            for (int c = 0; c < 3; ++c)
-                centroid[c] += p[c] / 3;
+    std::mutex occludedLock;
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> allocationFailed{false};
+    auto work = [&] {
+        std::unique_ptr<Facetta::BVHIntersectTracerI> tracer(Facetta::BVHFactory::createBVHIntersectTracer());
+        if (!tracer) {
+            allocationFailed = true;
+            return;
         }
-        // Back towards the eye: from the eye's depth up to (not including)
-        // the face itself.
-        const double back = dot(minus(eye, centroid), direction);
-        if (back >= 0.0)
-            continue;
-        hits.clear();
-        tracer->setLine(centroid, direction, true);
-        tracer->setRangeEnabled(true);
-        tracer->setRange(back, -1e-9 * (1.0 - back));
-        tracer->setIgnoredFace(faces[i]);
-        tracer->setResultContainer(&hits);
-        if (tree->search(tracer.get(), nullptr) >= 0 && !hits.empty())
-            occluded.push_back(i);
-    }
+        std::vector<Facetta::IntersectResultS> hits;
+        for (;;) {
+            const std::size_t begin = next.fetch_add(32);
+            if (begin >= faces.size())
+                return;
+            const std::size_t end = std::min(faces.size(), begin + 32);
+            for (std::size_t i = begin; i < end; ++i) {
+                Facetta::PolygonFaceS face;
+                if (mesh.getPolygonFace(faces[i], face) != 0)
+                    continue;
+                Point3 centroid(0, 0, 0);
+                for (int k = 0; k < 3; ++k) {
+                    Point3 p;
+                    mesh.getCoordinatesOfPoint(face[k], p);
+                    for (int c = 0; c < 3; ++c)
+                        centroid[c] += p[c] / 3;
+                }
+                // Back towards the eye: from the eye's depth up to (not
+                // including) the face itself.
+                const double back = dot(minus(eye, centroid), direction);
+                if (back >= 0.0)
+                    continue;
+                hits.clear();
+                tracer->setLine(centroid, direction, true);
+                tracer->setRangeEnabled(true);
+                tracer->setRange(back, -1e-9 * (1.0 - back));
+                tracer->setIgnoredFace(faces[i]);
+                tracer->setResultContainer(&hits);
+                if (tree->search(tracer.get(), nullptr) >= 0 && !hits.empty()) {
+                    std::lock_guard<std::mutex> lock(occludedLock);
+                    occluded.push_back(i);
+                }
+            }
+        }
+    };
+    const unsigned workers =
+        std::max(1u, std::min(Numerix::usableThreadCount(), static_cast<unsigned>(faces.size() / 32 + 1)));
+    std::vector<std::thread> threads;
+    for (unsigned t = 1; t < workers; ++t)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+    if (allocationFailed)
+        throw std::bad_alloc();
+    std::sort(occluded.begin(), occluded.end());
     for (auto it = occluded.rbegin(); it != occluded.rend(); ++it)
         faces.erase(faces.begin() + static_cast<std::ptrdiff_t>(*it));
 
