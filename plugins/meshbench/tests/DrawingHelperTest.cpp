@@ -257,6 +257,15 @@ TEST_F(DrawingHelperTest, OpacityModeThreeIsOpaqueAnyOtherTakesTheColourAlpha)
     ASSERT_TRUE(command->drawColorFaces({Facetta::PolygonFaceS(0, 1, 2)}, vertices, perVertex, list, 0));
     EXPECT_EQ(list[0].getTriangleArray()[1].g, 6);
     EXPECT_EQ(list[0].getTriangleArray()[1].a, 8);
+
+    // A whole mesh, deleted faces left out.
+    auto mesh = strip(5, true);
+    ASSERT_EQ(mesh->deleteFace(2, false, nullptr, true), 0);
+    list.clear();
+    ASSERT_TRUE(command->drawMeshFaces(*mesh, halfRed, list, 0));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].getShapeType(), stagefw::display::ColorTriangleAlphaShape);
+    EXPECT_EQ(list[0].getNumVertex(), 4u + 2u);
 }
 
 TEST_F(DrawingHelperTest, BoxDimensionsLabelExtentsAndDrawTwelveEdges)
