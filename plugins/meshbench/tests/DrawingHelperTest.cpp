@@ -6,6 +6,7 @@
 #include "frame/StageBaseCommand1.h"
 
 #include <facetta/PolyHedronFactory.h>
+#include <ioxen/CDAOPolyHedronI.h>
 #include <facetta/PolyLineFactory.h>
 #include <facetta/PolyLineI.h>
 #include <facetta/PolyLoopI.h>
@@ -31,6 +32,7 @@ using Point3 = Numerix::PointT<double, 3>;
 class DrawCommand : public StageBaseCommand1 {
 public:
     DrawCommand() : StageBaseCommand1(L"Draw", L"draw.html") { setName("Draw"); }
+    void work(Ioxen::CDAOPolyHedronI* model) { workingModel = model; }
     void setBox(const double box[6])
     {
         hasReferenceBox = true;
@@ -431,6 +433,23 @@ TEST_F(DrawingHelperTest, InspectionResultDrawsItsFacesCentresAndDistinctEdges)
     EXPECT_EQ(list[0].getNumVertex(), 2u); // faces 0 and 2
     EXPECT_FALSE(command->drawInspectionResult(*mesh, FoundFaces({}, {}), list, true, true, true, nullptr, nullptr, 1));
     EXPECT_FALSE(command->drawInspectionResult(*mesh, found, list, true, true, true, nullptr, nullptr, 0));
+}
+
+TEST_F(DrawingHelperTest, IndexLabelsNameTheWorkingModelsFacesAndVertices)
+{
+    command->drawIndexLabels(list, true, true);
+    EXPECT_TRUE(list.empty()); // no working model
+    Facetta::PolyHedronI* mesh = strip(2).release();
+    command->work(Ioxen::CreateDAOPolyHedron(mesh));
+    command->drawIndexLabels(list, true, false);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(textOf(list[1]), "f1");
+    EXPECT_DOUBLE_EQ(list[1].textPosition[0], 1.0 / 3.0); // face 1 is (0,0) (1,1) (0,1)
+    list.clear();
+    command->drawIndexLabels(list, false, true);
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(textOf(list[3]), "v3");
+    EXPECT_EQ(list[3].getColor(), Color(0, 0, 0, 255));
 }
 
 TEST_F(DrawingHelperTest, LoopMidpointsStartWithTheClosingSegment)
