@@ -5,9 +5,12 @@
 #include <actionhub/Actionhub.h>
 #include <basekit/CommonUtility.h>
 #include <glyphport/StageDisplayOption.h>
+#include <glyphport/StageEventMoveIF.h>
+#include <glyphport/StageEventRegionIF.h>
 #include <modport/Modport.h>
 #include <panelport/Panelport.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -193,6 +196,50 @@ void clearShapeListFake(const char* name)
     world().shapeLists[name].clear();
 }
 
+bool registerPickFake(bool add, stagefw::display::StageEventPickIF* listener)
+{
+    world().listenerCalls.emplace_back(add ? "pick+" : "pick-", listener);
+    return listener != nullptr;
+}
+
+bool registerMoveFake(bool add, stagefw::display::StageEventMoveIF* listener)
+{
+    world().listenerCalls.emplace_back(add ? "move+" : "move-", listener);
+    return listener != nullptr;
+}
+
+bool registerRegionFake(bool set, stagefw::display::StageEventRegionIF* listener)
+{
+    world().listenerCalls.emplace_back(set ? "region+" : "region-", listener);
+    if (listener == nullptr)
+        return false;
+    if (set)
+        world().regionListener = listener;
+    else if (world().regionListener == listener)
+        world().regionListener = nullptr;
+    return true;
+}
+
+int setEditButtonEnableFake(int mask, int)
+{
+    world().editButtonMasks.push_back(mask);
+    return 0;
+}
+
+bool execShapeListFunctionFake(const char* name, int history)
+{
+    world().listRefreshes.emplace_back(name ? name : "", history);
+    return true;
+}
+
+bool getMultMatrixFake(double matrix[16])
+{
+    if (world().viewMatrix.size() != 16)
+        return false;
+    std::copy(world().viewMatrix.begin(), world().viewMatrix.end(), matrix);
+    return true;
+}
+
 int getUndoCapacityFake(int)
 {
     return world().displayCapacity;
@@ -227,6 +274,12 @@ void* lookup(const char* module, const char* function)
         {"Glyphview.setDisplayDataPolyHedron", reinterpret_cast<void*>(&setDisplayDataFake)},
         {"Glyphview.getTemporaryShapeListImpl", reinterpret_cast<void*>(&shapeListFake)},
         {"Glyphview.clearTemporaryShapeListAllImpl", reinterpret_cast<void*>(&clearShapeListFake)},
+        {"Glyphview.registerPickEvent", reinterpret_cast<void*>(&registerPickFake)},
+        {"Glyphview.registerMoveEvent", reinterpret_cast<void*>(&registerMoveFake)},
+        {"Glyphview.registerRegionEvent", reinterpret_cast<void*>(&registerRegionFake)},
+        {"Panelhost.setEditButtonEnable", reinterpret_cast<void*>(&setEditButtonEnableFake)},
+        {"Glyphview.execTemporaryShapeListFunction", reinterpret_cast<void*>(&execShapeListFunctionFake)},
+        {"Glyphview.getMultMatrix", reinterpret_cast<void*>(&getMultMatrixFake)},
     };
     const auto found = table.find(std::string(module) + "." + function);
     return found != table.end() ? found->second : nullptr;
@@ -256,6 +309,11 @@ void reset()
         w.controls.clear();
         w.scriptCalls.clear();
         w.shapeLists.clear();
+        w.listenerCalls.clear();
+        w.regionListener = nullptr;
+        w.editButtonMasks.clear();
+        w.listRefreshes.clear();
+        w.viewMatrix.clear();
     }
     w.undoLetter.clear();
     w.stopRequested = false;

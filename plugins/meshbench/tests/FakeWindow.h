@@ -50,6 +50,17 @@ struct World {
     // The display's measured history capacity; 0: the display does not answer.
     int displayCapacity = 0;
     std::map<std::string, std::vector<stagefw::display::Shape>> shapeLists;
+    // Listener registrations in order: "pick+", "pick-", "move+", "move-",
+    // "region+", "region-", each with the object.
+    std::vector<std::pair<std::string, const void*>> listenerCalls;
+    // The display's single region listener.
+    const void* regionListener = nullptr;
+    // Masks handed to the window's region tool buttons.
+    std::vector<int> editButtonMasks;
+    // Refreshes asked of the display: list name and history type.
+    std::vector<std::pair<std::string, int>> listRefreshes;
+    // The view's model transformation (16 numbers, column order) when set.
+    std::vector<double> viewMatrix;
 };
 
 World& world();

@@ -42,7 +42,7 @@ if(XVFB_RUN AND assimp_FOUND AND TARGET Panelhost AND TARGET Trivanta AND TARGET
 
   set(app_copies)
   foreach(target Trivanta Modhost Modport Meshport Panelport Glyphport Actionhub Basekit Platform
-                 Ioxen Arbex Facetta Flexora Numerix Vectora Chromat Pixelry)
+                 Ioxen Arbex Facetta Trivanapi Flexora Numerix Vectora Chromat Pixelry)
     if(TARGET ${target})
       list(APPEND app_copies COMMAND ${CMAKE_COMMAND} -E copy_if_different "$<TARGET_FILE:${target}>" "${app_stage}/bin/")
     endif()

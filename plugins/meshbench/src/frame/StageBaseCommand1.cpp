@@ -17,10 +17,12 @@
 #include <panelport/Panelport.h>
 #include <platform/ChildProcess.h>
 #include <platform/ProgramFolder.h>
+#include <trivanapi/TvPolyLineSelectI.h>
 
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -66,10 +68,18 @@ StageBaseCommand1::StageBaseCommand1()
 }
 
 StageBaseCommand1::StageBaseCommand1(const std::wstring& commandName, const std::wstring& page)
-    : commandNameWide(commandName), pageName(page)
+    : commandNameWide(commandName), pageName(page), regionEvent(toNarrow(commandName), 0)
 {
     Facetta::setPolyProgressManager(nullptr);
     commandConfig = new CommandConfig(meshbench::kPluginNameWide, commandName);
+}
+
+StageBaseCommand1::StageBaseCommand1(const std::wstring& commandName, const std::wstring& page, int regionTypes,
+                                     int displayRegionType)
+    : StageBaseCommand1(commandName, page)
+{
+    regionEvent.selectType(regionTypes);
+    meshbench::postEvent("Glyphview", "changeRegionType", std::to_string(displayRegionType));
 }
 
 StageBaseCommand1::~StageBaseCommand1()
@@ -88,6 +98,8 @@ StageBaseCommand1::~StageBaseCommand1()
     runStopwatch = nullptr;
     delete commandConfig;
     commandConfig = nullptr;
+    delete polyLineSelectTool;
+    polyLineSelectTool = nullptr;
     meshbench::postEvent(meshbench::kPluginName, "CheckUndoRedoMode");
     setTexture(0, 0, 0, 0, nullptr);
     EnablePostViewUpdate(false);
@@ -109,6 +121,7 @@ void StageBaseCommand1::Init() {}
 void StageBaseCommand1::term()
 {
     clearShapeLists();
+    clearSelection();
 }
 
 void StageBaseCommand1::release()
@@ -258,7 +271,11 @@ void StageBaseCommand1::moveStart(const std::string&) {}
 void StageBaseCommand1::moveMotion(const std::string&, bool) {}
 void StageBaseCommand1::moveEnd(const std::string&) {}
 void StageBaseCommand1::updateParam(const std::string&, bool) {}
-void StageBaseCommand1::changeEditMode(const std::string&, bool) {}
+void StageBaseCommand1::changeEditMode(const std::string& argument, bool)
+{
+    if (!argument.empty())
+        regionEvent.selectType(std::atoi(argument.c_str()));
+}
 void StageBaseCommand1::setNodeState(const std::string&, bool) {}
 void StageBaseCommand1::previewTest(const std::string&) {}
 void StageBaseCommand1::uiloaded(const std::string&) {}

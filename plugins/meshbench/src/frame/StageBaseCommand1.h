@@ -9,12 +9,17 @@
 // The order of the virtual operations is the contract for command classes:
 // new operations are appended, never inserted.
 
+#include "base/SelectionHistoryEntry.h"
+#include "base/ShapePickRecord.h"
+#include "events/StageEventRegion.h"
 #include "frame/StageProgressManagerI.h"
 
 #include <actionhub/Actionhub.h>
 #include <glyphport/Color.h>
+#include <glyphport/Shape.h>
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,6 +38,22 @@ class CDAOPolyHedronI;
 
 namespace Facetta {
 class PolyShellI;
+class PolyHedronI;
+class PolyLineI;
+class PolyLoopI;
+class PolyInspectResultI;
+struct PolygonFaceS;
+}
+
+namespace TrivanApi {
+class TvDisplayShellI;
+class TvAreaSelectI;
+class TvPolyLineSelectI;
+}
+
+namespace Numerix {
+template <typename T, int N>
+class PointT;
 }
 
 // A shell's least-squares plane: the caller's value, the plane origin, its
@@ -57,6 +78,10 @@ class StageBaseCommand1 : public Actionhub {
 public:
     StageBaseCommand1();
     StageBaseCommand1(const std::wstring& commandName, const std::wstring& pageName);
+    // Also chooses the region type among regionTypes and sets the display's
+    // region selection mode.
+    StageBaseCommand1(const std::wstring& commandName, const std::wstring& pageName, int regionTypes,
+                      int displayRegionType);
 
     // Lifecycle (root class order; release() ends the object).
     void Init() override;
@@ -137,6 +162,135 @@ public:
     virtual bool updatePreviewParts(Ioxen::CDAOPolyHedronI* preview);
     virtual void uiChangeIRVMode(bool on);
 
+    // Drawing helpers: each appends shapes to a temporary shape list the
+    // caller holds (and guards); none creates, clears or redraws a list.
+    // "id" is an optional shape-id counter: the shapes of one drawn item get
+    // its value, then it is incremented; with records as well, one
+    // ShapePickRecord per item is appended.
+    using ShapeList = std::vector<stagefw::display::Shape>;
+    using Point3 = Numerix::PointT<double, 3>;
+    using EdgeList = std::vector<std::pair<std::int32_t, std::int32_t>>;
+    virtual bool drawText(const double point[3], ShapeList& list, const std::string& text, int dispType,
+                          int textType, const stagefw::display::Color& color);
+    virtual bool drawMarker(const double point[3], ShapeList& list, const stagefw::display::Color& color,
+                            int markerType);
+    virtual bool drawMarker(const double point[3], ShapeList& list, int markerType);
+    virtual bool drawPoints(const std::vector<Point3>& points, ShapeList& list, const stagefw::display::Color& color,
+                            int markerType, std::uint64_t* id, std::vector<ShapePickRecord>* records);
+    // One marker per readable vertex; an empty id list draws nothing (true).
+    virtual bool drawVertices(const Facetta::PolyHedronI& mesh, const std::vector<std::int32_t>& vertexIds,
+                              ShapeList& list, int markerType, std::uint64_t* id,
+                              std::vector<ShapePickRecord>* records);
+    virtual bool drawPointList(const std::vector<Point3>& points, ShapeList& list, int markerType);
+    virtual bool drawColoredPolyline(const Facetta::PolyLineI& polyline, const stagefw::display::Color& color,
+                                     ShapeList& list, bool endMarkers);
+    // false when the polyline gives no coordinates.
+    virtual bool drawPolyline(const Facetta::PolyLineI& polyline, ShapeList& list, bool midpointMarkers,
+                              std::uint64_t* id, std::vector<ShapePickRecord>* records, bool endMarkers);
+    virtual bool drawPointStrip(const std::vector<Point3>& points, ShapeList& list, bool closed, std::uint64_t* id,
+                                std::vector<ShapePickRecord>* records);
+    virtual bool drawEdges(const Facetta::PolyHedronI& mesh, const EdgeList& edges, ShapeList& list,
+                           bool midpointMarkers);
+    virtual bool drawEdgesWithId(const Facetta::PolyHedronI& mesh, const EdgeList& edges, ShapeList& list,
+                                 bool midpointMarkers, std::uint64_t* id, std::vector<ShapePickRecord>* records);
+    // false when the loop gives no coordinates.
+    virtual bool drawLoop(const Facetta::PolyLoopI& loop, ShapeList& list, bool midpointMarkers, std::uint64_t* id,
+                          std::vector<ShapePickRecord>* records);
+    virtual bool drawLoopMidpoints(const Facetta::PolyLoopI& loop, ShapeList& list);
+    virtual bool drawTransformedFaces(const Facetta::PolyHedronI& mesh, std::int32_t faceId, ShapeList& list);
+    virtual bool drawFacesWithId(const Facetta::PolyHedronI& mesh, const std::vector<std::int32_t>& faceIds,
+                                 ShapeList& list, bool triangles, bool markers, std::uint64_t* id,
+                                 std::vector<ShapePickRecord>* records);
+    // step >= 1: faces at list positions 0, step, 2 step, ...
+    virtual bool drawFaces(const Facetta::PolyHedronI& mesh, const std::vector<std::int32_t>& faceIds,
+                           ShapeList& list, const stagefw::display::Color* color, int step);
+    // values: three per listed face. The new shapes go in front of the list,
+    // the one filled last first; then the display refreshes the list.
+    virtual bool drawAttributeFaces(const Facetta::PolyHedronI& mesh, const std::vector<std::int32_t>& faceIds,
+                                    const std::vector<float>& values, ShapeList& list, const std::string& listName,
+                                    int displayTarget);
+    // The faces an inspection found, read from the inspected mesh (a
+    // quadrangle as its first three corners), at positions 0, step, ...:
+    // triangles, centroid markers and distinct edges, all with the id. false
+    // when the result lists no faces or the step is below 1.
+    virtual bool drawInspectionResult(const Facetta::PolyHedronI& mesh, const Facetta::PolyInspectResultI& result,
+                                      ShapeList& list, bool faces, bool markers, bool edges, std::uint64_t* id,
+                                      std::vector<ShapePickRecord>* records, int step);
+    // triangles: vertex index triples into vertices. Opacity mode 3 is
+    // opaque; any other takes the colour's alpha.
+    virtual bool drawColorTriangles(const std::vector<std::int32_t>& triangles, const std::vector<Point3>& vertices,
+                                    const stagefw::display::Color& color, ShapeList& list, int opacityMode);
+    virtual bool drawColorFaces(const std::vector<Facetta::PolygonFaceS>& faces, const std::vector<Point3>& vertices,
+                                const stagefw::display::Color& color, ShapeList& list, int opacityMode);
+    virtual bool drawColorFaces(const std::vector<Facetta::PolygonFaceS>& faces, const std::vector<Point3>& vertices,
+                                const std::vector<stagefw::display::Color>& vertexColors, ShapeList& list,
+                                int opacityMode);
+    // One colour per face from the shell's values (0 to 1); channel count 3
+    // draws opaque, any other with the fourth value as alpha.
+    virtual bool drawColorMesh(const TrivanApi::TvDisplayShellI& shell, ShapeList& list, int channels);
+    virtual bool drawBoxDimensions(const double minimum[3], const double maximum[3], ShapeList& list, bool labels);
+    virtual bool drawModelDimensions(const Facetta::PolyHedronI& mesh, ShapeList& list, bool ringsX, bool ringsY,
+                                     bool ringsZ, bool sizeLabels, double ringStep, bool cornerLabels);
+    virtual bool drawLine(const double p[3], const double q[3], const stagefw::display::Color& color,
+                          ShapeList& list);
+    virtual bool drawLineStrip(int count, const double* points, const stagefw::display::Color& color,
+                               ShapeList& list, bool closed);
+    virtual bool drawColoredText(const double point[3], const std::string& text, int dispType, int textType,
+                                 const stagefw::display::Color& color, ShapeList& list);
+    virtual void drawIndexLabels(ShapeList& list, bool faceLabels, bool vertexLabels);
+    virtual bool drawMeshFaces(const Facetta::PolyHedronI& mesh, const stagefw::display::Color& color,
+                               ShapeList& list, int opacityMode);
+
+    // Face selection over the target mesh (the area tool's mesh, else the
+    // current model's), with a history of the last selectionHistoryLimit
+    // states. Each success copies all selected faces to the output.
+    virtual bool regionSelect(std::vector<std::int32_t>& selected, bool through, bool visibleOnly,
+                              std::vector<std::int32_t>* shellSeeds, bool fillHoles,
+                              std::vector<std::int32_t>* holeFaces);
+    virtual bool pickSelect(std::int32_t faceId, std::vector<std::int32_t>& selected, bool smooth, bool fillHoles,
+                            std::vector<std::int32_t>* holeFaces);
+    virtual bool applyFaceSelection(const std::vector<std::int32_t>& faceIds, std::vector<std::int32_t>& selected);
+    virtual bool popSelection(std::vector<std::int32_t>& selected, std::vector<std::int32_t>* holeFaces);
+    virtual bool invertSelection(std::vector<std::int32_t>& selected);
+    virtual void getCurrentSelection(std::vector<std::int32_t>& faces);
+    virtual std::size_t getCurrentSelectionSize();
+    virtual bool getSelectionInfo(std::vector<double>& regionPoints, double viewDirection[3]);
+    virtual void clearSelection();
+    // Faces of small holes (at most a fifth of the set) enclosed by the face
+    // set, not the outer boundary.
+    virtual void enclosedHoleFaces(const Facetta::PolyHedronI& mesh, const std::vector<std::int32_t>& faceIds,
+                                   std::vector<std::int32_t>& holes);
+
+    // Picks turned into curves on the current model: the polyline selection
+    // tool's first polyline for the segments p1-p2 and p2-p3 seen from the
+    // eye; the section of the plane through a picked line and the eye nearest
+    // to a reference point. Points are float triples.
+    using FloatPolylines = std::vector<std::vector<float>>;
+    virtual bool projectPickedSegments(const float p1[3], const float p2[3], const float p3[3], const float eye[3],
+                                       const float lookPoint[3], FloatPolylines& first, FloatPolylines& second);
+    virtual bool computeSectionLine(const float p1[3], const float p2[3], const float reference[3],
+                                    const float eye[3], const float unused[3], FloatPolylines& out);
+    // Hue angles (degrees) for numbered items: A without reds and greens, B
+    // all hues, C without reds. Empty for a negative count or offset.
+    virtual std::vector<float> makeColorTableA(int count, int offset);
+    virtual std::vector<float> makeColorTableB(int count, int offset);
+    virtual std::vector<float> makeColorTableC(int count, int offset);
+
+    // Points of a region event: its first (near) and second (surface) list
+    // and its fixed points.
+    static std::size_t countEventPoints(stagefw::display::StageEventRegionIF& event);
+    static std::size_t countEventSurfacePoints(stagefw::display::StageEventRegionIF& event);
+    static bool getEventPoint(stagefw::display::StageEventRegionIF& event, std::size_t index, double point[3]);
+    static bool getEventSurfacePoint(stagefw::display::StageEventRegionIF& event, std::size_t index,
+                                     double point[3]);
+    static void getEventPointA(stagefw::display::StageEventRegionIF& event, double point[3]);
+    static void getEventPointB(stagefw::display::StageEventRegionIF& event, double point[3]);
+    static void getEventPointC(stagefw::display::StageEventRegionIF& event, double point[3]);
+    stagefw::display::StageEventRegion& getRegionEvent() { return regionEvent; }
+    // A temporary shape list that clearShapeLists empties with the command's own.
+    void addShapeListName(const std::string& listName) { shapeListNames.push_back(listName); }
+    const std::vector<bool>& getFaceSelection() const { return faceSelection; }
+
     // Asks the page for its input values and stores them in the configuration.
     void saveInputValues();
     bool lookAtPoint(const double a[3], const double b[3], const double c[3], double d);
@@ -189,8 +343,36 @@ protected:
     bool keepPartialOnStop = true;
     std::string windowId;
     std::string initArgument;
+    // Optional box (minimum x, y, z, maximum x, y, z) that record normals
+    // point away from, usually the model's bounding box.
+    bool hasReferenceBox = false;
+    double referenceBox[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    // Face selection: one bit per face slot of the target mesh.
+    std::vector<bool> faceSelection;
+    std::deque<SelectionHistoryEntry> selectionHistory;
+    int selectionHistoryLimit = 4;
+    bool accumulateSelection = true;
+    bool pickWholeShells = true;
+    // Made and released by the command that uses it.
+    TrivanApi::TvAreaSelectI* areaSelectTool = nullptr;
+    // Made by the commands that use it; released by the destructor.
+    TrivanApi::TvPolyLineSelectI* polyLineSelectTool = nullptr;
+    // The display's region input while the command lives.
+    stagefw::display::StageEventRegion regionEvent{"", 0};
 
 private:
+    // The mesh selections work on; null without a current model.
+    Facetta::PolyHedronI* selectionTarget();
+    // Resizes the bits to the target's face slots (new bits cleared).
+    void fitSelection(const Facetta::PolyHedronI& mesh);
+    // Drops the faces hidden from the eye and those facing against their
+    // shell's nearest face; false when the face tree cannot be built.
+    bool keepVisibleFaces(Facetta::PolyHedronI& mesh, std::vector<std::int32_t>& faces,
+                          const Numerix::PointT<double, 3>& eye, const Numerix::PointT<double, 3>& direction);
+    // Appends an entry of all set bits, dropping the oldest above the limit.
+    void recordSelection(std::vector<std::int32_t>& selected, const std::vector<double>& regionPoints,
+                         const double* direction, const std::vector<std::int32_t>& holes);
+
     // The registered grid the request's first field names (null when the
     // request has fewer fields than minimum or names no grid).
     RootNode* requestedGrid(const std::vector<std::string>& fields, std::size_t minimum, std::wstring& gridId);
