@@ -75,13 +75,13 @@ int generate(bool faceMode, const MeshData& mesh, const SysPara& sys, const GenS
   // this build does not have yet; generation levels 9 and above have none.
   int status = 0;
   if (faceMode) {
-    if (sys.segflg == 8) status = zmainNotBuilt("super4GenInitFixedRegion");
-  } else if (sys.segflg <= 5) status = zmainNotBuilt("srfit3GenRegion");
-  else if (sys.segflg == 6) status = zmainNotBuilt("superGenRegion");
-  else if (sys.segflg == 7) status = zmainNotBuilt("superGenInitRegion");
-  else if (sys.segflg == 8) status = zmainNotBuilt("super4GenInitRegion");
+    if (sys.segflg == 8) status = zmainCallStage("super4GenInitFixedRegion");
+  } else if (sys.segflg <= 5) status = zmainCallStage("srfit3GenRegion");
+  else if (sys.segflg == 6) status = zmainCallStage("superGenRegion");
+  else if (sys.segflg == 7) status = zmainCallStage("superGenInitRegion");
+  else if (sys.segflg == 8) status = zmainCallStage("super4GenInitRegion");
   if (status != 0) return status;
-  if (sys.doctorflg != 0) return zmainNotBuilt("srfit3DoctorRegion");
+  if (sys.doctorflg != 0 && (status = zmainCallStage("srfit3DoctorRegion")) != 0) return status;
 
   if (sys.regout == 1)
     return srfitWriteSegFile(mesh, *regionCount, regionFlags, labels, "region.stl");
