@@ -1,5 +1,6 @@
 #include "driver/SurfaceStages.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -157,18 +158,20 @@ int genSurface(bool newRegion, const MeshData& mesh, const unsigned char* edgeFl
   for (std::int32_t r = 1; r <= regionCount; ++r) {
     if (!fit.fitted[static_cast<std::size_t>(r)]) continue;
     if (r >= brep->face.cap) return loftgen::kStatusOutOfMemory;
-    Bsf* copy = new (std::nothrow) Bsf();
-    if (!copy) return loftgen::kStatusOutOfMemory;
+    // The topology releases its surfaces with free().
+    void* memory = std::malloc(sizeof(Bsf));
+    if (!memory) return loftgen::kStatusOutOfMemory;
+    Bsf* copy = new (memory) Bsf();
     status = cagdCopyBsf(fit.surfaces[static_cast<std::size_t>(r)], copy);
     if (status != 0) {
       cagdFreBsf(copy);
-      delete copy;
+      std::free(copy);
       return status;
     }
     BrepFace& face = brep->face.ent[r];
     if (face.srf && face.ownsrf) {
       cagdFreBsf(face.srf);
-      delete face.srf;
+      std::free(face.srf);
     }
     face.srf = copy;
     face.ownsrf = 1;
