@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -17,6 +18,7 @@
 #include "driver/ControlFile.h"
 #include "driver/DriverStatus.h"
 #include "driver/NotBuilt.h"
+#include "driver/RegionStages.h"
 #include "driver/SurfacePipeline.h"
 #include "driver/SurfaceStages.h"
 #include "driver/TraceLog.h"
@@ -377,6 +379,103 @@ TEST(BrepStages, ShellStageExchangesOnlyAnErrorFreeModel) {
   }
 }
 
+TEST(RegionStages, GenerationLevelEightReportsItsPointsWithoutMergeOrSwap) {
+  std::vector<double> tri = meshfix::cube(1.0);
+  MeshData mesh{};
+  ASSERT_EQ(mesh3GenMeshData(12, tri.data(), &mesh), 0);
+  for (std::int32_t merge : {0, 1}) {
+    Scripted run;
+    ParamSet p = defaults();
+    p.sys.segflg = 8;
+    p.sys.swapflg = 0;
+    p.seg.mergelevel = merge;
+    std::vector<unsigned char> flags(4, 0);
+    std::vector<std::int32_t> labels(static_cast<std::size_t>(mesh.numlp), 0);
+    std::vector<ShapeAttribute> shapes(4);
+    std::vector<SurfaceAttribute> attrs(4);
+    std::int32_t regions = 0, shapeCount = 0;
+    EXPECT_EQ(superMainGenRegion(mesh, p.sub, PolyMap{}, nullptr, p.sys, p.gen, p.seg, p.shape,
+                                 p.super, p.spara, 4, &regions, flags.data(), labels.data(), 4,
+                                 &shapeCount, shapes.data(), attrs.data()),
+              0);
+    Names expected = {"super4GenInitRegion", "superRemapRegion"};
+    if (merge) expected.insert(expected.begin() + 1, "super4MergeRegion");
+    EXPECT_EQ(run.calls(), expected);
+    std::vector<int> points;
+    for (const auto& [point, name] : run.points()) {
+      points.push_back(point);
+      EXPECT_EQ(name, "superMainGenRegion");
+    }
+    EXPECT_EQ(points, (std::vector<int>{34, 42, 43}));
+    const std::string log = run.log();
+    EXPECT_NE(log.find("<numsf0=>"), std::string::npos);
+    EXPECT_NE(log.find("<numsf3=>"), std::string::npos);
+    EXPECT_EQ(log.find("<numsf0_merge=>") != std::string::npos, merge == 1);
+  }
+  mesh3FreMeshData(&mesh);
+}
+
+TEST(RegionStages, RefinementLevelsPointsMappedRegionsAndBasePoints) {
+  std::vector<double> tri = meshfix::cube(1.0);
+  MeshData mesh{};
+  ASSERT_EQ(mesh3GenMeshData(12, tri.data(), &mesh), 0);
+  struct Case {
+    std::int32_t refinelevel, extralevel;
+    bool fresh;
+    unsigned char regionFlag;
+    const char* failing;
+    int status;
+    std::vector<int> points;
+    int marked;  // vertices marked as base points
+  };
+  const Case cases[] = {
+      {1, 0, false, 1, "", 0, {72, 74}, 8},
+      {2, 0, false, 1, "", 0, {56, 72, 74}, 8},
+      {3, 0, false, 0, "", 0, {56, 58, 72, 74}, 8},  // every vertex, flagged or not
+      {0, 0, true, 1, "", 0, {72, 74}, 8},           // vertices of the flagged regions
+      {0, 0, true, 0, "", 0, {72, 74}, 0},
+      {0, 1, false, 1, "", 0, {72, 74}, 0},          // the base-point routine marks them
+      {3, 0, false, 1, "superRefineBoundary", 81, {56}, 0},
+      {1, 0, false, 1, "superReformSimpleSurface", 81, {72, 74}, 8},
+  };
+  for (const Case& c : cases) {
+    Scripted run;
+    ParamSet p = defaults();
+    p.seg.refinelevel = c.refinelevel;
+    p.gen.extralevel = c.extralevel;
+    p.sys.doctorflg = 0;
+    if (*c.failing) script().statuses[c.failing] = 81;
+    // The remap marks region 1 when it is flagged.
+    script().effect = [](const std::string& name, StageCall* call) {
+      if (name == "superRemapRegion") call->marks[1] = 1;
+    };
+    std::int32_t regions = 1;
+    std::vector<unsigned char> flags = {0, c.regionFlag};
+    std::vector<std::int32_t> labels(static_cast<std::size_t>(mesh.numlp), 1), fresh = labels;
+    std::vector<unsigned char> marks(8, 9);
+    EXPECT_EQ(superMainRefineRegion(mesh, p.sub, nullptr, p.sys, p.gen, p.seg, nullptr, &regions,
+                                    flags.data(), labels.data(), nullptr, nullptr, marks.data(),
+                                    c.fresh ? fresh.data() : nullptr),
+              c.status)
+        << c.refinelevel << " " << c.failing;
+    std::vector<int> points;
+    for (const auto& [point, name] : run.points()) {
+      points.push_back(point);
+      EXPECT_EQ(name, c.fresh ? "superMainRefineNewRegion" : "superMainRefineRegion");
+    }
+    EXPECT_EQ(points, c.points) << c.refinelevel << " " << c.failing;
+    EXPECT_EQ(std::count(marks.begin(), marks.end(), 1), c.marked) << c.refinelevel;
+    EXPECT_EQ(std::count(marks.begin(), marks.end(), 9), 0);  // cleared first
+    if (c.points.size() >= 2 && c.status == 0) {
+      const std::string log = run.log();
+      EXPECT_EQ(log.find("<iregion=>           1") != std::string::npos, c.regionFlag != 0);
+      EXPECT_NE(log.find(c.regionFlag ? "<nummap=>           1" : "<nummap=>           0"),
+                std::string::npos);
+    }
+  }
+  mesh3FreMeshData(&mesh);
+}
+
 // The whole surface pipeline on a cube, every later routine succeeding or one
 // failing: the steps and points of each "super.simpleflg" in order.
 TEST(SurfacePipelineSteps, PointsAndStagesInOrderAndTheFirstFailureEndsTheRun) {
@@ -390,11 +489,13 @@ TEST(SurfacePipelineSteps, PointsAndStagesInOrderAndTheFirstFailureEndsTheRun) {
     return all;
   };
   struct Case { std::int32_t simpleflg; const char* failing; int status; std::vector<int> points;
-                const char* absent; };
+                const char* absent; const char* present = nullptr; };
   const Case cases[] = {
       {0, "", 0, with({54, 56, 58, 72, 74, 75, 79, 86, 87, 93, 95}), nullptr},
-      {1, "", 0, with({54, 56, 58, 72, 74, 75, 79, 86, 87, 93, 95}), nullptr},
-      {2, "", 0, with({54, 56, 58, 72, 74, 75, 79, 80, 86, 87, 93, 95}), nullptr},
+      {1, "", 0, with({54, 56, 58, 72, 74, 75, 79, 86, 87, 93, 95}), "superAutoNewSurface",
+       "srfit3GenOptmzRegion"},
+      {2, "", 0, with({54, 56, 58, 72, 74, 75, 79, 80, 86, 87, 93, 95}), "superAutoSurface",
+       "superGenNewRegion"},
       {10, "", 0, with({54, 56, 58, 72, 74, 75, 79, 86, 90, 95}), "superReformTrimSurface"},
       {7, "", 0, with({95}), "superRefineRegularRegion"},
       {0, "topo4BrepModel", 66, with({54, 56, 58, 72, 74, 75}), "srfit3GenSimpleCurve2"},
@@ -426,6 +527,10 @@ TEST(SurfacePipelineSteps, PointsAndStagesInOrderAndTheFirstFailureEndsTheRun) {
       for (const std::string& call : run.calls()) EXPECT_NE(call, c.absent) << c.simpleflg;
     }
     EXPECT_EQ(model.nface, 0);
+    if (c.present) {
+      EXPECT_NE(std::find(run.calls().begin(), run.calls().end(), c.present), run.calls().end())
+          << c.simpleflg << " " << c.present;
+    }
     const std::string log = run.log();
     const bool errorLine = log.find("Error occured  superMainSurfGenerator") != std::string::npos;
     EXPECT_EQ(errorLine, c.status != 0);
