@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -16,6 +17,7 @@
 #include "DriverTestSupport.h"
 #include "MeshPrepFixtures.h"
 #include "driver/ControlFile.h"
+#include "driver/DebugFiles.h"
 #include "driver/DriverStatus.h"
 #include "driver/NotBuilt.h"
 #include "driver/RegionStages.h"
@@ -307,26 +309,95 @@ TEST(TrimStages, OptimisationStepsFollowTheTable) {
   }
 }
 
+class InFolder {
+ public:
+  explicit InFolder(const TempDir& dir) : old_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir.path());
+  }
+  ~InFolder() { std::filesystem::current_path(old_); }
+
+ private:
+  std::filesystem::path old_;
+};
+
 TEST(BrepStages, TopologyRoutineAndMapFile) {
-  struct Case { std::int32_t netflg, brepout; const char* failing; int status; Names expected; };
+  std::vector<double> tri = meshfix::cube(1.0);
+  MeshData mesh{};
+  ASSERT_EQ(mesh3GenMeshData(12, tri.data(), &mesh), 0);
+  struct Case { std::int32_t netflg, brepout; const char* failing; int status; Names expected; bool file; };
   const Case cases[] = {
-      {5, 0, "", 0, {"topo4BrepModel"}},
-      {4, 1, "", 0, {"topo2BrepModel", "poly2WriteBrepMapObjFile"}},
-      {5, 1, "topo4BrepModel", 61, {"topo4BrepModel"}},
-      {5, 1, "poly2WriteBrepMapObjFile", 61, {"topo4BrepModel", "poly2WriteBrepMapObjFile"}},
+      {5, 0, "", 0, {"topo4BrepModel"}, false},
+      {4, 1, "", 0, {"topo2BrepModel"}, true},
+      {5, 1, "topo4BrepModel", 61, {"topo4BrepModel"}, false},
   };
   for (const Case& c : cases) {
+    TempDir here;
+    InFolder in(here);
     Scripted run;
     ParamSet p = defaults();
     p.sys.netflg = c.netflg;
     p.sys.brepout = c.brepout;
     if (*c.failing) script().statuses[c.failing] = 61;
     BrepModel brep{};
-    EXPECT_EQ(superMainGenBrepModel(MeshData{}, p.sub, p.sys, p.gen, 0, nullptr, nullptr, nullptr,
+    EXPECT_EQ(superMainGenBrepModel(mesh, p.sub, p.sys, p.gen, 0, nullptr, nullptr, nullptr,
                                     &brep),
               c.status);
     EXPECT_EQ(run.calls(), c.expected) << c.netflg;
+    EXPECT_EQ(std::filesystem::exists("brepmap.obj"), c.file);
+    EXPECT_EQ(std::filesystem::exists("brep.mtl"), c.file);
   }
+  mesh3FreMeshData(&mesh);
+}
+
+// One node at a cube corner and one topology edge: the corner's fan in group
+// 3, the edge's polygons not yet written in group 2, the rest in group 1, and
+// every polygon exactly once.
+TEST(BrepStages, MapFileGroupsNodeFansEdgesAndTheRest) {
+  std::vector<double> tri = meshfix::cube(1.0);
+  MeshData mesh{};
+  ASSERT_EQ(mesh3GenMeshData(12, tri.data(), &mesh), 0);
+  BrepModel brep{};
+  ASSERT_EQ(topoAlcBrepModel(2, 2, 2, 2, &brep), 0);
+  brep.vrtx.num = 1;
+  const MeshVrtx& corner = mesh.vxlist[0];
+  brep.vrtx.ent[1].pnt[0] = corner.x;
+  brep.vrtx.ent[1].pnt[1] = corner.y;
+  brep.vrtx.ent[1].pnt[2] = corner.z;
+  // A mesh edge away from the corner.
+  std::int32_t away = -1, valence = 0;
+  for (std::int32_t e = 0; e < mesh.numed; ++e) {
+    const MeshEdge& ed = mesh.edlist[e];
+    if (ed.vx0 == 0 || ed.vx1 == 0) ++valence;
+    else if (away < 0) away = e;
+  }
+  ASSERT_GE(away, 0);
+  std::int32_t list[1] = {away};
+  brep.edge.num = 1;
+  brep.edge.ent[1].n = 1;
+  brep.edge.ent[1].list = list;
+  TempDir here;
+  InFolder in(here);
+  ASSERT_EQ(poly2WriteBrepMapObjFile(brep, mesh), 0);
+  brep.edge.ent[1].n = 0;
+  brep.edge.ent[1].list = nullptr;
+  srfit3FreBrepModel(&brep);
+  std::map<int, int> perGroup;
+  int group = -1, faces = 0;
+  for (const std::string& line : lines(readFile("brepmap.obj"))) {
+    if (line.rfind("usemtl color", 0) == 0) group = std::atoi(line.c_str() + 12);
+    if (line.rfind("f ", 0) == 0) {
+      ++perGroup[group];
+      ++faces;
+    }
+  }
+  EXPECT_EQ(faces, 12);
+  EXPECT_EQ(perGroup[3], valence);  // a closed fan: one polygon per edge at the corner
+  EXPECT_GE(perGroup[2], 1);
+  EXPECT_LE(perGroup[2], 2);
+  EXPECT_EQ(perGroup[1], 12 - valence - perGroup[2]);
+  EXPECT_NE(readFile("brep.mtl").find("newmtl color3\nKa 0.500000 0.500000 0.500000\nKd 1.000000 0.000000 0.000000"),
+            std::string::npos);
+  mesh3FreMeshData(&mesh);
 }
 
 TEST(BrepStages, ShellStageExchangesOnlyAnErrorFreeModel) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "driver/DebugFiles.h"
 #include "driver/NotBuilt.h"
 #include "driver/TraceLog.h"
 
@@ -201,9 +202,7 @@ int superMainGenBrepModel(const MeshData& mesh, SubPara, SysPara sys, GenPara, s
   constexpr std::int32_t kFrame = 19010;
   dbgSnapStart(kFrame, "superMainGenBrepModel");
   int status = zmainCallStage(sys.netflg > 4 ? "topo4BrepModel" : "topo2BrepModel");
-  if (status == 0 && sys.brepout != 0) status = zmainCallStage("poly2WriteBrepMapObjFile");
-  (void)mesh;
-  (void)brep;
+  if (status == 0 && sys.brepout != 0) status = poly2WriteBrepMapObjFile(*brep, mesh);
   return closeFrame(kFrame, status);
 }
 
