@@ -248,6 +248,7 @@ int superMainSurfaceSteps(const MeshData& input, const MeshData& working,
                                  w->summary.data(), w->vertexMarks.data(),
                                  flag == 2 ? newLabels.data() : nullptr);
   if (status != 0) return status;
+  if (w->regions < 0 || w->regions >= maxsurf) return loftgen::kStatusRegionCount;
   dbgProgress(75, stage, 8);
   std::int32_t* labels = flag == 2 ? newLabels.data() : w->labels.data();
 

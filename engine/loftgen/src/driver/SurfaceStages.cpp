@@ -157,7 +157,8 @@ int genSurface(bool newRegion, const MeshData& mesh, const unsigned char* edgeFl
   // The topology takes a copy of every fitted surface.
   for (std::int32_t r = 1; r <= regionCount; ++r) {
     if (!fit.fitted[static_cast<std::size_t>(r)]) continue;
-    if (r >= brep->face.cap) return loftgen::kStatusOutOfMemory;
+    // A fitted region needs its face record in the topology.
+    if (r >= brep->face.cap) return loftgen::kStatusRegionCount;
     // The topology releases its surfaces with free().
     void* memory = std::malloc(sizeof(Bsf));
     if (!memory) return loftgen::kStatusOutOfMemory;
