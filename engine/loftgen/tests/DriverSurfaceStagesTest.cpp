@@ -297,8 +297,17 @@ TEST(TrimStages, OptimisationStepsFollowTheTable) {
     p.sub.bindlevel = c.bindlevel;
     p.sub.reformlevel = c.reformlevel;
     if (*c.failing) script().statuses[c.failing] = 52;
+    // The first curve reform deletes line 2 of three.
+    script().effect = [](const std::string& name, StageCall* call) {
+      if (name == "superReformTrimCurve1") {
+        ASSERT_EQ(call->lineCount, 3);
+        call->lineMarks[2] = 1;
+      }
+    };
+    BrepModel brep{};
+    brep.edge.max = 3;
     ModelData model{7, 7, nullptr};
-    EXPECT_EQ(superMainOptmzTrimSurface(BrepModel{}, p.sys, p.gen, p.sub, nullptr, 3,
+    EXPECT_EQ(superMainOptmzTrimSurface(brep, p.sys, p.gen, p.sub, nullptr, 3,
                                         const_cast<unsigned char*>(flags), surfaces.data(), &model),
               c.status)
         << c.reformflg << "/" << c.bindlevel << " " << c.failing;
@@ -306,6 +315,13 @@ TEST(TrimStages, OptimisationStepsFollowTheTable) {
     EXPECT_EQ(model.nface, 0);
     const bool tail = run.log().find("<numxline=>") != std::string::npos;
     EXPECT_EQ(tail, c.status == 0);
+    const bool deleted =
+        std::find(c.expected.begin(), c.expected.end(), "superReformTrimCurve1") != c.expected.end();
+    if (c.status == 0) {
+      EXPECT_NE(run.log().find(deleted ? "<numxline=>           1" : "<numxline=>           0"),
+                std::string::npos)
+          << c.reformflg << "/" << c.bindlevel;
+    }
   }
 }
 

@@ -18,6 +18,8 @@ struct StageCall {
   double* value = nullptr;         // a measure the routine sets (gap rate)
   unsigned char* marks = nullptr;  // per-entity marks the routine sets
   std::int32_t markCount = 0;      // entries of marks (index from 1)
+  std::int32_t* lineMarks = nullptr;  // deleted-line marks of the trim curves
+  std::int32_t lineCount = 0;
   unsigned char* fitted = nullptr; // per-region fitted flags
   Bsf* surfaces = nullptr;         // per-region fitted surfaces
   std::int32_t regionCount = 0;

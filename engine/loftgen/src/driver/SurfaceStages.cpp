@@ -94,7 +94,7 @@ int genSurface(bool newRegion, const MeshData& mesh, const unsigned char* edgeFl
   }
 
   // Boundary curves.
-  std::vector<CurveFitSpec> curveSpecs(slots(brep->edge.cap));
+  std::vector<CurveFitSpec> curveSpecs(slots(brep->edge.max));
   for (auto& s : curveSpecs) {
     s.order[0] = 3;
     s.order[1] = 2;

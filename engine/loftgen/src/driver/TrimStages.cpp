@@ -52,7 +52,7 @@ void regenerateUv(std::int32_t nsurf, const unsigned char* flags, Tbsf* surfaces
   }
 }
 
-int curveReform(std::int32_t level) {
+int curveReform(std::int32_t level, std::vector<std::int32_t>* deletedLines) {
   const char* steps[5][3] = {
       {"superReformTrimCurve1", nullptr, nullptr},
       {"superReformTrimCurve2", nullptr, nullptr},
@@ -63,7 +63,10 @@ int curveReform(std::int32_t level) {
   if (level < 1 || level > 5) return 0;
   for (const char* name : steps[level - 1]) {
     if (!name) break;
-    if (const int status = zmainCallStage(name); status != 0) return status;
+    StageCall c;
+    c.lineMarks = deletedLines->data();
+    c.lineCount = static_cast<std::int32_t>(deletedLines->size()) - 1;
+    if (const int status = zmainCallStage(name, &c); status != 0) return status;
   }
   return 0;
 }
@@ -81,9 +84,16 @@ void refit(const GenPara& gen, std::int32_t nsurf, const unsigned char* flags, c
 }
 
 int optimise(const SysPara& sys, const GenPara& gen, const SubPara& sub, std::int32_t nsurf,
-             const unsigned char* flags, const Tbsf* surfaces, ModelData* model) {
+             const unsigned char* flags, const Tbsf* surfaces, ModelData* model,
+             std::vector<std::int32_t>* deletedLines) {
   int status = 0;
-  auto call = [&](const char* name) { return status = zmainCallStage(name); };
+  // The reform and binding routines mark the curves they delete.
+  auto call = [&](const char* name) {
+    StageCall c;
+    c.lineMarks = deletedLines->data();
+    c.lineCount = static_cast<std::int32_t>(deletedLines->size()) - 1;
+    return status = zmainCallStage(name, &c);
+  };
   auto allocModel = [&]() {
     // The binding routine of level 5 needs model data allocated from the surfaces.
     StageCall c;
@@ -100,14 +110,14 @@ int optimise(const SysPara& sys, const GenPara& gen, const SubPara& sub, std::in
         if (call("superReformBlop1")) return status;
         if (sub.bloplevel == 2 && call("superReformBlop2")) return status;
       }
-      if ((status = curveReform(sub.crosslevel)) != 0) return status;
+      if ((status = curveReform(sub.crosslevel, deletedLines)) != 0) return status;
       if (sub.bindlevel == 1 && call("superBindTrimSurface")) return status;
       if (sub.bindlevel == 2 && call("superBrepTrimSurface2")) return status;
       if (sub.bindlevel >= 3 && call("superBrepTrimSurface3")) return status;
       refit(gen, nsurf, flags, surfaces);
       return 0;
     case 4:
-      if ((status = curveReform(sub.crosslevel)) != 0) return status;
+      if ((status = curveReform(sub.crosslevel, deletedLines)) != 0) return status;
       if (sub.bindlevel == 4 && call("superBrepTrimSurface4")) return status;
       if (sub.bindlevel == 5 && (allocModel() || call("superBrepTrimSurface5"))) return status;
       refit(gen, nsurf, flags, surfaces);
@@ -122,7 +132,7 @@ int optimise(const SysPara& sys, const GenPara& gen, const SubPara& sub, std::in
         return 0;
       }
       refit(gen, nsurf, flags, surfaces);
-      return curveReform(sub.crosslevel);
+      return curveReform(sub.crosslevel, deletedLines);
     default:
       return 0;
   }
@@ -177,10 +187,10 @@ int superMainOptmzTrimSurface(const BrepModel& brep, SysPara sys, GenPara gen, S
   dbgSnapInt("crosslevel=", sub.crosslevel);
   dbgSnapInt("bindlevel=", sub.bindlevel);
   dbgSnapDbl("bloptol=", sub.bloptol);
-  std::vector<std::int32_t> deletedLines(slots(brep.edge.cap), 0);
-  std::vector<std::int32_t> entities(slots(brep.loop.cap), 0);
+  std::vector<std::int32_t> deletedLines(slots(brep.edge.max), 0);
+  std::vector<std::int32_t> entities(slots(brep.loop.max), 0);
 
-  int status = optimise(sys, gen, sub, nsurf, surfFlags, surfaces, model);
+  int status = optimise(sys, gen, sub, nsurf, surfFlags, surfaces, model, &deletedLines);
   if (status == 0 && sys.doctorflg != 0) status = evaluate("lastmodel", nsurf, true);
   if (status == 0 && sys.uvflg != 0) {
     regenerateUv(nsurf, surfFlags, surfaces);
