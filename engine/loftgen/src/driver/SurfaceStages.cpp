@@ -126,7 +126,7 @@ int genSurface(bool newRegion, const MeshData& mesh, const unsigned char* edgeFl
     dbgProgress(80, name, 1);
   }
 
-  // Base-surface specifications of the flagged regions with a simple surface.
+  // Base-surface fit records of the flagged regions with a simple surface.
   for (std::int32_t r = 1; r <= regionCount; ++r) {
     if (!regionFlags[r] || !hasSimple(*simple, r)) continue;
     const RegionSummary& rs = summary[r];

@@ -1,7 +1,7 @@
 #pragma once
 // Surface stages: a simple surface per region after the regions exist, then
 // boundary curves and base surfaces of the region topology. The stages fill
-// the fit specifications and hand the results on; the fitting belongs to the
+// the fit records and hand the results on; the fitting belongs to the
 // surface-fitting and trimming routines.
 
 #include <cstdint>
