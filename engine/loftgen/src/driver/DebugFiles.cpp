@@ -260,3 +260,78 @@ int poly2WriteClassMapObjFile(const MeshData& mesh, const std::int32_t* fragment
   dbgSnapEnd();
   return status;
 }
+
+namespace {
+
+// Mesh vertex of a topology node: the node record keeps the position of its
+// vertex, so the vertex with exactly that position is the node's.
+std::int32_t nodeVertex(const MeshData& mesh, const BrepVertex& node) {
+  for (std::int32_t v = 0; v < mesh.numvx; ++v) {
+    const MeshVrtx& m = mesh.vxlist[v];
+    if (m.flag && m.x == node.pnt[0] && m.y == node.pnt[1] && m.z == node.pnt[2]) return v;
+  }
+  return -1;
+}
+
+// Polygons around a node's vertex, or none when the fan does not close.
+std::vector<std::int32_t> nodeFan(const MeshData& mesh, std::int32_t vx) {
+  std::vector<std::int32_t> fan;
+  if (vx < 0) return fan;
+  const std::int32_t first = mesh.vxlist[vx].ed;
+  std::int32_t ed = first;
+  for (int k = 0; k < 256; ++k) {
+    if (ed < 0 || ed >= mesh.numed) return {};
+    const MeshEdge& e = mesh.edlist[ed];
+    if (e.vx0 == vx) {
+      fan.push_back(e.lp1);
+      ed = e.ed1;
+    } else if (e.vx1 == vx) {
+      fan.push_back(e.lp0);
+      ed = e.ed0;
+    } else {
+      return {};
+    }
+    if (ed == first) return fan;
+  }
+  return {};
+}
+
+}  // namespace
+
+int poly2WriteBrepMapObjFile(const BrepModel& brep, const MeshData& mesh) {
+  dbgSnapStart(21155, "poly2WriteBrepMapObjFile");
+  std::FILE* f = std::fopen("brepmap.obj", "w");
+  if (!f) {
+    dbgSnapEnd();
+    return 3;
+  }
+  objWriteHeader(f, "brep.mtl");
+  objWriteVertices(f, mesh);
+  std::vector<unsigned char> written(static_cast<std::size_t>(mesh.numlp > 0 ? mesh.numlp : 1), 0);
+  // Writes a polygon once; false when its walk fails.
+  auto put = [&](std::int32_t lp) {
+    if (lp <= 0 || lp >= mesh.numlp || written[static_cast<std::size_t>(lp)]) return true;
+    if (!objWriteFace(f, mesh, lp)) return false;
+    written[static_cast<std::size_t>(lp)] = 1;
+    return true;
+  };
+  std::fprintf(f, "g segment%d\nusemtl color%d\n", 3, 3);
+  for (std::int32_t i = 1; i <= brep.vrtx.num && i < brep.vrtx.cap; ++i)
+    for (std::int32_t lp : nodeFan(mesh, nodeVertex(mesh, brep.vrtx.ent[i]))) put(lp);
+  std::fprintf(f, "\ng segment%d\nusemtl color%d\n", 2, 2);
+  for (std::int32_t i = 1; i <= brep.edge.num && i < brep.edge.cap; ++i) {
+    const BrepEdge& e = brep.edge.ent[i];
+    for (std::int32_t k = 0; k < e.n && e.list; ++k) {
+      const std::int32_t ed = e.list[k];
+      if (ed < 0 || ed >= mesh.numed) continue;
+      if (put(mesh.edlist[ed].lp0)) put(mesh.edlist[ed].lp1);
+    }
+  }
+  std::fprintf(f, "\ng segment%d\nusemtl color%d\n", 1, 1);
+  for (std::int32_t lp = 1; lp < mesh.numlp; ++lp) put(lp);
+  std::fprintf(f, "\n");
+  std::fclose(f);
+  const int status = writeMaterials("brep.mtl", {{1, 0.6, 0.6, 0.6}, {2, 0, 0, 1}, {3, 1, 0, 0}});
+  dbgSnapEnd();
+  return status;
+}

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "kernel/Records.h"
 #include "meshprep/MeshData.h"
 #include "meshprep/SegmentSets.h"
 
@@ -29,6 +30,11 @@ int poly2WriteGroupDomainObjFile(const MeshData& mesh, std::int32_t fragments,
 // fragment's code (101..110). Returns 0, 3 or 4.
 int poly2WriteClassMapObjFile(const MeshData& mesh, const std::int32_t* fragmentOfPolygon,
                               const std::int32_t* codeOfFragment);
+
+// "brepmap.obj" and "brep.mtl": the polygons around the topology's nodes
+// (colour 3), along its edges (2), and all others (1), each once. Returns 0,
+// 3 the OBJ cannot be created, 4 the material file cannot be created.
+int poly2WriteBrepMapObjFile(const BrepModel& brep, const MeshData& mesh);
 
 // 37-entry palette of the domain pictures.
 void objDomainPalette(std::int32_t palette[37]);

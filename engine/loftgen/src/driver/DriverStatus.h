@@ -15,6 +15,7 @@ inline constexpr int kStatusStlTruncated = 105;    // binary STL shorter than it
 inline constexpr int kStatusObjBadFace = 106;      // OBJ face outside 1..vertex count
 inline constexpr int kStatusOutOfMemory = 107;     // an allocation failed
 inline constexpr int kStatusNotBuilt = 120;        // a stage this build does not have
+inline constexpr int kStatusRegionCount = 108;     // a stage reported more regions or surfaces than the buffers hold
 inline constexpr int kExitOutOfRange = 121;        // exit code for a status outside 1..255
 
 // Exit codes are 8 bits: a status outside 1..255 would wrap (256 exits 0).

@@ -45,3 +45,30 @@ int superMainGenFaceRegion(const MeshData& mesh, SubPara sub, const PolyMap& map
                            std::int32_t* regionCount, unsigned char* regionFlags,
                            std::int32_t* labels, std::int32_t maxshapes, std::int32_t* shapeCount,
                            ShapeAttribute* shapes, SurfaceAttribute* surfaceAttributes);
+
+struct SimpleSurface;
+struct RegionSummary;
+
+// Optimised region generation on the working mesh.
+int superMainGenOptmzRegion(const MeshData& mesh, SubPara sub, const unsigned char* edgeFlags,
+                            SysPara sys, GenPara gen, SegPara seg, GenShape shape,
+                            SmoothPara spara, std::int32_t* regionCount,
+                            unsigned char* regionFlags, std::int32_t* labels);
+
+// New-region generation on the working mesh; newLabels receives the labels
+// of the new regions.
+int superMainGenNewRegion(const MeshData& mesh, SubPara sub, const unsigned char* edgeFlags,
+                          SysPara sys, GenPara gen, SegPara seg, SuperPara super,
+                          std::int32_t* regionCount, unsigned char* regionFlags,
+                          std::int32_t* labels, std::int32_t shapeCount,
+                          SurfaceAttribute* surfaceAttributes, SimpleSurface* simple,
+                          RegionSummary* summary, std::int32_t* newLabels);
+
+// Region refinement on the input mesh. newLabels is null for the plain
+// variant; with it, the new-region variant runs.
+int superMainRefineRegion(const MeshData& mesh, SubPara sub, const unsigned char* edgeFlags,
+                          SysPara sys, GenPara gen, SegPara seg,
+                          SurfaceAttribute* surfaceAttributes, std::int32_t* regionCount,
+                          unsigned char* regionFlags, std::int32_t* labels,
+                          SimpleSurface* simple, RegionSummary* summary,
+                          unsigned char* vertexMarks, std::int32_t* newLabels = nullptr);

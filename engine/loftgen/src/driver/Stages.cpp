@@ -4,6 +4,7 @@
 #include "driver/MeshStage.h"
 #include "driver/NotBuilt.h"
 #include "driver/SurfacePipeline.h"
+#include "driver/TrimStages.h"
 #include "meshprep/MeshData.h"
 
 // Stages that are not part of this build report themselves as not built
@@ -45,7 +46,7 @@ int zmainRunPipeline(InputMesh* holder, const ParamSet& p, RunBuffers* run) {
   const int status = superMainSurfGenerator(
       holder->mesh, p.sys, p.gen, p.seg, p.shape, p.super, p.spara, p.sub, run->maxsurf,
       &run->nsurf, run->surfFlags.data(), run->surfaceArray.data(), run->maxsurf,
-      &run->shapeCount, run->shapes.data(), run->surfaces.data());
+      &run->shapeCount, run->shapes.data(), run->surfaces.data(), &run->model);
   mesh3FreMeshData(&holder->mesh);
   return status;
 }
@@ -57,6 +58,7 @@ void zmainFreeSurfaces(RunBuffers* run) {
       cagdFreTbsf(&s);
   }
   run->surfaceArray.clear();
+  if (run->shell.shell || run->shell.face || run->shell.sense) srfit3FreShellData(&run->shell);
 }
 
 int zmainExportIges(const ParamSet&, const RunBuffers&) {
@@ -67,7 +69,14 @@ int zmainExportStep(const ParamSet&, const RunBuffers&) {
   return zmainNotBuilt("superMainStepExporter");
 }
 
-int zmainRunShell(const ParamSet&, RunBuffers*, bool* geometryChanged) {
+int zmainRunShell(const ParamSet& p, RunBuffers* run, bool* geometryChanged) {
   *geometryChanged = false;
-  return zmainNotBuilt("superMainShellGenerator");
+  run->shell.topoValid = 0;
+  run->shell.geomValid = 0;
+  const ModelData model = run->model;
+  const int status = superMainShellGenerator(model, p.sys, p.gen, p.sub, run->nsurf,
+                                             run->surfFlags.data(), run->surfaceArray.data(),
+                                             &run->shellModel, &run->shell);
+  *geometryChanged = status == 0 && run->shell.geomValid > 0;
+  return status;
 }

@@ -9,6 +9,7 @@
 
 #include "driver/ControlFile.h"
 #include "driver/ParamRecords.h"
+#include "driver/StageRecords.h"
 #include "kernel/Records.h"
 
 struct InputMesh;
@@ -31,6 +32,9 @@ struct RunBuffers {
   std::vector<ShapeAttribute> shapes;
   std::vector<SurfaceAttribute> surfaces;
   std::vector<Tbsf> surfaceArray;  // trimmed surfaces, released by the entry
+  ModelData model{};       // B-rep model data of the trimmed surfaces
+  ModelData shellModel{};  // model data of the shell stage
+  ShellData shell{};       // shell result
 };
 
 // Releases every filled surface of the surface array.
