@@ -261,6 +261,7 @@ TEST_F(ShapeStoreTest, RecordsNeverReachPastAChangedList)
 TEST_F(ShapeStoreTest, WorkerFillingUnderTheMutexWhileGroupsAreBuilt)
 {
     std::vector<Shape>& shapes = list("worker");
+    addMarker(shapes); // never empty: the worker refills in the same locked step
     std::thread worker([&shapes] {
         for (int i = 0; i < 2000; ++i) {
             std::lock_guard<std::mutex> lock(getDisplayMutex());
