@@ -1,0 +1,205 @@
+// Listener registries, the event owner and putting the current
+// sub-controller aside.
+#include <gtest/gtest.h>
+
+#include <glyphport/StageEventMove.h>
+#include <glyphport/StageEventRegionIF.h>
+
+#include <string>
+#include <vector>
+
+#include "core/DisplayState.h"
+#include "interaction/EventListeners.h"
+#include "interaction/RegionOutline.h"
+#include "view/SubController.h"
+
+extern "C" {
+bool registerPickEvent(bool add, stagefw::display::StageEventPickIF* listener);
+bool registerMoveEvent(bool add, stagefw::display::StageEventMoveIF* listener);
+bool registerRegionEvent(bool set, stagefw::display::StageEventRegionIF* listener);
+int forceEventOwner(bool force, const std::string& target, const std::string& command);
+bool hibernateCurrentEventObject(bool hibernate);
+}
+
+namespace {
+
+using stagefw::display::StageEventMove;
+
+// A region listener holding just what the display touches.
+class Region : public stagefw::display::StageEventRegionIF {
+public:
+    std::vector<float> nearPoints, surfacePoints, farPoints, windowPoints;
+    std::vector<std::vector<float>> pieces;
+    std::vector<std::uint32_t> faces, aux;
+    float a[3] = {}, b[3] = {}, c[3] = {};
+    std::string plugin = "Meshbench", object = "test";
+    int projection = 0, type = 1, input = 0, cleared = 0;
+    unsigned char keep = 0, option = 0, add = 1;
+
+    std::vector<float>& getNearPoints() override { return nearPoints; }
+    std::vector<float>& getSurfacePoints() override { return surfacePoints; }
+    std::vector<float>& getFarPoints() override { return farPoints; }
+    std::vector<std::vector<float>>& getIdLists() override { return pieces; }
+    std::vector<std::uint32_t>& getResultList() override { return faces; }
+    float* getFixedPointA() override { return a; }
+    float* getFixedPointB() override { return b; }
+    float* getFixedPointC() override { return c; }
+    const std::string& getTargetPlugin() override { return plugin; }
+    const std::string& getTargetObject() override { return object; }
+    void setProjectionKind(int kind) override { projection = kind; }
+    int getProjectionKind() override { return projection; }
+    void clear() override
+    {
+        ++cleared;
+        nearPoints.clear();
+        surfacePoints.clear();
+        farPoints.clear();
+        windowPoints.clear();
+        add = 1;
+    }
+    int getCurrentType() override { return type; }
+    int setCurrentType(int t) override { return std::exchange(type, t); }
+    std::vector<float>& getWindowPoints() override { return windowPoints; }
+    std::vector<std::uint32_t>& getAuxList() override { return aux; }
+    void selectType(int) override {}
+    int getActiveType() override { return type; }
+    int& getInputState() override { return input; }
+    unsigned char getKeepOpen() override { return keep; }
+    void setKeepOpen(unsigned char k) override { keep = k; }
+    void setOption(unsigned char o) override { option = o; }
+    unsigned char getOption() override { return option; }
+    unsigned char& getAddFlag() override { return add; }
+    int getAllowedTypes() override { return 0x1f; }
+};
+
+class ListenerTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        pickListeners().clear();
+        moveListeners().clear();
+        stashedPickListeners().clear();
+        stashedMoveListeners().clear();
+        displayState().regionListener = nullptr;
+        displayState().ownerTarget = displayState().ownerCommand = L"#current";
+        while (hibernateCurrentEventObject(false)) {
+        }
+    }
+};
+
+TEST_F(ListenerTest, SetsWithoutDuplicatesAndNullRefused)
+{
+    StageEventMove first(L"a"), second(L"b");
+    // Outside the plug-in core the objects could not register themselves.
+    moveListeners().clear();
+    EXPECT_TRUE(registerPickEvent(true, &first));
+    EXPECT_FALSE(registerPickEvent(true, &first));
+    EXPECT_TRUE(registerPickEvent(true, &second));
+    EXPECT_EQ(pickListeners().size(), 2u);
+    EXPECT_LT(*pickListeners().begin(), *pickListeners().rbegin()) << "walked by ascending address";
+    EXPECT_TRUE(registerPickEvent(false, &first));
+    EXPECT_FALSE(registerPickEvent(false, &first));
+    EXPECT_TRUE(registerMoveEvent(true, &first));
+    EXPECT_FALSE(registerMoveEvent(true, &first));
+
+    EXPECT_FALSE(registerPickEvent(true, nullptr));
+    EXPECT_FALSE(registerMoveEvent(true, nullptr));
+    EXPECT_FALSE(registerRegionEvent(true, nullptr));
+    EXPECT_EQ(pickListeners().count(nullptr), 0u);
+    EXPECT_EQ(moveListeners().count(nullptr), 0u);
+}
+
+TEST_F(ListenerTest, RegionListenerIsActiveOnlyWithAType)
+{
+    Region mine, other;
+    EXPECT_TRUE(registerRegionEvent(true, &mine));
+    EXPECT_EQ(activeRegionListener(), &mine);
+    mine.type = 0;
+    EXPECT_EQ(activeRegionListener(), nullptr);
+    mine.type = 2;
+    // Clearing does not compare with the registered listener.
+    EXPECT_TRUE(registerRegionEvent(false, &other));
+    EXPECT_EQ(displayState().regionListener, nullptr);
+}
+
+TEST_F(ListenerTest, ForcedOwnerStashesTheOrdinaryListeners)
+{
+    StageEventMove ordinary(L"a"), forced(L"b");
+    registerPickEvent(true, &ordinary);
+    EXPECT_EQ(forceEventOwner(true, "Meshbench", "!errors"), 0);
+    EXPECT_EQ(toNarrowString(displayState().ownerTarget), "Meshbench");
+    EXPECT_EQ(toNarrowString(displayState().ownerCommand), "!errors");
+    EXPECT_TRUE(pickListeners().empty());
+    registerPickEvent(true, &forced);
+    // A second forcing brings the ordinary listeners back, owner still forced.
+    forceEventOwner(true, "Meshbench", "!errors");
+    EXPECT_EQ(pickListeners(), PickListenerSet{&ordinary});
+    EXPECT_EQ(toNarrowString(displayState().ownerCommand), "!errors");
+    forceEventOwner(false, "", "");
+    EXPECT_EQ(pickListeners(), PickListenerSet{&forced});
+    EXPECT_EQ(toNarrowString(displayState().ownerTarget), "#current");
+}
+
+TEST_F(ListenerTest, HibernateOnceAndBackOnce)
+{
+    Region region;
+    region.input = 3;
+    region.nearPoints = {1, 2, 3};
+    registerRegionEvent(true, &region);
+    setCurrentSubController(new ClickLineSubController());
+    EXPECT_FALSE(hibernateCurrentEventObject(false));
+    ASSERT_TRUE(hibernateCurrentEventObject(true));
+    EXPECT_EQ(currentSubController()->kind, 0) << "the inert region controller";
+    EXPECT_FALSE(hibernateCurrentEventObject(true));
+    ASSERT_TRUE(hibernateCurrentEventObject(false));
+    EXPECT_EQ(currentSubController()->kind, 4);
+    EXPECT_EQ(region.input, 0);
+    EXPECT_TRUE(region.nearPoints.empty());
+    EXPECT_FALSE(hibernateCurrentEventObject(false));
+    setCurrentSubController(new RegonSubController());
+}
+
+TEST(RegionOutline, PolylineOfEachRegionType)
+{
+    const std::vector<float> drawn = {10, 10, 20, 15, 30, 40};
+    struct Case {
+        int type;
+        std::vector<float> expected;
+    };
+    const Case cases[] = {
+        {1, {10, 10, 30, 10, 30, 40, 10, 40, 10, 10}},
+        {4, {10, 10, 30, 40}},
+        {2, {10, 10, 20, 15, 30, 40, 10, 10}},
+        {128, {10, 10, 20, 15, 30, 40, 10, 10}},
+        {0x40000000, {10, 10, 20, 15, 30, 40, 10, 10}},
+        {8, drawn},
+        {16, drawn},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(regionOutlinePolyline(drawn, c.type), c.expected) << c.type;
+}
+
+TEST(RegionOutline, PointsGrowAndShrinkTogether)
+{
+    Region region;
+    PickRay ray;
+    ray.nearPoint[0] = 1;
+    ray.surface[0] = 2;
+    ray.farPoint[0] = 3;
+    addRegionPoint(region, ray);
+    addRegionPoint(region, ray);
+    addWindowPoint(region, 5, 6);
+    EXPECT_EQ(region.nearPoints.size(), 6u);
+    EXPECT_EQ(region.farPoints[3], 3.0f);
+    EXPECT_EQ(region.windowPoints, (std::vector<float>{5, 6}));
+    removeLastRegionPoint(region);
+    removeLastWindowPoint(region);
+    removeLastWindowPoint(region);
+    EXPECT_EQ(region.surfacePoints.size(), 3u);
+    EXPECT_TRUE(region.windowPoints.empty());
+    removeLastRegionPoint(region);
+    removeLastRegionPoint(region);
+    EXPECT_TRUE(region.nearPoints.empty());
+}
+
+} // namespace
