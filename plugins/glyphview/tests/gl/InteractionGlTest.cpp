@@ -4,6 +4,10 @@
 #include "GlTestSupport.h"
 
 #include "core/DisplayState.h"
+#include "model/PartDraw.h"
+#include "scene/FrameCopy.h"
+#include "scene/SceneDrawing.h"
+#include <ioxen/CDAOPolyHedronI.h>
 #include "interaction/EventListeners.h"
 #include "model/DisplayPartStack.h"
 #include "view/StandardViewController.h"
@@ -25,6 +29,8 @@
 #include <vector>
 
 extern "C" {
+bool updatePreviewParts(Ioxen::CDAOPolyHedronI* model);
+int updatePreview(const char*, bool);
 std::vector<stagefw::display::Shape>* getTemporaryShapeListImpl(const char* name, int history, int target);
 bool registerMoveEvent(bool add, stagefw::display::StageEventMoveIF* listener);
 bool registerRegionEvent(bool set, stagefw::display::StageEventRegionIF* listener);
@@ -326,6 +332,59 @@ TEST_F(InteractionGlTest, ClickLineCollectsPointsUntilTheDoubleClick)
     EXPECT_EQ(region.input, 0);
     // A, B, the moving end left at B, and the double-click point taken back.
     EXPECT_EQ(region.nearPoints.size(), 9u);
+}
+
+TEST_F(InteractionGlTest, PreviewPartsReplaceEachOtherInTheCurrentPart)
+{
+    Ioxen::CDAOPolyHedronI* model = nullptr;
+    ASSERT_EQ(Ioxen::ImportFileDAOPolyHedron(model, (scratch()->path() / "cube.stl").wstring().c_str(), L"", nullptr,
+                                             nullptr, nullptr),
+              0);
+    auto* part = dynamic_cast<PartDraw*>(displayPartStack().current());
+    ASSERT_NE(part, nullptr);
+    FakeQueue::instance().clear();
+    EXPECT_TRUE(updatePreviewParts(model));
+    EXPECT_EQ(part->previewContainers.size(), 1u);
+    EXPECT_EQ(part->previewSelectors.size(), 1u);
+    EXPECT_EQ(FakeQueue::instance().posted, std::vector<std::string>{"Glyphview:updatePreview:"});
+    EXPECT_TRUE(updatePreviewParts(model));
+    EXPECT_EQ(part->previewContainers.size(), 1u);
+    EXPECT_EQ(updatePreview("", false), 0);
+
+    displayPartStack().reset(1, 3);
+    FakeQueue::instance().clear();
+    EXPECT_FALSE(updatePreviewParts(model));
+    EXPECT_EQ(FakeQueue::instance().posted, std::vector<std::string>{"Glyphview:updatePreview:"});
+    Ioxen::DeleteDAOPolyHedron(model);
+}
+
+// Shapes of a list appear in the finished frame: a thick red line across
+// the view and a handle triangle; a hidden list shows nothing.
+TEST_F(InteractionGlTest, ShapeListsAreDrawnWithTheFrame)
+{
+    auto& shapes = *getTemporaryShapeListImpl("visible", 0, 0);
+    shapes.clear();
+    StandardViewController::preparePane();
+    const PickRay left = computePickRay(40, 30), right = computePickRay(280, 30);
+    auto& line = stagefw::display::addNewShape(shapes);
+    line.setLine(1, stagefw::display::Color(255, 0, 0, 255), left.nearPoint[0] * 0.5 + left.farPoint[0] * 0.5,
+                 left.nearPoint[1] * 0.5 + left.farPoint[1] * 0.5, left.nearPoint[2] * 0.5 + left.farPoint[2] * 0.5,
+                 right.nearPoint[0] * 0.5 + right.farPoint[0] * 0.5, right.nearPoint[1] * 0.5 + right.farPoint[1] * 0.5,
+                 right.nearPoint[2] * 0.5 + right.farPoint[2] * 0.5);
+    line.setLineWidth(5.0f);
+    viewSize().viewMode |= 0x20;
+    draw("raw", false);
+    cv::Mat image = capture("shapes.png");
+    ASSERT_FALSE(image.empty());
+    const cv::Vec4b pixel = image.at<cv::Vec4b>(30, 160);
+    EXPECT_GT(pixel[2], 200) << "red";
+    EXPECT_LT(pixel[1], 60);
+
+    line.setVisible(false);
+    draw("raw", false);
+    image = capture("hidden.png");
+    EXPECT_LT(image.at<cv::Vec4b>(30, 160)[2] - image.at<cv::Vec4b>(30, 160)[1], 60);
+    shapes.clear();
 }
 
 } // namespace
