@@ -142,7 +142,7 @@ void connectSceneHooks()
     };
     hooks.onDisplayDataChange = [] {
         if (SubController* controller = currentSubController())
-            controller->onViewChange();
+            controller->onDisplayDataChange();
     };
 }
 

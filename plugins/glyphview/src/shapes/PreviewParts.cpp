@@ -70,7 +70,7 @@ void previewBox(const Facetta::PolyHedronI& mesh, float* box)
 GLYPHVIEW_EXPORT bool updatePreviewParts(Ioxen::CDAOPolyHedronI* model)
 {
     if (SubController* controller = currentSubController())
-        controller->cancelInteraction();
+        controller->onDisplayDataChange();
     PostPreviewOnExit post;
     ViewDrawingScope scope;
     auto* part = dynamic_cast<PartDraw*>(displayPartStack().current());

@@ -9,6 +9,7 @@
 #include "view/SubController.h"
 #include "interaction/DragSubController.h"
 #include "interaction/EventListeners.h"
+#include "interaction/LoopSubControllers.h"
 
 #include <glyphport/StageEventRegionIF.h>
 #include <panelport/Panelport.h>
@@ -454,17 +455,17 @@ bool StandardViewController::OnChangeMode(int type)
         displayState().regionListener->setCurrentType(type);
     if (SubController* controller = currentSubController())
         controller->onViewChange();
-    // The sphere and 3D-loop controllers are region controllers of another
-    // kind here until their own classes are built.
+    // The sphere brush is a region controller of another kind here until
+    // its own class is built.
     SubController* next = nullptr;
     if (type == 16)
         next = new ClickLineSubController();
+    else if (type == 64)
+        next = new D3loopSubControllerC();
     else
         next = new RegonSubController();
     if (type == 32)
         next->kind = 3;
-    else if (type == 64)
-        next->kind = 5;
     setCurrentSubController(next);
     postEvent("Glyphview", "draw", "");
     return true;

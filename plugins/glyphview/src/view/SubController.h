@@ -47,6 +47,8 @@ public:
                          bool control, const PickRay& ray);
     // A view change ends the interaction in progress.
     virtual void onViewChange() { cancelInteraction(); }
+    // New or stepped display data end it too.
+    virtual void onDisplayDataChange() { cancelInteraction(); }
     virtual void cancelInteraction() {}
     virtual void reset() {}
     virtual void onResize(int, int) {}

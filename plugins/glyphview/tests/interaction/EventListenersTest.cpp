@@ -10,6 +10,7 @@
 
 #include "core/DisplayState.h"
 #include "interaction/EventListeners.h"
+#include "interaction/LoopSubControllers.h"
 #include "interaction/RegionOutline.h"
 #include "view/SubController.h"
 
@@ -200,6 +201,53 @@ TEST(RegionOutline, PointsGrowAndShrinkTogether)
     removeLastRegionPoint(region);
     removeLastRegionPoint(region);
     EXPECT_TRUE(region.nearPoints.empty());
+}
+
+// A section line of K vertices: at most eight joints at 0, s, ..., pieces
+// sharing their ends, the last closing back to vertex 0; the joints keep the
+// release ray's near and far points.
+TEST(SectionLoop, JointsAndPiecesOfAClosedLine)
+{
+    struct Case {
+        std::size_t vertices;
+        std::size_t joints;
+        std::size_t step;
+    };
+    const Case cases[] = {{24, 8, 3}, {19, 8, 2}, {8, 8, 1}, {5, 5, 1}, {1, 1, 1}};
+    for (const Case& c : cases) {
+        Region region;
+        region.pieces = {{9, 9, 9}};
+        std::vector<float> line;
+        for (std::size_t v = 0; v < c.vertices; ++v)
+            line.insert(line.end(), {float(v), 0.0f, 0.0f});
+        PickRay release;
+        release.nearPoint[2] = 5;
+        release.farPoint[2] = -5;
+        std::vector<float> markers;
+        const std::size_t joints = buildSectionLoop(region, line, release, [&markers](const float* p) {
+            markers.push_back(p[0]);
+        });
+        ASSERT_EQ(joints, c.joints) << c.vertices;
+        ASSERT_EQ(region.pieces.size(), c.joints);
+        ASSERT_EQ(region.surfacePoints.size(), 3 * c.joints);
+        for (std::size_t j = 0; j < c.joints; ++j) {
+            EXPECT_EQ(region.surfacePoints[3 * j], float(j * c.step)) << c.vertices << " joint " << j;
+            EXPECT_EQ(markers[j], float(j * c.step));
+            EXPECT_EQ(region.nearPoints[3 * j + 2], 5.0f);
+            EXPECT_EQ(region.farPoints[3 * j + 2], -5.0f);
+            const auto& piece = region.pieces[j];
+            EXPECT_EQ(piece.front(), float(j * c.step)) << "each piece starts at its joint";
+            if (j + 1 < c.joints) {
+                EXPECT_EQ(piece.size(), 3 * (c.step + 1));
+                EXPECT_EQ(piece[piece.size() - 3], float((j + 1) * c.step)) << "and ends at the next";
+            }
+        }
+        const auto& last = region.pieces.back();
+        EXPECT_EQ(last[last.size() - 3], 0.0f) << "the last piece closes the loop";
+        EXPECT_EQ(last.size() / 3, c.vertices - (c.joints - 1) * c.step + 1);
+    }
+    Region region;
+    EXPECT_EQ(buildSectionLoop(region, {}, PickRay{}, [](const float*) {}), 0u);
 }
 
 } // namespace
