@@ -215,7 +215,11 @@ D3loopSubController::~D3loopSubController()
     cancelRegionInteraction();
     dragger.reset();
     markerListener.reset();
-    subControllerShapeLists().clear();
+    // Only this controller's name: its successor may be registered already.
+    auto& names = subControllerShapeLists();
+    const auto own = std::find(names.begin(), names.end(), kMarkerList);
+    if (own != names.end())
+        names.erase(own);
 }
 
 std::vector<Shape>& D3loopSubController::markers()
@@ -621,7 +625,7 @@ void D3loopSubControllerC::buildFromLine(BaseDraw*, int x, int y)
     const float dy = (static_cast<int>(line->screenLine[3]) - y0) / 6.0f;
     if (FrameCopy* copy = frameCopy())
         copy->copyBackToFront();
-    stagefw::display::getTemporaryShapeList("tmp", 0, 0).clear();
+    getTemporaryShapeListImpl("tmp", 0, 0)->clear();
     const int height = viewSize().height;
     float best = 3.4028235e38f;
     int chosen = 0;

@@ -6,9 +6,12 @@
 
 #include "core/DisplayState.h"
 #include "interaction/EventListeners.h"
+#include "shapes/ShapeListStore.h"
 #include "view/StandardViewController.h"
 
 using stagefw::display::StageEventRegionIF;
+
+extern "C" std::vector<stagefw::display::Shape>* getTemporaryShapeListImpl(const char* name, int history, int target);
 
 namespace {
 
@@ -146,8 +149,6 @@ void cancelRegionInteraction()
         listener->getInputState() = 0;
         listener->getSurfacePoints().clear();
     }
-    for (const std::string& name : subControllerShapeLists()) {
-        auto& list = stagefw::display::getTemporaryShapeList(name, 0, 0);
-        list.clear();
-    }
+    for (const std::string& name : subControllerShapeLists())
+        getTemporaryShapeListImpl(name.c_str(), 0, 0)->clear();
 }

@@ -9,6 +9,7 @@
 #include "scene/SceneDrawing.h"
 #include <ioxen/CDAOPolyHedronI.h>
 #include "interaction/EventListeners.h"
+#include "interaction/LoopSubControllers.h"
 #include "model/DisplayPartStack.h"
 #include "view/StandardViewController.h"
 #include "view/SubController.h"
@@ -29,6 +30,8 @@
 #include <vector>
 
 extern "C" {
+void setCutLineGenerator(stagefw::display::CutLineGenerator generator);
+void setTemporaryCutLineGenerator(stagefw::display::TemporaryCutLineGenerator generator);
 bool updatePreviewParts(Ioxen::CDAOPolyHedronI* model);
 int updatePreview(const char*, bool);
 std::vector<stagefw::display::Shape>* getTemporaryShapeListImpl(const char* name, int history, int target);
@@ -385,6 +388,110 @@ TEST_F(InteractionGlTest, ShapeListsAreDrawnWithTheFrame)
     image = capture("hidden.png");
     EXPECT_LT(image.at<cv::Vec4b>(30, 160)[2] - image.at<cv::Vec4b>(30, 160)[1], 60);
     shapes.clear();
+}
+
+// A cut-line generator of the test: straight paths A-P and P-B.
+bool straightPaths(const float* a, const float* p, const float* b, const float*, const float*,
+                   std::vector<std::vector<float>>& r, std::vector<std::vector<float>>& s)
+{
+    r.push_back({a[0], a[1], a[2], p[0], p[1], p[2]});
+    s.push_back({p[0], p[1], p[2], b[0], b[1], b[2]});
+    return true;
+}
+
+void press(const char* kind, int x, int y)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%s%d,%d%s", kind, x, y, kind[1] == 'U' ? ":" : "");
+    mousebutton(text, false);
+}
+
+TEST_F(InteractionGlTest, LoopOfFourClicksThenDragAndInsert)
+{
+    setCutLineGenerator(straightPaths);
+    region.type = 64;
+    registerRegionEvent(true, &region);
+    setCurrentSubController(new D3loopSubController());
+    const int xs[4] = {140, 180, 180, 140}, ys[4] = {100, 100, 140, 140};
+    for (int i = 0; i < 4; ++i)
+        click(xs[i], ys[i]);
+    FakeQueue::instance().clear();
+    press("LW", xs[3], ys[3]);
+    EXPECT_EQ(region.input, 3);
+    ASSERT_EQ(region.surfacePoints.size(), 12u) << "four points";
+    ASSERT_EQ(region.pieces.size(), 4u) << "four pieces";
+    for (std::size_t i = 0; i < 4; ++i) {
+        // Piece i runs from point i to point i + 1 (the last back to 0).
+        const std::size_t next = (i + 1) % 4;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_FLOAT_EQ(region.pieces[i][k], region.surfacePoints[3 * i + k]);
+            EXPECT_FLOAT_EQ(region.pieces[i][3 + k], region.surfacePoints[3 * next + k]);
+        }
+    }
+    auto& markers = *getTemporaryShapeListImpl(D3loopSubController::kMarkerList, 0, 0);
+    EXPECT_EQ(markers.size(), 4u);
+    draw("raw", false);
+
+    // Dragging point 0 reroutes the last piece and piece 0.
+    const std::vector<float> before = region.surfacePoints;
+    press("LD", xs[0], ys[0]);
+    EXPECT_EQ(region.input, 4);
+    mousemove("130,90:L", false);
+    press("LU", 130, 90);
+    EXPECT_EQ(region.input, 3);
+    EXPECT_NE(region.surfacePoints[0], before[0]);
+    EXPECT_EQ(std::vector<float>(region.surfacePoints.begin() + 3, region.surfacePoints.end()),
+              std::vector<float>(before.begin() + 3, before.end()));
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_FLOAT_EQ(region.pieces[0][k], region.surfacePoints[k]);
+        EXPECT_FLOAT_EQ(region.pieces[3][3 + k], region.surfacePoints[k]);
+    }
+    draw("raw", false);
+
+    // A click on piece 1 (points 1 and 2, on x = 180) inserts a point there.
+    click(180, 120);
+    EXPECT_EQ(region.surfacePoints.size(), 15u);
+    EXPECT_EQ(region.pieces.size(), 5u);
+    EXPECT_EQ(markers.size(), 5u);
+
+    // The completing double click posts the region.
+    FakeQueue::instance().clear();
+    press("LW", 160, 120);
+    EXPECT_EQ(ownerEvents(".region").size(), 1u);
+    setCutLineGenerator({});
+}
+
+TEST_F(InteractionGlTest, SectionLineGivesEightJoints)
+{
+    // The test's section: a ring of 20 vertices about the press point.
+    setTemporaryCutLineGenerator([](const float* s0, const float*, const float*, const float*, const float*,
+                                    std::vector<std::vector<float>>& m) {
+        m.emplace_back();
+        for (int i = 0; i < 20; ++i)
+            m.back().insert(m.back().end(), {s0[0] + 0.1f * std::cos(i * 0.314f), s0[1], s0[2]});
+        return true;
+    });
+    region.type = 64;
+    registerRegionEvent(true, &region);
+    StandardViewController::OnChangeMode(64);
+    ASSERT_EQ(currentSubController()->kind, 5);
+    press("LD", 120, 120);
+    EXPECT_EQ(region.input, 1);
+    mousemove("160,120:L", false);
+    mousemove("200,120:L", false);
+    press("LU", 200, 120);
+    EXPECT_EQ(region.input, 3);
+    EXPECT_EQ(region.surfacePoints.size(), 24u) << "eight joints";
+    EXPECT_EQ(region.pieces.size(), 8u);
+    EXPECT_EQ(getTemporaryShapeListImpl(D3loopSubController::kMarkerList, 0, 0)->size(), 8u);
+
+    // Without a generator the line ends with nothing stored.
+    setTemporaryCutLineGenerator({});
+    StandardViewController::OnChangeMode(64);
+    press("LD", 120, 120);
+    press("LU", 200, 120);
+    EXPECT_EQ(region.input, 0);
+    EXPECT_TRUE(getTemporaryShapeListImpl(D3loopSubController::kMarkerList, 0, 0)->empty());
 }
 
 } // namespace
