@@ -10,6 +10,7 @@
 #include "scene/Background.h"
 #include "scene/FrameCopy.h"
 #include "scene/StandardViewport.h"
+#include "interaction/SphereBrush.h"
 #include "shapes/ShapeDrawing.h"
 #include "shapes/ShapeListStore.h"
 #include "text/TextFont.h"
@@ -129,6 +130,8 @@ void connectSceneHooks()
 {
     containerDrawFunction() = &DrawTools::StandardViewport::draw;
     connectShapeListHooks();
+    // A new model gives the sphere brush its radius.
+    displayDataHooks().setBrushRadius = [](float radius) { brushRadius() = radius; };
     backgroundPainter() = [] { drawBackground(); };
     DisplayDataHooks& hooks = displayDataHooks();
     hooks.invalidateFrame = [] {

@@ -10,6 +10,7 @@
 #include "interaction/DragSubController.h"
 #include "interaction/EventListeners.h"
 #include "interaction/LoopSubControllers.h"
+#include "interaction/SphereBrush.h"
 
 #include <glyphport/StageEventRegionIF.h>
 #include <panelport/Panelport.h>
@@ -455,17 +456,15 @@ bool StandardViewController::OnChangeMode(int type)
         displayState().regionListener->setCurrentType(type);
     if (SubController* controller = currentSubController())
         controller->onViewChange();
-    // The sphere brush is a region controller of another kind here until
-    // its own class is built.
     SubController* next = nullptr;
     if (type == 16)
         next = new ClickLineSubController();
+    else if (type == 32)
+        next = new SphereSubController();
     else if (type == 64)
         next = new D3loopSubControllerC();
     else
         next = new RegonSubController();
-    if (type == 32)
-        next->kind = 3;
     setCurrentSubController(next);
     postEvent("Glyphview", "draw", "");
     return true;

@@ -5,6 +5,7 @@
 #include <glyphport/StageEventMove.h>
 #include <glyphport/StageEventRegionIF.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "interaction/EventListeners.h"
 #include "interaction/LoopSubControllers.h"
 #include "interaction/RegionOutline.h"
+#include "interaction/SphereBrush.h"
+#include "model/OctreeNode3.h"
 #include "view/SubController.h"
 
 extern "C" {
@@ -248,6 +251,82 @@ TEST(SectionLoop, JointsAndPiecesOfAClosedLine)
     }
     Region region;
     EXPECT_EQ(buildSectionLoop(region, {}, PickRay{}, [](const float*) {}), 0u);
+}
+
+TEST(SphereMesh, RingsOfTwentySlicesAndTwentyFiveStacks)
+{
+    std::vector<std::vector<float>> vertices, normals;
+    buildSphereRings(2.0f, 20, 25, vertices, normals);
+    ASSERT_EQ(vertices.size(), 25u);
+    EXPECT_EQ(vertices.front().size(), 3u * 22);
+    EXPECT_EQ(vertices.back().size(), 3u * 22);
+    for (std::size_t ring = 1; ring + 1 < vertices.size(); ++ring)
+        EXPECT_EQ(vertices[ring].size(), 3u * 42) << ring;
+    EXPECT_EQ(vertices.front()[2], 2.0f) << "north pole";
+    EXPECT_EQ(vertices.back()[2], -2.0f) << "south pole";
+    for (std::size_t ring = 0; ring < vertices.size(); ++ring) {
+        const auto& v = vertices[ring];
+        for (std::size_t i = 0; i < v.size(); i += 3) {
+            EXPECT_NEAR(std::hypot(v[i], v[i + 1], v[i + 2]), 2.0, 1e-5);
+            EXPECT_NEAR(normals[ring][i] * 2.0f, v[i], 1e-6);
+        }
+    }
+    // The first and last longitude points of a strip coincide.
+    const auto& strip = vertices[3];
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(strip[static_cast<std::size_t>(k)], strip[strip.size() - 6 + static_cast<std::size_t>(k)]);
+    std::vector<double> s, c;
+    sinCosTable(s, c, -4);
+    EXPECT_EQ(s, (std::vector<double>{0, -1, s[2], 1, 0}));
+    EXPECT_NEAR(s[2], 0.0, 1e-15);
+    EXPECT_EQ(c.front(), 1.0);
+    EXPECT_EQ(c.back(), 1.0);
+}
+
+TEST(SphereBrush, RadiusStepsOfFivePercent)
+{
+    struct Case {
+        float radius;
+        int delta;
+        float expected;
+    };
+    const Case cases[] = {{15.0f, 120, 15.75f}, {15.0f, -120, 14.25f}, {15.0f, 0, 14.25f}, {1e-30f, -1, 9.5e-31f}};
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(steppedBrushRadius(c.radius, c.delta), c.expected) << c.radius << " " << c.delta;
+}
+
+TEST(SphereBrush, FacesWithoutAReadableTriangleAreLeftOut)
+{
+    const float raw[18] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 5, 5, 5, 6, 5, 5, 5, 6, 5};
+    const float lo[3] = {0, 0, 0}, hi[3] = {10, 10, 10};
+    OctreeNode3 node(0, lo, hi);
+    auto& list = node.findList(hi, hi, 0);
+    list = {1, 0};
+    const std::vector<BrushRecord> records = {{1, 0.0f, 0, &node}, {7, 0.0f, 0, nullptr}, {0, 0.0f, 1, &node}};
+    const std::vector<float> triangles = facesToTriangles(records, raw);
+    ASSERT_EQ(triangles.size(), 18u);
+    EXPECT_EQ(triangles[0], 5.0f);
+    EXPECT_EQ(triangles[9], 0.0f);
+    EXPECT_EQ(triangles[12], 1.0f);
+}
+
+TEST_F(ListenerTest, BrushReleaseWithoutAListenerIsDropped)
+{
+    SphereSubController brush;
+    brushSelection().insert({3, 1.0f, 0, nullptr});
+    DisplayState state;
+    EXPECT_EQ(brush.onButtonUp(state, nullptr, 0, 0, PickRay{}, false), 0);
+    EXPECT_TRUE(brushSelection().empty());
+
+    Region region;
+    region.type = 32;
+    registerRegionEvent(true, &region);
+    brushSelection().insert({3, 1.0f, 0, nullptr});
+    brushSelection().insert({3, 2.0f, 0, nullptr});
+    brushSelection().insert({1, 2.0f, 0, nullptr});
+    brush.onButtonUp(state, nullptr, 0, 0, PickRay{}, true);
+    EXPECT_EQ(region.aux, (std::vector<std::uint32_t>{1, 3, 3})) << "in set order, once per value";
+    EXPECT_EQ(region.add, 0);
 }
 
 } // namespace
