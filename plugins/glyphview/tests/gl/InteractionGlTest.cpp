@@ -10,6 +10,7 @@
 #include <ioxen/CDAOPolyHedronI.h>
 #include "interaction/EventListeners.h"
 #include "interaction/LoopSubControllers.h"
+#include "interaction/SphereBrush.h"
 #include "model/DisplayPartStack.h"
 #include "view/StandardViewController.h"
 #include "view/SubController.h"
@@ -492,6 +493,69 @@ TEST_F(InteractionGlTest, SectionLineGivesEightJoints)
     press("LU", 200, 120);
     EXPECT_EQ(region.input, 0);
     EXPECT_TRUE(getTemporaryShapeListImpl(D3loopSubController::kMarkerList, 0, 0)->empty());
+}
+
+// A brush stroke over known pixels takes exactly the faces whose three
+// vertices lie within the radius of a surface point under the stroke.
+TEST_F(InteractionGlTest, BrushStrokeTakesTheFacesWhollyInsideTheSphere)
+{
+    // A 12 x 12 grid of the cube's top face size, tilted towards the view.
+    std::vector<Triangle> grid;
+    const int n = 12;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            auto at = [n](int a, int b) {
+                const double x = double(a) / n, y = double(b) / n;
+                return std::array<double, 3>{x, y, 0.3 * x + 0.2 * y};
+            };
+            grid.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1)});
+            grid.push_back({at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+        }
+    writeStl(scratch()->path() / "grid.stl", grid);
+    ASSERT_TRUE(showModel(scratch()->path() / "grid.stl", 0x10));
+    draw("raw", false);
+    region.type = 32;
+    registerRegionEvent(true, &region);
+    StandardViewController::OnChangeMode(32);
+    ASSERT_EQ(currentSubController()->kind, 3);
+    draw("raw", false);
+    brushRadius() = 0.12f;
+
+    const int stroke[3][2] = {{150, 110}, {165, 118}, {180, 126}};
+    std::set<int> expected;
+    StandardViewController::preparePane();
+    for (int i = 1; i < 3; ++i) {
+        const PickRay ray = computePickRay(stroke[i][0], stroke[i][1]);
+        ASSERT_LT(ray.depth, 1.0f) << "the stroke runs over the grid";
+        for (std::size_t t = 0; t < grid.size(); ++t) {
+            bool inside = true;
+            for (const auto& v : grid[t])
+                inside = inside && std::hypot(v[0] - ray.surface[0], v[1] - ray.surface[1], v[2] - ray.surface[2]) <
+                                       brushRadius() * 0.999;
+            if (inside)
+                expected.insert(static_cast<int>(t));
+        }
+    }
+    ASSERT_FALSE(expected.empty());
+    FakeQueue::instance().clear();
+    press("LD", stroke[0][0], stroke[0][1]);
+    for (int i = 1; i < 3; ++i) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%d,%d:L", stroke[i][0], stroke[i][1]);
+        mousemove(text, false);
+    }
+    press("LU", stroke[2][0], stroke[2][1]);
+    EXPECT_EQ(ownerEvents(".region").size(), 1u);
+    const std::set<int> taken(region.aux.begin(), region.aux.end());
+    EXPECT_EQ(taken, expected);
+    EXPECT_TRUE(brushSelection().empty());
+
+    // Control and the wheel change the radius by 5 %.
+    brushRadius() = 15.0f;
+    mousebutton("WC120,160,120:", false);
+    EXPECT_FLOAT_EQ(brushRadius(), 15.75f);
+    mousebutton("WC-120,160,120:", false);
+    EXPECT_FLOAT_EQ(brushRadius(), 14.9625f);
 }
 
 } // namespace
