@@ -558,4 +558,33 @@ TEST_F(InteractionGlTest, BrushStrokeTakesTheFacesWhollyInsideTheSphere)
     EXPECT_FLOAT_EQ(brushRadius(), 14.9625f);
 }
 
+// In a split view the click line's extra point and double click take their
+// rays under the cursor in the interactive (right) pane.
+TEST_F(InteractionGlTest, SplitViewClickLineRaysFollowTheCursor)
+{
+    ASSERT_TRUE(showModel(scratch()->path() / "cube.stl", 0x10));
+    displayPartStack().current()->viewMode |= 0x8;
+    draw("raw", false);
+    ASSERT_EQ(paneCount(), 2);
+    region.type = 16;
+    region.keep = 1;
+    registerRegionEvent(true, &region);
+    StandardViewController::OnChangeMode(16);
+    draw("raw", false);
+    click(230, 100);
+    click(260, 100);
+    press("LW", 260, 130);
+    ASSERT_EQ(region.input, 2);
+    FakeQueue::instance().clear();
+    click(250, 140);
+    ASSERT_EQ(ownerEvents(".region").size(), 1u);
+    StandardViewController::preparePane();
+    const PickRay expected = computePickRay(250, 140);
+    ASSERT_GE(region.surfacePoints.size(), 3u);
+    const float* last = region.surfacePoints.data() + region.surfacePoints.size() - 3;
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(last[k], expected.surface[k], 1e-4) << k;
+    displayPartStack().current()->viewMode &= ~0x8;
+}
+
 } // namespace
