@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include <basekit/CommonUtility.h>
 #include <panelport/Panelport.h>
 
 #include "core/DisplayState.h"
@@ -94,6 +95,19 @@ const float* activeClipPlane(int partViewMode)
     return plane;
 }
 
+namespace {
+
+// Owner names are UTF-8; one that does not convert is kept byte by byte.
+std::wstring toWideText(const std::string& text)
+{
+    std::wstring wide;
+    if (convertMbs2Wcs(text, wide) >= 0)
+        return wide;
+    return std::wstring(text.begin(), text.end());
+}
+
+} // namespace
+
 // Registrations. A null listener is refused: the walks would call through it.
 
 GLYPHVIEW_EXPORT bool registerPickEvent(bool add, StageEventPickIF* listener)
@@ -122,8 +136,8 @@ GLYPHVIEW_EXPORT int forceEventOwner(bool force, const std::string& target, cons
 {
     DisplayState& state = displayState();
     if (force) {
-        state.ownerTarget = std::wstring(target.begin(), target.end());
-        state.ownerCommand = std::wstring(command.begin(), command.end());
+        state.ownerTarget = toWideText(target);
+        state.ownerCommand = toWideText(command);
     } else {
         state.ownerTarget = L"#current";
         state.ownerCommand = L"#current";

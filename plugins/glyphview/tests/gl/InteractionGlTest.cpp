@@ -31,6 +31,7 @@
 #include <vector>
 
 extern "C" {
+int forceEventOwner(bool force, const std::string& target, const std::string& command);
 void setCutLineGenerator(stagefw::display::CutLineGenerator generator);
 void setTemporaryCutLineGenerator(stagefw::display::TemporaryCutLineGenerator generator);
 bool updatePreviewParts(Ioxen::CDAOPolyHedronI* model);
@@ -248,6 +249,18 @@ TEST_F(InteractionGlTest, ClickLocateFacesAreTheFirstHitOfARayCast)
         EXPECT_EQ(expected.count(located.faces.front()), 1u)
             << pixel.x << "," << pixel.y << ": " << events[0].argument;
     }
+    // A forced owner receives the events under its own names.
+    forceEventOwner(true, "Meshbench", "!errors");
+    FakeQueue::instance().clear();
+    click(5, 5);
+    const auto forced = ownerEvents(".locate");
+    ASSERT_EQ(forced.size(), 1u);
+    EXPECT_EQ(forced[0].command, "!errors.locate");
+    bool toForcedTarget = false;
+    for (const std::string& entry : FakeQueue::instance().posted)
+        toForcedTarget = toForcedTarget || entry.rfind("Meshbench:!errors.locate:", 0) == 0;
+    EXPECT_TRUE(toForcedTarget);
+    forceEventOwner(false, "", "");
 }
 
 TEST_F(InteractionGlTest, DraggingAMarkerOfAMoveListener)
