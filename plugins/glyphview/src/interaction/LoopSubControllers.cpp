@@ -12,6 +12,7 @@
 #include "gl/GlUtil.h"
 #include "interaction/EventListeners.h"
 #include "interaction/RegionOutline.h"
+#include "material/DisplayColours.h"
 #include "model/BaseDraw.h"
 #include "model/DisplayPartStack.h"
 #include "scene/FrameCopy.h"
@@ -461,7 +462,7 @@ void D3loopSubController::drawExtraPointPreview(int, int, const PickRay& ray)
         return;
     const float* last = pointAt(region->getSurfacePoints(), pointCount(*region) - 1);
     glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glColor3f(0.0f, 0.3f, 1.0f);
+    glColor3fv(displayColours().regionColour);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
     glEnable(GL_LINE_STIPPLE);
