@@ -5,6 +5,7 @@
 #include "core/Exports.h"
 #include "core/ViewDrawingScope.h"
 #include "scene/SceneDrawing.h"
+#include "shapes/PreviewParts.h"
 #include "view/StandardViewController.h"
 
 #include <modport/PluginContract.h>
@@ -114,8 +115,7 @@ GLYPHVIEW_EXPORT int updatePreview(const char*, bool pending)
     if (pending || isEventQueued("Glyphview", "resize") || isEventQueued("Glyphview", "draw")
         || isEventQueued("Glyphview", "onidle"))
         return 0;
-    // The preview parts are drawn with the next frame.
-    return 0;
+    return handle("updatePreview", [] { drawPreviewParts(); });
 }
 
 GLYPHVIEW_EXPORT int mousemove(const char* argument, bool)

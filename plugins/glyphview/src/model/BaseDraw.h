@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "shapes/ShapeListStore.h"
+
 class ViewCamera;
 
 // One displayed state of the model: its bounds, its own view mode, its
@@ -57,6 +59,8 @@ public:
     float bounds[6] = {0, 0, 0, 0, 0, 0};
     std::string caption;
     std::string comparisonCaption;
+    // The temporary shape lists shown with this state.
+    ShapeListMaps shapeLists;
 };
 
 // The box fitView frames: bounds widened by every six-value extra volume.

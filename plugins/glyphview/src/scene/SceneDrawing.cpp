@@ -10,6 +10,9 @@
 #include "scene/Background.h"
 #include "scene/FrameCopy.h"
 #include "scene/StandardViewport.h"
+#include "interaction/SphereBrush.h"
+#include "shapes/ShapeDrawing.h"
+#include "shapes/ShapeListStore.h"
 #include "text/TextFont.h"
 #include "view/StandardViewController.h"
 #include "view/SubController.h"
@@ -126,6 +129,9 @@ void setupPane(int pane, int viewMode)
 void connectSceneHooks()
 {
     containerDrawFunction() = &DrawTools::StandardViewport::draw;
+    connectShapeListHooks();
+    // A new model gives the sphere brush its radius.
+    displayDataHooks().setBrushRadius = [](float radius) { brushRadius() = radius; };
     backgroundPainter() = [] { drawBackground(); };
     DisplayDataHooks& hooks = displayDataHooks();
     hooks.invalidateFrame = [] {
@@ -139,7 +145,7 @@ void connectSceneHooks()
     };
     hooks.onDisplayDataChange = [] {
         if (SubController* controller = currentSubController())
-            controller->onViewChange();
+            controller->onDisplayDataChange();
     };
 }
 
@@ -153,6 +159,7 @@ void releaseDisplayGl()
     if (FrameCopy* copy = frameCopy())
         copy->release();
     frameCopySlot().reset();
+    releaseMarkerSprites();
     // The next resize must apply to the new context.
     viewSize().width = -1;
     viewSize().height = -1;
@@ -290,6 +297,20 @@ bool drawScene()
                     }
                 }
                 state.camera.pushModelMatrix(false, true);
+                drawShapeListGroup(i, state.camera.getScale());
+                return more;
+            });
+        }
+        for (int i = 0; i < n; ++i) {
+            int listType = 0;
+            buildViewShapeGroups(i, panePart(i, &listType), (viewMode & 0x20) != 0);
+            if (viewPendingGroupSize(i) == 0)
+                continue;
+            mainDrawQueue().push_back([i, viewMode, listType, &state](long tick) {
+                setupPane(i, viewMode);
+                state.camera.pushModelMatrix(false, true);
+                const bool more = drawViewShapeGroups(i, tick, listType);
+                drawShapeListGroup(i, state.camera.getScale());
                 return more;
             });
         }
@@ -474,7 +495,14 @@ bool drawOverlayPass(DisplayState& state, int viewMode)
         state.camera.pushModelMatrix(false, true);
         drawScaleBar(12, x0, y0, 0, 3.0 * s);
     }
-    (void)n;
+    if (viewMode & 0x20) {
+        for (int i = 0; i < n; ++i) {
+            setupPane(i, viewMode);
+            state.camera.pushModelMatrix(false, true);
+            drawFrontTexts(listTypes[i]);
+        }
+        glFlush();
+    }
     if (regionListenerActive()) {
         if (SubController* controller = currentSubController())
             controller->drawOverlay(state, current);
@@ -558,6 +586,7 @@ void drawPaneCaptions(const int listTypes[2])
         glMatrixMode(GL_MODELVIEW);
         glPopMatrix();
         glPopAttrib();
+        drawOverlay2D(listTypes[i], pw - 1, height);
     }
     glFlush();
 }

@@ -7,6 +7,10 @@
 #include "model/PartDraw.h"
 #include "scene/SceneDrawing.h"
 #include "view/SubController.h"
+#include "interaction/DragSubController.h"
+#include "interaction/EventListeners.h"
+#include "interaction/LoopSubControllers.h"
+#include "interaction/SphereBrush.h"
 
 #include <glyphport/StageEventRegionIF.h>
 #include <panelport/Panelport.h>
@@ -282,6 +286,15 @@ bool StandardViewController::onLeftButton(char action, int x, int y, bool shift,
         if ((paneCount() != 1 && x < viewSize().width / 2) || state.commandRunning)
             return false;
         regionDragging() = true;
+        if (controller != nullptr && controller->kind >= 0 && controller->kind <= 2) {
+            // A shape of a move listener under the cursor starts a drag.
+            auto drag = std::make_unique<DragSubController>(&moveListeners());
+            if (drag->grabAt(state, part, x, y)) {
+                suspendedSubControllers().push_back(releaseCurrentSubController());
+                setCurrentSubController(drag.release());
+                return false;
+            }
+        }
         const PickRay ray = computePickRay(x, y);
         if (controller != nullptr)
             controller->onButtonDown(state, part, x, y, ray);
@@ -304,7 +317,13 @@ bool StandardViewController::onLeftButton(char action, int x, int y, bool shift,
         bool result = false;
         if (controller != nullptr) {
             result = controller->kind == 5;
-            controller->onButtonUp(state, part, x, cy, ray, shift);
+            const int answer = controller->onButtonUp(state, part, x, cy, ray, shift);
+            std::vector<SubController*>& suspended = suspendedSubControllers();
+            if (controller->kind == 1 && answer == 1 && !suspended.empty()) {
+                SubController* below = suspended.back();
+                suspended.pop_back();
+                setCurrentSubController(below);
+            }
         }
         regionDragging() = false;
         return result;
@@ -313,7 +332,7 @@ bool StandardViewController::onLeftButton(char action, int x, int y, bool shift,
         const int cy = clampRow(y);
         const PickRay ray = computePickRay(x, cy);
         if (controller != nullptr)
-            controller->onDoubleClick(state, part, paneX(x, x, paneWidth()), cy, ray);
+            controller->onDoubleClick(state, part, x, cy, ray); // the ray under the cursor, in either pane
         return false;
     }
     default:
@@ -437,15 +456,15 @@ bool StandardViewController::OnChangeMode(int type)
         displayState().regionListener->setCurrentType(type);
     if (SubController* controller = currentSubController())
         controller->onViewChange();
-    // The click-line, sphere and 3D-loop controllers are region controllers
-    // of another kind here: their own work is not part of this display.
-    auto* next = new RegonSubController();
+    SubController* next = nullptr;
     if (type == 16)
-        next->kind = 4;
+        next = new ClickLineSubController();
     else if (type == 32)
-        next->kind = 3;
+        next = new SphereSubController();
     else if (type == 64)
-        next->kind = 5;
+        next = new D3loopSubControllerC();
+    else
+        next = new RegonSubController();
     setCurrentSubController(next);
     postEvent("Glyphview", "draw", "");
     return true;

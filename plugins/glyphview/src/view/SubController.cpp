@@ -26,6 +26,11 @@ void setCurrentSubController(SubController* controller)
     controllerSlot().reset(controller);
 }
 
+SubController* releaseCurrentSubController()
+{
+    return controllerSlot().release();
+}
+
 PickRay computePickRay(int x, int y)
 {
     PickRay ray;
