@@ -135,6 +135,7 @@ TEST(KernelBoundSurface, PolynomialSeededFits) {
     ASSERT_EQ(cagd2CreBoundBsf2(7, seven.data(), kO, kAxes, 3, 3, 2, 2, 1e-3, 1e-3, 0.01, 0.1, &made, &s, &mean), 0);
     EXPECT_EQ(made, 1);
     EXPECT_EQ(s.mu, 1);
+    cagdFreBsf(&s);
     ASSERT_EQ(cagd2CrePolyBsf2(7, seven.data(), kO, kAxes, 3, 3, 2, 2, 1e-3, 1e-3, 0.01, 0.1, &made, &s, ur, vr), 0);
     cagdFreBsf(&s);
     Bsf plane;
