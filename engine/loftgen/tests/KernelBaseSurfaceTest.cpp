@@ -112,4 +112,52 @@ TEST(KernelBaseSurface, GridSamplesAndThinning) {
     }
 }
 
+TEST(KernelBaseSurface, MiniGrid) {
+    const Region r;
+    // Ten points in a 10 x 10 rectangle, target 256: 17 x 17 reduced twice to
+    // 15 x 15 on the local plane z = 0; errval the mean |z|.
+    std::vector<double> ten;
+    double meanAbsZ = 0;
+    for (int i = 0; i < 10; ++i) {
+        const double q[3] = {1.0 * i, 0.5 * i, (i % 2 ? 0.2 : -0.4)};
+        meanAbsZ += std::fabs(q[2]) / 10;
+        for (int k = 0; k < 3; ++k) {
+            ten.push_back(r.origin[k] + q[0] * r.axes[k] + q[1] * r.axes[3 + k] + q[2] * r.axes[6 + k]);
+        }
+    }
+    const double xr[2] = {0, 10}, yr[2] = {0, 10};
+    std::vector<double> grid(3 * 256);
+    int count = 0;
+    double err = 0;
+    ASSERT_EQ(pntsMiniGridPnt(10, ten.data(), r.origin, r.axes, xr, yr, 256, &count, grid.data(), &err), 0);
+    EXPECT_EQ(count, 225);
+    EXPECT_NEAR(err, meanAbsZ, 1e-14);
+    auto local = [&](int i, int k) {
+        const double d[3] = {grid[3 * i] - r.origin[0], grid[3 * i + 1] - r.origin[1], grid[3 * i + 2] - r.origin[2]};
+        return d[0] * r.axes[3 * k] + d[1] * r.axes[3 * k + 1] + d[2] * r.axes[3 * k + 2];
+    };
+    for (int i = 0; i < count; ++i) {
+        EXPECT_NEAR(local(i, 2), 0.0, 1e-12);
+    }
+    EXPECT_NEAR(local(16, 0), 10.0 / 14, 1e-12); // row 1, column 1
+    EXPECT_NEAR(local(16, 1), 10.0 / 14, 1e-12);
+    EXPECT_NEAR(local(224, 0), 10.0, 1e-12);
+
+    // With 16 points or more the grid lies on their quadratic height.
+    ASSERT_EQ(pntsMiniGridPnt(r.n(), r.pts.data(), r.origin, r.axes, r.xr, r.yr, 256, &count, grid.data(), &err), 0);
+    EXPECT_LT(count, 256);
+    EXPECT_NEAR(err, 0.0, 1e-10);
+    for (int i = 0; i < count; ++i) {
+        const double x = local(i, 0), y = local(i, 1);
+        EXPECT_NEAR(local(i, 2), 0.1 * x * x + 0.2 * y, 1e-9);
+    }
+
+    // A rectangle without area, or a target the smallest grid cannot fit.
+    const double flat[2] = {3, 3};
+    EXPECT_EQ(pntsMiniGridPnt(10, ten.data(), r.origin, r.axes, flat, yr, 256, &count, grid.data(), &err), 10);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(pntsMiniGridPnt(10, ten.data(), r.origin, r.axes, xr, yr, 24, &count, grid.data(), &err), 10);
+    EXPECT_EQ(count, 0);
+}
+
 } // namespace

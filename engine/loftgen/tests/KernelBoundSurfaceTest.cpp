@@ -92,4 +92,67 @@ TEST(KernelBoundSurface, BoundaryFitAndExpansion) {
     cagdFreBsf(&init);
 }
 
+// Height-polynomial initial surface and the boundary fit standing on it.
+TEST(KernelBoundSurface, PolynomialSeededFits) {
+    // Points on the tilted plane z = 0.5 x - 0.25 y + 1 of a shifted frame.
+    const double o[3] = {1, 1, 0};
+    std::vector<double> pts;
+    for (int j = 0; j <= 6; ++j) {
+        for (int i = 0; i <= 8; ++i) {
+            const double x = 0.5 * i, y = 0.5 * j;
+            pts.insert(pts.end(), {o[0] + x, o[1] + y, 0.5 * x - 0.25 * y + 1});
+        }
+    }
+    Bsf s;
+    int made = 0;
+    double ur[2], vr[2];
+    ASSERT_EQ(cagd2CrePolyBsf2(63, pts.data(), o, kAxes, 3, 3, 2, 2, 1e-6, 1e-6, 1.0, 0.1, &made, &s, ur, vr), 0);
+    EXPECT_EQ(made, 1);
+    EXPECT_DOUBLE_EQ(s.brku[0], ur[0]);
+    EXPECT_DOUBLE_EQ(s.brku[s.nsgmu], ur[1]);
+    EXPECT_GT(ur[1] - ur[0], 4.0); // chord length of the widened, tilted grid
+    // Every surface point lies on the plane, in global coordinates.
+    for (int j = 0; j <= 4; ++j) {
+        for (int i = 0; i <= 4; ++i) {
+            const double uv[2] = {ur[0] + (ur[1] - ur[0]) * i / 4, vr[0] + (vr[1] - vr[0]) * j / 4};
+            double p[3];
+            ASSERT_EQ(cagdEvalBsf(s, uv, p), 0);
+            EXPECT_NEAR(p[2], 0.5 * (p[0] - o[0]) - 0.25 * (p[1] - o[1]) + 1, 1e-6);
+        }
+    }
+    cagdFreBsf(&s);
+
+    // Loop vertices: eight or more give the fit, seven the plane over the
+    // polynomial surface's ranges.
+    const std::vector<double> loop = loopVertices(24);
+    double mean = -1;
+    ASSERT_EQ(cagd2CreBoundBsf2(24, loop.data(), kO, kAxes, 3, 3, 3, 3, 1e-3, 1e-3, 0.01, 0.1, &made, &s, &mean), 0);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(s.mu, 3);
+    EXPECT_LT(mean, 0.05);
+    cagdFreBsf(&s);
+    const std::vector<double> seven = loopVertices(7);
+    ASSERT_EQ(cagd2CreBoundBsf2(7, seven.data(), kO, kAxes, 3, 3, 2, 2, 1e-3, 1e-3, 0.01, 0.1, &made, &s, &mean), 0);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(s.mu, 1);
+    cagdFreBsf(&s);
+    ASSERT_EQ(cagd2CrePolyBsf2(7, seven.data(), kO, kAxes, 3, 3, 2, 2, 1e-3, 1e-3, 0.01, 0.1, &made, &s, ur, vr), 0);
+    cagdFreBsf(&s);
+    Bsf plane;
+    ASSERT_EQ(cagd2CreBoundBsf2(7, seven.data(), kO, kAxes, 3, 3, 2, 2, 1e-3, 1e-3, 0.01, 0.1, &made, &plane, &mean),
+              0);
+    EXPECT_DOUBLE_EQ(plane.brku[0], ur[0]);
+    EXPECT_DOUBLE_EQ(plane.brkv[1], vr[1]);
+    cagdFreBsf(&plane);
+
+    // Refused input: no points, no segments. Nothing made, nothing kept.
+    for (const auto& [n, nsgm] : {std::pair{0, 2}, std::pair{24, 0}}) {
+        made = 5;
+        EXPECT_NE(cagd2CreBoundBsf2(n, loop.data(), kO, kAxes, 3, 3, nsgm, 2, 1e-3, 1e-3, 0.01, 0.1, &made, &s, &mean),
+                  0);
+        EXPECT_EQ(made, 0);
+        EXPECT_EQ(s.cp, nullptr);
+    }
+}
+
 } // namespace

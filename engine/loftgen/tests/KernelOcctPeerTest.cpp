@@ -1,6 +1,7 @@
 // The kernel's curves and surfaces against Open CASCADE twins built from the
 // same records (distinct knots with multiplicities, weights, 1-based arrays).
 #include "KernelFixtures.h"
+#include "kernel/CurveOnSurface.h"
 #include "kernel/Evaluate.h"
 #include "kernel/Projection.h"
 #include "kernel/SimpleShapes.h"
@@ -390,6 +391,37 @@ TEST(KernelOcctPeer, NormalAndPrincipalCurvatures) {
         }
     }
     cagdFreBsf(&s);
+}
+
+// A parameter-plane line carried onto a wavy surface: the distance the kernel
+// reports for the new space curve, re-measured by the peer's projection.
+TEST(KernelOcctPeer, CurveOnSurfaceDistanceRemeasured) {
+    Bsf wavy;
+    kernelfix::makeWavyBsf(&wavy);
+    const double p0[3] = {0.3, 0.4, 0}, p1[3] = {1.7, 2.5, 0};
+    Bcv uvLine;
+    ASSERT_EQ(cagdCreLineBcv(p0, p1, 2, &uvLine), 0);
+    Bcv space;
+    int found = 0;
+    double maxdist = -1;
+    ASSERT_EQ(cagd2OnSrfProjBcv(wavy, uvLine, 1e-3, &space, &found, &maxdist), 0);
+    ASSERT_EQ(found, 1);
+    Handle(Geom_BSplineSurface) twin = twinOf(wavy);
+    const int stations = 4 * (uvLine.nsgm + 2) + 1;
+    double worst = 0.0;
+    for (int i = 0; i < stations; ++i) {
+        double a[3];
+        ASSERT_EQ(cagdEvalBcv(space, space.brk[0] + (space.brk[space.nsgm] - space.brk[0]) * i / (stations - 1), a),
+                  0);
+        GeomAPI_ProjectPointOnSurf proj(gp_Pnt(a[0], a[1], a[2]), twin);
+        ASSERT_GT(proj.NbPoints(), 0);
+        worst = std::max(worst, proj.LowerDistance());
+    }
+    // found only says a curve was made; the caller judges maxdist.
+    EXPECT_NEAR(worst, maxdist, 1e-9);
+    cagdFreBcv(&space);
+    cagdFreBcv(&uvLine);
+    cagdFreBsf(&wavy);
 }
 
 } // namespace

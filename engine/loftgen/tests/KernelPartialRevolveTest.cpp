@@ -88,4 +88,45 @@ TEST(KernelPartialRevolve, ConeAndRefusedInput) {
     EXPECT_EQ(s.cp, nullptr);
 }
 
+// The shape-record entry points read the frame rows, radius and half-angle.
+TEST(KernelPartialRevolve, ShapeRecordEntryPoints) {
+    PrimShape shape;
+    for (int k = 0; k < 3; ++k) {
+        shape.axis0[k] = kAxes[k];
+        shape.axis1[k] = kAxes[3 + k];
+        shape.axis2[k] = kAxes[6 + k];
+        shape.origin[k] = kOrigin[k];
+    }
+    shape.radius = 2.5;
+    shape.halfangle = 30.0;
+    const double a[2] = {-20, 130}, h[2] = {0.5, 2};
+    for (const bool cone : {false, true}) {
+        Bsf fromShape, fromFrame;
+        int d1 = 0, d2 = 0;
+        if (cone) {
+            ASSERT_EQ(cagdCrePartialCone(shape, a, h, &d1, &fromShape), 0);
+            ASSERT_EQ(cagdCrePartialConeFrame(kOrigin, kAxes, 30.0, a, h, &d2, &fromFrame), 0);
+        } else {
+            ASSERT_EQ(cagdCrePartialCylinder(shape, a, h, &d1, &fromShape), 0);
+            ASSERT_EQ(cagdCrePartialCylinderFrame(kOrigin, kAxes, 2.5, a, h, &d2, &fromFrame), 0);
+        }
+        EXPECT_EQ(d1, 1);
+        ASSERT_EQ(fromShape.ncpu * fromShape.ncpv, fromFrame.ncpu * fromFrame.ncpv);
+        for (int i = 0; i < 3 * fromShape.ncpu * fromShape.ncpv; ++i) {
+            EXPECT_DOUBLE_EQ(fromShape.cp[i], fromFrame.cp[i]);
+        }
+        const double uv[2] = {fromShape.brku[0], 0.0};
+        double p[3];
+        ASSERT_EQ(cagdEvalBsf(fromShape, uv, p), 0);
+        EXPECT_NEAR(axisDistance(p), cone ? 0.5 * std::tan(std::acos(-1.0) / 6) : 2.5, 1e-12);
+        cagdFreBsf(&fromShape);
+        cagdFreBsf(&fromFrame);
+    }
+    shape.halfangle = 0.0;
+    Bsf s;
+    int done = 7;
+    EXPECT_EQ(cagdCrePartialCone(shape, a, h, &done, &s), 10);
+    EXPECT_EQ(done, 0);
+}
+
 } // namespace

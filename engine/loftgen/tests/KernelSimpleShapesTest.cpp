@@ -88,6 +88,39 @@ TEST(KernelSimpleShapes, PlanesAndFrames) {
     cagdFreBsf(&pl);
 }
 
+TEST(KernelSimpleShapes, PartialPlaneUsesTheFittedFrame) {
+    PrimShape plane;
+    const double c = std::cos(0.7), s = std::sin(0.7);
+    const double x[3] = {c, 0, s}, y[3] = {0, 1, 0}, z[3] = {-s, 0, c};
+    for (int k = 0; k < 3; ++k) {
+        plane.axis0[k] = x[k];
+        plane.axis1[k] = y[k];
+        plane.axis2[k] = z[k];
+    }
+    plane.origin[0] = -1;
+    plane.origin[1] = 4;
+    plane.origin[2] = 2;
+    const double ur[2] = {-1, 3}, vr[2] = {0.5, 2};
+    int done = 0;
+    Bsf pl;
+    ASSERT_EQ(cagdCrePartialPlane(plane, ur, vr, &done, &pl), 0);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(pl.mu, 1);
+    EXPECT_DOUBLE_EQ(pl.brku[0], -1.0);
+    EXPECT_DOUBLE_EQ(pl.brkv[1], 2.0);
+    for (const double u : {-1.0, 0.25, 3.0}) {
+        for (const double v : {0.5, 1.7}) {
+            const double uv[2] = {u, v};
+            double p[3];
+            ASSERT_EQ(cagdEvalBsf(pl, uv, p), 0);
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_NEAR(p[k], plane.origin[k] + u * x[k] + v * y[k], 1e-14);
+            }
+        }
+    }
+    cagdFreBsf(&pl);
+}
+
 TEST(KernelSimpleShapes, FormProperties) {
     Bcv c;
     makeBcv(3, {0, 0, 0, 0, 3, 3, 3, 3}, {0, 0, 0, 1, 0, 0, 2, 0, 0, 3, 0, 0}, &c);

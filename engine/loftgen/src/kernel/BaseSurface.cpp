@@ -3,10 +3,12 @@
 #include "driver/TraceLog.h"
 #include "kernel/Evaluate.h"
 #include "kernel/Knots.h"
+#include "kernel/PolyHeight.h"
 #include "kernel/SimpleShapes.h"
 #include "kernel/SurfaceFit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -253,6 +255,72 @@ int cagdCreFlexBsf(int nump, const double* points, const double* origin, const d
     if (refit != 0) {
         cagdTranGlBsf(origin, axes, surface);
     }
+    dbgSnapEnd();
+    return st;
+}
+
+int pntsMiniGridPnt(int nump, const double* points, const double* origin, const double* axes, const double* xrange,
+                    const double* yrange, int target, int* count, double* grid, double* errval) {
+    dbgSnapStart(20102, "pntsMiniGridPnt");
+    *count = 0;
+    *errval = 0.0;
+    dbgSnapInt("nump=", nump);
+    const int st = [&]() {
+        std::vector<double> local(3 * static_cast<std::size_t>(std::max(nump, 0)));
+        for (int i = 0; i < nump; ++i) {
+            toLocal(origin, axes, points + 3 * i, local.data() + 3 * i);
+        }
+        double coef[6] = {0, 0, 0, 0, 0, 0};
+        if (nump >= 16) {
+            const int fs = pntsGenPolySrf2(nump, local.data(), coef);
+            if (fs != 0) {
+                return fs;
+            }
+        }
+        double sum = 0.0;
+        for (int i = 0; i < nump; ++i) {
+            const double* q = local.data() + 3 * i;
+            sum += std::fabs(cagdPolyHeight(2, coef, q[0], q[1]) - q[2]);
+        }
+        *errval = nump > 0 ? sum / nump : 0.0;
+        dbgSnapDbl("errval=", *errval);
+        const double wx = xrange[1] - xrange[0], wy = yrange[1] - yrange[0];
+        // A rectangle without area has no pitch to divide by; the smallest grid
+        // (5 x 5) must fit the caller's room.
+        if (target < 25 || !(wx > 0.0) || !(wy > 0.0) || !std::isfinite(wx * wy)) {
+            return 10;
+        }
+        const double pitch = std::sqrt(wx * wy / target);
+        int unum = std::max(5, static_cast<int>(wx / pitch + 1.0));
+        int vnum = std::max(5, static_cast<int>(wy / pitch + 1.0));
+        const int rounds = unum + vnum;
+        for (int r = 0; r < rounds && unum * vnum >= target; ++r) {
+            if (unum > 5) {
+                --unum;
+            }
+            if (vnum > 5) {
+                --vnum;
+            }
+        }
+        const double upitch = wx / (unum - 1), vpitch = wy / (vnum - 1);
+        dbgSnapInt("unum=", unum);
+        dbgSnapInt("vnum=", vnum);
+        dbgSnapDbl("upitch=", upitch);
+        dbgSnapDbl("vpitch=", vpitch);
+        int k = 0;
+        for (int i = 0; i < vnum; ++i) {
+            for (int j = 0; j < unum; ++j, ++k) {
+                const double x = xrange[0] + j * upitch, y = yrange[0] + i * vpitch;
+                const double q[3] = {x, y, cagdPolyHeight(2, coef, x, y)};
+                for (int m = 0; m < 3; ++m) {
+                    grid[3 * k + m] = origin[m] + axes[m] * q[0] + axes[3 + m] * q[1] + axes[6 + m] * q[2];
+                }
+            }
+        }
+        *count = k;
+        dbgSnapInt("pntnum=", *count);
+        return 0;
+    }();
     dbgSnapEnd();
     return st;
 }

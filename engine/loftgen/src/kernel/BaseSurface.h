@@ -26,5 +26,12 @@ int cagdGenGridPoint(const Bsf& s, const double* xrange, const double* yrange, i
                      double* samples);
 // Thins more than 4096 points to exactly 4096 in place. 0.
 int pntsLimitNum(int* n, double* points);
+// Small regular grid over the rectangle on the quadratic height polynomial
+// of the points (the local plane z = 0 with fewer than 16 points); grid holds
+// room for `target` points. errval is the mean height residual of the points.
+// 0; the status of pntsGenPolySrf2; 10 when the rectangle has no area (zero
+// pitch) or the target is below 25 (a grid has at least 5 x 5 points).
+int pntsMiniGridPnt(int nump, const double* points, const double* origin, const double* axes, const double* xrange,
+                    const double* yrange, int target, int* count, double* grid, double* errval);
 // Height of a polynomial of type 1..4 at local (x, y); 0 for other types.
 double cagdPolyHeight(int type, const double* coef, double x, double y);

@@ -2,6 +2,9 @@
 
 #include "driver/TraceLog.h"
 #include "kernel/Evaluate.h"
+#include "kernel/BaseSurface.h"
+#include "kernel/GridPara.h"
+#include "kernel/PolyHeight.h"
 #include "kernel/Projection.h"
 #include "kernel/SimpleShapes.h"
 #include "kernel/SurfaceEdit.h"
@@ -165,6 +168,123 @@ int cagd2CreBoundBsf0(int nvx, const double* vertices, const double* origin, con
         const double xw[2] = {xr[0] - wx, xr[1] + wx}, yw[2] = {yr[0] - wy, yr[1] + wy};
         st = planeBranch(nvx, vertices, origin, axes, xw, yw, made, out, meanDist, nullptr);
     }
+    dbgSnapEnd();
+    return st;
+}
+
+namespace {
+
+int polyBsf2(int n, const double* points, const double* origin, const double* axes, int mu, int mv, int nsgmu,
+             int nsgmv, double wu, double wv, double gridWeight, double margin, int* made, Bsf* out, double* urange,
+             double* vrange) {
+    *made = 0;
+    urange[0] = urange[1] = vrange[0] = vrange[1] = 0.0;
+    cagdInitBsf(out);
+    if (n < 1 || mu < 1 || mv < 1 || nsgmu < 1 || nsgmv < 1) {
+        return 10;
+    }
+    std::vector<double> local(3 * static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const double* p = points + 3 * i;
+        const double d[3] = {p[0] - origin[0], p[1] - origin[1], p[2] - origin[2]};
+        for (int k = 0; k < 3; ++k) {
+            local[3 * i + k] = axes[3 * k] * d[0] + axes[3 * k + 1] * d[1] + axes[3 * k + 2] * d[2];
+        }
+    }
+    int kind = 0;
+    double coef[15], perr = 0.0;
+    int st = pntsGenPolySrfSimple(n, local.data(), &kind, coef, &perr);
+    if (st != 0) {
+        return st;
+    }
+    double xr[2] = {1e100, -1e100}, yr[2] = {1e100, -1e100};
+    for (int i = 0; i < n; ++i) {
+        xr[0] = std::min(xr[0], local[3 * i]);
+        xr[1] = std::max(xr[1], local[3 * i]);
+        yr[0] = std::min(yr[0], local[3 * i + 1]);
+        yr[1] = std::max(yr[1], local[3 * i + 1]);
+    }
+    dbgSnapDblArray("uminmax=", xr, 2);
+    dbgSnapDblArray("vminmax=", yr, 2);
+    const int nu = std::clamp(4 * mu * nsgmu, 16, 64);
+    const int nv = std::clamp(4 * mv * nsgmv, 16, 64);
+    const double mx = margin * (xr[1] - xr[0]), my = margin * (yr[1] - yr[0]);
+    const double x0 = xr[0] - mx, x1 = xr[1] + mx, y0 = yr[0] - my, y1 = yr[1] + my;
+    const int count = (nu + 1) * (nv + 1);
+    std::vector<double> pts(3 * static_cast<std::size_t>(count)), init(2 * static_cast<std::size_t>(count)),
+        para(2 * static_cast<std::size_t>(count)), w(count, gridWeight);
+    for (int j = 0; j <= nv; ++j) {
+        for (int k = 0; k <= nu; ++k) {
+            const int idx = j * (nu + 1) + k;
+            const double x = x0 + k * (x1 - x0) / nu, y = y0 + j * (y1 - y0) / nv;
+            pts[3 * idx] = x;
+            pts[3 * idx + 1] = y;
+            pts[3 * idx + 2] = cagdPolyHeight(kind, coef, x, y);
+            init[2 * idx] = x;
+            init[2 * idx + 1] = y;
+        }
+    }
+    st = cagdCalcGridPara2(nu + 1, nv + 1, pts.data(), init.data(), para.data(), urange, vrange);
+    if (st != 0) {
+        return st;
+    }
+    std::vector<double> bu(nsgmu + 1), bv(nsgmv + 1);
+    for (int l = 0; l <= nsgmu; ++l) {
+        bu[l] = urange[0] + l * (urange[1] - urange[0]) / nsgmu;
+    }
+    for (int l = 0; l <= nsgmv; ++l) {
+        bv[l] = vrange[0] + l * (vrange[1] - vrange[0]) / nsgmv;
+    }
+    bu[nsgmu] = urange[1];
+    bv[nsgmv] = vrange[1];
+    std::vector<double> err(count), used(2 * static_cast<std::size_t>(count));
+    st = cagdLsqBsfWdir(count, w.data(), pts.data(), para.data(), mu, mu - 1, nsgmu + 1, bu.data(), wu, mv, mv - 1,
+                        nsgmv + 1, bv.data(), wv, out, err.data(), used.data());
+    if (st != 0) {
+        return st;
+    }
+    double sum = 0.0;
+    for (int i = 0; i < count; ++i) {
+        sum += std::fabs(err[i]);
+    }
+    dbgSnapDbl("meanlen=", sum / count);
+    *made = 1;
+    return cagdTranGlBsf(origin, axes, out);
+}
+
+} // namespace
+
+int cagd2CrePolyBsf2(int n, const double* points, const double* origin, const double* axes, int mu, int mv,
+                     int nsgmu, int nsgmv, double wu, double wv, double gridWeight, double margin, int* made,
+                     Bsf* out, double* urange, double* vrange) {
+    dbgSnapStart(27111, "cagd2CrePolyBsf2");
+    const int st = polyBsf2(n, points, origin, axes, mu, mv, nsgmu, nsgmv, wu, wv, gridWeight, margin, made, out,
+                            urange, vrange);
+    dbgSnapEnd();
+    return st;
+}
+
+int cagd2CreBoundBsf2(int nvx, const double* vertices, const double* origin, const double* axes, int mu, int mv,
+                      int nsgmu, int nsgmv, double wu, double wv, double gridWeight, double margin, int* made,
+                      Bsf* out, double* meanDist) {
+    dbgSnapStart(27111, "cagd2CreBoundBsf2");
+    *made = 0;
+    *meanDist = 0.0;
+    Bsf initial;
+    int polyMade = 0;
+    double ur[2], vr[2];
+    int st = cagd2CrePolyBsf2(nvx, vertices, origin, axes, mu, mv, nsgmu, nsgmv, wu, wv, gridWeight, margin,
+                              &polyMade, &initial, ur, vr);
+    if (st == 0 && polyMade == 1) {
+        if (nvx <= 7) {
+            dbgSnapInt("numvx=", nvx);
+            st = planeBranch(nvx, vertices, origin, axes, ur, vr, made, out, meanDist, nullptr);
+        } else {
+            st = boundFit(nvx, vertices, origin, axes, initial, mu, mv, nsgmu, nsgmv, wu, wv, gridWeight, margin,
+                          made, out, meanDist, nullptr);
+        }
+    }
+    cagdFreBsf(&initial);
     dbgSnapEnd();
     return st;
 }

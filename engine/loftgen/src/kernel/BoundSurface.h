@@ -9,6 +9,19 @@
 // fewer than 3 vertices nothing is made (result 0, made 0).
 int cagd2CreBoundBsf0(int nvx, const double* vertices, const double* origin, const double* axes, int* made, Bsf* out,
                       double* meanDist);
+// Boundary fit on the initial surface that cagd2CrePolyBsf2 makes from the
+// vertices themselves (8 vertices or more; else a plane over its ranges).
+int cagd2CreBoundBsf2(int nvx, const double* vertices, const double* origin, const double* axes, int mu, int mv,
+                      int nsgmu, int nsgmv, double wu, double wv, double gridWeight, double margin, int* made,
+                      Bsf* out, double* meanDist);
+// Surface over a grid of the points' height polynomial (plane or quadratic)
+// in the local frame, grid nodes given averaged chord-length parameters; comes
+// out in global coordinates. urange / vrange: its parameter ranges. 0, the
+// polynomial fit's or the surface fit's status; 10 for degrees or segment
+// counts below 1.
+int cagd2CrePolyBsf2(int n, const double* points, const double* origin, const double* axes, int mu, int mv,
+                     int nsgmu, int nsgmv, double wu, double wv, double gridWeight, double margin, int* made,
+                     Bsf* out, double* urange, double* vrange);
 // Boundary fit on an initial surface (8 vertices or more; else a plane).
 int cagd2CreBoundBsf3(int nvx, const double* vertices, const double* origin, const double* axes, const Bsf& initial,
                       int mu, int mv, int nsgmu, int nsgmv, double wu, double wv, double gridWeight, double margin,

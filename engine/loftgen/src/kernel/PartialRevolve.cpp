@@ -88,3 +88,27 @@ int cagdCrePartialConeFrame(const double* origin, const double* axes, double hal
     dbgSnapEnd();
     return st;
 }
+
+namespace {
+
+void frameRows(const PrimShape& s, double* axes) {
+    for (int k = 0; k < 3; ++k) {
+        axes[k] = s.axis0[k];
+        axes[3 + k] = s.axis1[k];
+        axes[6 + k] = s.axis2[k];
+    }
+}
+
+} // namespace
+
+int cagdCrePartialCylinder(const PrimShape& cyl, const double* angles, const double* heights, int* done, Bsf* out) {
+    double axes[9];
+    frameRows(cyl, axes);
+    return cagdCrePartialCylinderFrame(cyl.origin, axes, cyl.radius, angles, heights, done, out);
+}
+
+int cagdCrePartialCone(const PrimShape& cone, const double* angles, const double* heights, int* done, Bsf* out) {
+    double axes[9];
+    frameRows(cone, axes);
+    return cagdCrePartialConeFrame(cone.origin, axes, cone.halfangle, angles, heights, done, out);
+}

@@ -2,6 +2,7 @@
 // axis, rational quadratic arcs of at most 60 degrees around it.
 #pragma once
 
+#include "kernel/PrimFit.h"
 #include "kernel/Records.h"
 
 // Frame rows: axes[0..2] the axis (local x), axes[3..5] the direction of
@@ -14,3 +15,7 @@ int cagdCrePartialCylinderFrame(const double* origin, const double* axes, double
                                 const double* heights, int* done, Bsf* out);
 int cagdCrePartialConeFrame(const double* origin, const double* axes, double halfAngle, const double* angles,
                             const double* heights, int* done, Bsf* out);
+// The same from a fitted shape: axis0 the axis, axis1 angle 0, axis2 angle
+// 90 degrees, origin on the axis (the apex); radius resp. halfangle (degrees).
+int cagdCrePartialCylinder(const PrimShape& cyl, const double* angles, const double* heights, int* done, Bsf* out);
+int cagdCrePartialCone(const PrimShape& cone, const double* angles, const double* heights, int* done, Bsf* out);

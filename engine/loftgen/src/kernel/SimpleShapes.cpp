@@ -160,6 +160,19 @@ int cagdCreGeneralPlane(const double* origin, const double* axes, const double* 
     return st;
 }
 
+int cagdCrePartialPlane(const PrimShape& plane, const double* urange, const double* vrange, int* done, Bsf* out) {
+    dbgSnapStart(18011, "cagdCrePartialPlane");
+    double axes[9];
+    for (int k = 0; k < 3; ++k) {
+        axes[k] = plane.axis0[k];
+        axes[3 + k] = plane.axis1[k];
+        axes[6 + k] = plane.axis2[k];
+    }
+    const int st = cagdCreGeneralPlane(plane.origin, axes, urange, vrange, done, out);
+    dbgSnapEnd();
+    return st;
+}
+
 int cagdInsertKnot(double x, int k, int* ncpOut, double* cp, int* nknotOut, double* knot, int ncp, int nknot,
                    int cpRoom, int knotRoom) {
     *ncpOut = ncp;

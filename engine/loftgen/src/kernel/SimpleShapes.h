@@ -2,6 +2,7 @@
 // single knot insertion and the polynomial form of cubic curves.
 #pragma once
 
+#include "kernel/PrimFit.h"
 #include "kernel/Records.h"
 
 // Per-segment cubic coefficients: segment k is c0 + c1 s + c2 s^2 + c3 s^3 with
@@ -24,6 +25,8 @@ int cagdCreFitLineBcv(int n, const double* pnts, Bcv* out);
 // three local axes as rows. done is 1 once the patch is built.
 int cagdCreGeneralPlane(const double* origin, const double* axes, const double* urange, const double* vrange,
                         int* done, Bsf* out);
+// The same patch in the frame of a fitted plane (axis0, axis1, axis2 rows).
+int cagdCrePartialPlane(const PrimShape& plane, const double* urange, const double* vrange, int* done, Bsf* out);
 // Control points into the local frame / back to global. 0.
 int cagdTranLcBsf(const double* origin, const double* axes, Bsf* s);
 int cagdTranGlBsf(const double* origin, const double* axes, Bsf* s);
