@@ -13,6 +13,7 @@
 #include "core/DisplayState.h"
 #include "gl/GlUtil.h"
 #include "model/GlBuffers.h"
+#include "model/OctreeQueries.h"
 #include "shapes/ShapeDrawing.h"
 
 using stagefw::display::Shape;
@@ -93,36 +94,8 @@ void sortByDepth(std::vector<PickHit>& hits)
 bool intersectRayTriangle(const float* o, const float* d, const float* v0, const float* v1, const float* v2,
                           float& t, float& u, float& v)
 {
-    float e1[3], e2[3], p[3], q[3], tv[3];
-    sub(v1, v0, e1);
-    sub(v2, v0, e2);
-    cross(d, e2, p);
-    const float det = dot(e1, p);
-    sub(o, v0, tv);
-    float uu, vv;
-    if (det > FLT_MIN) {
-        uu = dot(tv, p);
-        if (uu < 0.0f || uu > det)
-            return false;
-        cross(tv, e1, q);
-        vv = dot(d, q);
-        if (vv < 0.0f || uu + vv > det)
-            return false;
-    } else if (det < -FLT_MIN) {
-        uu = dot(tv, p);
-        if (uu > 0.0f || uu < det)
-            return false;
-        cross(tv, e1, q);
-        vv = dot(d, q);
-        if (vv > 0.0f || uu + vv < det)
-            return false;
-    } else {
-        return false;
-    }
-    t = dot(e2, q) / det;
-    u = uu / det;
-    v = vv / det;
-    return true;
+    // The same two-sided test the model's triangle picking uses.
+    return intersectTriangleTwoSided(o, d, v0, v1, v2, t, u, v);
 }
 
 bool intersectRayTriangleUnbounded(const float* o, const float* d, const float* v0, const float* v1,
