@@ -1,10 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <arbex/ArbexExport.h>
 #include <arbex/ECellType.h>
 #include <numerix/AABBT.h>
+#include <numerix/EDirection.h>
 #include <numerix/PointT.h>
 #include <numerix/RangeT.h>
 
@@ -22,6 +24,10 @@ class TplEdgeI;
 class TplPointI;
 class TplSurfaceI;
 class TplVertexI;
+
+class TplBundledEdgeI;
+class TplBundledVertexI;
+class TplChainedEdgeI;
 
 // Creates every topological entity inside a manager, which registers and
 // owns it. Every function returns null on failure; entities a failed call
@@ -81,6 +87,22 @@ public:
     // cloneTplCurve) and new vertices at its range ends, else with
     // cloneVertices copied vertices on the shared curve, else shared parts.
     static TplEdgeI* cloneTplEdge(const TplEdgeI& edge, bool cloneVertices, bool cloneCurve, double tolerance);
+
+    // Bundled edges and vertices: empty, with their bundled curve or bundled
+    // point registered beside them. The id forms register the inner entity
+    // but not the outer one.
+    static TplBundledEdgeI* createTplBundledEdge(TopologicalManagerI& manager);
+    static TplBundledEdgeI* createTplBundledEdge(TopologicalManagerI& manager, int id);
+    static TplBundledVertexI* createTplBundledVertex(TopologicalManagerI& manager);
+    static TplBundledVertexI* createTplBundledVertex(TopologicalManagerI& manager, int id);
+    // Chained edges, registered temporary (the id form makes the id
+    // temporary). The list form takes the first edge's manager and needs as
+    // many directions as edges, none of them null.
+    static TplChainedEdgeI* createTplChainedEdge(TopologicalManagerI& manager, bool roughLength);
+    static TplChainedEdgeI* createTplChainedEdge(TopologicalManagerI& manager, int id, bool roughLength);
+    static TplChainedEdgeI* createTplChainedEdge(const std::vector<TplEdgeI*>& edges,
+                                                 const std::vector<Numerix::EDirection>& directions,
+                                                 bool roughLength);
 };
 
 } // namespace Arbex
