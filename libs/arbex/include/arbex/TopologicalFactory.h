@@ -6,6 +6,7 @@
 #include <arbex/ArbexExport.h>
 #include <arbex/ECellType.h>
 #include <numerix/AABBT.h>
+#include <numerix/EDirection.h>
 #include <numerix/PointT.h>
 #include <numerix/RangeT.h>
 #include <arbex/EFaceSide.h>
@@ -28,6 +29,10 @@ class TplVertexI;
 class TplBoundaryI;
 class TplBundledEdgeI;
 class TplFaceI;
+
+class TplBundledEdgeI;
+class TplBundledVertexI;
+class TplChainedEdgeI;
 
 // Creates every topological entity inside a manager, which registers and
 // owns it. Every function returns null on failure; entities a failed call
@@ -133,6 +138,21 @@ public:
     // A copy in the source's manager on a clone of its surface, with new uv
     // edges, bundled edges, bundled vertices and loops.
     static TplFaceI* cloneTplFace(TplFaceI& source, double tolerance);
+    // Bundled edges and vertices: empty, with their bundled curve or bundled
+    // point registered beside them. The id forms register the inner entity
+    // but not the outer one.
+    static TplBundledEdgeI* createTplBundledEdge(TopologicalManagerI& manager);
+    static TplBundledEdgeI* createTplBundledEdge(TopologicalManagerI& manager, int id);
+    static TplBundledVertexI* createTplBundledVertex(TopologicalManagerI& manager);
+    static TplBundledVertexI* createTplBundledVertex(TopologicalManagerI& manager, int id);
+    // Chained edges, registered temporary (the id form makes the id
+    // temporary). The list form takes the first edge's manager and needs as
+    // many directions as edges, none of them null.
+    static TplChainedEdgeI* createTplChainedEdge(TopologicalManagerI& manager, bool roughLength);
+    static TplChainedEdgeI* createTplChainedEdge(TopologicalManagerI& manager, int id, bool roughLength);
+    static TplChainedEdgeI* createTplChainedEdge(const std::vector<TplEdgeI*>& edges,
+                                                 const std::vector<Numerix::EDirection>& directions,
+                                                 bool roughLength);
 };
 
 } // namespace Arbex
