@@ -15,7 +15,7 @@ namespace Vectora {
 class ARBEX_EXPORT GeoPolylineArea : public LoggableI {
 public:
     GeoPolylineArea() = default;
-    ~GeoPolylineArea() override;
+    virtual ~GeoPolylineArea();
 
     // False, and nothing added, for a null list or one of fewer than two points.
     bool addBoundary(const std::vector<Numerix::PointT<double, 3>>* points, int reversed);

@@ -34,6 +34,7 @@ public:
     int traceNearestSegment(Numerix::BVHSegmentTracerIT<double, 2>& tracer) const;
     // The edge parameter of the uv point's projection on the segment's line
     // (not clamped); the mean of the end parameters on a degenerate segment.
+    // False only for a segment index outside the list.
     bool getParameterOnSegment(int segment, const Numerix::PointT<double, 2>& uv, double& parameter) const;
 
     const std::vector<Numerix::PointT<double, 3>>& getPoints() const { return m_points; }
