@@ -6,7 +6,9 @@
 
 #include <arbex/TplCurveI.h>
 #include <arbex/TplEdgeI.h>
+#include <arbex/TplFaceI.h>
 #include <arbex/TplPointI.h>
+#include <arbex/TplSurfaceI.h>
 #include <arbex/TplTCurveI.h>
 #include <arbex/TplTEdgeI.h>
 #include <arbex/TplVertexI.h>
@@ -27,6 +29,21 @@ Vectora::GeoCurveI* TopologicalOperator::getGeometry(const TplEdgeI& edge) {
 Facetta::ParameterizedPolyLineI* TopologicalOperator::getPolyLine(const TplTEdgeI& edge) {
     TplTCurveI* curve = edge.getTCurve();
     return curve ? curve->getPolyLine() : nullptr;
+}
+
+Vectora::GeoSurfaceI* TopologicalOperator::getGeometry(const TplFaceI& face) {
+    TplSurfaceI* surface = face.getSurface();
+    return surface ? surface->getGeometry() : nullptr;
+}
+
+void TopologicalOperator::addPAnnotation(const TplFaceI& face, PAnnotation::EAnnotationID id,
+                                         const std::wstring& text) {
+    PAnnotation::ProcessAnnotationMapI* map = PAnnotation::ProcessAnnotationMapI::getProcessAnnotationMap();
+    if (!map || !map->isEnabled(id)) return;
+    // The face's annotation operations build caches, hence not const.
+    auto& writable = const_cast<TplFaceI&>(face);
+    writable.addPAnnotationPolyLine(*map, id, 0.1, 0, 0, 2, 0);
+    writable.addPAnnotationText(*map, id, text);
 }
 
 void TopologicalOperator::addPAnnotation(const TplEdgeI& edge, PAnnotation::EAnnotationID id,
