@@ -471,3 +471,38 @@ TEST(TopologicalOperatorGeometry, MissingLinksGiveNull) {
     EXPECT_EQ(map->getNumberOfAnnotations(id), before + 2);
     map->setEnabled(id, false);
 }
+
+TEST(TplFaceIterator, PositionSurvivesErasureElsewhere) {
+    auto m = makeManager();
+    TplFaceI* f1 = squareFace(*m);
+    TplFaceI* f2 = squareFace(*m, 1.0);
+    std::vector<TplFaceI*> faces{f1, f2};
+    TplShellI* shell = TopologicalFactory::createTplShell(*m, faces, {eFaceSideTop, eFaceSideTop});
+    std::unique_ptr<TplFaceIterator> first(shell->createFaceIterator());
+    std::unique_ptr<TplFaceIterator> second(shell->createFaceIterator());
+    // The face under both iterators is removed: both move to the next entry.
+    ASSERT_EQ(f1->notifyRemove(), 0);
+    EXPECT_EQ(first->current(nullptr), f2);
+    EXPECT_EQ(second->current(nullptr), f2);
+    // One iterator erases the entry the other stands on.
+    ASSERT_EQ(first->erase(true), 0);
+    EXPECT_EQ(second->current(nullptr), nullptr);
+    EXPECT_EQ(second->next(nullptr), nullptr);  // an empty list stays at the end
+    ASSERT_EQ(shell->addFace(*f2, eFaceSideTop, true), 0);
+    second->reset();
+    EXPECT_EQ(second->current(nullptr), f2);
+    ASSERT_EQ(shell->removeAllFaces(true), 0);
+    EXPECT_EQ(second->current(nullptr), nullptr);
+
+    // An iterator left over when the manager (and the shell) goes is detached.
+    shell->addFace(*f2, eFaceSideTop, true);
+    second->reset();
+    m.reset();
+    EXPECT_EQ(second->current(nullptr), nullptr);
+    EXPECT_EQ(second->next(nullptr), nullptr);
+    EFaceSide side;
+    EXPECT_FALSE(second->getSide(side));
+    EXPECT_EQ(second->erase(false), -1);
+    second.reset();
+    first.reset();
+}

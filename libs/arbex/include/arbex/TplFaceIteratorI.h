@@ -10,7 +10,9 @@ class TplFaceI;
 
 // Walks and edits the face list of a shell. The list is circular through an
 // end position: next from the last entry reaches the end, next from the end
-// reaches the first entry. Must not outlive its shell.
+// reaches the first entry. Erasing an entry (by any iterator, by the shell
+// or by a face removal) moves every iterator standing on it to the
+// following entry.
 class ARBEX_EXPORT TplFaceIteratorI {
 public:
     virtual ~TplFaceIteratorI();

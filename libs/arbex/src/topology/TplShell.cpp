@@ -25,7 +25,7 @@ TplShell::~TplShell() = default;
 
 void TplShell::log(LoggerI& logger, ELogLevel level) const {
     logger.printLine(level, L"type:shell id:%d", getId());
-    for (const TplShellEntryS& e : m_entries)
+    for (const TplShellEntryS& e : m_entries.list())
         logger.printLine(level, L"\trelation: face_id:%d, side= %s", e.faceId, faceSideWord(e.side));
 }
 
@@ -38,13 +38,13 @@ bool holds(const std::list<TplShellEntryS>& entries, int faceId) {
 } // namespace
 
 ETplReturn TplShell::onReferenceUpdated(int id, int kind, int type) {
-    if (kind != eTplKindCell || type != eCellFace || !holds(m_entries, id)) return eTplSuccess;
+    if (kind != eTplKindCell || type != eCellFace || !holds(m_entries.list(), id)) return eTplSuccess;
     return notifyUpdate();
 }
 
 ETplReturn TplShell::onReferenceRemoved(int id, int kind, int type) {
     if (kind != eTplKindCell || type != eCellFace) return eTplSuccess;
-    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+    for (auto it = m_entries.list().begin(); it != m_entries.list().end(); ++it) {
         if (it->faceId != id) continue;
         m_entries.erase(it);
         return getManager().markUpdated(getId(), id);
@@ -58,7 +58,7 @@ ETplReturn TplShell::addFace(int faceId, EFaceSide side, bool noNotify) {
         const ETplReturn st = notifyUpdate();
         if (st < 0) return st;
     }
-    m_entries.push_back({side, faceId});
+    m_entries.list().push_back({side, faceId});
     return getManager().addReference(faceId, getId());
 }
 
@@ -72,14 +72,14 @@ TplFaceIterator* TplShell::createFaceIterator() {
 
 ETplReturn TplShell::getFaces(std::unordered_set<int>& faceIds) const {
     faceIds.clear();
-    for (const TplShellEntryS& e : m_entries) faceIds.insert(e.faceId);
+    for (const TplShellEntryS& e : m_entries.list()) faceIds.insert(e.faceId);
     return eTplSuccess;
 }
 
 ETplReturn TplShell::getFaces(std::vector<int>& faceIds, std::vector<EFaceSide>* sides) const {
     faceIds.clear();
     if (sides) sides->clear();
-    for (const TplShellEntryS& e : m_entries) {
+    for (const TplShellEntryS& e : m_entries.list()) {
         faceIds.push_back(e.faceId);
         if (sides) sides->push_back(static_cast<EFaceSide>(e.side));
     }
@@ -89,7 +89,7 @@ ETplReturn TplShell::getFaces(std::vector<int>& faceIds, std::vector<EFaceSide>*
 ETplReturn TplShell::getFaces(std::vector<TplFaceI*>& faces, std::vector<EFaceSide>* sides) const {
     faces.clear();
     if (sides) sides->clear();
-    for (const TplShellEntryS& e : m_entries) {
+    for (const TplShellEntryS& e : m_entries.list()) {
         TplObjectI* object = nullptr;
         const ETplReturn st = getManager().onReference(e.faceId, object);
         if (st < 0) return st;
@@ -101,7 +101,7 @@ ETplReturn TplShell::getFaces(std::vector<TplFaceI*>& faces, std::vector<EFaceSi
 
 ETplReturn TplShell::getEdges(std::unordered_set<int>& edgeIds) const {
     edgeIds.clear();
-    for (const TplShellEntryS& e : m_entries) {
+    for (const TplShellEntryS& e : m_entries.list()) {
         if (e.faceId < 0) continue;
         TplObjectI* object = nullptr;
         const ETplReturn st = getManager().onReference(e.faceId, object);
@@ -161,7 +161,7 @@ ETplReturn TplShell::transform(const Numerix::Matrix4& matrix) {
     std::vector<TplFaceI*> faces;
     std::unordered_set<int> seenFaces, seenSurfaces;
     std::vector<bool> movesSurface;
-    for (const TplShellEntryS& e : m_entries) {
+    for (const TplShellEntryS& e : m_entries.list()) {
         if (!seenFaces.insert(e.faceId).second) continue;
         auto* face = dynamic_cast<TplFaceI*>(resolve(e.faceId));
         if (!face) return eTplMissingPart;

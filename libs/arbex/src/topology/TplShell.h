@@ -23,7 +23,7 @@ public:
     ETplReturn onReferenceUpdated(int id, int kind, int type) override;
     ETplReturn onReferenceRemoved(int id, int kind, int type) override;
 
-    int getFaceCount() const override { return static_cast<int>(m_entries.size()); }
+    int getFaceCount() const override { return static_cast<int>(m_entries.list().size()); }
     ETplReturn addFace(int faceId, EFaceSide side, bool noNotify) override;
     ETplReturn addFace(TplFaceI& face, EFaceSide side, bool noNotify) override;
     TplFaceIterator* createFaceIterator() override;
@@ -46,10 +46,10 @@ public:
 
     // Appends an entry without notice or reference (the factory records the
     // reference itself).
-    void appendEntry(int faceId, EFaceSide side) { m_entries.push_back({side, faceId}); }
+    void appendEntry(int faceId, EFaceSide side) { m_entries.list().push_back({side, faceId}); }
 
 private:
-    std::list<TplShellEntryS> m_entries;
+    TplShellEntries m_entries;
     bool m_hasBox = false;
     Numerix::AABBT<double, 3> m_box;
     TplAttributeListT<16> m_attributes;
