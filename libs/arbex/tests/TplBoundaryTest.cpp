@@ -15,6 +15,7 @@
 #include <arbex/TplEdgeI.h>
 #include <arbex/TplFaceI.h>
 #include <numerix/LogCapture.h>
+#include <vectora/GeoCircleI.h>
 
 #include "FaceFixtures.h"
 #include "ProbeObject.h"
@@ -303,8 +304,8 @@ TEST(TplBoundaryFactory, SingleUVEdge) {
     EXPECT_EQ(TopologicalFactory::createTplBoundary(*m, *face, open, forward), nullptr);
 
     // A circle in the uv plane closes on itself.
-    const double centre[3] = {0.5, 0.5, 0}, normal[3] = {0, 0, 1}, ref[3] = {1, 0, 0};
-    auto circle = Vectora::GeometricFactory::createGeoCircle(centre, normal, ref, 0.25);
+    const double centre[2] = {0.5, 0.5}, ref[2] = {1, 0};
+    auto circle = Vectora::GeometricFactory::createGeoCircle(centre, ref, 0.25);
     std::vector<TplEdgeI*> closed{TopologicalFactory::createTplEdge(
         *m, std::unique_ptr<Vectora::GeoCurveI>(std::move(circle)), Numerix::RangeT<double>(0.0, 2 * M_PI),
         eCellEdge, true)};

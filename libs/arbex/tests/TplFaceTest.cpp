@@ -237,8 +237,11 @@ TEST(TplFace, NoticesDropCachesAndPassOn) {
     ASSERT_FALSE(first.expired());
     EXPECT_EQ(first.lock(), face->referTessellatedBoundary(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr).lock());
 
+    // The surface's notice drops the caches (the manager's walk goes one
+    // level only); outside a walk the face passes it on.
     EXPECT_GE(face->getSurface()->notifyUpdate(), 0);
     EXPECT_TRUE(first.expired());
+    EXPECT_EQ(face->onReferenceUpdated(face->getSurfaceId(), eTplKindCell, eCellSurface), eTplSuccess);
     EXPECT_EQ(probe->notices.size(), 1u);
     auto second = face->referTessellatedBoundary(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     EXPECT_FALSE(second.expired());
