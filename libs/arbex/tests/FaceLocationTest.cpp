@@ -252,3 +252,25 @@ TEST(TplFaceLocation, TraceOfThePolylineBuild) {
     EXPECT_TRUE(capture.contains(L"dPrmTol:"));
     EXPECT_TRUE(capture.contains(L"eGeoStat:0"));
 }
+
+// Near the reflex corner of an L-shaped face the nearest boundary point's
+// side decides: the farther edge through the corner must not outvote it.
+TEST(TplFaceLocation, ReflexCorner) {
+    auto m = makeManager();
+    UVLoop l = uvPolygon(*m, {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}});
+    TplFaceI* face = TopologicalFactory::createTplFace(*m, xyPlane(), l.edges, l.directions, eFaceSideTop);
+    ASSERT_TRUE(face);
+    struct Case {
+        UV point;
+        bool inside;
+    };
+    const Case cases[] = {
+        {{1 + 3e-4, 1 - 1.5e-4}, true},  {{1 - 1.5e-4, 1 + 3e-4}, true}, {{1 - 2e-4, 1 - 2e-4}, true},
+        {{1 + 2e-4, 1 + 2e-4}, false},   {{1 + 3e-4, 1 + 1e-4}, false},  {{1.5, 0.5}, true},
+    };
+    for (const Case& c : cases) {
+        bool inside = !c.inside;
+        EXPECT_EQ(face->isInFace(c.point, 1e-6, inside, nullptr, nullptr), eTplSuccess);
+        EXPECT_EQ(inside, c.inside) << c.point[0] << ", " << c.point[1];
+    }
+}
