@@ -9,6 +9,7 @@
 #include <arbex/EFaceSide.h>
 #include <arbex/TopologicalFactory.h>
 #include <arbex/TplBundledEdgeI.h>
+#include <arbex/TplCurveI.h>
 #include <arbex/TplEdgeI.h>
 #include <arbex/TplFaceI.h>
 #include <arbex/TplSurfaceI.h>
