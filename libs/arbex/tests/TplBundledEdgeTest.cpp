@@ -476,5 +476,12 @@ TEST(TplBundledEdge, IdFormRegistersOnlyTheCurve) {
     ASSERT_NE(bundle, nullptr);
     EXPECT_EQ(bundle->getId(), 77);
     EXPECT_EQ(m->getTplObject(77), nullptr);
-    EXPECT_NE(m->getTplObject(bundle->getCurveId()), nullptr);
+    auto* curve = dynamic_cast<TplCurveI*>(m->getTplObject(bundle->getCurveId()));
+    ASSERT_NE(curve, nullptr);
+    // The curve outlives its caller-owned edge and stays usable.
+    bundle.reset();
+    EXPECT_EQ(curve->getGeometry(), nullptr);
+    double p[3];
+    EXPECT_EQ(curve->evalPoint(0.0, p), eTplOtherFailure);
+    EXPECT_FALSE(curve->isTemporary());
 }

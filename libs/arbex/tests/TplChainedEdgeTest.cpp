@@ -85,10 +85,28 @@ TEST(TplChainedEdge, FreshChainIsTemporaryAndEmpty) {
     EXPECT_EQ(chain->appendEdge(-1, 1.0, true, nullptr), eTplInvalid);
     EXPECT_EQ(chain->appendEdge(999, 1.0, true, nullptr), eTplInvalid);
 
-    // Removing a temporary chain deletes it.
+    // Removing a temporary chain deletes it; its curve, left in the
+    // manager, stays safe to ask.
     const int id = chain->getId();
     ASSERT_EQ(chain->notifyRemove(), 0);
     EXPECT_EQ(m->getTplObject(id), nullptr);
+    EXPECT_EQ(curve->getGeometry(), nullptr);
+    EXPECT_LT(curve->evalPoint(0.0, raw), 0);
+    EXPECT_FALSE(curve->isTemporary());
+}
+
+TEST(TplChainedEdge, PieceChangeDropsThePolyline) {
+    TwoPieces fx;
+    ASSERT_TRUE(fx.ok);
+    auto polyline = fx.chain->referTessellatedCurve(0.01);
+    ASSERT_FALSE(polyline.expired());
+    {
+        auto locked = polyline.lock();
+        expectNear(locked->getPoints().front(), P3(0, 0, 0));
+        expectNear(locked->getPoints().back(), P3(1, 1, 0));
+    }
+    ASSERT_TRUE(fx.second->setParameterArea(Range(0, 0.5), false));
+    EXPECT_TRUE(polyline.expired());
 }
 
 TEST(TplChainedEdge, JointsAndChainParameters) {
