@@ -41,12 +41,6 @@ std::vector<std::wstring> dumpOf(const TplObjectI& object) {
     return capture.texts();
 }
 
-ProbeObject* watch(TopologicalManagerI& m, TplObjectI& object) {
-    auto* probe = new ProbeObject(m, nullptr);
-    object.addReference(*probe);
-    return probe;
-}
-
 std::vector<int> faceIdsOf(const TplShellI& shell) {
     std::vector<int> ids;
     shell.getFaces(ids, nullptr);

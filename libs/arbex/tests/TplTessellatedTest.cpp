@@ -58,13 +58,6 @@ std::unique_ptr<Facetta::PolyHedronI> unitSquareMesh() {
     return std::unique_ptr<Facetta::PolyHedronI>(Facetta::PolyHedronFactory::createPolyHedron(points, faces));
 }
 
-// A registered probe that refers to the object and answers its notices.
-ProbeObject* watch(TopologicalManagerI& m, TplObjectI& object) {
-    auto* probe = new ProbeObject(m, nullptr);
-    object.addReference(*probe);
-    return probe;
-}
-
 } // namespace
 
 TEST(TplTCurve, PolyLineLifecycleAndDump) {
