@@ -8,6 +8,7 @@
 
 #include <arbex/TopologicalFactory.h>
 #include <arbex/TopologicalOperator.h>
+#include <arbex/TplBoundaryI.h>
 #include <arbex/TplBundledEdgeI.h>
 #include <arbex/TplChainedEdgeI.h>
 #include <arbex/TplCurveI.h>
@@ -499,4 +500,62 @@ TEST(TplFaceIterator, PositionSurvivesErasureElsewhere) {
     EXPECT_EQ(second->erase(false), -1);
     second.reset();
     first.reset();
+}
+
+TEST(TplShellClone, PlainEdgesShareCurvesAndPoints) {
+    auto m = makeManager();
+    // A triangle loop of plain edges joined at three vertices.
+    const double pts[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    std::vector<TplEdgeI*> edges;
+    for (int i = 0; i < 3; ++i) {
+        TplEdgeI* e = TopologicalFactory::createTplEdge(*m, 3, pts[i], pts[(i + 1) % 3], eCellEdge, true);
+        ASSERT_NE(e, nullptr);
+        edges.push_back(e);
+    }
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(edges[i]->setEndVertexReference(edges[(i + 1) % 3]->getStartVertexId(), false, true), 0);
+    TplFaceI* face = squareFace(*m);
+    TplBoundaryI* loop = TopologicalFactory::createTplBoundary(*m);
+    for (TplEdgeI* e : edges) ASSERT_EQ(loop->addEdge(*e, Numerix::eForward, true), 0);
+    ASSERT_EQ(face->removeAllBoundaries(true), 0);
+    ASSERT_EQ(face->addBoundary(*loop, true), 0);
+    std::vector<TplFaceI*> faces{face};
+    TplShellI* shell = TopologicalFactory::createTplShell(*m, faces, {eFaceSideTop});
+
+    TplShellI* copy = TopologicalFactory::cloneTplShell(*shell, 0.01, nullptr, nullptr);
+    ASSERT_NE(copy, nullptr);
+    std::vector<TplFaceI*> made;
+    copy->getFaces(made, nullptr);
+    std::vector<TplEdgeI*> newEdges;
+    std::vector<int> directions;
+    ASSERT_EQ(made[0]->getEdges(newEdges, &directions, nullptr), 0);
+    ASSERT_EQ(newEdges.size(), 3u);
+    std::unordered_set<int> vertices;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NE(newEdges[i], edges[i]);
+        EXPECT_EQ(newEdges[i]->getCurveId(), edges[i]->getCurveId());
+        EXPECT_EQ(directions[i], 0);
+        ASSERT_TRUE(newEdges[i]->getStartVertex());
+        EXPECT_NE(newEdges[i]->getStartVertexId(), edges[i]->getStartVertexId());
+        EXPECT_EQ(newEdges[i]->getStartVertex()->getPointId(), edges[i]->getStartVertex()->getPointId());
+        // Consecutive edges still meet at one (new) vertex.
+        EXPECT_EQ(newEdges[i]->getEndVertexId(), newEdges[(i + 1) % 3]->getStartVertexId());
+        vertices.insert(newEdges[i]->getStartVertexId());
+    }
+    EXPECT_EQ(vertices.size(), 3u);
+}
+
+TEST(TplShellClone, RelationsOutsideTheShellAreDropped) {
+    auto m = makeManager();
+    std::vector<TplFaceI*> faces{planeFace(*m, P3(0, 0, 0), P3(0, 0, -1), P3(0, 1, 0), 1, P3(1, 0, 0), 1),
+                                 planeFace(*m, P3(0, 0, 0), P3(0, -1, 0), P3(1, 0, 0), 1, P3(0, 0, 1), 1)};
+    ASSERT_TRUE(sewFaces(*m, faces));
+    std::vector<TplFaceI*> one{faces[0]};
+    TplShellI* shell = TopologicalFactory::createTplShell(*m, one, {eFaceSideTop});
+    TplShellI* copy = TopologicalFactory::cloneTplShell(*shell, 0.01, nullptr, nullptr);
+    ASSERT_NE(copy, nullptr);
+    std::vector<TplEdgeI*> edges;
+    ASSERT_EQ(copy->getEdges(edges), 0);
+    ASSERT_EQ(edges.size(), 4u);
+    for (TplEdgeI* e : edges) EXPECT_EQ(dynamic_cast<TplBundledEdgeI*>(e)->getRelationCount(), 1);
 }
