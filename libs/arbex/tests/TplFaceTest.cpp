@@ -17,6 +17,7 @@
 #include <arbex/TplCurveI.h>
 #include <arbex/TplFaceI.h>
 #include <numerix/LogCapture.h>
+#include <numerix/ProcessAnnotationMapI.h>
 #include <vectora/EGeometricType.h>
 #include <vectora/GeoBSplineSurfaceI.h>
 
@@ -340,6 +341,34 @@ TEST(TplFace, RecordsAndCurvature) {
     double k1 = 1, k2 = 1;
     EXPECT_EQ(face->getCurvature(0.5, 0.5, &k1, &k2, nullptr, nullptr), 0);
     EXPECT_EQ(k1, 0.0);
+}
+
+TEST(TplFace, Annotations) {
+    auto m = makeManager();
+    TplFaceI* face = rectangleFace(*m, Box2({0, 0}, {2, 1}));
+    std::vector<TplEdgeI*> uv;
+    face->getUVEdges(uv, nullptr, nullptr);
+    auto* map = PAnnotation::ProcessAnnotationMapI::getProcessAnnotationMap();
+    const auto id = PAnnotation::eAnnotationGeneral;
+    map->setEnabled(id, false);
+    EXPECT_TRUE(face->addPAnnotationText(*map, id, L"face"));
+    EXPECT_TRUE(face->addPAnnotationPolyLine(*map, id, 0.1, 0, 0, 0, 0));
+    EXPECT_FALSE(face->addPAnnotationUVEdgeText(*map, id, *uv[0], L"edge"));
+    map->setEnabled(id, true);
+    const std::size_t before = map->getNumberOfAnnotations(id);
+    EXPECT_TRUE(face->addPAnnotationText(*map, id, L"face"));
+    EXPECT_TRUE(face->addPAnnotationUVEdgeText(*map, id, *uv[0], L"edge"));
+    EXPECT_EQ(map->getNumberOfAnnotations(id), before + 2);
+    // The outline and the uv-edge polyline need tools that are not built:
+    // they report failure and add nothing.
+    EXPECT_FALSE(face->addPAnnotationPolyLine(*map, id, 0.1, 0, 0, 0, 0));
+    EXPECT_FALSE(face->addPAnnotationUVEdgePolyLine(*map, id, *uv[0], 0.1, 0, 0));
+    EXPECT_EQ(map->getNumberOfAnnotations(id), before + 2);
+    // Without a surface the uv edge's point cannot be placed.
+    TplFaceI* bare = TopologicalFactory::createTplFace(*m);
+    EXPECT_FALSE(bare->addPAnnotationUVEdgeText(*map, id, *uv[0], L"edge"));
+    EXPECT_FALSE(bare->addPAnnotationText(*map, id, L"face"));
+    map->setEnabled(id, false);
 }
 
 TEST(TplFace, Dump) {
