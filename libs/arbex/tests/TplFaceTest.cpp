@@ -17,6 +17,8 @@
 #include <arbex/TplCurveI.h>
 #include <arbex/TplFaceI.h>
 #include <numerix/LogCapture.h>
+#include <numerix/Matrix4.h>
+#include <numerix/ProcessAnnotationMapI.h>
 #include <vectora/EGeometricType.h>
 #include <vectora/GeoBSplineSurfaceI.h>
 
@@ -336,10 +338,50 @@ TEST(TplFace, RecordsAndCurvature) {
     EXPECT_TRUE(face->hasAttribute(4));
     EXPECT_EQ(face->removeAttribute(5, true), eTplNoAttribute);
 
+    // transform moves the surface, not the face's box.
+    const Numerix::Matrix4 shift(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 5, 0, 0, 0, 1);
+    EXPECT_EQ(face->transform(shift), eTplSuccess);
+    Numerix::PointT<double, 3> p;
+    ASSERT_EQ(face->evalPoint(0.5, 0.5, p), 0);
+    EXPECT_DOUBLE_EQ(p[2], 5.0);
+    Box2 box;
+    face->getParameterArea(box);
+    EXPECT_NEAR(box.getMax()[0], 1.0 + m->getCoarseTolerance(), 1e-12);
+    TplFaceI* bare = TopologicalFactory::createTplFace(*m);
+    EXPECT_EQ(bare->transform(shift), eTplMissingPart);
+
     // A plane has no curvature; a failed evaluation is not reported as 0.
     double k1 = 1, k2 = 1;
     EXPECT_EQ(face->getCurvature(0.5, 0.5, &k1, &k2, nullptr, nullptr), 0);
     EXPECT_EQ(k1, 0.0);
+}
+
+TEST(TplFace, Annotations) {
+    auto m = makeManager();
+    TplFaceI* face = rectangleFace(*m, Box2({0, 0}, {2, 1}));
+    std::vector<TplEdgeI*> uv;
+    face->getUVEdges(uv, nullptr, nullptr);
+    auto* map = PAnnotation::ProcessAnnotationMapI::getProcessAnnotationMap();
+    const auto id = PAnnotation::eAnnotationGeneral;
+    map->setEnabled(id, false);
+    EXPECT_TRUE(face->addPAnnotationText(*map, id, L"face"));
+    EXPECT_TRUE(face->addPAnnotationPolyLine(*map, id, 0.1, 0, 0, 0, 0));
+    EXPECT_FALSE(face->addPAnnotationUVEdgeText(*map, id, *uv[0], L"edge"));
+    map->setEnabled(id, true);
+    const std::size_t before = map->getNumberOfAnnotations(id);
+    EXPECT_TRUE(face->addPAnnotationText(*map, id, L"face"));
+    EXPECT_TRUE(face->addPAnnotationUVEdgeText(*map, id, *uv[0], L"edge"));
+    EXPECT_EQ(map->getNumberOfAnnotations(id), before + 2);
+    // The outline and the uv-edge polyline need tools that are not built:
+    // they report failure and add nothing.
+    EXPECT_FALSE(face->addPAnnotationPolyLine(*map, id, 0.1, 0, 0, 0, 0));
+    EXPECT_FALSE(face->addPAnnotationUVEdgePolyLine(*map, id, *uv[0], 0.1, 0, 0));
+    EXPECT_EQ(map->getNumberOfAnnotations(id), before + 2);
+    // Without a surface the uv edge's point cannot be placed.
+    TplFaceI* bare = TopologicalFactory::createTplFace(*m);
+    EXPECT_FALSE(bare->addPAnnotationUVEdgeText(*map, id, *uv[0], L"edge"));
+    EXPECT_FALSE(bare->addPAnnotationText(*map, id, L"face"));
+    map->setEnabled(id, false);
 }
 
 TEST(TplFace, Dump) {

@@ -123,6 +123,8 @@ bool TplFace::buildBoundaryCache() {
     trace.line(L"[line%d] dPrmTol:%E", __LINE__, parameterTolerance);
 
     BoundaryCache cache;
+    const double slower = std::min(uRatio, vRatio);
+    cache.uvPerLength = slower > 0.0 ? 1.0 / slower : 1.0 / ratio;
     std::vector<Numerix::PointT<double, 3>> points;
     std::vector<Numerix::PointT<double, 2>> uvPoints;
     std::vector<double> parameters;
@@ -205,7 +207,12 @@ ETplReturn TplFace::isInFace(const Numerix::PointT<double, 2>& uv, double tolera
     // The cache's lists stay put while this runs: nothing below changes the face.
     const BoundaryCache& cache = m_boundaryCache;
 
-    const double radius = 1.2 * boundary->getParameterTolerance();
+    // The polyline's chords may lie up to about the parameter tolerance off
+    // the curve, so a point within tolerance of a curve can be farther than
+    // that from its polyline: the search reaches the uv size of the
+    // tolerance beyond the parameter tolerance.
+    const double radius =
+        1.2 * boundary->getParameterTolerance() + std::max(tolerance, 0.0) * cache.uvPerLength;
     Numerix::BVHNearestTracer_SelfStorageT<double, 2> tracer(radius < 0.0 ? -1.0 : radius);
     tracer.setQueryPoint(uv);
     if (boundary->traceNearestSegment(tracer) < 0) return eTplOtherFailure;
