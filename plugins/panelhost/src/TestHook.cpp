@@ -45,6 +45,23 @@ QString answerOnUi(const std::string& request)
         return QStringLiteral("no window");
     if (request == "state")
         return frame->stateReport();
+    if (request == "ribbonLayout")
+        return frame->ribbon()->layoutReport();
+    if (request.rfind("tab:", 0) == 0) {
+        const int index = std::atoi(request.c_str() + 4);
+        if (index < 0 || index >= frame->ribbon()->categoryCount())
+            return QStringLiteral("none");
+        frame->ribbon()->setActiveCategory(index);
+        return frame->ribbon()->categoryName(index);
+    }
+    if (request.rfind("resize:", 0) == 0) {
+        // "resize:W:H": the window's outer size.
+        const int width = std::atoi(request.c_str() + 7);
+        const int height = std::atoi(request.c_str() + request.rfind(':') + 1);
+        frame->showNormal();
+        frame->resize(width, height);
+        return QStringLiteral("%1x%2").arg(frame->width()).arg(frame->height());
+    }
     if (request.rfind("ribbon:", 0) == 0)
         return frame->ribbon()->trigger(std::atoi(request.c_str() + 7)) ? QStringLiteral("ok") : QStringLiteral("none");
     if (request.rfind("combo:", 0) == 0) {

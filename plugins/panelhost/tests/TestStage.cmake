@@ -38,11 +38,11 @@ add_dependencies(PanelhostTestStage Trivanta Modhost Modport Panelport Glyphport
 set(src "${CMAKE_CURRENT_SOURCE_DIR}/src")
 trivanta_add_test(PanelhostUnitTests LABEL panelhost
   SOURCES
-    ${here}/PanelhostUnitTest.cpp ${here}/PanelhostLogicTest.cpp
+    ${here}/PanelhostUnitTest.cpp ${here}/PanelhostLogicTest.cpp ${here}/RibbonFoldTest.cpp
     ${src}/AppLink.cpp ${src}/ScriptCall.cpp ${src}/MessageKind.cpp ${src}/FrameGeometry.cpp
     ${src}/PagePath.cpp ${src}/FileFilter.cpp ${src}/ErrorListJson.cpp ${src}/RibbonDescription.cpp
     ${src}/RibbonTables.cpp ${src}/SelectionModes.cpp ${src}/TextureGeometry.cpp ${src}/DeveloperCommands.cpp
-    ${src}/PaneVisibility.cpp ${src}/UserProfile.cpp
+    ${src}/PaneVisibility.cpp ${src}/UserProfile.cpp ${src}/RibbonFold.cpp
   LINK Basekit Platform Qt6::Core)
 target_include_directories(PanelhostUnitTests PRIVATE "${src}")
 target_compile_definitions(PanelhostUnitTests PRIVATE

@@ -77,3 +77,13 @@ AUTOUSER_EXPORT int grabWindow(const char* argument, bool)
     std::fflush(stdout);
     return 0;
 }
+
+// Asks the window's test hook and prints the answer between markers, for the
+// test to read ("AUTOUSER ask <request>" ... "AUTOUSER end").
+AUTOUSER_EXPORT int ask(const char* argument, bool)
+{
+    const std::string request = argument != nullptr ? argument : "";
+    std::printf("AUTOUSER ask %s\n%s\nAUTOUSER end\n", request.c_str(), hook(request).c_str());
+    std::fflush(stdout);
+    return 0;
+}
