@@ -22,6 +22,7 @@
 #include <basekit/LockerBox.h>
 #include <basekit/commonConfigurator.h>
 #include <glyphport/Glyphport.h>
+#include <modport/Modport.h>
 
 #include <QAction>
 #include <QApplication>
@@ -664,6 +665,19 @@ void MainFrame::runCommand(int id)
     const RibbonCommandRow* row = RibbonTables::findCommand(id);
     if (row == nullptr)
         return;
+    if (!commandAvailable(*row)) {
+        // Said on the message line; the current command goes on and pane 1
+        // keeps its page.
+        std::wstring label = text(L"Ribbon.Meshbench." + wide(row->name) +
+                                  (*row->argument != '\0' ? L".label_" + wide(row->argument) : L".label"));
+        if (label.empty())
+            label = wide(row->name);
+        QString message = qs(text(L"Message.Ribbon.CommandNotBuilt"));
+        if (message.isEmpty())
+            message = QStringLiteral("%1: not available yet.");
+        outputMessage("?" + message.arg(qs(label)).toStdString());
+        return;
+    }
     CommandPane* current = pane(1);
     if (*row->page != '\0') {
         post(origin, "#current", "#current.suspend", "");
@@ -674,6 +688,24 @@ void MainFrame::runCommand(int id)
         post(origin, RibbonTables::kTarget, std::string(row->name) + ".init", "");
         showPane(current, false);
     }
+}
+
+bool MainFrame::commandAvailable(const RibbonCommandRow& row) const
+{
+    // The command plug-in says whether it has the command's class; one that
+    // cannot be asked is trusted.
+    const LookupFunction lookup = getRegistFunction();
+    using HasClass = int (*)(const char*, bool);
+    const auto hasClass =
+        lookup != nullptr ? reinterpret_cast<HasClass>(lookup(RibbonTables::kTarget, "hasCommandClass")) : nullptr;
+    if (hasClass != nullptr && hasClass(row.name, false) != 1)
+        return false;
+    if (*row.page == '\0')
+        return true;
+    const std::string folder = getModuleFolder();
+    return folder.empty() ||
+           QFileInfo(QString::fromStdString(folder + "/.." + CommandPane::pluginFolder(RibbonTables::kTarget) + "resources/" + row.page))
+               .isFile();
 }
 
 void MainFrame::onViewCheck(int id)

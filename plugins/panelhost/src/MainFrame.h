@@ -26,6 +26,7 @@ class QProgressBar;
 class QPushButton;
 class QToolBar;
 class RibbonBar;
+struct RibbonCommandRow;
 class TextureView;
 class ViewWindow;
 class commonConfigurator;
@@ -67,6 +68,9 @@ public:
     void setThreadStatus(const std::string& status);
     void setUndoRedoMode(char mode);
     void runCommand(int id);
+    // False when the command plug-in has no class for the row's command yet,
+    // or the row's page is not installed.
+    bool commandAvailable(const RibbonCommandRow& row) const;
     void replayResize(const std::wstring& text);
     void replayCapture(const std::wstring& base);
     void setCompareMode(const std::wstring& what, int on);
