@@ -446,6 +446,14 @@ void RibbonBar::setRecentFiles(const QStringList& paths)
     }
 }
 
+QStringList RibbonBar::recentFiles() const
+{
+    QStringList shown;
+    for (const QAction* action : recentMenu_->actions())
+        shown << action->text();
+    return shown;
+}
+
 QList<QAction*> RibbonBar::actions(int id) const
 {
     return actions_.values(id);

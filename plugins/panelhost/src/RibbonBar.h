@@ -41,6 +41,8 @@ public:
     void setApplicationMenuName(const QString& name);
     void setRecentLabel(const QString& label);
     void setRecentFiles(const QStringList& paths);
+    // The entries of the recent-file menu as shown.
+    QStringList recentFiles() const;
 
     // Every copy of an element with the id.
     QList<QAction*> actions(int id) const;

@@ -5,6 +5,7 @@
 #include "MainFrame.h"
 #include "PanelhostApp.h"
 #include "CommandPane.h"
+#include "HtmlView.h"
 #include "LineInputDialog.h"
 #include "RibbonBar.h"
 #include "TextureView.h"
@@ -23,6 +24,8 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QSet>
+#include <QMap>
+#include <QWebEnginePage>
 
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +48,29 @@ QString answerOnUi(const std::string& request)
         return QStringLiteral("no window");
     if (request == "state")
         return frame->stateReport();
+    if (request == "focus") {
+        // The window in front with the keyboard, as after a click on it.
+        frame->raise();
+        frame->activateWindow();
+        return QStringLiteral("%1").arg(frame->isActiveWindow() ? 1 : 0);
+    }
+    if (request.rfind("pageText:", 0) == 0) {
+        // "pageText:N" asks pane N's page for its text; the answer is the
+        // text the previous ask got (empty before the page has answered).
+        static QMap<int, QString> texts;
+        const int number = std::atoi(request.c_str() + 9);
+        CommandPane* shown = frame->pane(number);
+        if (shown == nullptr)
+            return QStringLiteral("none");
+        shown->view()->page()->toPlainText([number](const QString& text) { texts[number] = text; });
+        return texts.value(number);
+    }
+    if (request == "recentFiles")
+        return frame->ribbon()->recentFiles().join(QLatin1Char('\n'));
+    if (request.rfind("comboText:", 0) == 0) {
+        const QList<QComboBox*> combos = frame->ribbon()->combos(std::atoi(request.c_str() + 10));
+        return combos.isEmpty() ? QStringLiteral("none") : combos.front()->currentText();
+    }
     if (request == "ribbonLayout")
         return frame->ribbon()->layoutReport();
     if (request.rfind("tab:", 0) == 0) {

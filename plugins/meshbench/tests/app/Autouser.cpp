@@ -10,10 +10,16 @@
 #include <facetta/PolyHedronI.h>
 #include <ioxen/CDAOPolyHedronI.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
+
+extern char** environ;
 
 #define AUTOUSER_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -85,5 +91,35 @@ AUTOUSER_EXPORT int ask(const char* argument, bool)
     const std::string request = argument != nullptr ? argument : "";
     std::printf("AUTOUSER ask %s\n%s\nAUTOUSER end\n", request.c_str(), hook(request).c_str());
     std::fflush(stdout);
+    return 0;
+}
+
+// Types keys into the window as a person would, through the X server
+// (xdotool's key names, e.g. "ctrl+o"); the window is raised and focused first.
+AUTOUSER_EXPORT int pressKeys(const char* argument, bool)
+{
+    const std::string keys = argument != nullptr ? argument : "";
+    std::printf("AUTOUSER focus: %s\n", hook("focus").c_str());
+    std::string program = "/usr/bin/xdotool";
+    std::string verb = "key";
+    std::string delay = "--delay";
+    std::string ms = "50";
+    std::string copy = keys;
+    char* argv[] = {program.data(), verb.data(), delay.data(), ms.data(), copy.data(), nullptr};
+    pid_t child = 0;
+    int status = -1;
+    if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ) == 0)
+        ::waitpid(child, &status, 0);
+    std::printf("AUTOUSER keys %s: %d\n", keys.c_str(), status);
+    std::fflush(stdout);
+    return 0;
+}
+
+// Waits the milliseconds (at most ten seconds) while the window goes on
+// drawing: pages and the view settle before a picture is taken.
+AUTOUSER_EXPORT int waitFor(const char* argument, bool)
+{
+    const int ms = argument != nullptr ? std::atoi(argument) : 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms < 0 ? 0 : ms > 10000 ? 10000 : ms));
     return 0;
 }
