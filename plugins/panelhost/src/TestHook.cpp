@@ -48,6 +48,11 @@ QString answerOnUi(const std::string& request)
         return QStringLiteral("no window");
     if (request == "state")
         return frame->stateReport();
+    if (request == "origin") {
+        // The window's top left corner on the screen.
+        const QPoint at = frame->mapToGlobal(QPoint(0, 0));
+        return QStringLiteral("%1,%2").arg(at.x()).arg(at.y());
+    }
     if (request == "focus") {
         // The window in front with the keyboard, as after a click on it.
         frame->raise();
@@ -181,6 +186,14 @@ QString answerOnUi(const std::string& request)
             static_cast<QDialog*>(box)->done(answer == QLatin1String("ok") ? QMessageBox::Ok : QMessageBox::Cancel);
         }
         return QStringLiteral("ok");
+    }
+    if (request.rfind("grabScreen:", 0) == 0) {
+        // The whole screen, open menus included.
+        QScreen* screen = frame->screen();
+        if (screen == nullptr)
+            return QStringLiteral("no screen");
+        return screen->grabWindow(0).save(QString::fromStdString(request.substr(11)), "PNG") ? QStringLiteral("ok")
+                                                                                             : QStringLiteral("failed");
     }
     if (request.rfind("grab:", 0) == 0) {
         QScreen* screen = frame->screen();
