@@ -229,6 +229,7 @@ void MainFrame::localizeRibbon()
     const std::wstring menuName = text(L"Ribbon.Meshbench.Category.CATEGORY00");
     if (!menuName.empty())
         ribbon_->setApplicationMenuName(qs(menuName));
+    ribbon_->relayout();
 }
 
 void MainFrame::applyLook(int look)

@@ -70,6 +70,8 @@ QWidget* RibbonBar::makeElement(const RibbonElement& element, QWidget* parent)
     if (element.kind == Kind::Combo) {
         auto* combo = new QComboBox(parent);
         combo->setProperty("commandId", id);
+        // As wide as its longest entry, whenever the entries change.
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         combo->setToolTip(element.label);
         connect(combo, &QComboBox::activated, this, [this, id](int index) {
             // Every copy of the list shows the choice.
@@ -193,6 +195,7 @@ void RibbonBar::build(const RibbonDescription& description)
                 panelWidgets.elements.append(widget);
             }
             panelWidgets.frame = frame;
+            frame->installEventFilter(this);
             row->addWidget(frame);
             panelWidgets.fold = new QToolButton(widgets.page);
             panelWidgets.fold->setText(panel.name);
@@ -333,8 +336,20 @@ void RibbonBar::relayout()
 
 bool RibbonBar::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == pages_ && event->type() == QEvent::Resize)
+    if (watched == pages_ && event->type() == QEvent::Resize) {
         relayout();
+    } else if (event->type() == QEvent::LayoutRequest && !relayoutQueued_) {
+        // A panel's elements changed their size (a text, a list's entries,
+        // the style's metrics on first show): fold anew once things settle.
+        relayoutQueued_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                relayoutQueued_ = false;
+                relayout();
+            },
+            Qt::QueuedConnection);
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -58,6 +58,8 @@ public:
     // Runs the element as a click would.
     bool trigger(int id);
 
+    // Folds the panels of every page anew for the elements' current widths.
+    void relayout();
     // Per panel of the category, whether it is folded into its button.
     QList<bool> foldedPanels(int category) const;
     // The shown page's panels and elements in ribbon coordinates, one line
@@ -94,7 +96,6 @@ private:
     void forgetWidget(QWidget* widget);
     void buildFoldMenu(PanelWidgets& panel);
     void forgetFoldMenu(PanelWidgets& panel);
-    void relayout();
 
     QToolButton* applicationButton_ = nullptr;
     QMenu* applicationMenu_ = nullptr;
@@ -107,4 +108,5 @@ private:
     QMultiHash<int, QComboBox*> combos_;
     QMultiHash<int, QLineEdit*> edits_;
     QMultiHash<int, QMenu*> foldMenus_; // sub-menus of menu and list elements in fold menus
+    bool relayoutQueued_ = false;
 };
