@@ -353,6 +353,24 @@ bool RibbonBar::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+bool RibbonBar::triggerFolded(int id)
+{
+    const int index = pages_->currentIndex();
+    if (index < 0 || index >= categories_.size())
+        return false;
+    for (const PanelWidgets& panel : categories_[index].panels) {
+        if (!panel.folded)
+            continue;
+        for (QAction* action : panel.fold->menu()->findChildren<QAction*>()) {
+            if (action->data().toInt() == id && actions_.contains(id, action) && action->isEnabled()) {
+                action->trigger();
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 QList<bool> RibbonBar::foldedPanels(int category) const
 {
     QList<bool> folded;

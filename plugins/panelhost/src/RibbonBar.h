@@ -60,6 +60,9 @@ public:
 
     // Folds the panels of every page anew for the elements' current widths.
     void relayout();
+    // Chooses the element from the drop-down menu of its folded panel on the
+    // shown page, as a user would; false when it is in no folded panel there.
+    bool triggerFolded(int id);
     // Per panel of the category, whether it is folded into its button.
     QList<bool> foldedPanels(int category) const;
     // The shown page's panels and elements in ribbon coordinates, one line

@@ -76,6 +76,9 @@ QString answerOnUi(const std::string& request)
         const QList<QComboBox*> combos = frame->ribbon()->combos(std::atoi(request.c_str() + 10));
         return combos.isEmpty() ? QStringLiteral("none") : combos.front()->currentText();
     }
+    if (request.rfind("foldedCommand:", 0) == 0)
+        return frame->ribbon()->triggerFolded(std::atoi(request.c_str() + 14)) ? QStringLiteral("ok")
+                                                                              : QStringLiteral("none");
     if (request == "ribbonLayout")
         return frame->ribbon()->layoutReport();
     if (request.rfind("tab:", 0) == 0) {

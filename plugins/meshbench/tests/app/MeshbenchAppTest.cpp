@@ -277,7 +277,10 @@ TEST(MeshbenchAppTest, WindowAsAUserMeetsIt)
         const std::vector<std::string> more{
             "Autouser\task\ttab:1",
             "Autouser\task\tcomboText:32882",
-            // The cleaning command has no class yet.
+            // The cleaning command has no class yet; chosen from its folded
+            // panel's menu, then from the ribbon.
+            "Autouser\task\tfoldedCommand:32837",
+            "Autouser\task\tstate",
             "Autouser\task\tribbon:32837",
             "Autouser\task\tstate",
             "Autouser\tgrabWindow\t" + (scratch / "unbuilt.png").string(),
@@ -322,6 +325,12 @@ TEST(MeshbenchAppTest, WindowAsAUserMeetsIt)
         EXPECT_GE(foldedTabs, 1);
         EXPECT_EQ(run.output.find("AUTOUSER grab: size=1280x800") != std::string::npos, true);
 
+        // The home tab's mesh panel is folded at this width: its menu runs
+        // the same command.
+        EXPECT_EQ(lastAnswer(asked, "foldedCommand:32837"), "ok");
+        const auto states = asked.equal_range("state");
+        ASSERT_EQ(std::distance(states.first, states.second), 2);
+        EXPECT_NE(states.first->second.find(language.unbuilt), std::string::npos) << states.first->second;
         const std::string state = lastAnswer(asked, "state");
         EXPECT_NE(state.find(language.unbuilt), std::string::npos) << state;
         EXPECT_NE(state.find("pane1.page=\n"), std::string::npos) << state;
