@@ -9,8 +9,10 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 extern "C" Actionhub* createCommandObject(const char* name);
+extern "C" int hasCommandClass(const char* name, bool);
 
 namespace {
 
@@ -31,6 +33,24 @@ TEST(CommandFactoryTest, NamesMatchExactly)
             object->release();
         }
     }
+}
+
+// The window asks before it starts a command: the answer is whether the
+// factory makes the object, for every catalogue name and for names it lacks.
+TEST(CommandFactoryTest, ClassQueryAgreesWithTheFactory)
+{
+    fake::reset();
+    std::vector<std::string> names{"", "export", "NoSuchCommand", "Export "};
+    for (const meshbench::CatalogueRow* row = meshbench::catalogueBegin(); row != meshbench::catalogueEnd(); ++row)
+        names.push_back(row->name);
+    for (const std::string& name : names) {
+        Actionhub* object = createCommandObject(name.c_str());
+        EXPECT_EQ(hasCommandClass(name.c_str(), false), object != nullptr ? 1 : 0) << '"' << name << '"';
+        if (object != nullptr)
+            object->release();
+    }
+    EXPECT_EQ(hasCommandClass("Export", false), 1);
+    EXPECT_EQ(hasCommandClass(nullptr, false), 0);
 }
 
 TEST(CommandFactoryTest, CatalogueNamesEveryCommandOnceWithItsClassAndPage)

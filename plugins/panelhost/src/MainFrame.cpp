@@ -22,11 +22,13 @@
 #include <basekit/LockerBox.h>
 #include <basekit/commonConfigurator.h>
 #include <glyphport/Glyphport.h>
+#include <modport/Modport.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
@@ -227,6 +229,7 @@ void MainFrame::localizeRibbon()
     const std::wstring menuName = text(L"Ribbon.Meshbench.Category.CATEGORY00");
     if (!menuName.empty())
         ribbon_->setApplicationMenuName(qs(menuName));
+    ribbon_->relayout();
 }
 
 void MainFrame::applyLook(int look)
@@ -376,28 +379,15 @@ bool MainFrame::create(bool& missingFiles)
     setDockOptions(dockOptions() | QMainWindow::GroupedDragging);
     if (!createDockingWindows())
         return false;
-    // The accelerators the frame handles itself; a disabled command does not run.
-    const struct {
-        QKeySequence keys;
-        int id;
-    } accelerators[] = {{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), SelectionModes::kNext},
-                        {QKeySequence(Qt::CTRL | Qt::Key_Y), 32804},
-                        {QKeySequence(Qt::CTRL | Qt::Key_Z), 32805}};
-    for (const auto& accelerator : accelerators) {
+    // The accelerator table of the window. Ctrl+O opens models as the
+    // ribbon's Open does and Ctrl+S starts the export, since the window's
+    // document holds no data of its own; Ctrl+N has nothing to do for the
+    // same reason. A disabled command does not run.
+    for (const Accelerator& accelerator : accelerators()) {
         auto* shortcut = new QShortcut(accelerator.keys, this);
+        shortcut->setObjectName(QStringLiteral("accelerator%1").arg(accelerator.id));
         const int id = accelerator.id;
-        connect(shortcut, &QShortcut::activated, this, [this, id] {
-            if (busy_)
-                return;
-            if (id == SelectionModes::kNext &&
-                SelectionModes::enabled(id, busy_, currentEditCommand_, editButtonFlags_) != 1)
-                return;
-            if (id == 32804 && undoRedoMode_ != 'R' && undoRedoMode_ != 'W')
-                return;
-            if (id == 32805 && undoRedoMode_ != 'U' && undoRedoMode_ != 'W')
-                return;
-            dispatchCommand(id);
-        });
+        connect(shortcut, &QShortcut::activated, this, [this, id] { runAccelerator(id); });
     }
     const int checks[][2] = {{32781, 1}, {32782, 0}, {32783, 0}, {32784, 0}, {32785, 1},
                              {32786, 1}, {32787, 1}, {32788, 0}, {32789, 1}, {32790, 0},
@@ -664,6 +654,19 @@ void MainFrame::runCommand(int id)
     const RibbonCommandRow* row = RibbonTables::findCommand(id);
     if (row == nullptr)
         return;
+    if (!commandAvailable(*row)) {
+        // Said on the message line; the current command goes on and pane 1
+        // keeps its page.
+        std::wstring label = text(L"Ribbon.Meshbench." + wide(row->name) +
+                                  (*row->argument != '\0' ? L".label_" + wide(row->argument) : L".label"));
+        if (label.empty())
+            label = wide(row->name);
+        QString message = qs(text(L"Message.Ribbon.CommandNotBuilt"));
+        if (message.isEmpty())
+            message = QStringLiteral("%1: not available yet.");
+        outputMessage("?" + message.arg(qs(label)).toStdString());
+        return;
+    }
     CommandPane* current = pane(1);
     if (*row->page != '\0') {
         post(origin, "#current", "#current.suspend", "");
@@ -674,6 +677,100 @@ void MainFrame::runCommand(int id)
         post(origin, RibbonTables::kTarget, std::string(row->name) + ".init", "");
         showPane(current, false);
     }
+}
+
+const std::vector<MainFrame::Accelerator>& MainFrame::accelerators()
+{
+    static const std::vector<Accelerator> table = {
+        {QKeySequence(Qt::CTRL | Qt::Key_N), 57600},  {QKeySequence(Qt::CTRL | Qt::Key_O), 57601},
+        {QKeySequence(Qt::CTRL | Qt::Key_Q), 57607},  {QKeySequence(Qt::CTRL | Qt::Key_S), 57603},
+        {QKeySequence(Qt::Key_F6), 57680},            {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), SelectionModes::kNext},
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), 32804},  {QKeySequence(Qt::CTRL | Qt::Key_Z), 32805},
+        {QKeySequence(Qt::SHIFT | Qt::Key_F6), 57681}};
+    return table;
+}
+
+bool MainFrame::runAccelerator(int id)
+{
+    switch (id) {
+    case 57601: // open: the ribbon's Open
+        if (busy_)
+            return false;
+        dispatchCommand(32830);
+        return true;
+    case 57603: // save: the export command
+        if (busy_)
+            return false;
+        dispatchCommand(32834);
+        return true;
+    case 57607: // exit: closing asks as the window's close button does
+        close();
+        return true;
+    case 57680:
+    case 57681:
+        focusNextPane(id == 57680);
+        return true;
+    case 32804:
+        if (busy_ || (undoRedoMode_ != 'R' && undoRedoMode_ != 'W'))
+            return false;
+        dispatchCommand(id);
+        return true;
+    case 32805:
+        if (busy_ || (undoRedoMode_ != 'U' && undoRedoMode_ != 'W'))
+            return false;
+        dispatchCommand(id);
+        return true;
+    default:
+        if (id == SelectionModes::kNext) {
+            if (busy_ || SelectionModes::enabled(id, busy_, currentEditCommand_, editButtonFlags_) != 1)
+                return false;
+            dispatchCommand(id);
+            return true;
+        }
+        return false;
+    }
+}
+
+void MainFrame::focusNextPane(bool forward)
+{
+    // The 3D view and the shown panes, in the order they sit in the window.
+    QList<QWidget*> areas{viewContainer_};
+    for (int number : {1, 2, 3, 5})
+        if (pane(number) != nullptr && pane(number)->isVisible())
+            areas << pane(number);
+    if (texturePane_->isVisible())
+        areas << texturePane_;
+    const QWidget* focused = QApplication::focusWidget();
+    qsizetype current = -1;
+    for (qsizetype i = 0; i < areas.size(); ++i)
+        if (focused != nullptr && (focused == areas[i] || areas[i]->isAncestorOf(focused)))
+            current = i;
+    const qsizetype count = areas.size();
+    const qsizetype next = current < 0 ? 0 : (current + (forward ? 1 : count - 1)) % count;
+    QWidget* area = areas[next];
+    if (auto* dock = qobject_cast<QDockWidget*>(area); dock != nullptr && dock->widget() != nullptr)
+        area = dock->widget();
+    area->setFocus(Qt::ShortcutFocusReason);
+    if (area == viewContainer_)
+        view_->requestActivate();
+}
+
+bool MainFrame::commandAvailable(const RibbonCommandRow& row) const
+{
+    // The command plug-in says whether it has the command's class; one that
+    // cannot be asked is trusted.
+    const LookupFunction lookup = getRegistFunction();
+    using HasClass = int (*)(const char*, bool);
+    const auto hasClass =
+        lookup != nullptr ? reinterpret_cast<HasClass>(lookup(RibbonTables::kTarget, "hasCommandClass")) : nullptr;
+    if (hasClass != nullptr && hasClass(row.name, false) != 1)
+        return false;
+    if (*row.page == '\0')
+        return true;
+    const std::string folder = getModuleFolder();
+    return folder.empty() ||
+           QFileInfo(QString::fromStdString(folder + "/.." + CommandPane::pluginFolder(RibbonTables::kTarget) + "resources/" + row.page))
+               .isFile();
 }
 
 void MainFrame::onViewCheck(int id)

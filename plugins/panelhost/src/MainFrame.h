@@ -17,15 +17,18 @@
 #include <functional>
 #include <stack>
 #include <string>
+#include <vector>
 
 class CommandPane;
 class QDockWidget;
 #include <QDialog>
+#include <QKeySequence>
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QToolBar;
 class RibbonBar;
+struct RibbonCommandRow;
 class TextureView;
 class ViewWindow;
 class commonConfigurator;
@@ -67,6 +70,18 @@ public:
     void setThreadStatus(const std::string& status);
     void setUndoRedoMode(char mode);
     void runCommand(int id);
+    // The window's keyboard accelerators: keys and the command each runs.
+    struct Accelerator {
+        QKeySequence keys;
+        int id;
+    };
+    static const std::vector<Accelerator>& accelerators();
+    // Runs the accelerator's command; false when the command is disabled now
+    // or the id is no accelerator.
+    bool runAccelerator(int id);
+    // False when the command plug-in has no class for the row's command yet,
+    // or the row's page is not installed.
+    bool commandAvailable(const RibbonCommandRow& row) const;
     void replayResize(const std::wstring& text);
     void replayCapture(const std::wstring& base);
     void setCompareMode(const std::wstring& what, int on);
@@ -129,6 +144,7 @@ private:
     void capture3dView(const char* origin);
     void askComment();
     void testPoint();
+    void focusNextPane(bool forward);
 
     RibbonBar* ribbon_ = nullptr;
     QToolBar* captionBar_ = nullptr;

@@ -1,6 +1,11 @@
 #include "RibbonBar.h"
 
+#include "RibbonFold.h"
+
 #include <QAction>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QWidgetAction>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -38,11 +43,18 @@ RibbonBar::RibbonBar(QWidget* parent) : QWidget(parent)
     quickLayout->setSpacing(1);
     layout->addWidget(quickBar_);
     connect(tabs_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
+    pages_->installEventFilter(this);
 }
 
 QAction* RibbonBar::makeAction(const RibbonElement& element, QObject* owner)
 {
-    auto* action = new QAction(element.label, owner);
+    // A new copy shows what the element's other copies show by now.
+    const QList<QAction*> copies = actions_.values(element.id);
+    auto* action = new QAction(copies.isEmpty() ? element.label : copies.front()->text(), owner);
+    if (!copies.isEmpty()) {
+        action->setToolTip(copies.front()->toolTip());
+        action->setStatusTip(copies.front()->statusTip());
+    }
     action->setData(element.id);
     action->setCheckable(element.kind == RibbonElement::Kind::Check);
     const int id = element.id;
@@ -58,6 +70,8 @@ QWidget* RibbonBar::makeElement(const RibbonElement& element, QWidget* parent)
     if (element.kind == Kind::Combo) {
         auto* combo = new QComboBox(parent);
         combo->setProperty("commandId", id);
+        // As wide as its longest entry, whenever the entries change.
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         combo->setToolTip(element.label);
         connect(combo, &QComboBox::activated, this, [this, id](int index) {
             // Every copy of the list shows the choice.
@@ -80,8 +94,10 @@ QWidget* RibbonBar::makeElement(const RibbonElement& element, QWidget* parent)
     button->setDefaultAction(makeAction(element, button));
     button->setAutoRaise(true);
     button->setToolButtonStyle(element.kind == Kind::Large ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextOnly);
-    if (element.kind == Kind::Large)
+    if (element.kind == Kind::Large) {
         button->setMinimumHeight(48);
+        button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    }
     if (element.kind == Kind::Menu) {
         auto* menu = new QMenu(button);
         for (const RibbonElement& item : element.items)
@@ -136,8 +152,11 @@ void RibbonBar::build(const RibbonDescription& description)
         auto* row = new QHBoxLayout(widgets.page);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(4);
+        // The page takes the width it gets; panels that do not fit fold.
+        widgets.page->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         for (const RibbonPanel& panel : category.panels) {
             PanelWidgets panelWidgets;
+            panelWidgets.description = panel;
             auto* frame = new QFrame(widgets.page);
             frame->setFrameShape(QFrame::StyledPanel);
             auto* column = new QVBoxLayout(frame);
@@ -149,19 +168,47 @@ void RibbonBar::build(const RibbonDescription& description)
             panelWidgets.title = new QLabel(panel.name, frame);
             panelWidgets.title->setAlignment(Qt::AlignCenter);
             column->addWidget(panelWidgets.title);
+            // Small elements stack in columns of three, as on ribbon bars; a
+            // large button or a separator starts a new column.
+            QVBoxLayout* stack = nullptr;
             for (const RibbonElement& element : panel.elements) {
                 if (element.kind == RibbonElement::Kind::Separator) {
                     auto* line = new QFrame(frame);
                     line->setFrameShape(QFrame::VLine);
                     panelWidgets.content->addWidget(line);
+                    stack = nullptr;
                     continue;
                 }
                 QWidget* widget = makeElement(element, frame);
-                panelWidgets.content->addWidget(widget);
+                if (element.kind == RibbonElement::Kind::Large) {
+                    panelWidgets.content->addWidget(widget);
+                    stack = nullptr;
+                } else {
+                    if (stack == nullptr || stack->count() >= 3) {
+                        stack = new QVBoxLayout();
+                        stack->setSpacing(0);
+                        stack->setAlignment(Qt::AlignTop);
+                        panelWidgets.content->addLayout(stack);
+                    }
+                    stack->addWidget(widget, 0, Qt::AlignLeft);
+                }
                 panelWidgets.elements.append(widget);
             }
             panelWidgets.frame = frame;
+            frame->installEventFilter(this);
             row->addWidget(frame);
+            panelWidgets.fold = new QToolButton(widgets.page);
+            panelWidgets.fold->setText(panel.name);
+            panelWidgets.fold->setToolTip(panel.name);
+            panelWidgets.fold->setProperty("foldedPanel", true);
+            panelWidgets.fold->setPopupMode(QToolButton::InstantPopup);
+            panelWidgets.fold->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            panelWidgets.fold->setMinimumHeight(48);
+            panelWidgets.fold->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+            panelWidgets.fold->setMenu(new QMenu(panelWidgets.fold));
+            panelWidgets.fold->hide();
+            row->addWidget(panelWidgets.fold);
+            buildFoldMenu(panelWidgets);
             widgets.panels.append(panelWidgets);
         }
         row->addStretch(1);
@@ -169,6 +216,208 @@ void RibbonBar::build(const RibbonDescription& description)
         tabs_->addTab(category.name);
         categories_.append(widgets);
     }
+    relayout();
+}
+
+void RibbonBar::buildFoldMenu(PanelWidgets& panel)
+{
+    using Kind = RibbonElement::Kind;
+    forgetFoldMenu(panel);
+    QMenu* menu = panel.fold->menu();
+    for (const RibbonElement& element : panel.description.elements) {
+        const int id = element.id;
+        switch (element.kind) {
+        case Kind::Separator:
+            menu->addSeparator();
+            break;
+        case Kind::Menu: {
+            // The element's own command first, then its items.
+            const QList<QAction*> copies = actions_.values(id);
+            QMenu* sub = menu->addMenu(copies.isEmpty() ? element.label : copies.front()->text());
+            sub->setProperty("commandId", id);
+            foldMenus_.insert(id, sub);
+            sub->addAction(makeAction(element, sub));
+            sub->addSeparator();
+            for (const RibbonElement& item : element.items)
+                sub->addAction(makeAction(item, sub));
+            break;
+        }
+        case Kind::Combo: {
+            // The list's entries, filled when the menu opens: the list is
+            // filled after the ribbon is built.
+            const QList<QComboBox*> copies = combos_.values(id);
+            QMenu* sub = menu->addMenu(copies.isEmpty() ? element.label : copies.front()->toolTip());
+            sub->setProperty("commandId", id);
+            foldMenus_.insert(id, sub);
+            connect(sub, &QMenu::aboutToShow, this, [this, sub, id] {
+                sub->clear();
+                const QList<QComboBox*> lists = combos_.values(id);
+                if (lists.isEmpty())
+                    return;
+                const QComboBox* shown = lists.front();
+                for (int i = 0; i < shown->count(); ++i) {
+                    QAction* entry = sub->addAction(shown->itemText(i));
+                    entry->setCheckable(true);
+                    entry->setChecked(i == shown->currentIndex());
+                    entry->setEnabled(shown->isEnabled());
+                    connect(entry, &QAction::triggered, this, [this, id, i] {
+                        for (QComboBox* copy : combos_.values(id))
+                            copy->setCurrentIndex(i);
+                        emit commandTriggered(id);
+                    });
+                }
+            });
+            break;
+        }
+        case Kind::Edit: {
+            auto* holder = new QWidgetAction(menu);
+            auto* edit = new QLineEdit();
+            edit->setProperty("commandId", id);
+            edit->setToolTip(element.label);
+            const QList<QLineEdit*> copies = edits_.values(id);
+            if (!copies.isEmpty())
+                edit->setText(copies.front()->text());
+            // Every copy of the box holds what the user typed in any of them.
+            connect(edit, &QLineEdit::textEdited, this, [this, edit, id](const QString& text) {
+                for (QLineEdit* copy : edits_.values(id))
+                    if (copy != edit)
+                        copy->setText(text);
+            });
+            for (QLineEdit* copy : copies)
+                connect(copy, &QLineEdit::textEdited, edit, &QLineEdit::setText);
+            holder->setDefaultWidget(edit);
+            menu->addAction(holder);
+            edits_.insert(id, edit);
+            panel.foldEdits.append(edit);
+            break;
+        }
+        default:
+            menu->addAction(makeAction(element, menu));
+            break;
+        }
+    }
+}
+
+void RibbonBar::forgetFoldMenu(PanelWidgets& panel)
+{
+    QMenu* menu = panel.fold->menu();
+    for (QAction* action : menu->findChildren<QAction*>())
+        actions_.remove(action->data().toInt(), action);
+    for (QMenu* sub : menu->findChildren<QMenu*>())
+        foldMenus_.remove(sub->property("commandId").toInt(), sub);
+    for (QLineEdit* edit : panel.foldEdits)
+        edits_.remove(edit->property("commandId").toInt(), edit);
+    panel.foldEdits.clear();
+    menu->clear();
+    for (QMenu* sub : menu->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
+        delete sub;
+}
+
+void RibbonBar::relayout()
+{
+    const int available = pages_->contentsRect().width();
+    for (CategoryWidgets& category : categories_) {
+        std::vector<int> expanded;
+        std::vector<int> folded;
+        for (const PanelWidgets& panel : category.panels) {
+            expanded.push_back(panel.frame->sizeHint().width());
+            folded.push_back(panel.fold->sizeHint().width());
+        }
+        const int spacing = category.page->layout() != nullptr ? category.page->layout()->spacing() : 0;
+        const std::vector<bool> fold = RibbonFold::layout(available, expanded, folded, spacing);
+        for (int i = 0; i < category.panels.size(); ++i) {
+            PanelWidgets& panel = category.panels[i];
+            panel.folded = fold[static_cast<std::size_t>(i)];
+            panel.frame->setVisible(!panel.folded);
+            panel.fold->setVisible(panel.folded);
+        }
+    }
+}
+
+bool RibbonBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == pages_ && event->type() == QEvent::Resize) {
+        relayout();
+    } else if (event->type() == QEvent::LayoutRequest && !relayoutQueued_) {
+        // A panel's elements changed their size (a text, a list's entries,
+        // the style's metrics on first show): fold anew once things settle.
+        relayoutQueued_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                relayoutQueued_ = false;
+                relayout();
+            },
+            Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool RibbonBar::triggerFolded(int id)
+{
+    const int index = pages_->currentIndex();
+    if (index < 0 || index >= categories_.size())
+        return false;
+    for (const PanelWidgets& panel : categories_[index].panels) {
+        if (!panel.folded)
+            continue;
+        for (QAction* action : panel.fold->menu()->findChildren<QAction*>()) {
+            if (action->data().toInt() == id && actions_.contains(id, action) && action->isEnabled()) {
+                action->trigger();
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+QList<bool> RibbonBar::foldedPanels(int category) const
+{
+    QList<bool> folded;
+    if (category >= 0 && category < categories_.size())
+        for (const PanelWidgets& panel : categories_[category].panels)
+            folded.append(panel.folded);
+    return folded;
+}
+
+QString RibbonBar::layoutReport() const
+{
+    QStringList lines;
+    const int index = pages_->currentIndex();
+    if (index < 0 || index >= categories_.size())
+        return QString();
+    auto place = [this, &lines](const QWidget* widget, int id, const QString& label) {
+        const QRect r(widget->mapTo(this, QPoint(0, 0)), widget->size());
+        lines << QStringLiteral("element %1 %2 %3 %4 %5 %6 %7")
+                     .arg(id)
+                     .arg(r.x())
+                     .arg(r.y())
+                     .arg(r.width())
+                     .arg(r.height())
+                     .arg(widget->sizeHint().width())
+                     .arg(label);
+    };
+    for (const PanelWidgets& panel : categories_[index].panels) {
+        lines << QStringLiteral("panel %1 %2 %3 %4")
+                     .arg(panel.folded ? 1 : 0)
+                     .arg(panel.frame->sizeHint().width())
+                     .arg(pages_->contentsRect().width())
+                     .arg(panel.fold->text());
+        if (panel.folded) {
+            place(panel.fold, -1, panel.fold->text());
+            continue;
+        }
+        for (const QWidget* widget : panel.elements) {
+            int id = widget->property("commandId").toInt();
+            QString label = widget->toolTip();
+            if (auto* button = qobject_cast<const QToolButton*>(widget); button && button->defaultAction()) {
+                id = button->defaultAction()->data().toInt();
+                label = button->text();
+            }
+            place(widget, id, label);
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 int RibbonBar::categoryCount() const
@@ -191,9 +440,11 @@ void RibbonBar::removeCategory(int index)
     if (index < 0 || index >= categories_.size())
         return;
     CategoryWidgets category = categories_.takeAt(index);
-    for (PanelWidgets& panel : category.panels)
+    for (PanelWidgets& panel : category.panels) {
         for (QWidget* widget : panel.elements)
             forgetWidget(widget);
+        forgetFoldMenu(panel);
+    }
     tabs_->removeTab(index);
     pages_->removeWidget(category.page);
     delete category.page;
@@ -228,6 +479,14 @@ void RibbonBar::setRecentFiles(const QStringList& paths)
     }
 }
 
+QStringList RibbonBar::recentFiles() const
+{
+    QStringList shown;
+    for (const QAction* action : recentMenu_->actions())
+        shown << action->text();
+    return shown;
+}
+
 QList<QAction*> RibbonBar::actions(int id) const
 {
     return actions_.values(id);
@@ -256,6 +515,11 @@ void RibbonBar::setTexts(int id, const QString& label, const QString& descriptio
     for (QComboBox* combo : combos_.values(id))
         if (!label.isEmpty())
             combo->setToolTip(label);
+    for (QMenu* menu : foldMenus_.values(id))
+        if (!label.isEmpty())
+            menu->setTitle(label);
+    // Longer texts change the widths the fold works from.
+    relayout();
 }
 
 void RibbonBar::forgetWidget(QWidget* widget)
@@ -288,12 +552,24 @@ void RibbonBar::removeCommand(int id)
                 panel.elements.removeAt(e);
                 delete widget;
             }
+            // The fold menu loses the element too (and a menu its item).
+            QList<RibbonElement>& described = panel.description.elements;
+            const auto before = described.size();
+            described.removeIf([id](const RibbonElement& element) { return element.id == id; });
+            bool changed = described.size() != before;
+            for (RibbonElement& element : described)
+                changed |= element.items.removeIf([id](const RibbonElement& item) { return item.id == id; }) > 0;
             if (panel.elements.isEmpty()) {
+                forgetFoldMenu(panel);
                 delete panel.frame;
+                delete panel.fold;
                 category.panels.removeAt(p);
+            } else if (changed) {
+                buildFoldMenu(panel);
             }
         }
     }
+    relayout();
 }
 
 void RibbonBar::updateStates(const std::function<void(int id, bool& enabled, int& checked)>& state)

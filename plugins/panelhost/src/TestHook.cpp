@@ -5,6 +5,7 @@
 #include "MainFrame.h"
 #include "PanelhostApp.h"
 #include "CommandPane.h"
+#include "HtmlView.h"
 #include "LineInputDialog.h"
 #include "RibbonBar.h"
 #include "TextureView.h"
@@ -23,6 +24,8 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QSet>
+#include <QMap>
+#include <QWebEnginePage>
 
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +48,54 @@ QString answerOnUi(const std::string& request)
         return QStringLiteral("no window");
     if (request == "state")
         return frame->stateReport();
+    if (request == "origin") {
+        // The window's top left corner on the screen.
+        const QPoint at = frame->mapToGlobal(QPoint(0, 0));
+        return QStringLiteral("%1,%2").arg(at.x()).arg(at.y());
+    }
+    if (request == "focus") {
+        // The window in front with the keyboard, as after a click on it.
+        frame->raise();
+        frame->activateWindow();
+        return QStringLiteral("%1").arg(frame->isActiveWindow() ? 1 : 0);
+    }
+    if (request.rfind("pageText:", 0) == 0) {
+        // "pageText:N" asks pane N's page for its text; the answer is the
+        // text the previous ask got (empty before the page has answered).
+        static QMap<int, QString> texts;
+        const int number = std::atoi(request.c_str() + 9);
+        CommandPane* shown = frame->pane(number);
+        if (shown == nullptr)
+            return QStringLiteral("none");
+        shown->view()->page()->toPlainText([number](const QString& text) { texts[number] = text; });
+        return texts.value(number);
+    }
+    if (request == "recentFiles")
+        return frame->ribbon()->recentFiles().join(QLatin1Char('\n'));
+    if (request.rfind("comboText:", 0) == 0) {
+        const QList<QComboBox*> combos = frame->ribbon()->combos(std::atoi(request.c_str() + 10));
+        return combos.isEmpty() ? QStringLiteral("none") : combos.front()->currentText();
+    }
+    if (request.rfind("foldedCommand:", 0) == 0)
+        return frame->ribbon()->triggerFolded(std::atoi(request.c_str() + 14)) ? QStringLiteral("ok")
+                                                                              : QStringLiteral("none");
+    if (request == "ribbonLayout")
+        return frame->ribbon()->layoutReport();
+    if (request.rfind("tab:", 0) == 0) {
+        const int index = std::atoi(request.c_str() + 4);
+        if (index < 0 || index >= frame->ribbon()->categoryCount())
+            return QStringLiteral("none");
+        frame->ribbon()->setActiveCategory(index);
+        return frame->ribbon()->categoryName(index);
+    }
+    if (request.rfind("resize:", 0) == 0) {
+        // "resize:W:H": the window's outer size.
+        const int width = std::atoi(request.c_str() + 7);
+        const int height = std::atoi(request.c_str() + request.rfind(':') + 1);
+        frame->showNormal();
+        frame->resize(width, height);
+        return QStringLiteral("%1x%2").arg(frame->width()).arg(frame->height());
+    }
     if (request.rfind("ribbon:", 0) == 0)
         return frame->ribbon()->trigger(std::atoi(request.c_str() + 7)) ? QStringLiteral("ok") : QStringLiteral("none");
     if (request.rfind("combo:", 0) == 0) {
@@ -138,6 +189,14 @@ QString answerOnUi(const std::string& request)
             static_cast<QDialog*>(box)->done(answer == QLatin1String("ok") ? QMessageBox::Ok : QMessageBox::Cancel);
         }
         return QStringLiteral("ok");
+    }
+    if (request.rfind("grabScreen:", 0) == 0) {
+        // The whole screen, open menus included.
+        QScreen* screen = frame->screen();
+        if (screen == nullptr)
+            return QStringLiteral("no screen");
+        return screen->grabWindow(0).save(QString::fromStdString(request.substr(11)), "PNG") ? QStringLiteral("ok")
+                                                                                             : QStringLiteral("failed");
     }
     if (request.rfind("grab:", 0) == 0) {
         QScreen* screen = frame->screen();

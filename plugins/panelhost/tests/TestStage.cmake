@@ -38,15 +38,18 @@ add_dependencies(PanelhostTestStage Trivanta Modhost Modport Panelport Glyphport
 set(src "${CMAKE_CURRENT_SOURCE_DIR}/src")
 trivanta_add_test(PanelhostUnitTests LABEL panelhost
   SOURCES
-    ${here}/PanelhostUnitTest.cpp ${here}/PanelhostLogicTest.cpp
+    ${here}/PanelhostUnitTest.cpp ${here}/PanelhostLogicTest.cpp ${here}/RibbonFoldTest.cpp ${here}/BackgroundListTest.cpp
     ${src}/AppLink.cpp ${src}/ScriptCall.cpp ${src}/MessageKind.cpp ${src}/FrameGeometry.cpp
     ${src}/PagePath.cpp ${src}/FileFilter.cpp ${src}/ErrorListJson.cpp ${src}/RibbonDescription.cpp
     ${src}/RibbonTables.cpp ${src}/SelectionModes.cpp ${src}/TextureGeometry.cpp ${src}/DeveloperCommands.cpp
-    ${src}/PaneVisibility.cpp ${src}/UserProfile.cpp
+    ${src}/PaneVisibility.cpp ${src}/UserProfile.cpp ${src}/RibbonFold.cpp
   LINK Basekit Platform Qt6::Core)
 target_include_directories(PanelhostUnitTests PRIVATE "${src}")
 target_compile_definitions(PanelhostUnitTests PRIVATE
-  PANELHOST_RIBBON_FILE="${CMAKE_CURRENT_SOURCE_DIR}/resources/ribbon.txt")
+  PANELHOST_RIBBON_FILE="${CMAKE_CURRENT_SOURCE_DIR}/resources/ribbon.txt"
+  PANELHOST_INSTALLATION_DIR="${CMAKE_CURRENT_SOURCE_DIR}/installation"
+  DISPLAY_CONFIG_FILE="${CMAKE_SOURCE_DIR}/plugins/glyphview/resources/config/gl/config.json"
+  DISPLAY_BACKGROUND_HEADER="${CMAKE_SOURCE_DIR}/plugins/glyphview/src/scene/Background.h")
 
 # The whole window, started once under a virtual screen from the test stage.
 add_executable(PanelhostAppTests ${here}/PanelhostAppTest.cpp)

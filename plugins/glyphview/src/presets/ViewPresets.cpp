@@ -225,6 +225,12 @@ void commonTail()
 {
     ViewAnimation& animation = viewAnimation();
     draw("", false);
+    // While the animation goes on, each step finishes its frame: the next
+    // step's event would restart the progressive frame before its idle
+    // slices drew the model, and the view would show only the background.
+    if (!animation.steps.empty())
+        while (runIdleStep()) {
+        }
     if (animation.steps.empty()) {
         postEvent("Glyphview", "setView", "RS");
         return;

@@ -152,6 +152,33 @@ TEST_F(DisplayGlTest, CubeIsFittedAndDrawnOnTheBackground)
     EXPECT_EQ(stateText(), expected);
 }
 
+// The automatic rotation steps through queued "RN" events. Each step shows
+// the whole model although no idle slice runs between two steps (a slow
+// frame leaves its slices to idle events that the next step comes before).
+TEST_F(DisplayGlTest, AutomaticRotationShowsTheModelAtEveryStep)
+{
+    showCube();
+    setView("I", false);
+    draw("raw", false);
+    FakeQueue& queue = FakeQueue::instance();
+    queue.clear();
+    setView("RR", false);
+    for (int step = 0; step < 40; ++step) {
+        queue.clear();
+        setView("RN", false);
+        EXPECT_EQ(queue.posted.back(), "Glyphview:setView:RN");
+        if (step % 10 != 9)
+            continue;
+        const cv::Mat image = capture("turning.png");
+        ASSERT_FALSE(image.empty());
+        const cv::Vec4b centre = image.at<cv::Vec4b>(kHeight / 2, kWidth / 2);
+        // The middle of the view is the model, not the grey background.
+        EXPECT_FALSE(centre[0] == centre[1] && centre[1] == centre[2]) << "step " << step << " " << centre;
+    }
+    setView("RS", false);
+    queue.clear();
+}
+
 TEST_F(DisplayGlTest, PresetsTurnToFixedOrientations)
 {
     showCube();

@@ -321,6 +321,14 @@
   function init(object, target) {
     state.object = object || '';
     state.target = target || 'Meshbench';
+    // The page's texts (the user's language, grid headers) come from its
+    // command: ask for them once the page has loaded. Asked earlier, the
+    // cancelled link would pass for a failed load of the page itself.
+    if (state.object) {
+      window.addEventListener('load', function () {
+        setTimeout(function () { sendCommand('loadWebUI'); }, 0);
+      });
+    }
   }
 
   window.TrivantaPage = {
