@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <sstream>
 
 namespace fake {
 
@@ -67,6 +68,9 @@ int setProgressValueFake(int percent)
         world().progress.push_back(percent);
     }
     world().changed.notify_all();
+    // Runs on the caller's thread (a worker's), so a test can act at an exact step.
+    if (world().onProgress)
+        world().onProgress(percent);
     return 0;
 }
 
@@ -154,6 +158,27 @@ int callWebUiFunctionFake(const std::string& function, const std::string&, const
     world().scriptCalls.push_back(function + "(" + argument + ")");
     if (function == "updateInputValue")
         result = world().controls["updateInputValue"];
+    else if (const auto answer = world().controls.find("fn:" + function); answer != world().controls.end())
+        result = answer->second;
+    return 0;
+}
+
+int setControlIntValueFake(const std::string& window, const std::string& control, int value)
+{
+    return setControlStringValueFake(window, control, std::to_string(value));
+}
+
+int setControlRealValueFake(const std::string& window, const std::string& control, double value)
+{
+    std::ostringstream text;
+    text << value;
+    return setControlStringValueFake(window, control, text.str());
+}
+
+int callSubCommandWindowFake(const std::string& windowName)
+{
+    std::lock_guard<std::mutex> lock(world().mutex);
+    world().scriptCalls.push_back("subWindow(" + windowName + ")");
     return 0;
 }
 
@@ -267,6 +292,9 @@ void* lookup(const char* module, const char* function)
         {"Panelhost.getControlIntValue", reinterpret_cast<void*>(&getControlIntValueFake)},
         {"Panelhost.setControlStringValue", reinterpret_cast<void*>(&setControlStringValueFake)},
         {"Panelhost.setControlVisible", reinterpret_cast<void*>(&setControlVisibleFake)},
+        {"Panelhost.setControlIntValue", reinterpret_cast<void*>(&setControlIntValueFake)},
+        {"Panelhost.setControlRealValue", reinterpret_cast<void*>(&setControlRealValueFake)},
+        {"Panelhost.callSubCommandWindow", reinterpret_cast<void*>(&callSubCommandWindowFake)},
         {"Panelhost.callWebUiFunction", reinterpret_cast<void*>(&callWebUiFunctionFake)},
         {"Panelhost.setCommandParams", reinterpret_cast<void*>(&setCommandParamsFake)},
         {"Glyphview.getViewmode", reinterpret_cast<void*>(&getViewmodeFake)},
@@ -324,6 +352,7 @@ void reset()
     w.displayDataCount = 0;
     w.cursorDepth = 0;
     w.displayCapacity = 0;
+    w.onProgress = nullptr;
     meshbench::resetHistories(1);
 }
 

@@ -1,6 +1,7 @@
 #include "catalogue/CommandCatalogue.h"
 
 #include "commands/cmdoExceptionTest.h"
+#include "commands/cmdoPolyCleaner.h"
 #include "errorlist/cmdoErrorList.h"
 #include "io/cmdoExport.h"
 
@@ -26,7 +27,7 @@ const CatalogueRow kCatalogue[] = {
     {"DeleteFace", "cmdoDeleteFace", "deleteface.html", 0x323, 2, nullptr},
     {"NagataSubDivider", "cmdoNagataSubDivider", "subdiv.html", 0, 0, nullptr},
     {"PolySmoother", "cmdoPolySmoother", "Smoother.html", 0, 0, nullptr},
-    {"PolyCleaner", "cmdoPolyCleaner", "PolyCleaner.html", 0, 0, nullptr},
+    {"PolyCleaner", "cmdoPolyCleaner", "PolyCleaner.html", 0, 0, &make<cmdoPolyCleaner>},
     {"DeleteShell", "cmdoDeleteShell", "deleteshell.html", 0x180, 128, nullptr},
     {"Wrapping", "cmdoWrapping", "wrapping.html", 0, 0, nullptr},
     {"Simplify2", "cmdoSimplify2", "simplify2.html", 0, 0, nullptr},
