@@ -13,6 +13,7 @@ if(assimp_FOUND)
   target_compile_definitions(MeshbenchTests PRIVATE MESHBENCH_HAVE_ASSIMP=1)
 endif()
 target_compile_definitions(MeshbenchTests PRIVATE TRIVANTA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+target_compile_definitions(MeshbenchTests PRIVATE MESHBENCH_RESOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/resources")
 trivanta_warnings(MeshbenchTests)
 add_custom_target(MeshbenchTestStage
   COMMAND ${CMAKE_COMMAND} -E copy_directory "${CMAKE_CURRENT_SOURCE_DIR}/resources"
@@ -63,7 +64,10 @@ if(XVFB_RUN AND assimp_FOUND AND TARGET Panelhost AND TARGET Trivanta AND TARGET
   add_dependencies(MeshbenchAppStage Trivanta Modhost Modport Meshport Panelport Glyphport Actionhub Basekit
     Platform Panelhost Meshbench MeshbenchAutouser)
 
-  add_executable(MeshbenchAppTests "${CMAKE_CURRENT_SOURCE_DIR}/tests/app/MeshbenchAppTest.cpp")
+  # Every *Test.cpp of tests/app, with the generated repair fixture.
+  file(GLOB meshbench_app_test_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/app/*Test.cpp")
+  add_executable(MeshbenchAppTests ${meshbench_app_test_sources} "${CMAKE_CURRENT_SOURCE_DIR}/tests/RepairFixture.cpp")
+  target_include_directories(MeshbenchAppTests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
   target_link_libraries(MeshbenchAppTests PRIVATE GTest::gtest GTest::gtest_main assimp::assimp)
   set_target_properties(MeshbenchAppTests PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   target_compile_definitions(MeshbenchAppTests PRIVATE MESHBENCH_APP_STAGE="${app_stage}")
