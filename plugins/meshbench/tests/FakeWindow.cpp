@@ -168,6 +168,16 @@ int setControlIntValueFake(const std::string& window, const std::string& control
     return setControlStringValueFake(window, control, std::to_string(value));
 }
 
+bool getControlBoolValueFake(const std::string& window, const std::string& control)
+{
+    return getControlStringValueFake(window, control) == "true";
+}
+
+double getControlRealValueFake(const std::string& window, const std::string& control)
+{
+    return std::strtod(getControlStringValueFake(window, control).c_str(), nullptr);
+}
+
 int setControlRealValueFake(const std::string& window, const std::string& control, double value)
 {
     std::ostringstream text;
@@ -294,6 +304,8 @@ void* lookup(const char* module, const char* function)
         {"Panelhost.setControlVisible", reinterpret_cast<void*>(&setControlVisibleFake)},
         {"Panelhost.setControlIntValue", reinterpret_cast<void*>(&setControlIntValueFake)},
         {"Panelhost.setControlRealValue", reinterpret_cast<void*>(&setControlRealValueFake)},
+        {"Panelhost.getControlRealValue", reinterpret_cast<void*>(&getControlRealValueFake)},
+        {"Panelhost.getControlBoolValue", reinterpret_cast<void*>(&getControlBoolValueFake)},
         {"Panelhost.callSubCommandWindow", reinterpret_cast<void*>(&callSubCommandWindowFake)},
         {"Panelhost.callWebUiFunction", reinterpret_cast<void*>(&callWebUiFunctionFake)},
         {"Panelhost.setCommandParams", reinterpret_cast<void*>(&setCommandParamsFake)},

@@ -1,5 +1,6 @@
 #include "catalogue/CommandCatalogue.h"
 
+#include "commands/cmdoDeleteFace.h"
 #include "commands/cmdoExceptionTest.h"
 #include "commands/cmdoPolyCleaner.h"
 #include "errorlist/cmdoErrorList.h"
@@ -24,7 +25,7 @@ const CatalogueRow kCatalogue[] = {
     {"PolyProperty", "cmdoPolyProperty", "property.html", 0, 0, nullptr},
     {"Remesh", "cmdoRemesh", "remesh.html", 0, 0, nullptr},
     {"HoleFiller", "cmdoHoleFiller", "holefiller.html", 0, 0, nullptr},
-    {"DeleteFace", "cmdoDeleteFace", "deleteface.html", 0x323, 2, nullptr},
+    {"DeleteFace", "cmdoDeleteFace", "deleteface.html", 0x323, 2, &make<cmdoDeleteFace>},
     {"NagataSubDivider", "cmdoNagataSubDivider", "subdiv.html", 0, 0, nullptr},
     {"PolySmoother", "cmdoPolySmoother", "Smoother.html", 0, 0, nullptr},
     {"PolyCleaner", "cmdoPolyCleaner", "PolyCleaner.html", 0, 0, &make<cmdoPolyCleaner>},

@@ -977,25 +977,7 @@ void cmdoPolyCleaner::sortNodeItem(const std::string& request)
 {
     if (hasWorker())
         return;
-    std::vector<std::string> fields = split(request, ',');
-    if (fields.size() < 3)
-        return;
-    std::string name = fields[0];
-    if (!name.empty() && name.front() == '#')
-        name.erase(0, 1);
-    fwBaseNode* node = gridRegistry[toWide(name)];
-    auto* root = dynamic_cast<RootNode*>(node);
-    if (root == nullptr)
-        return;
-    const int column = std::atoi(fields[1].c_str()) - 1;
-    const bool descending = fields[2] == "desc";
-    std::vector<fwBaseNode*>& rows = root->getChildren();
-    std::sort(rows.begin(), rows.end(), [column, descending](fwBaseNode* a, fwBaseNode* b) {
-        const double left = std::wcstod(a->getData(column).c_str(), nullptr);
-        const double right = std::wcstod(b->getData(column).c_str(), nullptr);
-        return descending ? right < left : left < right;
-    });
-    sendGridData(toWide(name), gridPage, gridWindowStart, gridWindowRows);
+    sortNodeItemNumeric(request, false);
 }
 
 void cmdoPolyCleaner::saveResultToErrorList()
