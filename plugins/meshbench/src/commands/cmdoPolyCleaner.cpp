@@ -1,6 +1,7 @@
 #include "commands/cmdoPolyCleaner.h"
 
 #include "commands/CleanOrderList.h"
+#include "commands/MessageText.h"
 #include "errorlist/MyListRootNode.h"
 #include "errorlist/ViewingLeaf.h"
 #include "errorlist/cmdoErrorList.h"
@@ -680,14 +681,8 @@ void cmdoPolyCleaner::endProgress()
             if (tabNumber_ == 0) {
                 // The language text is shown as it stands around the number,
                 // never used as a format.
-                std::string box = text(L"Information.LargeHole");
-                const std::size_t at = box.find("%d");
-                const std::string number = std::to_string(holeNumber_);
-                if (at != std::string::npos)
-                    box.replace(at, 2, number);
-                else
-                    box += " " + number;
-                showMessageBox(box, text(L"Information.Confirm"), 0);
+                showMessageBox(meshbench::withNumber(text(L"Information.LargeHole"), holeNumber_),
+                               text(L"Information.Confirm"), 0);
             }
             emptyList("LargeHole");
         }
