@@ -1,6 +1,7 @@
 #include "catalogue/CommandCatalogue.h"
 
 #include "commands/cmdoExceptionTest.h"
+#include "commands/cmdoHoleFiller.h"
 #include "errorlist/cmdoErrorList.h"
 #include "io/cmdoExport.h"
 
@@ -22,7 +23,7 @@ StageBaseCommand1* make()
 const CatalogueRow kCatalogue[] = {
     {"PolyProperty", "cmdoPolyProperty", "property.html", 0, 0, nullptr},
     {"Remesh", "cmdoRemesh", "remesh.html", 0, 0, nullptr},
-    {"HoleFiller", "cmdoHoleFiller", "holefiller.html", 0, 0, nullptr},
+    {"HoleFiller", "cmdoHoleFiller", "holefiller.html", 0, 0, &make<cmdoHoleFiller>},
     {"DeleteFace", "cmdoDeleteFace", "deleteface.html", 0x323, 2, nullptr},
     {"NagataSubDivider", "cmdoNagataSubDivider", "subdiv.html", 0, 0, nullptr},
     {"PolySmoother", "cmdoPolySmoother", "Smoother.html", 0, 0, nullptr},
