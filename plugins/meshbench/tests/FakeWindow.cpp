@@ -67,7 +67,24 @@ int setProgressValueFake(int percent)
         world().progress.push_back(percent);
     }
     world().changed.notify_all();
+    if (world().onProgress)
+        world().onProgress(percent);
     return 0;
+}
+
+bool getControlBoolValueFake(const std::string&, const std::string& control)
+{
+    std::lock_guard<std::mutex> lock(world().mutex);
+    const std::string& value = world().controls[control];
+    return value == "true" || value == "1";
+}
+
+double getControlRealValueFake(const std::string&, const std::string& control)
+{
+    std::lock_guard<std::mutex> lock(world().mutex);
+    const auto found = world().controls.find(control);
+    return found == world().controls.end() || found->second.empty() ? 2.2250738585072014e-308
+                                                                     : std::atof(found->second.c_str());
 }
 
 int selectFileFake(unsigned char, const std::wstring&, const std::wstring& fileName, const std::wstring&,
@@ -265,6 +282,8 @@ void* lookup(const char* module, const char* function)
         {"Panelhost.setFilename", reinterpret_cast<void*>(&setFilenameFake)},
         {"Panelhost.getControlStringValue", reinterpret_cast<void*>(&getControlStringValueFake)},
         {"Panelhost.getControlIntValue", reinterpret_cast<void*>(&getControlIntValueFake)},
+        {"Panelhost.getControlBoolValue", reinterpret_cast<void*>(&getControlBoolValueFake)},
+        {"Panelhost.getControlRealValue", reinterpret_cast<void*>(&getControlRealValueFake)},
         {"Panelhost.setControlStringValue", reinterpret_cast<void*>(&setControlStringValueFake)},
         {"Panelhost.setControlVisible", reinterpret_cast<void*>(&setControlVisibleFake)},
         {"Panelhost.callWebUiFunction", reinterpret_cast<void*>(&callWebUiFunctionFake)},
@@ -314,6 +333,7 @@ void reset()
         w.editButtonMasks.clear();
         w.listRefreshes.clear();
         w.viewMatrix.clear();
+        w.onProgress = nullptr;
     }
     w.undoLetter.clear();
     w.stopRequested = false;

@@ -61,6 +61,9 @@ struct World {
     std::vector<std::pair<std::string, int>> listRefreshes;
     // The view's model transformation (16 numbers, column order) when set.
     std::vector<double> viewMatrix;
+    // Called (outside the lock) with every progress value the window gets,
+    // on the reporting thread: lets a test hold or break a worker run.
+    std::function<void(int)> onProgress;
 };
 
 World& world();
