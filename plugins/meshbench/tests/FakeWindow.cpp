@@ -68,10 +68,24 @@ int setProgressValueFake(int percent)
         world().progress.push_back(percent);
     }
     world().changed.notify_all();
-    // Runs on the caller's thread (a worker's), so a test can act at an exact step.
     if (world().onProgress)
         world().onProgress(percent);
     return 0;
+}
+
+bool getControlBoolValueFake(const std::string&, const std::string& control)
+{
+    std::lock_guard<std::mutex> lock(world().mutex);
+    const std::string& value = world().controls[control];
+    return value == "true" || value == "1";
+}
+
+double getControlRealValueFake(const std::string&, const std::string& control)
+{
+    std::lock_guard<std::mutex> lock(world().mutex);
+    const auto found = world().controls.find(control);
+    return found == world().controls.end() || found->second.empty() ? 2.2250738585072014e-308
+                                                                     : std::atof(found->second.c_str());
 }
 
 int selectFileFake(unsigned char, const std::wstring&, const std::wstring& fileName, const std::wstring&,
@@ -166,16 +180,6 @@ int callWebUiFunctionFake(const std::string& function, const std::string&, const
 int setControlIntValueFake(const std::string& window, const std::string& control, int value)
 {
     return setControlStringValueFake(window, control, std::to_string(value));
-}
-
-bool getControlBoolValueFake(const std::string& window, const std::string& control)
-{
-    return getControlStringValueFake(window, control) == "true";
-}
-
-double getControlRealValueFake(const std::string& window, const std::string& control)
-{
-    return std::strtod(getControlStringValueFake(window, control).c_str(), nullptr);
 }
 
 int setControlRealValueFake(const std::string& window, const std::string& control, double value)
@@ -300,12 +304,12 @@ void* lookup(const char* module, const char* function)
         {"Panelhost.setFilename", reinterpret_cast<void*>(&setFilenameFake)},
         {"Panelhost.getControlStringValue", reinterpret_cast<void*>(&getControlStringValueFake)},
         {"Panelhost.getControlIntValue", reinterpret_cast<void*>(&getControlIntValueFake)},
+        {"Panelhost.getControlBoolValue", reinterpret_cast<void*>(&getControlBoolValueFake)},
+        {"Panelhost.getControlRealValue", reinterpret_cast<void*>(&getControlRealValueFake)},
         {"Panelhost.setControlStringValue", reinterpret_cast<void*>(&setControlStringValueFake)},
         {"Panelhost.setControlVisible", reinterpret_cast<void*>(&setControlVisibleFake)},
         {"Panelhost.setControlIntValue", reinterpret_cast<void*>(&setControlIntValueFake)},
         {"Panelhost.setControlRealValue", reinterpret_cast<void*>(&setControlRealValueFake)},
-        {"Panelhost.getControlRealValue", reinterpret_cast<void*>(&getControlRealValueFake)},
-        {"Panelhost.getControlBoolValue", reinterpret_cast<void*>(&getControlBoolValueFake)},
         {"Panelhost.callSubCommandWindow", reinterpret_cast<void*>(&callSubCommandWindowFake)},
         {"Panelhost.callWebUiFunction", reinterpret_cast<void*>(&callWebUiFunctionFake)},
         {"Panelhost.setCommandParams", reinterpret_cast<void*>(&setCommandParamsFake)},
@@ -354,6 +358,7 @@ void reset()
         w.editButtonMasks.clear();
         w.listRefreshes.clear();
         w.viewMatrix.clear();
+        w.onProgress = nullptr;
     }
     w.undoLetter.clear();
     w.stopRequested = false;
@@ -364,7 +369,6 @@ void reset()
     w.displayDataCount = 0;
     w.cursorDepth = 0;
     w.displayCapacity = 0;
-    w.onProgress = nullptr;
     meshbench::resetHistories(1);
 }
 

@@ -62,7 +62,8 @@ struct World {
     std::vector<std::pair<std::string, int>> listRefreshes;
     // The view's model transformation (16 numbers, column order) when set.
     std::vector<double> viewMatrix;
-    // Called with each progress value the window gets, on the reporting thread.
+    // Called (outside the lock) with every progress value the window gets,
+    // on the reporting thread: lets a test hold or break a worker run.
     std::function<void(int)> onProgress;
 };
 

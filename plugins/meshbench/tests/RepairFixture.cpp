@@ -1,5 +1,6 @@
 #include "RepairFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -83,6 +84,23 @@ Mesh sphereWithHoles(const std::array<double, 3>& centre, double radius, int rin
         }
     for (int j = 0; j < segments; ++j)
         m.triangles.push_back({at(rows - 1, j), south, at(rows - 1, j + 1)});
+    return m;
+}
+
+Mesh plateWithHoles(int nx, int ny, const std::vector<std::array<int, 2>>& missingCells)
+{
+    Mesh m;
+    for (int y = 0; y <= ny; ++y)
+        for (int x = 0; x <= nx; ++x)
+            m.points.push_back({static_cast<double>(x), static_cast<double>(y), 0.0});
+    const auto at = [nx](int x, int y) { return y * (nx + 1) + x; };
+    for (int y = 0; y < ny; ++y)
+        for (int x = 0; x < nx; ++x) {
+            if (std::find(missingCells.begin(), missingCells.end(), std::array<int, 2>{x, y}) != missingCells.end())
+                continue;
+            m.triangles.push_back({at(x, y), at(x + 1, y), at(x + 1, y + 1)});
+            m.triangles.push_back({at(x, y), at(x + 1, y + 1), at(x, y + 1)});
+        }
     return m;
 }
 

@@ -30,6 +30,10 @@ Mesh box(const std::array<double, 3>& lo, const std::array<double, 3>& hi);
 Mesh sphereWithHoles(const std::array<double, 3>& centre, double radius, int rings, int segments, int holes,
                      int holeSize, int* cut = nullptr);
 
+// A flat plate of nx x ny unit cells in the plane z = 0 (normals +z) with
+// the listed cells (x, y) left out.
+Mesh plateWithHoles(int nx, int ny, const std::vector<std::array<int, 2>>& missingCells);
+
 // What the broken model holds, for the checks.
 struct BrokenModelFacts {
     int holes = 3;               // boundary loops, all on the sphere

@@ -3,6 +3,7 @@
 #include "commands/cmdoDeleteFace.h"
 #include "commands/cmdoDeleteShell.h"
 #include "commands/cmdoExceptionTest.h"
+#include "commands/cmdoHoleFiller.h"
 #include "commands/cmdoInvert.h"
 #include "commands/cmdoPolyCleaner.h"
 #include "errorlist/cmdoErrorList.h"
@@ -26,7 +27,7 @@ StageBaseCommand1* make()
 const CatalogueRow kCatalogue[] = {
     {"PolyProperty", "cmdoPolyProperty", "property.html", 0, 0, nullptr},
     {"Remesh", "cmdoRemesh", "remesh.html", 0, 0, nullptr},
-    {"HoleFiller", "cmdoHoleFiller", "holefiller.html", 0, 0, nullptr},
+    {"HoleFiller", "cmdoHoleFiller", "holefiller.html", 0, 0, &make<cmdoHoleFiller>},
     {"DeleteFace", "cmdoDeleteFace", "deleteface.html", 0x323, 2, &make<cmdoDeleteFace>},
     {"NagataSubDivider", "cmdoNagataSubDivider", "subdiv.html", 0, 0, nullptr},
     {"PolySmoother", "cmdoPolySmoother", "Smoother.html", 0, 0, nullptr},
