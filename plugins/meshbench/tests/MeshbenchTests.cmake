@@ -4,10 +4,20 @@
 # that the language files are found as in the installation.
 set(meshbench_test_stage "${CMAKE_BINARY_DIR}/teststage/meshbench")
 file(GLOB meshbench_test_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
+# CGAL checks live in *CgalPeerTest.cpp and are built only when CGAL and
+# Eigen are found.
+find_package(CGAL QUIET)
+find_package(Eigen3 QUIET NO_MODULE)
+if(NOT (TARGET CGAL::CGAL AND TARGET Eigen3::Eigen))
+  list(FILTER meshbench_test_sources EXCLUDE REGEX "CgalPeerTest\\.cpp$")
+endif()
 find_package(assimp QUIET)
 add_executable(MeshbenchTests ${meshbench_test_sources})
 set_target_properties(MeshbenchTests PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${meshbench_test_stage}/bin")
 target_link_libraries(MeshbenchTests PRIVATE MeshbenchCore GTest::gtest GTest::gtest_main GTest::gmock)
+if(TARGET CGAL::CGAL AND TARGET Eigen3::Eigen)
+  target_link_libraries(MeshbenchTests PRIVATE CGAL::CGAL Eigen3::Eigen)
+endif()
 if(assimp_FOUND)
   target_link_libraries(MeshbenchTests PRIVATE assimp::assimp)
   target_compile_definitions(MeshbenchTests PRIVATE MESHBENCH_HAVE_ASSIMP=1)

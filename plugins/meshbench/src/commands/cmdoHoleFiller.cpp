@@ -1699,6 +1699,8 @@ void cmdoHoleFiller::applyOutcome()
 
 void cmdoHoleFiller::endProgress()
 {
+    // The run's members are read only after the worker has ended.
+    joinWorker();
     progressManager->updateProgress(100);
     resultMessage.clear();
     const bool stopped = checkStopApp(false);
