@@ -296,6 +296,7 @@ void cmdoPolyCleaner::runCleaning()
     emptyList("UnColoredHole");
     emptyList("LargeHole");
     records_.clear();
+    drawnIds_.fill({0, 0});
     inspectedSomething_ = false;
     Facetta::PolyHedronI* mesh = workingModel->GetPolyHedron();
     if (runMode_ == 1) {
@@ -350,9 +351,9 @@ bool cmdoPolyCleaner::runRepairPhase(Facetta::PolyHedronI*& mesh)
             fixed = found->getNumber(nullptr);
             if (found->identity() == Facetta::PolyInspectionItem::Hole) {
                 if (const auto* loops = found->getColorNGLoops())
-                    drawLoops(*loops, static_cast<int>(loops->size()), "UnColoredHole", input_.drawLimit, true);
+                    drawLoops(*loops, static_cast<int>(loops->size()), 13, input_.drawLimit, true);
                 if (const auto* loops = found->getLargeLoops())
-                    drawLoops(*loops, static_cast<int>(loops->size()), "LargeHole", input_.drawLimit, true);
+                    drawLoops(*loops, static_cast<int>(loops->size()), 14, input_.drawLimit, true);
             }
         }
         result.reset();
@@ -496,11 +497,11 @@ void cmdoPolyCleaner::fillMissingRecords(std::uint64_t firstId)
               [](const ShapePickRecord& a, const ShapePickRecord& b) { return a.id < b.id; });
 }
 
-void cmdoPolyCleaner::drawLoops(const std::vector<Facetta::PolyLoopI*>& loops, int total, const std::string& listName,
-                                int limit, bool markTiny)
+void cmdoPolyCleaner::drawLoops(const std::vector<Facetta::PolyLoopI*>& loops, int total, int kind, int limit,
+                                bool markTiny)
 {
     std::lock_guard<std::mutex> lock(getDisplayMutex());
-    ShapeList& list = displayList(listName, 0);
+    ShapeList& list = displayList(meshbench::cleanResultListName(kind), 0);
     const std::uint64_t first = nextShapeId;
     const int drawn = std::min<int>(limit, std::min<int>(total, static_cast<int>(loops.size())));
     for (int i = 0; i < drawn; ++i) {
@@ -516,6 +517,7 @@ void cmdoPolyCleaner::drawLoops(const std::vector<Facetta::PolyLoopI*>& loops, i
     fillMissingRecords(first);
     if (total > limit)
         addPlaceholderShapes(total - limit, list);
+    drawnIds_[static_cast<std::size_t>(kind)] = {first, nextShapeId};
 }
 
 void cmdoPolyCleaner::drawResult(const Facetta::PolyHedronI& mesh, const Facetta::PolyInspectResultI& result,
@@ -528,7 +530,7 @@ void cmdoPolyCleaner::drawResult(const Facetta::PolyHedronI& mesh, const Facetta
     if (k == 0 || k == 7) {
         static const std::vector<Facetta::PolyLoopI*> none;
         const std::vector<Facetta::PolyLoopI*>* loops = result.getLoops();
-        drawLoops(loops != nullptr ? *loops : none, number, meshbench::cleanResultListName(k), limit, k == 7);
+        drawLoops(loops != nullptr ? *loops : none, number, k, limit, k == 7);
         if (k == 7)
             badBoundary_ = extra > 0;
         return;
@@ -614,6 +616,7 @@ void cmdoPolyCleaner::drawResult(const Facetta::PolyHedronI& mesh, const Facetta
     fillMissingRecords(first);
     if (total > limit)
         addPlaceholderShapes(total - limit, list);
+    drawnIds_[static_cast<std::size_t>(k)] = {first, nextShapeId};
 }
 
 void cmdoPolyCleaner::startProgress()
@@ -664,13 +667,8 @@ void cmdoPolyCleaner::endProgress()
             Ioxen::DeleteDAOPolyHedron(workingModel);
         workingModel = nullptr;
     } else {
-        bool uncolored = false;
-        bool large = false;
-        {
-            std::lock_guard<std::mutex> lock(getDisplayMutex());
-            uncolored = !displayList("UnColoredHole", 0).empty();
-            large = !displayList("LargeHole", 0).empty();
-        }
+        const bool uncolored = drawnIds_[13].second > drawnIds_[13].first;
+        const bool large = drawnIds_[14].second > drawnIds_[14].first;
         if (uncolored)
             pendingMessage_ = "?" + text(L"Warning.CleaningW1");
         else if (badBoundary_)
@@ -685,6 +683,7 @@ void cmdoPolyCleaner::endProgress()
                                text(L"Information.Confirm"), 0);
             }
             emptyList("LargeHole");
+            drawnIds_[14] = {0, 0};
         }
     }
     // Only a repair that changed something enters the history.
@@ -820,6 +819,7 @@ void cmdoPolyCleaner::resume()
         redisplay();
     }
     resultsAvailable_ = false;
+    drawnIds_.fill({0, 0});
 }
 
 void cmdoPolyCleaner::buildShellGrid(bool withMessage)
@@ -985,23 +985,23 @@ void cmdoPolyCleaner::saveResultToErrorList()
     std::uint64_t group = 1;
     std::map<std::wstring, MyListRootNode*> groups;
     std::vector<std::string> names;
+    // The ids each kind drew, as recorded while drawing: the display's lists
+    // need not be readable here (another thread's, or no display at all).
     auto makeGroup = [&](int kind, float distance, bool always) {
         const std::string name = meshbench::cleanResultListName(kind);
-        std::lock_guard<std::mutex> lock(getDisplayMutex());
-        ShapeList& list = displayList(name, 0);
-        if (!always && list.empty())
+        const auto [firstId, endId] = drawnIds_[static_cast<std::size_t>(kind)];
+        const bool drawn = endId > firstId;
+        if (!always && !drawn)
             return;
         auto* node = new MyListRootNode();
         node->setID(group);
         node->setData(0, std::to_wstring(group));
         node->setData(1, toWide(name));
         node->setData(2, commandConfig != nullptr ? commandConfig->getText(toWide(name)) : std::wstring());
-        if (!list.empty()) {
+        if (drawn) {
             names.push_back(name);
-            const std::uint64_t first = list.front().getID();
-            const std::uint64_t last = list.back().getID();
             for (const ShapePickRecord& record : records_) {
-                if (record.id < first || record.id > last)
+                if (record.id < firstId || record.id >= endId)
                     continue;
                 auto* leaf = new ViewingLeaf();
                 leaf->setID(record.id);

@@ -11,6 +11,7 @@
 
 #include <facetta/PolyInspectTypes.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <limits>
@@ -85,8 +86,7 @@ private:
     void runInspectionPhase(Facetta::PolyHedronI* mesh);
     void reassignPieces(Facetta::PolyHedronI& mesh);
     void drawResult(const Facetta::PolyHedronI& mesh, const Facetta::PolyInspectResultI& result, int limit);
-    void drawLoops(const std::vector<Facetta::PolyLoopI*>& loops, int total, const std::string& listName,
-                   int limit, bool markTiny);
+    void drawLoops(const std::vector<Facetta::PolyLoopI*>& loops, int total, int kind, int limit, bool markTiny);
     void addPlaceholderShapes(int count, ShapeList& list);
     void fillMissingRecords(std::uint64_t firstId);
     void message(const std::string& text);
@@ -111,6 +111,8 @@ private:
     std::atomic<int> repairPhase_{0};
     std::atomic<int> lastStatus_{0};
     std::vector<ShapePickRecord> records_;
+    // Per result kind the shape ids its last drawing issued: [first, end).
+    std::array<std::pair<std::uint64_t, std::uint64_t>, 15> drawnIds_{};
     bool resultsAvailable_ = false;
     bool skipInspection_ = false;
     int holeNumber_ = 0;
