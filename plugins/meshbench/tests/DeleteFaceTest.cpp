@@ -179,6 +179,17 @@ TEST_F(DeleteFaceTest, PageCodesChangeTheBoxAndTheFirstReverseAfterInitIsSilent)
     EXPECT_EQ(fake::lastMessage(), "There is no earlier selection.");
 }
 
+TEST_F(DeleteFaceTest, ANewModelResetsTheBoxEvenAtTheAddressOfTheOldOne)
+{
+    openTab("tab2");
+    command_->Action("term", "", false);
+    EXPECT_DOUBLE_EQ(command_->box()[3], 7.0);
+    ASSERT_TRUE(testsupport::openModel(testmesh::write("big.stl", testmesh::cubeStl(20, 20, 20)).string()));
+    command_->Action("init", "", false);
+    EXPECT_DOUBLE_EQ(command_->box()[3], 20.0);
+    EXPECT_EQ(command_->boxFaces().size(), 12u);
+}
+
 TEST_F(DeleteFaceTest, StoppedRunReportsTheStopNotSuccess)
 {
     openTab("tab2");

@@ -463,6 +463,20 @@ TEST_F(PolyCleanerTest, InitWritesTheToleranceTexts)
     }
 }
 
+TEST_F(PolyCleanerTest, ANewModelIsSeenAsNewEvenAtTheAddressOfTheOldOne)
+{
+    open(Soup().box({0, 0, 0}, {1, 1, 1}).stl());
+    command_->Action("init", "", false);
+    EXPECT_EQ(control("p2_op1"), "0.00005");
+    // Opening another file deletes the first model; the new one may well
+    // take its address.
+    ASSERT_TRUE(
+        testsupport::openModel(testmesh::write("other.stl", Soup().box({0, 0, 0}, {100, 100, 100}).stl()).string()));
+    command_->Action("init", "", false);
+    EXPECT_EQ(control("p2_op1"), "0.005");
+    EXPECT_DOUBLE_EQ(command_->modelTolerance(), 0.001);
+}
+
 TEST_F(PolyCleanerTest, SelectedShellsLimitTheCheckAndTheHeaderFollowsTheSelection)
 {
     open(Soup().box({0, 0, 0}, {2, 2, 2}, {1}).box({3, 0, 0}, {1, 1, 1}, {1, 2}).stl());

@@ -2,6 +2,7 @@
 
 #include "commands/RunOutcome.h"
 #include "frame/CursorScope.h"
+#include "frame/ModelIdentity.h"
 #include "frame/PluginContext.h"
 #include "frame/ProgressScope.h"
 #include "frame/ScopeTimer.h"
@@ -160,7 +161,9 @@ void cmdoDeleteFace::Init()
     if (model != nullptr) {
         reset();
         Facetta::PolyHedronI* mesh = model->GetPolyHedron();
-        if (model != rememberedModel_ && mesh != nullptr && mesh->getNumberOfFaces() > 0) {
+        // A new model may take a deleted one's address: identities decide.
+        const bool sameModel = rememberedModel_ != nullptr && meshbench::hasIdentity(model, rememberedIdentity_);
+        if (!sameModel && mesh != nullptr && mesh->getNumberOfFaces() > 0) {
             modelTolerance_ = TrivanApi::TvSystemOperator::getModelTolerance(*mesh);
             overlapThreshold_ = modelTolerance_ * 2500;
             setControlRealValue(kPage, "lap_threshold", overlapThreshold_);
@@ -222,6 +225,7 @@ void cmdoDeleteFace::term()
 {
     seedFaces_.clear();
     rememberedModel_ = meshbench::currentModel();
+    rememberedIdentity_ = meshbench::modelIdentity(rememberedModel_);
     clearShapeLists();
     clearSelection();
 }

@@ -7,6 +7,8 @@
 
 #include "frame/StageBaseCommand1.h"
 
+#include <ioxen/CDAOI.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -61,6 +63,7 @@ private:
 
     std::vector<std::int32_t> workFaces_;
     Ioxen::CDAOPolyHedronI* rememberedModel_ = nullptr;
+    Ioxen::IDENT rememberedIdentity_{};
     double modelBox_[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
     double modelTolerance_ = 0.0;
     std::string currentTab_ = "tab1";

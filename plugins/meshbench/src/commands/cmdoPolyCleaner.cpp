@@ -7,6 +7,7 @@
 #include "errorlist/cmdoErrorList.h"
 #include "frame/CommandConfig.h"
 #include "frame/CursorScope.h"
+#include "frame/ModelIdentity.h"
 #include "frame/PluginContext.h"
 #include "frame/ProgressScope.h"
 #include "frame/ScopeTimer.h"
@@ -720,6 +721,18 @@ void cmdoPolyCleaner::endProgress()
 
 // ---- page, shells and hand-over -------------------------------------------
 
+void cmdoPolyCleaner::remember(Ioxen::CDAOPolyHedronI* model)
+{
+    rememberedModel_ = model;
+    rememberedIdentity_ = meshbench::modelIdentity(model);
+}
+
+bool cmdoPolyCleaner::isRemembered(Ioxen::CDAOPolyHedronI* model) const
+{
+    // A new model may take a deleted one's address: identities decide.
+    return model == nullptr ? rememberedModel_ == nullptr : meshbench::hasIdentity(model, rememberedIdentity_);
+}
+
 void cmdoPolyCleaner::initPageValues()
 {
     if (haveModelWithFaces()) {
@@ -761,12 +774,12 @@ void cmdoPolyCleaner::Init()
     if (!haveModelWithFaces())
         return;
     Ioxen::CDAOPolyHedronI* current = meshbench::currentModel();
-    if (current != rememberedModel_) {
+    if (!isRemembered(current)) {
         pendingMessage_.clear();
         meanEdgeLength_ = std::numeric_limits<double>::quiet_NaN();
         initPageValues();
     }
-    rememberedModel_ = current;
+    remember(current);
     selectionMode_ = getControlIntValue(kPage, "radio1");
     const int tab = getControlIntValue(kPage, "cln_tabnum");
     emptyList(kOwnList);
@@ -785,7 +798,7 @@ void cmdoPolyCleaner::term()
 {
     emptyList(kOwnList);
     redisplay();
-    rememberedModel_ = meshbench::currentModel();
+    remember(meshbench::currentModel());
     if (runMode_ == 1 && !hasWorker()) {
         releaseShells();
         if (shellGrid_ != nullptr)
@@ -802,7 +815,7 @@ void cmdoPolyCleaner::interrupt()
 
 void cmdoPolyCleaner::resume()
 {
-    if (meshbench::currentModel() == rememberedModel_) {
+    if (isRemembered(meshbench::currentModel())) {
         setResultListsVisible(-1, true);
         redisplay();
         return;
@@ -810,7 +823,7 @@ void cmdoPolyCleaner::resume()
     clearShapeLists();
     meanEdgeLength_ = std::numeric_limits<double>::quiet_NaN();
     initPageValues();
-    rememberedModel_ = meshbench::currentModel();
+    remember(meshbench::currentModel());
     selectionMode_ = getControlIntValue(kPage, "radio1");
     if (selectedShellsMode() && haveModelWithFaces()) {
         if (shells_.empty())

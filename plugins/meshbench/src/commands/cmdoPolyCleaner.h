@@ -9,6 +9,8 @@
 
 #include "frame/StageBaseCommand1.h"
 
+#include <ioxen/CDAOI.h>
+
 #include <facetta/PolyInspectTypes.h>
 
 #include <array>
@@ -102,7 +104,11 @@ private:
     double meanEdgeLength();
     void emptyList(const std::string& name);
 
+    void remember(Ioxen::CDAOPolyHedronI* model);
+    bool isRemembered(Ioxen::CDAOPolyHedronI* model) const;
+
     Ioxen::CDAOPolyHedronI* rememberedModel_ = nullptr;
+    Ioxen::IDENT rememberedIdentity_{};
     int runMode_ = 1;
     std::atomic<int> modificationCount_{0};
     Facetta::PolyHedronI* backupMesh_ = nullptr;
