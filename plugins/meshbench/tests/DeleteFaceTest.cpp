@@ -133,6 +133,19 @@ TEST_F(DeleteFaceTest, BoxChoiceDeletesTheFacesTouchingItOrWithReverseThoseOutsi
     }
 }
 
+TEST_F(DeleteFaceTest, PickedFacesOnTheFirstTabAreDeleted)
+{
+    openTab("tab1");
+    command_->Action("locate", "0,0,0:0,0,0:0", false);
+    const std::size_t chosen = command_->getCurrentSelectionSize();
+    ASSERT_GT(chosen, 0u);
+    EXPECT_FALSE(fake::world().shapeLists["DeleteFace"].empty());
+    run();
+    ASSERT_EQ(testsupport::historySize(), 2);
+    EXPECT_EQ(testsupport::currentFaces(), 36 - static_cast<int>(chosen));
+    EXPECT_FALSE(meshbench::currentModel()->GetPolyHedron()->isEffectiveFace(0));
+}
+
 TEST_F(DeleteFaceTest, RefusalsAndWarningsStartNoRun)
 {
     openTab("tab1");

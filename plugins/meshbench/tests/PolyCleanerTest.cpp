@@ -499,6 +499,11 @@ TEST_F(PolyCleanerTest, SelectedShellsLimitTheCheckAndTheHeaderFollowsTheSelecti
 
     command_->Action("checkNodeItem", "#grid1,false,0,0,0,0", false);
     EXPECT_EQ(command_->selectedShellIds().size(), 2u);
+    // A pick toggles the picked face's shell.
+    command_->Action("locate", "0,0,0:0,0,0:0", false);
+    EXPECT_EQ(command_->selectedShellIds().size(), 1u);
+    command_->Action("locate", "0,0,0:0,0,0:0", false);
+    EXPECT_EQ(command_->selectedShellIds().size(), 2u);
     bool headerTicked = false;
     for (const std::string& call : fake::world().scriptCalls)
         headerTicked = headerTicked || call == "setGridHeader(true)";

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 extern "C" Actionhub* createCommandObject(const char* name);
 
 namespace {
@@ -155,6 +157,34 @@ TEST_F(ShellCommandsTest, DeleteShellWarnsWhenNothingIsBelowAndRefusesAnEmptyCho
     command->Action("updateParam", "apply", false);
     EXPECT_EQ(command->selectedShells().size(), 1u);
     EXPECT_EQ(fake::world().scriptCalls.back(), "checkGridHeaderSelect()");
+    command->release();
+}
+
+TEST_F(ShellCommandsTest, PicksToggleTheShellAndTheColourTabWithoutColoursTogglesAll)
+{
+    auto* command =
+        start<cmdoDeleteShell>("DeleteShell", testmesh::cubeStl(1, 1, 1) + testmesh::cubeStl(1, 1, 1, 3.0));
+    ASSERT_EQ(command->shellCount(), 2u);
+    const std::string pick = "0,0,0:0,0,0:0";
+    command->Action("locate", pick, false);
+    ASSERT_EQ(command->selectedShells().size(), 1u);
+    const int shell = *command->selectedShells().begin();
+    EXPECT_NE(std::find(command->shellFaces(static_cast<std::size_t>(shell)).begin(),
+                        command->shellFaces(static_cast<std::size_t>(shell)).end(), 0),
+              command->shellFaces(static_cast<std::size_t>(shell)).end());
+    EXPECT_FALSE(fake::world().shapeLists["DeleteShell"].empty());
+    command->Action("locate", pick, false);
+    EXPECT_TRUE(command->selectedShells().empty());
+    command->Action("locate", "1,2:3", false); // not a pick: nothing changes
+    EXPECT_TRUE(command->selectedShells().empty());
+
+    // A model without face colours: a pick on the colour tab takes every
+    // shell, the next one none.
+    page("activeTab", "tab2");
+    command->Action("locate", pick, false);
+    EXPECT_EQ(command->selectedShells().size(), 2u);
+    command->Action("locate", pick, false);
+    EXPECT_TRUE(command->selectedShells().empty());
     command->release();
 }
 
