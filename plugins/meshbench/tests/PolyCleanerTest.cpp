@@ -285,10 +285,17 @@ TEST_F(PolyCleanerTest, DrawingLimitKeepsOnePlaceholderPerDefectWithConsecutiveI
     const auto ids = listIds("Hole");
     ASSERT_EQ(ids.size(), 10u);
     EXPECT_EQ(*ids.rbegin() - *ids.begin(), 9u);
-    std::size_t drawn = 0;
-    for (const auto& shape : fake::world().shapeLists["Hole"])
-        drawn += shape.getNumVertex() > 0 ? 1 : 0;
-    EXPECT_GE(drawn, 3u);
+    // Three loops drawn, seven empty placeholders.
+    std::set<std::uint64_t> drawn;
+    std::size_t empty = 0;
+    for (const auto& shape : fake::world().shapeLists["Hole"]) {
+        if (shape.getNumVertex() > 0)
+            drawn.insert(shape.getID());
+        else
+            ++empty;
+    }
+    EXPECT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(empty, 7u);
     EXPECT_EQ(command_->focusRecords().size(), 10u);
 }
 
