@@ -48,7 +48,7 @@ if(XVFB_RUN AND assimp_FOUND AND TARGET Panelhost AND TARGET Trivanta AND TARGET
     PREFIX "" OUTPUT_NAME Autouser
     LIBRARY_OUTPUT_DIRECTORY "${app_stage}/plugin/Autouser.kpl/bin"
     BUILD_RPATH "\$ORIGIN/../../../bin")
-  target_link_libraries(MeshbenchAutouser PRIVATE Modport Meshport Ioxen Facetta)
+  target_link_libraries(MeshbenchAutouser PRIVATE Modport Meshport Panelport Ioxen Facetta)
   trivanta_warnings(MeshbenchAutouser)
 
   set(app_copies)
