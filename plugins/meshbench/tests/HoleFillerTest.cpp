@@ -389,6 +389,40 @@ TEST_F(HoleFillerTest, BridgesFromLocateLines)
     EXPECT_NE(command->getHoles()[3], nullptr);
 }
 
+TEST_F(HoleFillerTest, FourVerticesOnOneHoleTurnTheStripThroughTheSingleEdge)
+{
+    // A hole of 3 x 2 cells: a loop of 10 vertices.
+    open(repairfixture::plateWithHoles(9, 6, {{3, 2}, {4, 2}, {5, 2}, {3, 3}, {4, 3}, {5, 3}}), "plate.stl");
+    control("radio1", "2");
+    control("radio3", "1");
+    start();
+    const int h = 1;
+    ASSERT_EQ(command->getHoles()[h]->getNumberOfVertices(), 10);
+    for (const int position : {7, 0, 4, 3})
+        pickPlate(h, position);
+    // Arcs 0-3, 3-4, 4-7, 7-0: only the second is one edge, so the selection
+    // turns to start there and the strip runs through it.
+    std::vector<cmdoHoleFiller::Pair> turned{{h, 3}, {h, 4}, {h, 7}, {h, 0}};
+    EXPECT_EQ(command->getSelection(), turned);
+    ASSERT_EQ(command->getCandidatesA().size(), 3u);
+    std::vector<std::int32_t> strip;
+    command->getCandidatesA()[0]->getVertexIds(strip);
+    std::vector<std::int32_t> expected;
+    for (const int position : {3, 4, 7, 8, 9, 0}) {
+        std::int32_t id = -1;
+        command->getHoles()[h]->getVertexId(position, id);
+        expected.push_back(id);
+    }
+    EXPECT_EQ(strip, expected);
+    ASSERT_EQ(command->getCandidatesB().size(), 3u);
+
+    // A fifth vertex is ignored; picking a chosen one again removes it.
+    pickPlate(h, 5);
+    EXPECT_EQ(command->getSelection().size(), 4u);
+    pickPlate(h, 7);
+    EXPECT_EQ(command->getSelection().size(), 3u);
+}
+
 TEST_F(HoleFillerTest, RefusedExecAndDirectionCodes)
 {
     open(repairfixture::plateWithHoles(8, 6, {{2, 2}}), "plate.stl");

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #define AUTOUSER_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -34,11 +35,132 @@ std::string hook(const std::string& request)
     return answer;
 }
 
+EventHandler* handler = nullptr;
+
+// The replay reads its next line only while no event waits: pausing it lets
+// a thread of ours wait for the window (as the user would) before it goes on.
+void pauseReplay()
+{
+    postAndSignalEvent1(handler, "EventHandler", "EventHandler", "play_sleep");
+}
+
+void resumeReplay()
+{
+    postAndSignalEvent1(handler, "EventHandler", "EventHandler", "play_getup");
+}
+
+// Polls until the test holds, for up to 30 seconds; false on time-out.
+template <typename Test>
+bool waitFor(Test test)
+{
+    for (int i = 0; i < 1500; ++i) {
+        if (test())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// Threads that watch the window; joined before it closes.
+std::vector<std::thread>& helpers()
+{
+    static std::vector<std::thread> threads;
+    return threads;
+}
+
+bool messageShows(const std::string& text)
+{
+    return hook("messageLine").find(text) != std::string::npos;
+}
+
+std::vector<std::string> fields(const std::string& text, char separator)
+{
+    std::vector<std::string> out(1);
+    for (const char c : text) {
+        if (c == separator)
+            out.emplace_back();
+        else
+            out.back() += c;
+    }
+    return out;
+}
+
 } // namespace
 
-AUTOUSER_EXPORT PluginInterface* createAndInitialize(EventHandler*)
+AUTOUSER_EXPORT PluginInterface* createAndInitialize(EventHandler* eventHandler)
 {
+    handler = eventHandler;
     return new PluginInterface();
+}
+
+// "ribbon id,event": presses the ribbon button and returns once the page has
+// loaded and posted its event (for example "HoleFiller.uiloaded"), so that
+// the command has set itself up before the replay reads its next line. (The
+// replay's own pause does not hold here: the window ends it whenever it
+// stops being busy.)
+AUTOUSER_EXPORT int openPage(const char* argument, bool)
+{
+    const std::vector<std::string> f = fields(argument, ',');
+    if (f.size() < 2)
+        return -1;
+    std::printf("AUTOUSER open %s: %s\n", f[0].c_str(), hook("command:" + f[0]).c_str());
+    const bool loaded = waitFor([&] { return checkNextEvent(handler, "Meshbench", f[1].c_str()); });
+    std::printf("AUTOUSER loaded %s: %s\n", f[1].c_str(), loaded ? "yes" : "timeout");
+    std::fflush(stdout);
+    return loaded ? 0 : -1;
+}
+
+// "page,control": prints the control's value.
+AUTOUSER_EXPORT int showControl(const char* argument, bool)
+{
+    const std::vector<std::string> f = fields(argument, ',');
+    if (f.size() < 2)
+        return -1;
+    std::printf("AUTOUSER control %s=%s\n", f[1].c_str(), getControlStringValue(f[0], f[1]).c_str());
+    std::fflush(stdout);
+    return 0;
+}
+
+// "page,control,value".
+AUTOUSER_EXPORT int setControl(const char* argument, bool)
+{
+    const std::vector<std::string> f = fields(argument, ',');
+    if (f.size() < 3)
+        return -1;
+    return setControlStringValue(f[0], f[1], f[2]);
+}
+
+// Goes on once the message line shows one of the texts (separated by "|").
+AUTOUSER_EXPORT int waitMessage(const char* argument, bool)
+{
+    const std::vector<std::string> texts = fields(argument, '|');
+    pauseReplay();
+    helpers().emplace_back([texts] {
+        const bool seen = waitFor([&] {
+            const std::string line = hook("messageLine");
+            for (const std::string& text : texts)
+                if (line.find(text) != std::string::npos)
+                    return true;
+            return false;
+        });
+        std::printf("AUTOUSER message %s: %s\n", seen ? "seen" : "timeout", hook("messageLine").c_str());
+        std::fflush(stdout);
+        resumeReplay();
+    });
+    return 0;
+}
+
+// Presses the stop button as soon as the message line shows the text (the
+// start of a run). Returns at once; closeWindow waits for it.
+AUTOUSER_EXPORT int armStop(const char* argument, bool)
+{
+    const std::string text = argument;
+    helpers().emplace_back([text] {
+        const bool started = waitFor([&] { return messageShows(text); });
+        std::printf("AUTOUSER stop %s: %s\n", started ? "pressed" : "late", started ? hook("stop").c_str() : "");
+        std::fflush(stdout);
+    });
+    return 0;
 }
 
 // Waits (on a thread of its own, as the user would) for the next file
@@ -67,6 +189,10 @@ AUTOUSER_EXPORT int report(const char*, bool)
 
 AUTOUSER_EXPORT int closeWindow(const char*, bool)
 {
+    for (std::thread& helper : helpers())
+        if (helper.joinable())
+            helper.join();
+    helpers().clear();
     std::printf("AUTOUSER close: %s\n", hook("close").c_str());
     std::fflush(stdout);
     return 0;
