@@ -206,35 +206,12 @@ AUTOUSER_EXPORT int grabWindow(const char* argument, bool)
     return 0;
 }
 
-// Loads a command page as its ribbon button does (argument: the button id)
-// and holds the loop while the page loads, so that its ".uiloaded" is
-// handled before the next replayed line.
-AUTOUSER_EXPORT int openPage(const char* argument, bool)
-{
-    std::printf("AUTOUSER open %s: %s\n", argument, hook(std::string("command:") + argument).c_str());
-    std::fflush(stdout);
-    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
-    return 0;
-}
-
 // Holds the loop for the milliseconds given: a run started by the line
 // before posts its start and end meanwhile, which then come before the next
 // replayed line.
 AUTOUSER_EXPORT int holdLoop(const char* argument, bool)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(argument)));
-    return 0;
-}
-
-// "page|control|value": sets a page control as the user would.
-AUTOUSER_EXPORT int setControl(const char* argument, bool)
-{
-    const std::string text = argument;
-    const std::size_t a = text.find('|');
-    const std::size_t b = a == std::string::npos ? a : text.find('|', a + 1);
-    if (b == std::string::npos)
-        return -1;
-    setControlStringValue(text.substr(0, a), text.substr(a + 1, b - a - 1), text.substr(b + 1));
     return 0;
 }
 

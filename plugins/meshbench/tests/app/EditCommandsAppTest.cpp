@@ -106,23 +106,23 @@ TEST(EditCommandsAppTest, DeleteShellInvertAndDeleteFaceFromTheirPages)
             line("Meshbench", "Export.exec", "");
         };
         // Shells below 11 faces: the open box.
-        line("Autouser", "openPage", "32843");
-        line("Autouser", "setControl", "deleteshell.html|faceNum|11");
+        line("Autouser", "openPage", "32843,DeleteShell.uiloaded");
+        line("Autouser", "setControl", "deleteshell.html,faceNum,11");
         line("Meshbench", "DeleteShell.updateParam", "select");
         line("Meshbench", "DeleteShell.exec", "");
         line("Autouser", "holdLoop", "2000");
         line("Autouser", "printState", "shell");
         exportTo("after_shell.stl");
         // Every shell inverted.
-        line("Autouser", "openPage", "32849");
-        line("Autouser", "setControl", "invert.html|faceNum|100");
+        line("Autouser", "openPage", "32849,Invert.uiloaded");
+        line("Autouser", "setControl", "invert.html,faceNum,100");
         line("Meshbench", "Invert.updateParam", "select");
         line("Meshbench", "Invert.exec", "");
         line("Autouser", "holdLoop", "2000");
         line("Autouser", "printState", "invert");
         exportTo("after_invert.stl");
         // The faces touching a box around the first unit box.
-        line("Autouser", "openPage", "32841");
+        line("Autouser", "openPage", "32841,DeleteFace.uiloaded");
         line("Meshbench", "DeleteFace.updateParam", "changeTab,tab2");
         line("Meshbench", "DeleteFace.updateParam", "changeValue,x,-0.5,1.5");
         line("Meshbench", "DeleteFace.updateParam", "changeValue,y,-0.5,1.5");

@@ -108,7 +108,7 @@ TEST(RepairRoadAppTest, CheckHandOverRepairFillExportUndoRedoFromTheReplay)
         auto line = [&out](const std::string& target, const std::string& command, const std::string& argument) {
             out << "#L#\tPanelhost.test\t" << target << "\t" << command << "\t" << argument << "\t\n";
         };
-        line("Autouser", "openPage", "32837");
+        line("Autouser", "openPage", "32837,PolyCleaner.uiloaded");
         // The check: defects counted on the page, no new state.
         line("Meshbench", "PolyCleaner.exec", "c");
         line("Autouser", "holdLoop", "2000");
@@ -124,15 +124,15 @@ TEST(RepairRoadAppTest, CheckHandOverRepairFillExportUndoRedoFromTheReplay)
         line("Autouser", "printControls", "ErrorList.html|targetId");
         // The repair of the crossings and the non-manifold edge; the holes
         // are left to the hole filler.
-        line("Autouser", "setControl", cleaner + "|use_hole|false");
-        line("Autouser", "setControl", cleaner + "|use_nrm|false");
-        line("Autouser", "setControl", cleaner + "|p9_op1|true");
+        line("Autouser", "setControl", cleaner + ",use_hole,false");
+        line("Autouser", "setControl", cleaner + ",use_nrm,false");
+        line("Autouser", "setControl", cleaner + ",p9_op1,true");
         line("Meshbench", "PolyCleaner.exec", "");
         line("Autouser", "holdLoop", "3000");
         line("Autouser", "printControls", cleaner + "|pa4_easy,pa9_easy");
         line("Autouser", "printState", "repaired");
         line("Autouser", "report", "");
-        line("Autouser", "openPage", "32839");
+        line("Autouser", "openPage", "32839,HoleFiller.uiloaded");
         line("Meshbench", "HoleFiller.updateParam", "selectAll");
         line("Meshbench", "HoleFiller.exec", "");
         line("Autouser", "holdLoop", "3000");
