@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -144,6 +146,39 @@ TEST_F(DeleteFaceTest, PickedFacesOnTheFirstTabAreDeleted)
     ASSERT_EQ(testsupport::historySize(), 2);
     EXPECT_EQ(testsupport::currentFaces(), 36 - static_cast<int>(chosen));
     EXPECT_FALSE(meshbench::currentModel()->GetPolyHedron()->isEffectiveFace(0));
+}
+
+TEST_F(DeleteFaceTest, OverlapChoiceTakesOnlyThePlateLyingOnTheBox)
+{
+    // A thin plate lying just above the top of a box.
+    fake::reset();
+    std::string stl = testmesh::cubeStl(1, 1, 1);
+    std::string plate = testmesh::cubeStl(1, 1, 0.01);
+    // Lift the plate by 1.001 in z: rewrite its vertex lines.
+    std::istringstream in(plate);
+    std::ostringstream lifted;
+    for (std::string line; std::getline(in, line);) {
+        double x = 0, y = 0, z = 0;
+        if (std::sscanf(line.c_str(), " vertex %lf %lf %lf", &x, &y, &z) == 3)
+            lifted << "   vertex " << x << " " << y << " " << z + 1.001 << "\n";
+        else
+            lifted << line << "\n";
+    }
+    ASSERT_TRUE(testsupport::openModel(testmesh::write("plate.stl", stl + lifted.str()).string()));
+    command_->release();
+    command_ = static_cast<cmdoDeleteFace*>(createCommandObject("DeleteFace"));
+    openTab("tab3");
+    // Face 12 is the plate's first (its bottom).
+    command_->Action("locate", "0,0,0:0,0,0:12", false);
+    const std::size_t chosen = command_->getCurrentSelectionSize();
+    ASSERT_GT(chosen, 0u);
+    run();
+    ASSERT_EQ(testsupport::historySize(), 2);
+    // The box keeps all its faces.
+    Facetta::PolyHedronI* mesh = meshbench::currentModel()->GetPolyHedron();
+    for (std::int32_t f = 0; f < 12; ++f)
+        EXPECT_TRUE(mesh->isEffectiveFace(f)) << f;
+    EXPECT_EQ(testsupport::currentFaces(), 24 - static_cast<int>(chosen));
 }
 
 TEST_F(DeleteFaceTest, RefusalsAndWarningsStartNoRun)
