@@ -17,6 +17,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,63 @@ TEST(RepairRoadAppTest, CheckHandOverRepairFillExportUndoRedoFromTheReplay)
     EXPECT_EQ(undone.openEdges, input.openEdges);
     EXPECT_EQ(redone.faces, stl.faces);
     EXPECT_EQ(redone.openEdges, 0u);
+}
+
+// The stage's language switched to Japanese for one run, and back.
+class JapaneseStage {
+public:
+    JapaneseStage() : path_(fs::path(MESHBENCH_APP_STAGE) / "config" / "appconfig.ini")
+    {
+        std::ifstream in(path_);
+        std::stringstream text;
+        text << in.rdbuf();
+        original_ = text.str();
+        const std::size_t at = original_.find("lang=en");
+        std::string japanese = original_;
+        if (at != std::string::npos)
+            japanese.replace(at, 7, "lang=ja");
+        std::ofstream(path_) << japanese;
+    }
+    ~JapaneseStage() { std::ofstream(path_) << original_; }
+
+private:
+    fs::path path_;
+    std::string original_;
+};
+
+TEST(RepairRoadAppTest, TheCheckSpeaksJapaneseWhenConfigured)
+{
+    const TrivantaTest::ScratchFolder scratch("trivanta-repair-road-ja-");
+    const fs::path model = scratch / "broken.stl";
+    ASSERT_TRUE(repairfixture::writeStl(model, repairfixture::brokenModel(), true));
+    const fs::path replay = scratch / "replay.txt";
+    {
+        std::ofstream out(replay);
+        auto line = [&out](const std::string& target, const std::string& command, const std::string& argument) {
+            out << "#L#\tPanelhost.test\t" << target << "\t" << command << "\t" << argument << "\t\n";
+        };
+        line("Autouser", "openPage", "32837,PolyCleaner.uiloaded");
+        line("Meshbench", "PolyCleaner.exec", "c");
+        line("Autouser", "holdLoop", "2000");
+        line("Autouser", "printControls", "PolyCleaner.html|pb5_easy");
+        line("Autouser", "printState", "checked");
+        line("Meshbench", "!ErrorList.delete", "");
+        line("Autouser", "closeWindow", "");
+    }
+    const JapaneseStage japanese;
+    const std::vector<std::string> environment =
+        TrivantaTest::environmentWith({{"XDG_CONFIG_HOME", (scratch / "config").string()},
+                                       {"XDG_DATA_HOME", (scratch / "data").string()},
+                                       {"XDG_CACHE_HOME", (scratch / "cache").string()},
+                                       {"TRIVANTA_TEST_HOOK", "1"}},
+                                      {"STAGE.KELDANE"});
+    const TrivantaTest::ChildRun run =
+        TrivantaTest::runChild(std::string(MESHBENCH_APP_STAGE) + "/bin/Trivanta",
+                               {model.string(), "/playlog:" + replay.string()}, environment, scratch / "stdout.txt");
+    SCOPED_TRACE(run.output);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.output.find("AUTOUSER control pb5_easy=3"), std::string::npos);
+    EXPECT_EQ(stateLine(run.output, "checked", "message"), "検査が終わりました。");
 }
 
 } // namespace
