@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <sstream>
 
 namespace fake {
 
@@ -67,7 +68,24 @@ int setProgressValueFake(int percent)
         world().progress.push_back(percent);
     }
     world().changed.notify_all();
+    if (world().onProgress)
+        world().onProgress(percent);
     return 0;
+}
+
+bool getControlBoolValueFake(const std::string&, const std::string& control)
+{
+    std::lock_guard<std::mutex> lock(world().mutex);
+    const std::string& value = world().controls[control];
+    return value == "true" || value == "1";
+}
+
+double getControlRealValueFake(const std::string&, const std::string& control)
+{
+    std::lock_guard<std::mutex> lock(world().mutex);
+    const auto found = world().controls.find(control);
+    return found == world().controls.end() || found->second.empty() ? 2.2250738585072014e-308
+                                                                     : std::atof(found->second.c_str());
 }
 
 int selectFileFake(unsigned char, const std::wstring&, const std::wstring& fileName, const std::wstring&,
@@ -154,6 +172,27 @@ int callWebUiFunctionFake(const std::string& function, const std::string&, const
     world().scriptCalls.push_back(function + "(" + argument + ")");
     if (function == "updateInputValue")
         result = world().controls["updateInputValue"];
+    else if (const auto answer = world().controls.find("fn:" + function); answer != world().controls.end())
+        result = answer->second;
+    return 0;
+}
+
+int setControlIntValueFake(const std::string& window, const std::string& control, int value)
+{
+    return setControlStringValueFake(window, control, std::to_string(value));
+}
+
+int setControlRealValueFake(const std::string& window, const std::string& control, double value)
+{
+    std::ostringstream text;
+    text << value;
+    return setControlStringValueFake(window, control, text.str());
+}
+
+int callSubCommandWindowFake(const std::string& windowName)
+{
+    std::lock_guard<std::mutex> lock(world().mutex);
+    world().scriptCalls.push_back("subWindow(" + windowName + ")");
     return 0;
 }
 
@@ -265,8 +304,13 @@ void* lookup(const char* module, const char* function)
         {"Panelhost.setFilename", reinterpret_cast<void*>(&setFilenameFake)},
         {"Panelhost.getControlStringValue", reinterpret_cast<void*>(&getControlStringValueFake)},
         {"Panelhost.getControlIntValue", reinterpret_cast<void*>(&getControlIntValueFake)},
+        {"Panelhost.getControlBoolValue", reinterpret_cast<void*>(&getControlBoolValueFake)},
+        {"Panelhost.getControlRealValue", reinterpret_cast<void*>(&getControlRealValueFake)},
         {"Panelhost.setControlStringValue", reinterpret_cast<void*>(&setControlStringValueFake)},
         {"Panelhost.setControlVisible", reinterpret_cast<void*>(&setControlVisibleFake)},
+        {"Panelhost.setControlIntValue", reinterpret_cast<void*>(&setControlIntValueFake)},
+        {"Panelhost.setControlRealValue", reinterpret_cast<void*>(&setControlRealValueFake)},
+        {"Panelhost.callSubCommandWindow", reinterpret_cast<void*>(&callSubCommandWindowFake)},
         {"Panelhost.callWebUiFunction", reinterpret_cast<void*>(&callWebUiFunctionFake)},
         {"Panelhost.setCommandParams", reinterpret_cast<void*>(&setCommandParamsFake)},
         {"Glyphview.getViewmode", reinterpret_cast<void*>(&getViewmodeFake)},
@@ -314,6 +358,7 @@ void reset()
         w.editButtonMasks.clear();
         w.listRefreshes.clear();
         w.viewMatrix.clear();
+        w.onProgress = nullptr;
     }
     w.undoLetter.clear();
     w.stopRequested = false;

@@ -36,6 +36,7 @@ struct World {
     std::vector<int> progress;
     std::vector<std::string> threadStatus;
     std::vector<std::pair<std::wstring, std::wstring>> commandParams;
+    // Page controls by id; "fn:" + a page function name holds its answer.
     std::map<std::string, std::string> controls;
     std::vector<std::string> scriptCalls;
     std::string undoLetter;
@@ -61,6 +62,9 @@ struct World {
     std::vector<std::pair<std::string, int>> listRefreshes;
     // The view's model transformation (16 numbers, column order) when set.
     std::vector<double> viewMatrix;
+    // Called (outside the lock) with every progress value the window gets,
+    // on the reporting thread: lets a test hold or break a worker run.
+    std::function<void(int)> onProgress;
 };
 
 World& world();

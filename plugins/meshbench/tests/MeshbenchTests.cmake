@@ -4,15 +4,26 @@
 # that the language files are found as in the installation.
 set(meshbench_test_stage "${CMAKE_BINARY_DIR}/teststage/meshbench")
 file(GLOB meshbench_test_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
+# CGAL checks live in *CgalPeerTest.cpp and are built only when CGAL and
+# Eigen are found.
+find_package(CGAL QUIET)
+find_package(Eigen3 QUIET NO_MODULE)
+if(NOT (TARGET CGAL::CGAL AND TARGET Eigen3::Eigen))
+  list(FILTER meshbench_test_sources EXCLUDE REGEX "CgalPeerTest\\.cpp$")
+endif()
 find_package(assimp QUIET)
 add_executable(MeshbenchTests ${meshbench_test_sources})
 set_target_properties(MeshbenchTests PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${meshbench_test_stage}/bin")
 target_link_libraries(MeshbenchTests PRIVATE MeshbenchCore GTest::gtest GTest::gtest_main GTest::gmock)
+if(TARGET CGAL::CGAL AND TARGET Eigen3::Eigen)
+  target_link_libraries(MeshbenchTests PRIVATE CGAL::CGAL Eigen3::Eigen)
+endif()
 if(assimp_FOUND)
   target_link_libraries(MeshbenchTests PRIVATE assimp::assimp)
   target_compile_definitions(MeshbenchTests PRIVATE MESHBENCH_HAVE_ASSIMP=1)
 endif()
 target_compile_definitions(MeshbenchTests PRIVATE TRIVANTA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+target_compile_definitions(MeshbenchTests PRIVATE MESHBENCH_RESOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/resources")
 trivanta_warnings(MeshbenchTests)
 add_custom_target(MeshbenchTestStage
   COMMAND ${CMAKE_COMMAND} -E copy_directory "${CMAKE_CURRENT_SOURCE_DIR}/resources"
@@ -37,7 +48,7 @@ if(XVFB_RUN AND assimp_FOUND AND TARGET Panelhost AND TARGET Trivanta AND TARGET
     PREFIX "" OUTPUT_NAME Autouser
     LIBRARY_OUTPUT_DIRECTORY "${app_stage}/plugin/Autouser.kpl/bin"
     BUILD_RPATH "\$ORIGIN/../../../bin")
-  target_link_libraries(MeshbenchAutouser PRIVATE Modport Meshport Ioxen Facetta)
+  target_link_libraries(MeshbenchAutouser PRIVATE Modport Meshport Panelport Ioxen Facetta)
   trivanta_warnings(MeshbenchAutouser)
 
   set(app_copies)
@@ -63,7 +74,10 @@ if(XVFB_RUN AND assimp_FOUND AND TARGET Panelhost AND TARGET Trivanta AND TARGET
   add_dependencies(MeshbenchAppStage Trivanta Modhost Modport Meshport Panelport Glyphport Actionhub Basekit
     Platform Panelhost Meshbench MeshbenchAutouser)
 
-  add_executable(MeshbenchAppTests "${CMAKE_CURRENT_SOURCE_DIR}/tests/app/MeshbenchAppTest.cpp")
+  # Every *Test.cpp of tests/app, with the generated repair fixture.
+  file(GLOB meshbench_app_test_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/app/*Test.cpp")
+  add_executable(MeshbenchAppTests ${meshbench_app_test_sources} "${CMAKE_CURRENT_SOURCE_DIR}/tests/RepairFixture.cpp")
+  target_include_directories(MeshbenchAppTests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
   target_link_libraries(MeshbenchAppTests PRIVATE GTest::gtest GTest::gtest_main assimp::assimp)
   set_target_properties(MeshbenchAppTests PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   target_compile_definitions(MeshbenchAppTests PRIVATE MESHBENCH_APP_STAGE="${app_stage}")

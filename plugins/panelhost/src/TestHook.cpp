@@ -22,6 +22,8 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPushButton>
+#include <QLabel>
 #include <QScreen>
 #include <QSet>
 #include <QMap>
@@ -160,6 +162,18 @@ QString answerOnUi(const std::string& request)
             return QStringLiteral("none");
         pane->close();
         return QStringLiteral("ok");
+    }
+    if (request == "stop") {
+        // The status bar's stop button, as the user presses it.
+        auto* button = frame->findChild<QPushButton*>(QStringLiteral("stopButton"));
+        if (button == nullptr)
+            return QStringLiteral("none");
+        button->click();
+        return QStringLiteral("ok");
+    }
+    if (request == "messageLine") {
+        auto* line = frame->findChild<QLabel*>(QStringLiteral("messageLine"));
+        return line != nullptr ? line->text() : QStringLiteral("none");
     }
     if (request == "dialogText") {
         auto* line = qobject_cast<LineInputDialog*>(frame->activeDialog());

@@ -22,11 +22,15 @@
   // --- links to the command -------------------------------------------------
 
   // Posts (target, command, arguments joined with ",") through an "app:" link.
+  // The arguments travel joined in one field: the link grammar drops empty
+  // fields, and an empty argument must keep its place for the later ones.
   function sendTo(target, command) {
     var fields = [target, command];
-    for (var i = 2; i < arguments.length; ++i) {
-      if (arguments[i] !== undefined && arguments[i] !== null && String(arguments[i]) !== '')
-        fields.push(String(arguments[i]));
+    if (arguments.length > 2) {
+      var pieces = [];
+      for (var i = 2; i < arguments.length; ++i)
+        pieces.push(arguments[i] === undefined || arguments[i] === null ? '' : String(arguments[i]));
+      fields.push(pieces.join(','));
     }
     var url = 'app:1001@' + fields.map(function (f) {
       return encodeURIComponent(f);

@@ -1,6 +1,11 @@
 #include "catalogue/CommandCatalogue.h"
 
+#include "commands/cmdoDeleteFace.h"
+#include "commands/cmdoDeleteShell.h"
 #include "commands/cmdoExceptionTest.h"
+#include "commands/cmdoHoleFiller.h"
+#include "commands/cmdoInvert.h"
+#include "commands/cmdoPolyCleaner.h"
 #include "errorlist/cmdoErrorList.h"
 #include "io/cmdoExport.h"
 
@@ -22,12 +27,12 @@ StageBaseCommand1* make()
 const CatalogueRow kCatalogue[] = {
     {"PolyProperty", "cmdoPolyProperty", "property.html", 0, 0, nullptr},
     {"Remesh", "cmdoRemesh", "remesh.html", 0, 0, nullptr},
-    {"HoleFiller", "cmdoHoleFiller", "holefiller.html", 0, 0, nullptr},
-    {"DeleteFace", "cmdoDeleteFace", "deleteface.html", 0x323, 2, nullptr},
+    {"HoleFiller", "cmdoHoleFiller", "holefiller.html", 0, 0, &make<cmdoHoleFiller>},
+    {"DeleteFace", "cmdoDeleteFace", "deleteface.html", 0x323, 2, &make<cmdoDeleteFace>},
     {"NagataSubDivider", "cmdoNagataSubDivider", "subdiv.html", 0, 0, nullptr},
     {"PolySmoother", "cmdoPolySmoother", "Smoother.html", 0, 0, nullptr},
-    {"PolyCleaner", "cmdoPolyCleaner", "PolyCleaner.html", 0, 0, nullptr},
-    {"DeleteShell", "cmdoDeleteShell", "deleteshell.html", 0x180, 128, nullptr},
+    {"PolyCleaner", "cmdoPolyCleaner", "PolyCleaner.html", 0, 0, &make<cmdoPolyCleaner>},
+    {"DeleteShell", "cmdoDeleteShell", "deleteshell.html", 0x180, 128, &make<cmdoDeleteShell>},
     {"Wrapping", "cmdoWrapping", "wrapping.html", 0, 0, nullptr},
     {"Simplify2", "cmdoSimplify2", "simplify2.html", 0, 0, nullptr},
     {"Export", "cmdoExport", "export.html", 0, 0, &make<cmdoExport>},
@@ -35,7 +40,7 @@ const CatalogueRow kCatalogue[] = {
     {"CalculateDistance", "cmdoCalculateDistance", "calculateDistance.html", 0, 0, nullptr},
     {"DisplayCoodinateVal", "cmdoDisplayCoodinateVal", "displayCoodinateVal.html", 0, 0, nullptr},
     {"Hollow", "cmdoHollow", "hollow.html", 0, 0, nullptr},
-    {"Invert", "cmdoInvert", "invert.html", 0x80, 128, nullptr},
+    {"Invert", "cmdoInvert", "invert.html", 0x80, 128, &make<cmdoInvert>},
     {"FillCave", "cmdoFillCave", "fillCave.html", 0, 0, nullptr},
     {"ExceptionTest", "cmdoExceptionTest", "", 0, 0, &make<cmdoExceptionTest>},
     {"DistanceContour", "cmdoDistanceContour", "distanceContour.html", 0, 0, nullptr},

@@ -314,6 +314,17 @@ public:
 protected:
     virtual ~StageBaseCommand1();
 
+    // Handlers a command class binds in place of the base's own (its release,
+    // startProgress or sortNodeItem calls them):
+    // - clears the message line, then destroys the object;
+    void releaseClearingMessage();
+    // - shows the text of "Information.Processing", then the base's start;
+    void startProgressWithMessage();
+    // - sorts the grid by the numeric value of the column's cells (text that
+    //   is no number counts as 0); stores the request for Init's resort
+    //   only when storeRequest is set.
+    void sortNodeItemNumeric(const std::string& request, bool storeRequest);
+
     // The text of a message key of the command (empty without configuration).
     std::string text(const std::wstring& key);
     // Restores the page's stored inputs (first step of "init").

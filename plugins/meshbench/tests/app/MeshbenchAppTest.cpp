@@ -256,11 +256,11 @@ TEST(MeshbenchAppTest, WindowAsAUserMeetsIt)
 {
     const struct {
         const char* language;
-        const char* unbuilt;    // message for the cleaning command
+        const char* unbuilt;    // message for the smoothing command
         const char* background; // first entry of the background list
         const char* exportTitle;
         const char* resultsColumn;
-    } languages[] = {{"en", "Cleaning is not available", "Grey gradient", "Format", "Kind"},
+    } languages[] = {{"en", "Smoothing is not available", "Grey gradient", "Format", "Kind"},
                      {"ja", "はこのバージョンではまだ使えません", "グレー グラデーション", "形式", "種類"}};
     for (const auto& language : languages) {
         SCOPED_TRACE(language.language);
@@ -277,11 +277,11 @@ TEST(MeshbenchAppTest, WindowAsAUserMeetsIt)
         const std::vector<std::string> more{
             "Autouser\task\ttab:1",
             "Autouser\task\tcomboText:32882",
-            // The cleaning command has no class yet; chosen from its folded
+            // The smoothing command has no class yet; chosen from its folded
             // panel's menu, then from the ribbon.
-            "Autouser\task\tfoldedCommand:32837",
+            "Autouser\task\tfoldedCommand:32836",
             "Autouser\task\tstate",
-            "Autouser\task\tribbon:32837",
+            "Autouser\task\tribbon:32836",
             "Autouser\task\tstate",
             "Autouser\tgrabWindow\t" + (scratch / "unbuilt.png").string(),
             // Ctrl+O as typed: the open dialog, answered with the second model.
@@ -327,15 +327,15 @@ TEST(MeshbenchAppTest, WindowAsAUserMeetsIt)
 
         // The home tab's mesh panel is folded at this width: its menu runs
         // the same command.
-        EXPECT_EQ(lastAnswer(asked, "foldedCommand:32837"), "ok");
+        EXPECT_EQ(lastAnswer(asked, "foldedCommand:32836"), "ok");
         const auto states = asked.equal_range("state");
         ASSERT_EQ(std::distance(states.first, states.second), 2);
         EXPECT_NE(states.first->second.find(language.unbuilt), std::string::npos) << states.first->second;
         const std::string state = lastAnswer(asked, "state");
         EXPECT_NE(state.find(language.unbuilt), std::string::npos) << state;
         EXPECT_NE(state.find("pane1.page=\n"), std::string::npos) << state;
-        EXPECT_EQ(run.output.find("function not found.Meshbench:PolyCleaner"), std::string::npos);
-        EXPECT_EQ(run.output.find("PolyCleaner"), std::string::npos);
+        EXPECT_EQ(run.output.find("function not found.Meshbench:PolySmoother"), std::string::npos);
+        EXPECT_EQ(run.output.find("PolySmoother"), std::string::npos);
 
         EXPECT_EQ(lastAnswer(asked, "comboText:32882"), language.background);
         EXPECT_NE(run.output.find("AUTOUSER answer " + second.string() + ": ok"), std::string::npos);
