@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <limits>
 #include <numeric>
+#include <unordered_map>
 #include <utility>
 
 namespace Facetta {
@@ -202,15 +203,15 @@ std::vector<std::tuple<std::int32_t, std::int32_t, double>> PolyHoleFiller::getI
 }
 
 std::vector<PolyHoleFiller::InnerEdge> PolyHoleFiller::innerEdges(bool largestFirst) const {
-    // Areas and flags by face id; each edge is listed from the smaller of its
-    // two faces.
-    const std::size_t slots = static_cast<std::size_t>(std::max(0, m_work->getNumberOfFaceSlots()));
-    std::vector<double> area(slots, 0.0);
-    std::vector<char> isNew(slots, 0);
+    // Areas of the new faces by face id (a map: the patch is small, the mesh
+    // may not be); each edge is listed from the smaller of its two faces.
+    std::unordered_map<std::int32_t, double> area;
+    area.reserve(m_newFaces.size());
     for (std::int32_t f : m_newFaces) {
-        if (f < 0 || static_cast<std::size_t>(f) >= slots) continue;
-        isNew[static_cast<std::size_t>(f)] = 1;
-        m_work->getAreaOfFace(f, area[static_cast<std::size_t>(f)]);
+        if (f < 0) continue;
+        double a = 0.0;
+        m_work->getAreaOfFace(f, a);
+        area.emplace(f, a);
     }
     std::vector<InnerEdge> edges;
     edges.reserve(m_newFaces.size() * 3 / 2);
@@ -224,10 +225,12 @@ std::vector<PolyHoleFiller::InnerEdge> PolyHoleFiller::innerEdges(bool largestFi
             m_work->getAdjacentFacesOfEdge(a, b, faces);
             if (faces.size() != 2) continue;
             const std::int32_t g = faces[0] == f ? faces[1] : faces[0];
-            if (g < 0 || static_cast<std::size_t>(g) >= slots || !isNew[static_cast<std::size_t>(g)] || g < f) continue;
+            const auto own = area.find(f);
+            const auto other = area.find(g);
+            if (own == area.end() || other == area.end() || g < f) continue;
             if (faces[0] != f && faces[1] != f) continue;
             const EdgeKey key = edgeKey(a, b);
-            edges.push_back({key.first, key.second, area[static_cast<std::size_t>(f)] + area[static_cast<std::size_t>(g)]});
+            edges.push_back({key.first, key.second, own->second + other->second});
         }
     }
     if (largestFirst) {
@@ -415,11 +418,12 @@ void PolyHoleFiller::smoothInnerVertices(double factor) {
 
 void PolyHoleFiller::repairFolds() {
     const double limit = -std::cos(0.0002617993877991494);
-    std::vector<Point3> normals(static_cast<std::size_t>(std::max(0, m_work->getNumberOfFaceSlots())));
+    // Normals of the patch faces by face id (a map: the patch is small).
+    std::unordered_map<std::int32_t, Point3> normals;
+    normals.reserve(m_newFaces.size());
     auto refresh = [&](std::int32_t f) {
         if (f < 0) return;
-        if (static_cast<std::size_t>(f) >= normals.size()) normals.resize(static_cast<std::size_t>(f) + 1);
-        m_work->getNormalOfFace(f, normals[static_cast<std::size_t>(f)]);
+        m_work->getNormalOfFace(f, normals[f]);
     };
     for (std::int32_t f : m_newFaces) refresh(f);
     std::vector<std::int32_t> faces, modified;
@@ -428,7 +432,7 @@ void PolyHoleFiller::repairFolds() {
         m_work->getAdjacentFacesOfEdge(a, b, faces);
         if (faces.size() != 2) continue;
         const std::int32_t f0 = faces[0], f1 = faces[1];
-        if (normals[static_cast<std::size_t>(f0)].dot(normals[static_cast<std::size_t>(f1)]) >= limit) continue;
+        if (normals[f0].dot(normals[f1]) >= limit) continue;
         auto opposite = [&](std::int32_t f) {
             std::int32_t corners[4];
             int count = 0;
