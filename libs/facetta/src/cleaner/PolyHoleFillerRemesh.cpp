@@ -466,18 +466,14 @@ int PolyHoleFiller::reMesh() {
     std::unordered_set<std::uint64_t> loopEdges;
     // Target length by vertex id; 0 for a vertex that has none. The first
     // position of a loop vertex gives its target.
-    std::vector<double> target;
-    std::vector<char> hasTarget;
+    // A map: the patch's vertices are few, their ids may be large.
+    std::unordered_map<std::int32_t, double> target;
     auto setTarget = [&](std::int32_t v, double length, bool keep) {
         if (v < 0) return;
-        const std::size_t at = static_cast<std::size_t>(v);
-        if (at >= target.size()) {
-            target.resize(std::max(at + 1, 2 * target.size()), 0.0);
-            hasTarget.resize(target.size(), 0);
-        }
-        if (keep && hasTarget[at]) return;
-        target[at] = length;
-        hasTarget[at] = 1;
+        if (keep)
+            target.emplace(v, length);
+        else
+            target[v] = length;
     };
     for (std::size_t i = 0; i < n; ++i) {
         loopEdges.insert(packedEdge(loopIds[i], loopIds[(i + 1) % n]));
@@ -500,7 +496,8 @@ int PolyHoleFiller::reMesh() {
 
     const NearestPoint nearestLoopPoint(loopPoints);
     auto targetOf = [&](std::int32_t v) {
-        return v >= 0 && static_cast<std::size_t>(v) < target.size() ? target[static_cast<std::size_t>(v)] : 0.0;
+        const auto found = target.find(v);
+        return found != target.end() ? found->second : 0.0;
     };
     auto isLoopEdge = [&](std::int32_t a, std::int32_t b) { return loopEdges.count(packedEdge(a, b)) > 0; };
 
