@@ -108,9 +108,7 @@ private:
 
 void PolyHoleFiller::markNewFace(std::int32_t face) {
     if (face < 0) return;
-    const std::size_t f = static_cast<std::size_t>(face);
-    if (f >= m_isNewFace.size()) m_isNewFace.resize(std::max<std::size_t>(f + 1, 2 * m_isNewFace.size()), 0);
-    m_isNewFace[f] = 1;
+    m_isNewFace.insert(face);
 }
 
 void PolyHoleFiller::syncRemeshLookups() {
@@ -119,11 +117,8 @@ void PolyHoleFiller::syncRemeshLookups() {
     if (m_workLoop) {
         std::vector<std::int32_t> ids;
         m_workLoop->getVertexIds(ids);
-        for (std::int32_t v : ids) {
-            if (v < 0) continue;
-            if (static_cast<std::size_t>(v) >= m_onWorkLoop.size()) m_onWorkLoop.resize(static_cast<std::size_t>(v) + 1, 0);
-            m_onWorkLoop[static_cast<std::size_t>(v)] = 1;
-        }
+        for (std::int32_t v : ids)
+            if (v >= 0) m_onWorkLoop.insert(v);
     }
     for (std::int32_t f : m_newFaces) markNewFace(f);
 }
@@ -168,11 +163,8 @@ int PolyHoleFiller::reMesh_Init(std::unordered_set<std::int32_t>& outerRing) {
 
 std::vector<std::int32_t> PolyHoleFiller::getInnerVertices() const {
     // Flags by vertex id: on the work loop (1) or already listed (2).
-    std::vector<char> flag(static_cast<std::size_t>(std::max(0, m_work->getPointCloudI()->getNumberOfPoints())), 0);
-    auto flagOf = [&](std::int32_t v) -> char& {
-        if (static_cast<std::size_t>(v) >= flag.size()) flag.resize(static_cast<std::size_t>(v) + 1, 0);
-        return flag[static_cast<std::size_t>(v)];
-    };
+    std::unordered_map<std::int32_t, char> flag;
+    auto flagOf = [&](std::int32_t v) -> char& { return flag[v]; };
     if (m_workLoop) {
         std::vector<std::int32_t> ids;
         m_workLoop->getVertexIds(ids);
