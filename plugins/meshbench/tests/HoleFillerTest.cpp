@@ -345,7 +345,8 @@ TEST_F(HoleFillerTest, PartOfAHoleFromLocateLines)
 
 TEST_F(HoleFillerTest, BridgesFromLocateLines)
 {
-    const auto plate = repairfixture::plateWithHoles(10, 6, {{2, 2}, {3, 2}, {2, 3}, {3, 3}, {6, 2}, {7, 2}, {6, 3}, {7, 3}});
+    const auto plate =
+        repairfixture::plateWithHoles(10, 6, {{2, 2}, {3, 2}, {2, 3}, {3, 3}, {6, 2}, {7, 2}, {6, 3}, {7, 3}});
 
     // Four vertices on two holes.
     open(plate, "plate.stl");

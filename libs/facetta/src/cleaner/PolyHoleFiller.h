@@ -145,17 +145,13 @@ private:
     std::unordered_map<std::pair<int, int>, double, RowPairHash> m_edgeWeights;
     std::vector<double> m_weightSums;
     // Lookups of the refinement by vertex and face id: work-loop vertices and
-    // faces of the new-face list.
-    std::vector<char> m_onWorkLoop;
-    std::vector<char> m_isNewFace;
+    // faces of the new-face list (sets: the patch is small, ids may be large).
+    std::unordered_set<std::int32_t> m_onWorkLoop;
+    std::unordered_set<std::int32_t> m_isNewFace;
     void syncRemeshLookups();
     void markNewFace(std::int32_t face);
-    bool isWorkLoopVertex(std::int32_t v) const {
-        return v >= 0 && static_cast<std::size_t>(v) < m_onWorkLoop.size() && m_onWorkLoop[static_cast<std::size_t>(v)];
-    }
-    bool isNewFace(std::int32_t f) const {
-        return f >= 0 && static_cast<std::size_t>(f) < m_isNewFace.size() && m_isNewFace[static_cast<std::size_t>(f)];
-    }
+    bool isWorkLoopVertex(std::int32_t v) const { return m_onWorkLoop.count(v) != 0; }
+    bool isNewFace(std::int32_t f) const { return m_isNewFace.count(f) != 0; }
     bool relaxEdge(std::int32_t a, std::int32_t b);
     void repairFolds();
     struct InnerEdge {

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <limits>
 #include <numeric>
+#include <unordered_map>
 #include <utility>
 
 namespace Facetta {
@@ -107,9 +108,7 @@ private:
 
 void PolyHoleFiller::markNewFace(std::int32_t face) {
     if (face < 0) return;
-    const std::size_t f = static_cast<std::size_t>(face);
-    if (f >= m_isNewFace.size()) m_isNewFace.resize(std::max<std::size_t>(f + 1, 2 * m_isNewFace.size()), 0);
-    m_isNewFace[f] = 1;
+    m_isNewFace.insert(face);
 }
 
 void PolyHoleFiller::syncRemeshLookups() {
@@ -118,11 +117,8 @@ void PolyHoleFiller::syncRemeshLookups() {
     if (m_workLoop) {
         std::vector<std::int32_t> ids;
         m_workLoop->getVertexIds(ids);
-        for (std::int32_t v : ids) {
-            if (v < 0) continue;
-            if (static_cast<std::size_t>(v) >= m_onWorkLoop.size()) m_onWorkLoop.resize(static_cast<std::size_t>(v) + 1, 0);
-            m_onWorkLoop[static_cast<std::size_t>(v)] = 1;
-        }
+        for (std::int32_t v : ids)
+            if (v >= 0) m_onWorkLoop.insert(v);
     }
     for (std::int32_t f : m_newFaces) markNewFace(f);
 }
@@ -167,11 +163,8 @@ int PolyHoleFiller::reMesh_Init(std::unordered_set<std::int32_t>& outerRing) {
 
 std::vector<std::int32_t> PolyHoleFiller::getInnerVertices() const {
     // Flags by vertex id: on the work loop (1) or already listed (2).
-    std::vector<char> flag(static_cast<std::size_t>(std::max(0, m_work->getPointCloudI()->getNumberOfPoints())), 0);
-    auto flagOf = [&](std::int32_t v) -> char& {
-        if (static_cast<std::size_t>(v) >= flag.size()) flag.resize(static_cast<std::size_t>(v) + 1, 0);
-        return flag[static_cast<std::size_t>(v)];
-    };
+    std::unordered_map<std::int32_t, char> flag;
+    auto flagOf = [&](std::int32_t v) -> char& { return flag[v]; };
     if (m_workLoop) {
         std::vector<std::int32_t> ids;
         m_workLoop->getVertexIds(ids);
@@ -202,15 +195,15 @@ std::vector<std::tuple<std::int32_t, std::int32_t, double>> PolyHoleFiller::getI
 }
 
 std::vector<PolyHoleFiller::InnerEdge> PolyHoleFiller::innerEdges(bool largestFirst) const {
-    // Areas and flags by face id; each edge is listed from the smaller of its
-    // two faces.
-    const std::size_t slots = static_cast<std::size_t>(std::max(0, m_work->getNumberOfFaceSlots()));
-    std::vector<double> area(slots, 0.0);
-    std::vector<char> isNew(slots, 0);
+    // Areas of the new faces by face id (a map: the patch is small, the mesh
+    // may not be); each edge is listed from the smaller of its two faces.
+    std::unordered_map<std::int32_t, double> area;
+    area.reserve(m_newFaces.size());
     for (std::int32_t f : m_newFaces) {
-        if (f < 0 || static_cast<std::size_t>(f) >= slots) continue;
-        isNew[static_cast<std::size_t>(f)] = 1;
-        m_work->getAreaOfFace(f, area[static_cast<std::size_t>(f)]);
+        if (f < 0) continue;
+        double a = 0.0;
+        m_work->getAreaOfFace(f, a);
+        area.emplace(f, a);
     }
     std::vector<InnerEdge> edges;
     edges.reserve(m_newFaces.size() * 3 / 2);
@@ -224,10 +217,12 @@ std::vector<PolyHoleFiller::InnerEdge> PolyHoleFiller::innerEdges(bool largestFi
             m_work->getAdjacentFacesOfEdge(a, b, faces);
             if (faces.size() != 2) continue;
             const std::int32_t g = faces[0] == f ? faces[1] : faces[0];
-            if (g < 0 || static_cast<std::size_t>(g) >= slots || !isNew[static_cast<std::size_t>(g)] || g < f) continue;
+            const auto own = area.find(f);
+            const auto other = area.find(g);
+            if (own == area.end() || other == area.end() || g < f) continue;
             if (faces[0] != f && faces[1] != f) continue;
             const EdgeKey key = edgeKey(a, b);
-            edges.push_back({key.first, key.second, area[static_cast<std::size_t>(f)] + area[static_cast<std::size_t>(g)]});
+            edges.push_back({key.first, key.second, own->second + other->second});
         }
     }
     if (largestFirst) {
@@ -415,11 +410,12 @@ void PolyHoleFiller::smoothInnerVertices(double factor) {
 
 void PolyHoleFiller::repairFolds() {
     const double limit = -std::cos(0.0002617993877991494);
-    std::vector<Point3> normals(static_cast<std::size_t>(std::max(0, m_work->getNumberOfFaceSlots())));
+    // Normals of the patch faces by face id (a map: the patch is small).
+    std::unordered_map<std::int32_t, Point3> normals;
+    normals.reserve(m_newFaces.size());
     auto refresh = [&](std::int32_t f) {
         if (f < 0) return;
-        if (static_cast<std::size_t>(f) >= normals.size()) normals.resize(static_cast<std::size_t>(f) + 1);
-        m_work->getNormalOfFace(f, normals[static_cast<std::size_t>(f)]);
+        m_work->getNormalOfFace(f, normals[f]);
     };
     for (std::int32_t f : m_newFaces) refresh(f);
     std::vector<std::int32_t> faces, modified;
@@ -428,7 +424,7 @@ void PolyHoleFiller::repairFolds() {
         m_work->getAdjacentFacesOfEdge(a, b, faces);
         if (faces.size() != 2) continue;
         const std::int32_t f0 = faces[0], f1 = faces[1];
-        if (normals[static_cast<std::size_t>(f0)].dot(normals[static_cast<std::size_t>(f1)]) >= limit) continue;
+        if (normals[f0].dot(normals[f1]) >= limit) continue;
         auto opposite = [&](std::int32_t f) {
             std::int32_t corners[4];
             int count = 0;
@@ -462,18 +458,14 @@ int PolyHoleFiller::reMesh() {
     std::unordered_set<std::uint64_t> loopEdges;
     // Target length by vertex id; 0 for a vertex that has none. The first
     // position of a loop vertex gives its target.
-    std::vector<double> target;
-    std::vector<char> hasTarget;
+    // A map: the patch's vertices are few, their ids may be large.
+    std::unordered_map<std::int32_t, double> target;
     auto setTarget = [&](std::int32_t v, double length, bool keep) {
         if (v < 0) return;
-        const std::size_t at = static_cast<std::size_t>(v);
-        if (at >= target.size()) {
-            target.resize(std::max(at + 1, 2 * target.size()), 0.0);
-            hasTarget.resize(target.size(), 0);
-        }
-        if (keep && hasTarget[at]) return;
-        target[at] = length;
-        hasTarget[at] = 1;
+        if (keep)
+            target.emplace(v, length);
+        else
+            target[v] = length;
     };
     for (std::size_t i = 0; i < n; ++i) {
         loopEdges.insert(packedEdge(loopIds[i], loopIds[(i + 1) % n]));
@@ -496,7 +488,8 @@ int PolyHoleFiller::reMesh() {
 
     const NearestPoint nearestLoopPoint(loopPoints);
     auto targetOf = [&](std::int32_t v) {
-        return v >= 0 && static_cast<std::size_t>(v) < target.size() ? target[static_cast<std::size_t>(v)] : 0.0;
+        const auto found = target.find(v);
+        return found != target.end() ? found->second : 0.0;
     };
     auto isLoopEdge = [&](std::int32_t a, std::int32_t b) { return loopEdges.count(packedEdge(a, b)) > 0; };
 

@@ -695,7 +695,8 @@ void cmdoHoleFiller::locate(const std::string& argument)
 
 void cmdoHoleFiller::toggleWholeHole(int hole, int position)
 {
-    const auto held = std::find_if(selection.begin(), selection.end(), [hole](const Pair& p) { return p.first == hole; });
+    const auto held =
+        std::find_if(selection.begin(), selection.end(), [hole](const Pair& p) { return p.first == hole; });
     if (held != selection.end()) {
         selection.erase(held);
         colourHole(hole, false);
