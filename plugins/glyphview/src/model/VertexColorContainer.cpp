@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 
 #include <GL/gl.h>
 
@@ -13,6 +14,7 @@
 
 #include "material/MaterialSelectorIF.h"
 #include "model/FaceTriangles.h"
+#include "model/FrameDrawingChoices.h"
 #include "model/GlBuffers.h"
 #include "model/OctreeBuild.h"
 #include "model/OctreeNode3.h"
@@ -39,7 +41,121 @@ void drawSolidCubeBuffer(const std::vector<float>& vertices, const std::vector<f
     }
 }
 
+// Builds the indexed form triangle by triangle. Corners with the same vertex
+// id share a vertex; every triangle gets a vertex of its own as its last
+// (provoking) one, holding its normal: an unclaimed corner when there is
+// one (the corners rotated, so the winding stays), else a copy.
+class IndexBuilder {
+public:
+    IndexBuilder(std::vector<float>& vertices, std::vector<std::uint32_t>& triangles, std::size_t n)
+        : vertices_(vertices), triangles_(triangles)
+    {
+        local_.reserve(n);
+        vertices_.reserve(6 * (n + 2));
+        triangles_.reserve(3 * n);
+    }
+
+    void add(const std::int32_t ids[3], const float* positions, const float* normal)
+    {
+        std::uint32_t v[3];
+        for (int k = 0; k < 3; ++k) {
+            const auto [at, added] = local_.try_emplace(ids[k], static_cast<std::uint32_t>(claimed_.size()));
+            if (added)
+                push(positions + 3 * k, nullptr);
+            v[k] = at->second;
+        }
+        int last = -1;
+        for (const int k : {2, 0, 1})
+            if (!claimed_[v[k]]) {
+                last = k;
+                break;
+            }
+        if (last < 0) {
+            v[2] = static_cast<std::uint32_t>(claimed_.size());
+            push(positions + 6, normal);
+            last = 2;
+        }
+        claimed_[v[last]] = 1;
+        std::copy(normal, normal + 3, vertices_.begin() + 6 * static_cast<std::ptrdiff_t>(v[last]) + 3);
+        triangles_.push_back(v[(last + 1) % 3]);
+        triangles_.push_back(v[(last + 2) % 3]);
+        triangles_.push_back(v[last]);
+    }
+
+private:
+    void push(const float* position, const float* normal)
+    {
+        vertices_.insert(vertices_.end(), position, position + 3);
+        if (normal)
+            vertices_.insert(vertices_.end(), normal, normal + 3);
+        else
+            vertices_.insert(vertices_.end(), 3, 0.0f);
+        claimed_.push_back(0);
+    }
+
+    std::vector<float>& vertices_;
+    std::vector<std::uint32_t>& triangles_;
+    std::unordered_map<std::int32_t, std::uint32_t> local_;
+    std::vector<std::uint8_t> claimed_;
+};
+
+const void* byteOffset(std::size_t bytes)
+{
+    return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(bytes));
+}
+
 } // namespace
+
+VertexColorContainer::~VertexColorContainer()
+{
+    deleteBuffers();
+    GlBuffers::deleteQuery(visibilityQuery);
+}
+
+bool VertexColorContainer::deleteBuffers()
+{
+    if (indexedReady) {
+        GlBuffers::remove(2, indexedBuffers);
+        indexedReady = false;
+        indexedCount = 0;
+    }
+    return CNVElementContainer::deleteBuffers();
+}
+
+bool VertexColorContainer::canDrawIndexed(int flags) const
+{
+    if (!frameDrawingChoices().indexedFaces || (flags & 0x7) != 0x1 || (colours && (flags & 0x4000)))
+        return false;
+    return indexedReady || !indexedTriangles.empty();
+}
+
+bool VertexColorContainer::uploadIndexed()
+{
+    if (indexedReady)
+        return true;
+    if (!GlBuffers::generate(2, indexedBuffers))
+        return false;
+    const std::size_t vertexCount = indexedVertices.size() / 6;
+    indexedCount = indexedTriangles.size();
+    indexedShort = vertexCount <= 0xFFFF;
+    GlBuffers::bind(indexedBuffers[0]);
+    GlBuffers::load(static_cast<long long>(indexedVertices.size() * sizeof(float)), indexedVertices.data(), false);
+    GlBuffers::bind(0);
+    GlBuffers::bindElements(indexedBuffers[1]);
+    if (indexedShort) {
+        const std::vector<std::uint16_t> narrow(indexedTriangles.begin(), indexedTriangles.end());
+        GlBuffers::loadElements(static_cast<long long>(narrow.size() * sizeof(std::uint16_t)), narrow.data());
+    } else {
+        GlBuffers::loadElements(static_cast<long long>(indexedTriangles.size() * sizeof(std::uint32_t)),
+                                indexedTriangles.data());
+    }
+    GlBuffers::bindElements(0);
+    // The buffers hold it now.
+    std::vector<float>().swap(indexedVertices);
+    std::vector<std::uint32_t>().swap(indexedTriangles);
+    indexedReady = true;
+    return true;
+}
 
 void buildBoxQuads(float cx, float cy, float cz, float hx, float hy, float hz, std::vector<float>& vertices,
                    std::vector<float>& normals)
@@ -88,7 +204,7 @@ void VertexColorContainer::setBounds(const BoundingBox& box)
 bool VertexColorContainer::init(const unsigned* shared, int flags)
 {
     int samples = 1;
-    if (occlusionTest) {
+    if (occlusionTest && !occlusionDecided) {
         try {
             samples = GlBuffers::samplesPassed([&] {
                 glEnableClientState(GL_VERTEX_ARRAY);
@@ -104,11 +220,54 @@ bool VertexColorContainer::init(const unsigned* shared, int flags)
     if (samples == 0)
         return false;
     try {
+        if (canDrawIndexed(flags) && uploadIndexed()) {
+            drawingIndexed = true;
+            GlBuffers::bind(indexedBuffers[0]);
+            glEnableClientState(GL_VERTEX_ARRAY);
+            glVertexPointer(3, GL_FLOAT, 24, byteOffset(0));
+            glEnableClientState(GL_NORMAL_ARRAY);
+            glNormalPointer(GL_FLOAT, 24, byteOffset(12));
+            glColorPointer(3, GL_FLOAT, 0, nullptr);
+            glDisableClientState(GL_COLOR_ARRAY);
+            GlBuffers::bindElements(indexedBuffers[1]);
+            return true;
+        }
         return CNVElementContainer::init(shared, flags);
     } catch (...) {
         std::printf("down %s(%d)\n", "DrawTools::VertexColorContainer::init", 640);
         throw;
     }
+}
+
+bool VertexColorContainer::draw(int flags, int pass, const unsigned* shared)
+{
+    if (!drawingIndexed)
+        return CNVElementContainer::draw(flags, pass, shared);
+    try {
+        glShadeModel(GL_FLAT);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexedCount),
+                       indexedShort ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, byteOffset(0));
+        glShadeModel(GL_SMOOTH);
+    } catch (...) {
+        std::printf("down %s\n", "DrawTools::CNVElementContainer::draw");
+        std::fflush(stdout);
+    }
+    return true;
+}
+
+bool VertexColorContainer::finish(const unsigned* shared)
+{
+    if (!drawingIndexed)
+        return CNVElementContainer::finish(shared);
+    drawingIndexed = false;
+    glVertexPointer(3, GL_FLOAT, 0, nullptr);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glNormalPointer(GL_FLOAT, 0, nullptr);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    GlBuffers::bindElements(0);
+    GlBuffers::bind(0);
+    usesStreamBuffers = false;
+    return true;
 }
 
 void VertexColorContainer::releaseArrays()
@@ -117,6 +276,8 @@ void VertexColorContainer::releaseArrays()
     m_normals.reset();
     m_colours.reset();
     vertices = normals = colours = nullptr;
+    std::vector<float>().swap(indexedVertices);
+    std::vector<std::uint32_t>().swap(indexedTriangles);
 }
 
 void VertexColorContainer::allocate(std::uint64_t n, bool withColours)
@@ -166,6 +327,9 @@ bool VertexColorContainer::fillFromMeshWith(const OctreeNode3& node, const Ioxen
     const auto* uvMesh = texCoordsOut ? dynamic_cast<const Facetta::ParameterizedPolyHedronI*>(mesh) : nullptr;
     const std::vector<std::uint8_t> halves = faceHalvesOfList(node.triangleIndices());
     std::vector<Facetta::ParameterizedPolyHedronI::Point2> uvs;
+    std::unique_ptr<IndexBuilder> index;
+    if (!withColours && !texCoordsOut)
+        index = std::make_unique<IndexBuilder>(indexedVertices, indexedTriangles, n);
     for (std::size_t i = 0; i < n; ++i) {
         const auto id = static_cast<std::int32_t>(node.indexAt(i));
         float tri[18], normal[3];
@@ -185,6 +349,10 @@ bool VertexColorContainer::fillFromMeshWith(const OctreeNode3& node, const Ioxen
         std::copy(tri + 9 * h, tri + 9 * h + 9, m_vertices.get() + 9 * i);
         for (int v = 0; v < 3; ++v)
             std::copy(normal, normal + 3, m_normals.get() + 9 * i + 3 * v);
+        if (index) {
+            const std::int32_t ids[3] = {corners[tc[0]], corners[tc[1]], corners[tc[2]]};
+            index->add(ids, tri + 9 * h, normal);
+        }
         if (withColours) {
             float rgb[9];
             bool ok = true;

@@ -6,6 +6,7 @@
 #include "model/BaseDraw.h"
 #include "model/DisplayDataHooks.h"
 #include "model/DisplayPartStack.h"
+#include "model/FrameDrawingChoices.h"
 #include "model/PartDraw.h"
 #include "scene/Background.h"
 #include "scene/FrameCopy.h"
@@ -458,7 +459,11 @@ bool runIdleStep()
             controller->drawOverlay(state, current);
         result = false;
     }
-    runFinishQueue();
+    // The first pass drew the triads; the model of every slice is
+    // depth-tested against them as against the first pass, so redrawing
+    // them after each slice only costs a flush per slice.
+    if (!frameDrawingChoices().triadsOncePerFrame)
+        runFinishQueue();
     if (result)
         return true;
     drawOverlayPass(state, viewSize().viewMode);
