@@ -258,15 +258,23 @@ bool PartDraw::drawStep()
     if (GlBuffers::contextCurrent())
         glDepthFunc(GL_LEQUAL);
     const bool batched = batchedOcclusion();
+    // Filled faces alone cover each pixel once per surface: the order in
+    // which the containers are drawn does not change the picture.
+    const bool anyOrder = (viewMode & 0x6) == 0;
     using Seen = DrawTools::VertexColorContainer::Seen;
     while (i < drawOrder.size()) {
         const DrawRecord& record = drawOrder[i];
         if (i > 0 && drawOrder[i - 1].container->isLead() && backgroundPainter())
             backgroundPainter()();
         DrawTools::VertexColorContainer* tested = batched ? record.tested : nullptr;
-        if (tested != nullptr && tested->seen == Seen::hidden) {
+        if (tested != nullptr && tested->seen == Seen::hidden && anyOrder) {
             // Hidden last frame: tested at the end, against the whole frame.
             deferred_.push_back(static_cast<std::size_t>(i));
+        } else if (tested != nullptr && tested->seen != Seen::visible && !anyOrder) {
+            // Wire and point passes draw at the depth of neighbouring faces:
+            // the order of the containers decides such ties, so it is kept.
+            batch_.push_back(static_cast<std::size_t>(i));
+            testAndDraw(batch_, t0);
         } else if (tested != nullptr && tested->seen == Seen::unknown) {
             batch_.push_back(static_cast<std::size_t>(i));
             if (batch_.size() >= kOcclusionBatch)

@@ -126,7 +126,14 @@ bool VertexColorContainer::canDrawIndexed(int flags) const
 {
     if (!frameDrawingChoices().indexedFaces || (flags & 0x7) != 0x1 || (colours && (flags & 0x4000)))
         return false;
-    return indexedReady || !indexedTriangles.empty();
+    if (!indexedReady && indexedTriangles.empty())
+        return false;
+    // Under a perspective projection the rasteriser's perspective-correct
+    // interpolation of three equal colours may round a pixel one step off
+    // the flat colour: there the per-corner form is kept.
+    GLfloat projection[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    return projection[3] == 0.0f && projection[7] == 0.0f && projection[11] == 0.0f && projection[15] == 1.0f;
 }
 
 bool VertexColorContainer::uploadIndexed()

@@ -69,7 +69,7 @@ public:
     bool indexedReady = false;
     bool drawingIndexed = false;
     // Whether the indexed form draws a frame with these view-mode bits:
-    // faces only, no colour material.
+    // faces only, no colour material, an orthographic projection.
     bool canDrawIndexed(int flags) const;
 
 protected:
