@@ -1,6 +1,7 @@
 #include "model/VertexColorContainer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <unordered_map>
 
@@ -277,6 +278,46 @@ bool VertexColorContainer::finish(const unsigned* shared)
     return true;
 }
 
+void VertexColorContainer::buildIndexed(std::vector<std::uint32_t>& slots,
+                                        const std::vector<std::array<std::int32_t, 3>>& cornerIds)
+{
+    // Triangles near each other in space go near each other in the list, so
+    // that a vertex is met again while the rasteriser still holds it.
+    float low[3], high[3];
+    for (int a = 0; a < 3; ++a) {
+        low[a] = 3.4028235e38f;
+        high[a] = -3.4028235e38f;
+    }
+    for (const std::uint32_t i : slots)
+        for (int k = 0; k < 9; ++k) {
+            low[k % 3] = std::min(low[k % 3], m_vertices[9 * i + k]);
+            high[k % 3] = std::max(high[k % 3], m_vertices[9 * i + k]);
+        }
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> keyed;
+    keyed.reserve(slots.size());
+    for (const std::uint32_t i : slots) {
+        std::uint32_t cell[3];
+        for (int a = 0; a < 3; ++a) {
+            const float c = (m_vertices[9 * i + a] + m_vertices[9 * i + 3 + a] + m_vertices[9 * i + 6 + a]) / 3.0f;
+            const float extent = high[a] - low[a];
+            const float t = extent > 0.0f ? (c - low[a]) / extent : 0.0f;
+            cell[a] = static_cast<std::uint32_t>(std::clamp(t, 0.0f, 1.0f) * 1023.0f);
+        }
+        std::uint32_t key = 0;
+        for (int bit = 9; bit >= 0; --bit)
+            for (int a = 0; a < 3; ++a)
+                key = (key << 1) | ((cell[a] >> bit) & 1u);
+        keyed.emplace_back(key, i);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& l, const auto& r) { return l.first < r.first; });
+    IndexBuilder index(indexedVertices, indexedTriangles, keyed.size());
+    for (const auto& [key, i] : keyed)
+        index.add(cornerIds[i].data(), m_vertices.get() + 9 * static_cast<std::size_t>(i),
+                  m_normals.get() + 9 * static_cast<std::size_t>(i));
+    std::vector<std::uint32_t>().swap(slots);
+}
+
 void VertexColorContainer::releaseArrays()
 {
     m_vertices.reset();
@@ -334,9 +375,14 @@ bool VertexColorContainer::fillFromMeshWith(const OctreeNode3& node, const Ioxen
     const auto* uvMesh = texCoordsOut ? dynamic_cast<const Facetta::ParameterizedPolyHedronI*>(mesh) : nullptr;
     const std::vector<std::uint8_t> halves = faceHalvesOfList(node.triangleIndices());
     std::vector<Facetta::ParameterizedPolyHedronI::Point2> uvs;
-    std::unique_ptr<IndexBuilder> index;
-    if (!withColours && !texCoordsOut)
-        index = std::make_unique<IndexBuilder>(indexedVertices, indexedTriangles, n);
+    // Corner vertex ids of each written slot, for the indexed form.
+    const bool indexed = !withColours && !texCoordsOut;
+    std::vector<std::array<std::int32_t, 3>> cornerIds;
+    std::vector<std::uint32_t> written;
+    if (indexed) {
+        cornerIds.resize(n);
+        written.reserve(n);
+    }
     for (std::size_t i = 0; i < n; ++i) {
         const auto id = static_cast<std::int32_t>(node.indexAt(i));
         float tri[18], normal[3];
@@ -356,9 +402,9 @@ bool VertexColorContainer::fillFromMeshWith(const OctreeNode3& node, const Ioxen
         std::copy(tri + 9 * h, tri + 9 * h + 9, m_vertices.get() + 9 * i);
         for (int v = 0; v < 3; ++v)
             std::copy(normal, normal + 3, m_normals.get() + 9 * i + 3 * v);
-        if (index) {
-            const std::int32_t ids[3] = {corners[tc[0]], corners[tc[1]], corners[tc[2]]};
-            index->add(ids, tri + 9 * h, normal);
+        if (indexed) {
+            cornerIds[i] = {corners[tc[0]], corners[tc[1]], corners[tc[2]]};
+            written.push_back(static_cast<std::uint32_t>(i));
         }
         if (withColours) {
             float rgb[9];
@@ -372,6 +418,8 @@ bool VertexColorContainer::fillFromMeshWith(const OctreeNode3& node, const Ioxen
                 std::copy(rgb, rgb + 9, m_colours.get() + 9 * i);
         }
     }
+    if (indexed)
+        buildIndexed(written, cornerIds);
     occlusionTest = !hasChildren;
     selector = groupSelector;
     return true;

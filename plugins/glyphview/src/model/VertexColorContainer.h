@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -82,6 +83,8 @@ protected:
                           MaterialSelectorIF* groupSelector, bool hasChildren, bool allowColours, float* texCoordsOut);
 
     bool uploadIndexed();
+    // The indexed form of the written slots (corner vertex ids per slot).
+    void buildIndexed(std::vector<std::uint32_t>& slots, const std::vector<std::array<std::int32_t, 3>>& cornerIds);
 
     std::unique_ptr<float[]> m_vertices;
     std::unique_ptr<float[]> m_normals;
