@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <unordered_map>
 
 #include <GL/gl.h>
 
@@ -51,7 +50,11 @@ public:
     IndexBuilder(std::vector<float>& vertices, std::vector<std::uint32_t>& triangles, std::size_t n)
         : vertices_(vertices), triangles_(triangles)
     {
-        local_.reserve(n);
+        // Open addressing over the vertex ids, at most a third full.
+        std::size_t size = 16;
+        while (size < 9 * n)
+            size *= 2;
+        slots_.assign(size, {-1, 0});
         vertices_.reserve(6 * (n + 2));
         triangles_.reserve(3 * n);
     }
@@ -60,10 +63,12 @@ public:
     {
         std::uint32_t v[3];
         for (int k = 0; k < 3; ++k) {
-            const auto [at, added] = local_.try_emplace(ids[k], static_cast<std::uint32_t>(claimed_.size()));
-            if (added)
+            Slot& slot = find(ids[k]);
+            if (slot.id < 0) {
+                slot = {ids[k], static_cast<std::uint32_t>(claimed_.size())};
                 push(positions + 3 * k, nullptr);
-            v[k] = at->second;
+            }
+            v[k] = slot.local;
         }
         int last = -1;
         for (const int k : {2, 0, 1})
@@ -84,6 +89,22 @@ public:
     }
 
 private:
+    struct Slot {
+        std::int32_t id;
+        std::uint32_t local;
+    };
+
+    // The slot of a vertex id (ids are not negative), or the empty one
+    // where it goes.
+    Slot& find(std::int32_t id)
+    {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t at = (static_cast<std::uint32_t>(id) * 2654435761u) & mask;
+        while (slots_[at].id >= 0 && slots_[at].id != id)
+            at = (at + 1) & mask;
+        return slots_[at];
+    }
+
     void push(const float* position, const float* normal)
     {
         vertices_.insert(vertices_.end(), position, position + 3);
@@ -96,7 +117,7 @@ private:
 
     std::vector<float>& vertices_;
     std::vector<std::uint32_t>& triangles_;
-    std::unordered_map<std::int32_t, std::uint32_t> local_;
+    std::vector<Slot> slots_;
     std::vector<std::uint8_t> claimed_;
 };
 
@@ -281,6 +302,10 @@ bool VertexColorContainer::finish(const unsigned* shared)
 void VertexColorContainer::buildIndexed(std::vector<std::uint32_t>& slots,
                                         const std::vector<std::array<std::int32_t, 3>>& cornerIds)
 {
+    for (const std::uint32_t i : slots)
+        for (const std::int32_t id : cornerIds[i])
+            if (id < 0)
+                return; // not a vertex id: the per-corner form draws
     // Triangles near each other in space go near each other in the list, so
     // that a vertex is met again while the rasteriser still holds it.
     float low[3], high[3];
