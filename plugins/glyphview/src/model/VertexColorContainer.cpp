@@ -351,6 +351,12 @@ void VertexColorContainer::releaseArrays()
     vertices = normals = colours = nullptr;
     std::vector<float>().swap(indexedVertices);
     std::vector<std::uint32_t>().swap(indexedTriangles);
+    // A new fill must not draw the buffers of the old one.
+    if (indexedReady) {
+        GlBuffers::remove(2, indexedBuffers);
+        indexedReady = false;
+        indexedCount = 0;
+    }
 }
 
 void VertexColorContainer::allocate(std::uint64_t n, bool withColours)
