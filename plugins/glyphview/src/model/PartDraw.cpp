@@ -226,7 +226,7 @@ void PartDraw::drawRecord(const DrawRecord& record)
     tested->visibilityPending = true;
 }
 
-void PartDraw::testAndDraw(std::vector<std::size_t>& batch, std::uint64_t)
+void PartDraw::testAndDraw(std::vector<std::size_t>& batch)
 {
     if (batch.empty())
         return;
@@ -274,24 +274,24 @@ bool PartDraw::drawStep()
             // Wire and point passes draw at the depth of neighbouring faces:
             // the order of the containers decides such ties, so it is kept.
             batch_.push_back(static_cast<std::size_t>(i));
-            testAndDraw(batch_, t0);
+            testAndDraw(batch_);
         } else if (tested != nullptr && tested->seen == Seen::unknown) {
             batch_.push_back(static_cast<std::size_t>(i));
             if (batch_.size() >= kOcclusionBatch)
-                testAndDraw(batch_, t0);
+                testAndDraw(batch_);
         } else {
             drawRecord(record);
         }
         if (overBudget(t0) || record.container->isLead()) {
             // A step leaves no test open: the depth it ran against may
             // change before the next step.
-            testAndDraw(batch_, t0);
+            testAndDraw(batch_);
             nextDrawIndex = i + 1;
             return true;
         }
         ++i;
     }
-    testAndDraw(batch_, t0);
+    testAndDraw(batch_);
     if (!deferredTested_) {
         deferredTested_ = true;
         passed_.swap(deferred_);

@@ -95,7 +95,7 @@ private:
     // its container is tested), box-tests a batch of records at once and
     // draws those that pass.
     void drawRecord(const DrawRecord& record);
-    void testAndDraw(std::vector<std::size_t>& batch, std::uint64_t t0);
+    void testAndDraw(std::vector<std::size_t>& batch);
     bool overBudget(std::uint64_t t0) const;
 
     // Records box-tested in the current batch, records held back to the end

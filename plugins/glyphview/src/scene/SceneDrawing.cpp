@@ -459,9 +459,9 @@ bool runIdleStep()
             controller->drawOverlay(state, current);
         result = false;
     }
-    // The first pass drew the triads; the model of every slice is
-    // depth-tested against them as against the first pass, so redrawing
-    // them after each slice only costs a flush per slice.
+    // The triads are drawn with the first pass and the slices after it are
+    // depth-tested against them: redrawing them after every slice would
+    // cost a flush per slice.
     if (!frameDrawingChoices().triadsOncePerFrame)
         runFinishQueue();
     if (result)
