@@ -5,6 +5,8 @@
 //    first Render with its buffer uploads, then the same wait);
 //  - Rotate: one 5-degree turn about the vertical view axis and a complete
 //    redraw, glFinish, per iteration;
+//  - RotatePlain (display only): the rotation with the display's frame
+//    shortcuts switched off, for the effect of each change beside VTK;
 //  - RotateFirstPass (display only): the same turn, drawing only the first
 //    pass a drag shows on screen before the idle steps complete the frame
 //    (the lead sample points of a model above 1.5 M faces; below that the
@@ -142,6 +144,24 @@ void oursRotate(benchmark::State& state, MeshCase c)
         benchmark::Counter(static_cast<double>(idleSteps) / static_cast<double>(state.iterations()));
 }
 
+// The same rotation drawn the plain way (see GlyphviewScene::setPlainFrames).
+void oursRotatePlain(benchmark::State& state, MeshCase c)
+{
+    Stage& stage = Stage::instance();
+    stage.use(c);
+    if (!stage.oursShown) {
+        stage.ours->releaseParts();
+        stage.ours->showModel(nullptr);
+        stage.oursShown = true;
+    }
+    stage.ours->setPlainFrames(true);
+    for (auto _ : state)
+        state.SetIterationTime(stage.ours->rotateAndDraw(kTurnDegrees, nullptr));
+    stage.ours->setPlainFrames(false);
+    setCounters(state);
+    state.counters["covered"] = stage.ours->coveredFraction();
+}
+
 void oursRotateFirstPass(benchmark::State& state, MeshCase c)
 {
     Stage& stage = Stage::instance();
@@ -187,6 +207,7 @@ void registerCase(const MeshCase& c)
     add("FirstFrame/vtk" + mesh, &vtkFirstFrame, c.firstFrameIterations);
     add("Rotate/glyphview" + mesh, &oursRotate, c.rotationIterations);
     add("RotateFirstPass/glyphview" + mesh, &oursRotateFirstPass, c.rotationIterations);
+    add("RotatePlain/glyphview" + mesh, &oursRotatePlain, c.rotationIterations);
     add("Rotate/vtk" + mesh, &vtkRotate, c.rotationIterations);
 }
 
@@ -229,6 +250,7 @@ public:
             {"first complete frame", "FirstFrame/glyphview/", "FirstFrame/vtk/"},
             {"rotation, complete frame", "Rotate/glyphview/", "Rotate/vtk/"},
             {"rotation, first pass vs complete", "RotateFirstPass/glyphview/", "Rotate/vtk/"},
+            {"rotation, plain frame drawing", "RotatePlain/glyphview/", "Rotate/vtk/"},
         };
         for (const MeshCase& c : cases)
             for (const Row& row : rows) {

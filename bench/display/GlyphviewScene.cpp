@@ -7,6 +7,7 @@
 #include "core/DisplayState.h"
 #include "core/ViewDrawingScope.h"
 #include "model/DisplayPartStack.h"
+#include "model/FrameDrawingChoices.h"
 #include "scene/SceneDrawing.h"
 
 #include <facetta/PolyHedronFactory.h>
@@ -307,6 +308,12 @@ double GlyphviewScene::rotateFirstPass(double degrees)
     // The next mouse move would supersede the idle steps it asked for.
     pump.clear();
     return seconds;
+}
+
+void GlyphviewScene::setPlainFrames(bool plain)
+{
+    FrameDrawingChoices& choices = frameDrawingChoices();
+    choices.batchedOcclusion = choices.indexedFaces = choices.triadsOncePerFrame = !plain;
 }
 
 double GlyphviewScene::coveredFraction()

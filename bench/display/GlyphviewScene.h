@@ -57,6 +57,12 @@ public:
     // mouse move during a drag (the first pass of the frame), then glFinish.
     double rotateFirstPass(double degrees);
 
+    // Draws frames the plain way (one occlusion query waited for per
+    // container, unshared per-corner triangles re-sent every frame, axis
+    // triads after every slice) or with the display's shortcuts (the
+    // default); both give the same pixels.
+    void setPlainFrames(bool plain);
+
     // Share of the window's pixels the model covers in the last frame (depth
     // written): a check that the model was drawn, and at what size.
     double coveredFraction();

@@ -56,7 +56,11 @@ target_compile_definitions(GlyphviewGlTests PRIVATE
   GLYPHVIEW_REFERENCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/gl/reference"
   GLYPHVIEW_IMAGE_OUTPUT="${CMAKE_CURRENT_BINARY_DIR}/image-checks"
   GLYPHVIEW_PYTHON="${glyphview_python}"
-  GLYPHVIEW_SILHOUETTE_SCRIPT="${CMAKE_CURRENT_SOURCE_DIR}/tests/gl/render_silhouette.py")
+  GLYPHVIEW_SILHOUETTE_SCRIPT="${CMAKE_CURRENT_SOURCE_DIR}/tests/gl/render_silhouette.py"
+  GLYPHVIEW_MODULE="$<TARGET_FILE:Glyphview>")
+# The exports-by-name check opens the built plug-in.
+add_dependencies(GlyphviewGlTests Glyphview)
+target_link_libraries(GlyphviewGlTests PRIVATE ${CMAKE_DL_LIBS})
 
 # The whole window: launcher, window plug-in, this display and a driver in
 # place of the command plug-in, started from a stage of their own.

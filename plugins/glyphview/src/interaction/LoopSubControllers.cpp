@@ -17,6 +17,7 @@
 #include "model/DisplayPartStack.h"
 #include "scene/FrameCopy.h"
 #include "scene/SceneDrawing.h"
+#include "shapes/ShapeDrawing.h"
 #include "shapes/ShapeListStore.h"
 #include "view/StandardViewController.h"
 
@@ -472,12 +473,34 @@ void D3loopSubController::drawExtraPointPreview(int, int, const PickRay& ray)
     glVertex3fv(ray.surface);
     glVertex3fv(last);
     glEnd();
-    glPointSize(10.0f);
-    glBegin(GL_POINTS);
-    glVertex3fv(ray.surface);
-    glEnd();
+    // The cursor as the large-disc sprite, unlit like the line.
+    const float* rgb = displayColours().regionColour;
+    drawMarkerSprite(3, stagefw::display::Color(rgb[0], rgb[1], rgb[2], 1.0f), ray.surface, 10.0f);
     glPopAttrib();
     glFlush();
+}
+
+bool D3loopSubController::drawPointMarker(float x, float y, float z, float r, float g, float b)
+{
+    // The point size is restored as well: nothing after this draws
+    // 10-pixel points by accident.
+    glPushAttrib(kPointMarkerAttributes | GL_POINT_BIT);
+    glColor3f(r, g, b);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_LINE_STIPPLE);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_POINT_SPRITE);
+    glDisable(GL_LIGHTING);
+    glDrawBuffer(GL_FRONT);
+    glPointSize(10.0f);
+    glBegin(GL_POINTS);
+    glVertex3f(x, y, z);
+    glEnd();
+    glDisable(GL_LINE_STIPPLE);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_POINT_SPRITE);
+    glPopAttrib();
+    return false;
 }
 
 stagefw::display::TemporaryCutLineGenerator& temporaryCutLineGenerator();

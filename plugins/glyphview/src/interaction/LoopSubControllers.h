@@ -59,7 +59,15 @@ public:
     void cancelInteraction() override;
 
     int drawPieces();
+    // The cursor's preview while the extra point is asked for: the pieces,
+    // a dotted line from the last loop point and the large-disc sprite.
     void drawExtraPointPreview(int x, int y, const PickRay& ray);
+    // One 10-pixel point of colour (r, g, b) at a model point, into the
+    // front buffer over everything (no depth test); false.
+    virtual bool drawPointMarker(float x, float y, float z, float r, float g, float b);
+    // Current, polygon stipple, pixel mode, lighting, depth, accumulation,
+    // viewport, line and enable groups.
+    static constexpr unsigned kPointMarkerAttributes = 0x2B75;
 
     static constexpr const char* kMarkerList = "Glyphview.locatePoint";
     std::unique_ptr<LoopMarkerListener> markerListener;

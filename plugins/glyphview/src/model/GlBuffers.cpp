@@ -42,6 +42,76 @@ void load(long long bytes, const void* data, bool dynamic)
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
 }
 
+void bindElements(unsigned name)
+{
+    if (contextCurrent())
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, name);
+}
+
+void loadElements(long long bytes, const void* data)
+{
+    if (contextCurrent())
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_STATIC_DRAW);
+}
+
+void beginBoxQueries()
+{
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_LIGHTING_BIT);
+    glDrawBuffer(GL_NONE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+}
+
+void queryBox(unsigned& query, const float* quadVertices, int vertexCount)
+{
+    if (query == 0)
+        glGenQueries(1, &query);
+    glBeginQuery(GL_SAMPLES_PASSED, query);
+    glVertexPointer(3, GL_FLOAT, 0, quadVertices);
+    glDrawArrays(GL_QUADS, 0, vertexCount);
+    glEndQuery(GL_SAMPLES_PASSED);
+}
+
+void endBoxQueries()
+{
+    glVertexPointer(3, GL_FLOAT, 0, nullptr);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glPopAttrib();
+}
+
+void beginSamples(unsigned& query)
+{
+    if (query == 0)
+        glGenQueries(1, &query);
+    glBeginQuery(GL_SAMPLES_PASSED, query);
+}
+
+void endSamples()
+{
+    glEndQuery(GL_SAMPLES_PASSED);
+}
+
+int queryResult(unsigned query)
+{
+    GLint samples = 1;
+    if (query != 0 && contextCurrent())
+        glGetQueryObjectiv(query, GL_QUERY_RESULT, &samples);
+    return samples;
+}
+
+void deleteQuery(unsigned& query)
+{
+    if (query != 0 && contextCurrent())
+        glDeleteQueries(1, &query);
+    query = 0;
+}
+
 // Attributes pushed, colour and depth writes off, depth test on, lighting
 // off, one query begun.
 unsigned beginSampleQuery()

@@ -1,7 +1,6 @@
 #include "model/OctreeBuild.h"
 
 #include <cstdio>
-#include <mutex>
 
 #include <facetta/PolyHedronI.h>
 
@@ -29,8 +28,12 @@ bool buildGroupOctree(const Facetta::PolyHedronI& mesh, const float* box, const 
 {
     root = std::make_unique<OctreeNode3>(0, box, box + 3);
     root->splitTo(kOctreeDepth);
-    std::mutex append;
+    // The lists are found in parallel; the appends run one after the other
+    // afterwards, in face order, so no lock is taken per face and the lists
+    // come out the same on every run.
     OctreeNode3& tree = *root;
+    std::vector<OctreeNode3::TriangleList*> target(faces.size(), nullptr);
+    std::vector<std::uint8_t> halves(faces.size(), 0);
     parallelForStatic(faces.size(), [&](std::size_t i) {
         const std::int32_t f = faces[i];
         float tri[18];
@@ -48,11 +51,12 @@ bool buildGroupOctree(const Facetta::PolyHedronI& mesh, const float* box, const 
                 tmax[a] = std::max(tmax[a], hmax[a]);
             }
         }
-        OctreeNode3::TriangleList& list = tree.findList(tmin, tmax, kOctreeDepth);
-        std::lock_guard<std::mutex> guard(append);
-        for (int h = 0; h < n; ++h)
-            list.push_back(static_cast<std::uint32_t>(f));
+        target[i] = &tree.findList(tmin, tmax, kOctreeDepth);
+        halves[i] = static_cast<std::uint8_t>(n);
     });
+    for (std::size_t i = 0; i < faces.size(); ++i)
+        for (int h = 0; h < halves[i]; ++h)
+            target[i]->push_back(static_cast<std::uint32_t>(faces[i]));
     root->collapse(kOctreeCollapseThreshold);
     root->prune();
     return true;

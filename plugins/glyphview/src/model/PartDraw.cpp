@@ -11,9 +11,23 @@
 
 #include "material/StanderdMaterialSelector.h"
 #include "model/ElementContainerIF.h"
+#include "model/FrameDrawingChoices.h"
 #include "model/GlBuffers.h"
+#include "model/VertexColorContainer.h"
 #include "model/OctreeNode3.h"
 #include "model/OctreeQueries.h"
+
+namespace {
+
+// Occlusion boxes tested together, waited for once.
+constexpr std::size_t kOcclusionBatch = 64;
+
+bool batchedOcclusion()
+{
+    return frameDrawingChoices().batchedOcclusion && GlBuffers::contextCurrent();
+}
+
+} // namespace
 
 void drawContainer(int flags, DrawTools::ElementContainerIF* container, DrawTools::MaterialSelectorIF* selector,
                    const unsigned* shared)
@@ -153,14 +167,88 @@ bool PartDraw::prepareDrawing()
             distance = static_cast<float>(
                 std::abs((wx - cx) * (wx - cx) + (wy - cy) * (wy - cy) + (2 * s * wz) * (2 * s * wz)));
         }
-        drawOrder.push_back({c, distance, c->selector});
+        auto* tested = dynamic_cast<DrawTools::VertexColorContainer*>(c);
+        drawOrder.push_back({c, distance, c->selector, tested && tested->occlusionTest ? tested : nullptr});
     }
+    batch_.clear();
+    deferred_.clear();
+    passed_.clear();
+    deferredTested_ = false;
     if (drawOrder.empty())
         return false;
     sortDrawOrder(drawOrder);
+    if (batchedOcclusion()) {
+        // What the last frame's draws let through decides which containers
+        // are box-tested first this frame.
+        for (const DrawRecord& record : drawOrder) {
+            DrawTools::VertexColorContainer* tested = record.tested;
+            if (tested == nullptr || !tested->visibilityPending)
+                continue;
+            tested->visibilityPending = false;
+            tested->seen = GlBuffers::queryResult(tested->visibilityQuery) > 0
+                               ? DrawTools::VertexColorContainer::Seen::visible
+                               : DrawTools::VertexColorContainer::Seen::hidden;
+        }
+    }
     if (drawOrder.front().container->isLead())
         return drawStep();
     return true;
+}
+
+bool PartDraw::overBudget(std::uint64_t t0) const
+{
+    return static_cast<double>(Platform::monotonicMilliseconds() - t0) > stepBudget * 1000.0;
+}
+
+void PartDraw::drawRecord(const DrawRecord& record)
+{
+    DrawTools::StanderdMaterialSelector standard;
+    DrawTools::MaterialSelectorIF* selector =
+        (record.selector && (viewMode & 0x4000)) ? record.selector : static_cast<DrawTools::MaterialSelectorIF*>(&standard);
+    DrawTools::VertexColorContainer* tested = batchedOcclusion() ? record.tested : nullptr;
+    if (tested == nullptr) {
+        containerDrawFunction()(viewMode, record.container, selector, sharedBuffers);
+        return;
+    }
+    // Drawn without its box test; the samples of the draw tell the next
+    // frame whether it was seen.
+    tested->occlusionDecided = true;
+    GlBuffers::beginSamples(tested->visibilityQuery);
+    try {
+        containerDrawFunction()(viewMode, record.container, selector, sharedBuffers);
+    } catch (...) {
+        GlBuffers::endSamples();
+        tested->occlusionDecided = false;
+        throw;
+    }
+    GlBuffers::endSamples();
+    tested->occlusionDecided = false;
+    tested->visibilityPending = true;
+}
+
+void PartDraw::testAndDraw(std::vector<std::size_t>& batch)
+{
+    if (batch.empty())
+        return;
+    GlBuffers::beginBoxQueries();
+    for (const std::size_t index : batch) {
+        DrawTools::VertexColorContainer* tested = drawOrder[index].tested;
+        GlBuffers::queryBox(tested->visibilityQuery, tested->boxVertices.data(),
+                            static_cast<int>(tested->boxVertices.size() / 3));
+    }
+    GlBuffers::endBoxQueries();
+    std::vector<std::size_t> drawn;
+    for (const std::size_t index : batch) {
+        DrawTools::VertexColorContainer* tested = drawOrder[index].tested;
+        tested->visibilityPending = false;
+        if (GlBuffers::queryResult(tested->visibilityQuery) == 0)
+            tested->seen = DrawTools::VertexColorContainer::Seen::hidden; // behind what the frame holds
+        else
+            drawn.push_back(index);
+    }
+    batch.clear();
+    for (const std::size_t index : drawn)
+        drawRecord(drawOrder[index]);
 }
 
 bool PartDraw::drawStep()
@@ -169,23 +257,73 @@ bool PartDraw::drawStep()
     std::uint64_t i = nextDrawIndex;
     if (GlBuffers::contextCurrent())
         glDepthFunc(GL_LEQUAL);
+    const bool batched = batchedOcclusion();
+    // Filled faces alone cover each pixel once per surface: the order in
+    // which the containers are drawn does not change the picture.
+    const bool anyOrder = (viewMode & 0x6) == 0;
+    using Seen = DrawTools::VertexColorContainer::Seen;
     while (i < drawOrder.size()) {
         const DrawRecord& record = drawOrder[i];
-        DrawTools::StanderdMaterialSelector standard;
-        DrawTools::MaterialSelectorIF* selector =
-            (record.selector && (viewMode & 0x4000)) ? record.selector : static_cast<DrawTools::MaterialSelectorIF*>(
-                                                                             &standard);
         if (i > 0 && drawOrder[i - 1].container->isLead() && backgroundPainter())
             backgroundPainter()();
-        containerDrawFunction()(viewMode, record.container, selector, sharedBuffers);
-        const double elapsed = static_cast<double>(Platform::monotonicMilliseconds() - t0);
-        if (elapsed > stepBudget * 1000.0 || record.container->isLead()) {
+        DrawTools::VertexColorContainer* tested = batched ? record.tested : nullptr;
+        if (tested != nullptr && tested->seen == Seen::hidden && anyOrder) {
+            // Hidden last frame: tested at the end, against the whole frame.
+            deferred_.push_back(static_cast<std::size_t>(i));
+        } else if (tested != nullptr && tested->seen != Seen::visible && !anyOrder) {
+            // Wire and point passes draw at the depth of neighbouring faces:
+            // the order of the containers decides such ties, so it is kept.
+            batch_.push_back(static_cast<std::size_t>(i));
+            testAndDraw(batch_);
+        } else if (tested != nullptr && tested->seen == Seen::unknown) {
+            batch_.push_back(static_cast<std::size_t>(i));
+            if (batch_.size() >= kOcclusionBatch)
+                testAndDraw(batch_);
+        } else {
+            drawRecord(record);
+        }
+        if (overBudget(t0) || record.container->isLead()) {
+            // A step leaves no test open: the depth it ran against may
+            // change before the next step.
+            testAndDraw(batch_);
             nextDrawIndex = i + 1;
             return true;
         }
         ++i;
     }
-    nextDrawIndex = i + 1;
+    testAndDraw(batch_);
+    if (!deferredTested_) {
+        deferredTested_ = true;
+        passed_.swap(deferred_);
+        if (!passed_.empty()) {
+            GlBuffers::beginBoxQueries();
+            for (const std::size_t index : passed_) {
+                DrawTools::VertexColorContainer* tested = drawOrder[index].tested;
+                GlBuffers::queryBox(tested->visibilityQuery, tested->boxVertices.data(),
+                                    static_cast<int>(tested->boxVertices.size() / 3));
+            }
+            GlBuffers::endBoxQueries();
+            std::erase_if(passed_, [this](std::size_t index) {
+                DrawTools::VertexColorContainer* tested = drawOrder[index].tested;
+                if (GlBuffers::queryResult(tested->visibilityQuery) > 0)
+                    return false;
+                tested->visibilityPending = false;
+                return true;
+            });
+            // Drawn from the back of the list: keep the draw order.
+            std::reverse(passed_.begin(), passed_.end());
+        }
+    }
+    while (!passed_.empty()) {
+        const std::size_t index = passed_.back();
+        passed_.pop_back();
+        drawRecord(drawOrder[index]);
+        if (!passed_.empty() && overBudget(t0)) {
+            nextDrawIndex = drawOrder.size();
+            return true;
+        }
+    }
+    nextDrawIndex = drawOrder.size() + 1;
     return false;
 }
 

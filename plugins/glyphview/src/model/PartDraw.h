@@ -11,6 +11,7 @@ class OctreeNode3;
 namespace DrawTools {
 class ElementContainerIF;
 class MaterialSelectorIF;
+class VertexColorContainer;
 } // namespace DrawTools
 
 // Draws one element container with one selector (the scene's per-container
@@ -38,6 +39,8 @@ public:
         DrawTools::ElementContainerIF* container;
         float distance;
         DrawTools::MaterialSelectorIF* selector;
+        // The container when it runs an occlusion test, else none.
+        DrawTools::VertexColorContainer* tested = nullptr;
     };
 
     // Generates the stream buffers when a GL context is current.
@@ -88,4 +91,18 @@ public:
 
 private:
     void releasePreviewParts();
+    // Batched occlusion: draws one record (with a query over the draw when
+    // its container is tested), box-tests a batch of records at once and
+    // draws those that pass.
+    void drawRecord(const DrawRecord& record);
+    void testAndDraw(std::vector<std::size_t>& batch);
+    bool overBudget(std::uint64_t t0) const;
+
+    // Records box-tested in the current batch, records held back to the end
+    // of the frame (hidden last frame), and those of them that passed, still
+    // to draw.
+    std::vector<std::size_t> batch_;
+    std::vector<std::size_t> deferred_;
+    std::vector<std::size_t> passed_;
+    bool deferredTested_ = false;
 };

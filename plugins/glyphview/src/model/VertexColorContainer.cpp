@@ -1,6 +1,7 @@
 #include "model/VertexColorContainer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include <GL/gl.h>
@@ -13,6 +14,7 @@
 
 #include "material/MaterialSelectorIF.h"
 #include "model/FaceTriangles.h"
+#include "model/FrameDrawingChoices.h"
 #include "model/GlBuffers.h"
 #include "model/OctreeBuild.h"
 #include "model/OctreeNode3.h"
@@ -39,7 +41,150 @@ void drawSolidCubeBuffer(const std::vector<float>& vertices, const std::vector<f
     }
 }
 
+// Builds the indexed form triangle by triangle. Corners with the same vertex
+// id share a vertex; every triangle gets a vertex of its own as its last
+// (provoking) one, holding its normal: an unclaimed corner when there is
+// one (the corners rotated, so the winding stays), else a copy.
+class IndexBuilder {
+public:
+    IndexBuilder(std::vector<float>& vertices, std::vector<std::uint32_t>& triangles, std::size_t n)
+        : vertices_(vertices), triangles_(triangles)
+    {
+        // Open addressing over the vertex ids, at most a third full.
+        std::size_t size = 16;
+        while (size < 9 * n)
+            size *= 2;
+        slots_.assign(size, {-1, 0});
+        vertices_.reserve(6 * (n + 2));
+        triangles_.reserve(3 * n);
+    }
+
+    void add(const std::int32_t ids[3], const float* positions, const float* normal)
+    {
+        std::uint32_t v[3];
+        for (int k = 0; k < 3; ++k) {
+            Slot& slot = find(ids[k]);
+            if (slot.id < 0) {
+                slot = {ids[k], static_cast<std::uint32_t>(claimed_.size())};
+                push(positions + 3 * k, nullptr);
+            }
+            v[k] = slot.local;
+        }
+        int last = -1;
+        for (const int k : {2, 0, 1})
+            if (!claimed_[v[k]]) {
+                last = k;
+                break;
+            }
+        if (last < 0) {
+            v[2] = static_cast<std::uint32_t>(claimed_.size());
+            push(positions + 6, normal);
+            last = 2;
+        }
+        claimed_[v[last]] = 1;
+        std::copy(normal, normal + 3, vertices_.begin() + 6 * static_cast<std::ptrdiff_t>(v[last]) + 3);
+        triangles_.push_back(v[(last + 1) % 3]);
+        triangles_.push_back(v[(last + 2) % 3]);
+        triangles_.push_back(v[last]);
+    }
+
+private:
+    struct Slot {
+        std::int32_t id;
+        std::uint32_t local;
+    };
+
+    // The slot of a vertex id (ids are not negative), or the empty one
+    // where it goes.
+    Slot& find(std::int32_t id)
+    {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t at = (static_cast<std::uint32_t>(id) * 2654435761u) & mask;
+        while (slots_[at].id >= 0 && slots_[at].id != id)
+            at = (at + 1) & mask;
+        return slots_[at];
+    }
+
+    void push(const float* position, const float* normal)
+    {
+        vertices_.insert(vertices_.end(), position, position + 3);
+        if (normal)
+            vertices_.insert(vertices_.end(), normal, normal + 3);
+        else
+            vertices_.insert(vertices_.end(), 3, 0.0f);
+        claimed_.push_back(0);
+    }
+
+    std::vector<float>& vertices_;
+    std::vector<std::uint32_t>& triangles_;
+    std::vector<Slot> slots_;
+    std::vector<std::uint8_t> claimed_;
+};
+
+const void* byteOffset(std::size_t bytes)
+{
+    return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(bytes));
+}
+
 } // namespace
+
+VertexColorContainer::~VertexColorContainer()
+{
+    deleteBuffers();
+    GlBuffers::deleteQuery(visibilityQuery);
+}
+
+bool VertexColorContainer::deleteBuffers()
+{
+    if (indexedReady) {
+        GlBuffers::remove(2, indexedBuffers);
+        indexedReady = false;
+        indexedCount = 0;
+    }
+    return CNVElementContainer::deleteBuffers();
+}
+
+bool VertexColorContainer::canDrawIndexed(int flags) const
+{
+    if (!frameDrawingChoices().indexedFaces || (flags & 0x7) != 0x1 || (colours && (flags & 0x4000)))
+        return false;
+    if (!indexedReady && indexedTriangles.empty())
+        return false;
+    // Under a perspective projection the rasteriser's perspective-correct
+    // interpolation of three equal colours may round a pixel one step off
+    // the flat colour: there the per-corner form is kept.
+    GLfloat projection[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    return projection[3] == 0.0f && projection[7] == 0.0f && projection[11] == 0.0f && projection[15] == 1.0f;
+}
+
+bool VertexColorContainer::uploadIndexed()
+{
+    if (indexedReady)
+        return true;
+    if (!GlBuffers::generate(2, indexedBuffers))
+        return false;
+    const std::size_t vertexCount = indexedVertices.size() / 6;
+    indexedCount = indexedTriangles.size();
+    indexedShort = vertexCount <= 0xFFFF;
+    GlBuffers::bind(indexedBuffers[0]);
+    GlBuffers::load(static_cast<long long>(indexedVertices.size() * sizeof(float)), indexedVertices.data(), false);
+    GlBuffers::bind(0);
+    GlBuffers::bindElements(indexedBuffers[1]);
+    if (indexedShort) {
+        const std::vector<std::uint16_t> narrow(indexedTriangles.begin(), indexedTriangles.end());
+        GlBuffers::loadElements(static_cast<long long>(narrow.size() * sizeof(std::uint16_t)), narrow.data());
+    } else {
+        GlBuffers::loadElements(static_cast<long long>(indexedTriangles.size() * sizeof(std::uint32_t)),
+                                indexedTriangles.data());
+    }
+    GlBuffers::bindElements(0);
+    // The buffers hold it now.
+    std::vector<float>().swap(indexedVertices);
+    std::vector<std::uint32_t>().swap(indexedTriangles);
+    indexedReady = true;
+    return true;
+}
 
 void buildBoxQuads(float cx, float cy, float cz, float hx, float hy, float hz, std::vector<float>& vertices,
                    std::vector<float>& normals)
@@ -88,7 +233,7 @@ void VertexColorContainer::setBounds(const BoundingBox& box)
 bool VertexColorContainer::init(const unsigned* shared, int flags)
 {
     int samples = 1;
-    if (occlusionTest) {
+    if (occlusionTest && !occlusionDecided) {
         try {
             samples = GlBuffers::samplesPassed([&] {
                 glEnableClientState(GL_VERTEX_ARRAY);
@@ -104,11 +249,98 @@ bool VertexColorContainer::init(const unsigned* shared, int flags)
     if (samples == 0)
         return false;
     try {
+        if (canDrawIndexed(flags) && uploadIndexed()) {
+            drawingIndexed = true;
+            GlBuffers::bind(indexedBuffers[0]);
+            glEnableClientState(GL_VERTEX_ARRAY);
+            glVertexPointer(3, GL_FLOAT, 24, byteOffset(0));
+            glEnableClientState(GL_NORMAL_ARRAY);
+            glNormalPointer(GL_FLOAT, 24, byteOffset(12));
+            glColorPointer(3, GL_FLOAT, 0, nullptr);
+            glDisableClientState(GL_COLOR_ARRAY);
+            GlBuffers::bindElements(indexedBuffers[1]);
+            return true;
+        }
         return CNVElementContainer::init(shared, flags);
     } catch (...) {
         std::printf("down %s(%d)\n", "DrawTools::VertexColorContainer::init", 640);
         throw;
     }
+}
+
+bool VertexColorContainer::draw(int flags, int pass, const unsigned* shared)
+{
+    if (!drawingIndexed)
+        return CNVElementContainer::draw(flags, pass, shared);
+    try {
+        glShadeModel(GL_FLAT);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexedCount),
+                       indexedShort ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, byteOffset(0));
+        glShadeModel(GL_SMOOTH);
+    } catch (...) {
+        std::printf("down %s\n", "DrawTools::CNVElementContainer::draw");
+        std::fflush(stdout);
+    }
+    return true;
+}
+
+bool VertexColorContainer::finish(const unsigned* shared)
+{
+    if (!drawingIndexed)
+        return CNVElementContainer::finish(shared);
+    drawingIndexed = false;
+    glVertexPointer(3, GL_FLOAT, 0, nullptr);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glNormalPointer(GL_FLOAT, 0, nullptr);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    GlBuffers::bindElements(0);
+    GlBuffers::bind(0);
+    usesStreamBuffers = false;
+    return true;
+}
+
+void VertexColorContainer::buildIndexed(std::vector<std::uint32_t>& slots,
+                                        const std::vector<std::array<std::int32_t, 3>>& cornerIds)
+{
+    for (const std::uint32_t i : slots)
+        for (const std::int32_t id : cornerIds[i])
+            if (id < 0)
+                return; // not a vertex id: the per-corner form draws
+    // Triangles near each other in space go near each other in the list, so
+    // that a vertex is met again while the rasteriser still holds it.
+    float low[3], high[3];
+    for (int a = 0; a < 3; ++a) {
+        low[a] = 3.4028235e38f;
+        high[a] = -3.4028235e38f;
+    }
+    for (const std::uint32_t i : slots)
+        for (int k = 0; k < 9; ++k) {
+            low[k % 3] = std::min(low[k % 3], m_vertices[9 * i + k]);
+            high[k % 3] = std::max(high[k % 3], m_vertices[9 * i + k]);
+        }
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> keyed;
+    keyed.reserve(slots.size());
+    for (const std::uint32_t i : slots) {
+        std::uint32_t cell[3];
+        for (int a = 0; a < 3; ++a) {
+            const float c = (m_vertices[9 * i + a] + m_vertices[9 * i + 3 + a] + m_vertices[9 * i + 6 + a]) / 3.0f;
+            const float extent = high[a] - low[a];
+            const float t = extent > 0.0f ? (c - low[a]) / extent : 0.0f;
+            cell[a] = static_cast<std::uint32_t>(std::clamp(t, 0.0f, 1.0f) * 1023.0f);
+        }
+        std::uint32_t key = 0;
+        for (int bit = 9; bit >= 0; --bit)
+            for (int a = 0; a < 3; ++a)
+                key = (key << 1) | ((cell[a] >> bit) & 1u);
+        keyed.emplace_back(key, i);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& l, const auto& r) { return l.first < r.first; });
+    IndexBuilder index(indexedVertices, indexedTriangles, keyed.size());
+    for (const auto& [key, i] : keyed)
+        index.add(cornerIds[i].data(), m_vertices.get() + 9 * static_cast<std::size_t>(i),
+                  m_normals.get() + 9 * static_cast<std::size_t>(i));
+    std::vector<std::uint32_t>().swap(slots);
 }
 
 void VertexColorContainer::releaseArrays()
@@ -117,6 +349,14 @@ void VertexColorContainer::releaseArrays()
     m_normals.reset();
     m_colours.reset();
     vertices = normals = colours = nullptr;
+    std::vector<float>().swap(indexedVertices);
+    std::vector<std::uint32_t>().swap(indexedTriangles);
+    // A new fill must not draw the buffers of the old one.
+    if (indexedReady) {
+        GlBuffers::remove(2, indexedBuffers);
+        indexedReady = false;
+        indexedCount = 0;
+    }
 }
 
 void VertexColorContainer::allocate(std::uint64_t n, bool withColours)
@@ -166,6 +406,14 @@ bool VertexColorContainer::fillFromMeshWith(const OctreeNode3& node, const Ioxen
     const auto* uvMesh = texCoordsOut ? dynamic_cast<const Facetta::ParameterizedPolyHedronI*>(mesh) : nullptr;
     const std::vector<std::uint8_t> halves = faceHalvesOfList(node.triangleIndices());
     std::vector<Facetta::ParameterizedPolyHedronI::Point2> uvs;
+    // Corner vertex ids of each written slot, for the indexed form.
+    const bool indexed = !withColours && !texCoordsOut;
+    std::vector<std::array<std::int32_t, 3>> cornerIds;
+    std::vector<std::uint32_t> written;
+    if (indexed) {
+        cornerIds.resize(n);
+        written.reserve(n);
+    }
     for (std::size_t i = 0; i < n; ++i) {
         const auto id = static_cast<std::int32_t>(node.indexAt(i));
         float tri[18], normal[3];
@@ -185,6 +433,10 @@ bool VertexColorContainer::fillFromMeshWith(const OctreeNode3& node, const Ioxen
         std::copy(tri + 9 * h, tri + 9 * h + 9, m_vertices.get() + 9 * i);
         for (int v = 0; v < 3; ++v)
             std::copy(normal, normal + 3, m_normals.get() + 9 * i + 3 * v);
+        if (indexed) {
+            cornerIds[i] = {corners[tc[0]], corners[tc[1]], corners[tc[2]]};
+            written.push_back(static_cast<std::uint32_t>(i));
+        }
         if (withColours) {
             float rgb[9];
             bool ok = true;
@@ -197,6 +449,8 @@ bool VertexColorContainer::fillFromMeshWith(const OctreeNode3& node, const Ioxen
                 std::copy(rgb, rgb + 9, m_colours.get() + 9 * i);
         }
     }
+    if (indexed)
+        buildIndexed(written, cornerIds);
     occlusionTest = !hasChildren;
     selector = groupSelector;
     return true;

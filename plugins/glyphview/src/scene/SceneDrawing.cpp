@@ -6,6 +6,7 @@
 #include "model/BaseDraw.h"
 #include "model/DisplayDataHooks.h"
 #include "model/DisplayPartStack.h"
+#include "model/FrameDrawingChoices.h"
 #include "model/PartDraw.h"
 #include "scene/Background.h"
 #include "scene/FrameCopy.h"
@@ -458,7 +459,11 @@ bool runIdleStep()
             controller->drawOverlay(state, current);
         result = false;
     }
-    runFinishQueue();
+    // The triads are drawn with the first pass and the slices after it are
+    // depth-tested against them: redrawing them after every slice would
+    // cost a flush per slice.
+    if (!frameDrawingChoices().triadsOncePerFrame)
+        runFinishQueue();
     if (result)
         return true;
     drawOverlayPass(state, viewSize().viewMode);

@@ -896,7 +896,7 @@ void drawOverlay2D(int historyType, int width, int height)
     glPopAttrib();
 }
 
-void drawMarkerSprite(int markerType, const stagefw::display::Color& color, const float* point)
+void drawMarkerSprite(int markerType, const stagefw::display::Color& color, const float* point, float pointSize)
 {
     createMarkerTextures();
     glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT);
@@ -916,7 +916,7 @@ void drawMarkerSprite(int markerType, const stagefw::display::Color& color, cons
     glBindTexture(GL_TEXTURE_2D, hasSprite(markerType) ? sprites().names[markerType] : 0);
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, point);
-    const float size = markerPointSize(markerType);
+    const float size = pointSize >= 0.0f ? pointSize : markerPointSize(markerType);
     if (size > 0)
         glPointSize(size);
     glDrawArrays(GL_POINTS, 0, 1);

@@ -78,6 +78,7 @@ void drawFrontTexts(int historyType);
 void drawOverlay2D(int historyType, int width, int height);
 void drawAllShapesOfPart(int historyType);
 void drawTemporaryShapes(int pane, float scale);
-void drawMarkerSprite(int markerType, const stagefw::display::Color& color, const float* point);
+void drawMarkerSprite(int markerType, const stagefw::display::Color& color, const float* point,
+                      float pointSize = -1.0f);
 // Forgets the sprites of a previous GL context.
 void releaseMarkerSprites();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Exports.h"
+
 #include <glyphport/Shape.h>
 
 #include <vector>
@@ -29,8 +31,9 @@ bool isClippedByPlane(double x, double y, double z, const float* clipPlane);
 // drawn surface) at window pixel (x, y), y up, with the current matrices,
 // viewport and depth buffer. Lines within 5 px (squared distance below 25),
 // markers within half their point size, triangles only where the ray passes.
-// Appends hits, sorts all by depth; true when some were appended.
-bool pickOneShape(const stagefw::display::Shape& shape, const float* o, const float* d, int x, int y,
+// Appends hits, sorts all by depth; true when some were appended. Exported
+// by its plain name: commands find it through the plug-in core.
+GLYPHVIEW_EXPORT bool pickOneShape(const stagefw::display::Shape& shape, const float* o, const float* d, int x, int y,
                   const float* clipPlane, std::vector<PickHit>& hits);
 
 // The same geometry without GL: project maps a model point to window

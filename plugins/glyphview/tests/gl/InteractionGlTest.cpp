@@ -11,7 +11,9 @@
 #include "interaction/EventListeners.h"
 #include "interaction/LoopSubControllers.h"
 #include "interaction/SphereBrush.h"
+#include "material/DisplayColours.h"
 #include "model/DisplayPartStack.h"
+#include "shapes/ShapePicking.h"
 #include "view/StandardViewController.h"
 #include "view/SubController.h"
 
@@ -21,8 +23,14 @@
 
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <dlfcn.h>
+
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include <limits>
 #include <memory>
 #include <set>
@@ -598,6 +606,130 @@ TEST_F(InteractionGlTest, SplitViewClickLineRaysFollowTheCursor)
     for (int k = 0; k < 3; ++k)
         EXPECT_NEAR(last[k], expected.surface[k], 1e-4) << k;
     displayPartStack().current()->viewMode &= ~0x8;
+}
+
+// While the loop waits for its extra point, the cursor shows as the
+// large-disc sprite (round, not a square point); slot 14 puts a plain
+// 10-pixel point over everything and leaves the depth test and lighting as
+// they were.
+TEST_F(InteractionGlTest, ExtraPointSpriteAndPointMarker)
+{
+    setCutLineGenerator(straightPaths);
+    region.type = 64;
+    region.keep = 1; // the owner asks for one more point after closing
+    registerRegionEvent(true, &region);
+    auto* loop = new D3loopSubController();
+    setCurrentSubController(loop);
+    for (const auto& [x, y] : {std::pair{140, 100}, std::pair{180, 100}, std::pair{180, 140}})
+        click(x, y);
+    press("LW", 180, 140);
+    ASSERT_EQ(region.input, 2);
+
+    const auto frontPixel = [](int x, int yFromTop) {
+        unsigned char rgb[3] = {};
+        glReadBuffer(GL_FRONT);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(x, kHeight - 1 - yFromTop, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+        return std::array<int, 3>{rgb[0], rgb[1], rgb[2]};
+    };
+    const auto near = [](const std::array<int, 3>& a, const std::array<int, 3>& b) {
+        return std::abs(a[0] - b[0]) <= 2 && std::abs(a[1] - b[1]) <= 2 && std::abs(a[2] - b[2]) <= 2;
+    };
+    const float* c = displayColours().regionColour;
+    const std::array<int, 3> regionRgb = {static_cast<int>(std::lround(c[0] * 255)),
+                                          static_cast<int>(std::lround(c[1] * 255)),
+                                          static_cast<int>(std::lround(c[2] * 255))};
+    const int cx = 200, cy = 60;
+    const std::array<int, 3> cornerBefore = frontPixel(cx + 4, cy - 4);
+    mousemove("200,60:", false);
+    glFinish();
+    EXPECT_TRUE(near(frontPixel(cx, cy), regionRgb));
+    // The corners of the 10-pixel square stay as they were: a disc.
+    EXPECT_FALSE(near(frontPixel(cx + 4, cy - 4), regionRgb));
+    EXPECT_EQ(frontPixel(cx + 4, cy - 4), cornerBefore);
+
+    // Slot 14 at the first loop point, wherever the view puts it.
+    GLdouble model[16], projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, model);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const float* p = region.surfacePoints.data();
+    GLdouble wx = 0, wy = 0, wz = 0;
+    ASSERT_TRUE(gluProject(p[0], p[1], p[2], model, projection, viewport, &wx, &wy, &wz));
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+    GLfloat sizeBefore = 0;
+    glGetFloatv(GL_POINT_SIZE, &sizeBefore);
+    const bool texturedBefore = glIsEnabled(GL_TEXTURE_2D);
+    EXPECT_FALSE(loop->drawPointMarker(p[0], p[1], p[2], 0.0f, 1.0f, 0.0f));
+    glFinish();
+    const int mx = static_cast<int>(std::lround(wx)), my = kHeight - 1 - static_cast<int>(std::lround(wy));
+    EXPECT_EQ(frontPixel(mx, my), (std::array<int, 3>{0, 255, 0}));
+    EXPECT_EQ(frontPixel(mx + 3, my + 3), (std::array<int, 3>{0, 255, 0})) << "a square of 10 pixels";
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    EXPECT_EQ(glIsEnabled(GL_TEXTURE_2D) != 0, texturedBefore);
+    GLfloat sizeAfter = 0;
+    glGetFloatv(GL_POINT_SIZE, &sizeAfter);
+    EXPECT_EQ(sizeAfter, sizeBefore);
+    GLint buffer = 0;
+    glGetIntegerv(GL_DRAW_BUFFER, &buffer);
+    EXPECT_EQ(buffer, GL_FRONT);
+    glDrawBuffer(GL_BACK);
+    setCutLineGenerator({});
+}
+
+// Commands reach the shape pick by its plain name through the plug-in core:
+// the built plug-in exports it so, and the exported function picks.
+TEST_F(InteractionGlTest, PickOneShapeIsExportedByItsPlainName)
+{
+    void* module = dlopen(GLYPHVIEW_MODULE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr) << dlerror();
+    using Pick = bool (*)(const stagefw::display::Shape&, const float*, const float*, int, int, const float*,
+                          std::vector<PickHit>&);
+    const auto pick = reinterpret_cast<Pick>(dlsym(module, "pickOneShape"));
+    ASSERT_NE(pick, nullptr);
+
+    // Identity matrices: model coordinates are clip coordinates; an empty
+    // depth buffer lets the visibility probe through.
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glClear(GL_DEPTH_BUFFER_BIT);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    stagefw::display::Shape line;
+    line.setLine(stagefw::display::LineType(1), stagefw::display::Color(1.0f, 1.0f, 1.0f, 1.0f), -0.5, -0.5, 0.0, 0.5,
+                 0.5, 0.0);
+    const float o[3] = {0, 0, -1}, d[3] = {0, 0, 2};
+    const int x = viewport[0] + viewport[2] / 2, y = viewport[1] + viewport[3] / 2;
+    std::vector<PickHit> byName, direct;
+    const bool foundByName = pick(line, o, d, x, y, nullptr, byName);
+    const bool foundDirect = pickOneShape(line, o, d, x, y, nullptr, direct);
+    const std::vector<PickHit> far = [&] {
+        std::vector<PickHit> hits;
+        pick(line, o, d, x + 10, y - 10, nullptr, hits);
+        return hits;
+    }();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    dlclose(module);
+
+    ASSERT_TRUE(foundByName);
+    ASSERT_TRUE(foundDirect);
+    ASSERT_EQ(byName.size(), 1u);
+    ASSERT_EQ(direct.size(), 1u);
+    EXPECT_EQ(byName[0].index, 0);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(byName[0].point[k], direct[0].point[k], 1e-6f);
+    EXPECT_NEAR(byName[0].depth, 0.5f, 1e-3f);
+    EXPECT_TRUE(far.empty()) << "14 pixels off the line";
 }
 
 } // namespace

@@ -6,11 +6,16 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "model/CNVElementContainer.h"
+#include "material/MaterialSelectorIF.h"
+#include "model/FrameDrawingChoices.h"
 #include "model/PartDraw.h"
 #include "model/VertexColorContainer.h"
 
@@ -146,5 +151,101 @@ TEST_F(ContainerGlTest, HiddenOcclusionBoxesSkipTheirBatch)
         if (c.drawn)
             container.finish(none);
     }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The display part's occlusion scheduling: a container hidden behind the
+// frame's depth is not drawn, with or without the shortcuts; one hidden last
+// frame is tested again and drawn as soon as it comes into view.
+TEST_F(ContainerGlTest, PartSkipsHiddenContainersAndRetestsThemEachFrame)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-1, 1, -1, 1, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_DEPTH_TEST);
+
+    const ContainerDrawFunction saved = containerDrawFunction();
+    std::set<const DrawTools::ElementContainerIF*> drawn;
+    containerDrawFunction() = [&drawn](int flags, DrawTools::ElementContainerIF* c, DrawTools::MaterialSelectorIF* s,
+                                       const unsigned* shared) {
+        s->begin();
+        if (c->init(shared, flags)) {
+            drawn.insert(c);
+            c->draw(flags, 1, shared);
+            c->finish(shared);
+        }
+        s->end();
+    };
+    // A wall over the whole view at z = 0, one triangle in front of it and
+    // one behind it (the eye looks down -z).
+    const std::vector<float> wallVertices = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, -1, 0, 1, 1, 0, -1, 1, 0};
+    const std::vector<float> wallNormals = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+    const auto triangleAt = [](float z) {
+        std::vector<float> v(kTriangle, kTriangle + 9);
+        for (int k = 0; k < 3; ++k)
+            v[3 * k + 2] = z;
+        return v;
+    };
+    std::vector<float> frontVertices = triangleAt(0.5f), backVertices = triangleAt(-0.5f);
+    const float everything[6] = {-1, -1, -1, 1, 1, 1};
+    // The box of a triangle: the part orders its containers by their boxes.
+    const auto boxOf = [](const std::vector<float>& v) {
+        DrawTools::BoundingBox box;
+        for (int a = 0; a < 3; ++a) {
+            box.min[a] = std::min({v[a], v[3 + a], v[6 + a]});
+            box.max[a] = std::max({v[a], v[3 + a], v[6 + a]});
+        }
+        return box;
+    };
+
+    for (const bool shortcuts : {true, false}) {
+        SCOPED_TRACE(shortcuts ? "shortcuts" : "plain");
+        frameDrawingChoices().batchedOcclusion = shortcuts;
+        // The containers point into these arrays: they are overwritten in
+        // place, never reallocated.
+        const auto moveBack = [&backVertices, &triangleAt](float z) {
+            const std::vector<float> v = triangleAt(z);
+            std::copy(v.begin(), v.end(), backVertices.begin());
+        };
+        moveBack(-0.5f);
+        PartDraw part;
+        auto* wall = new DrawTools::CNVElementContainer(false);
+        wall->setArrays(wallVertices.data(), wallNormals.data(), nullptr, 2);
+        wall->setBounds(DrawTools::BoundingBox::fromArray(everything));
+        auto* front = new DrawTools::VertexColorContainer();
+        auto* back = new DrawTools::VertexColorContainer();
+        for (auto [container, vertices] : {std::pair{front, &frontVertices}, std::pair{back, &backVertices}}) {
+            container->setArrays(vertices->data(), kNormals, nullptr, 1);
+            container->setBounds(boxOf(*vertices));
+            container->occlusionTest = true;
+            part.addContainer(container);
+        }
+        part.addContainer(wall);
+        const auto frame = [&] {
+            drawn.clear();
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            for (bool more = part.prepareDrawing(); more;)
+                more = part.drawStep();
+            glFinish();
+            return drawn;
+        };
+        using Set = std::set<const DrawTools::ElementContainerIF*>;
+        EXPECT_EQ(frame(), (Set{wall, front}));
+        EXPECT_EQ(frame(), (Set{wall, front})) << "second frame, with the first one's visibility";
+        // The triangle behind comes to the front.
+        moveBack(0.7f);
+        back->setBounds(boxOf(backVertices));
+        EXPECT_EQ(frame(), (Set{wall, front, back}));
+        moveBack(-0.7f);
+        back->setBounds(boxOf(backVertices));
+        // Seen last frame: drawn without a test, the depth test hides it;
+        // its draw let no sample through, so the next frame tests it again.
+        EXPECT_EQ(frame(), shortcuts ? (Set{wall, front, back}) : (Set{wall, front}));
+        EXPECT_EQ(frame(), (Set{wall, front}));
+    }
+    frameDrawingChoices() = FrameDrawingChoices{};
+    containerDrawFunction() = saved;
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -385,4 +387,63 @@ TEST(ModelDisplayDataTest, TriangleArraysBuildOneTreeAndACoarseLead)
     const std::vector<std::uint32_t> hits = pick(*part, a, b);
     ASSERT_EQ(hits.size(), 2u);
     EXPECT_TRUE(hits[0] == 10 || hits[0] == 11) << hits[0]; // a triangle of the +z face
+}
+
+// The indexed form of a container draws the same triangles as its
+// per-corner arrays: the same corners in the same turning order (rotations
+// only, so front and back stay), and each triangle's last vertex carries the
+// triangle's normal, which flat shading lights it with.
+TEST(ModelDisplayDataTest, IndexedFormKeepsEveryTriangleWithItsNormalLast)
+{
+    using Corner = std::array<float, 3>;
+    using Key = std::array<Corner, 3>;
+    // The turn of a triangle that starts at its smallest corner.
+    const auto canonical = [](Key t) {
+        const auto first = std::min_element(t.begin(), t.end()) - t.begin();
+        std::rotate(t.begin(), t.begin() + first, t.end());
+        return t;
+    };
+    struct Case {
+        const char* name;
+        std::unique_ptr<Facetta::PolyHedronI> mesh;
+        std::size_t points;
+    };
+    Case cases[] = {{"cube of quadrangles", unitCube(), 8}, {"grid", grid(8), 81}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Model m(std::move(c.mesh));
+        Built b = build(m);
+        for (DrawTools::ElementContainerIF* base : b.part->containers) {
+            auto* container = dynamic_cast<DrawTools::VertexColorContainer*>(base);
+            ASSERT_NE(container, nullptr);
+            const std::vector<float>& v = container->indexedVertices;
+            const std::vector<std::uint32_t>& index = container->indexedTriangles;
+            ASSERT_EQ(index.size(), 3 * container->count);
+            // Corners are shared: one vertex of its own per triangle at most,
+            // beyond the model's points.
+            EXPECT_LE(v.size() / 6, container->count + c.points);
+            std::multiset<Key> plain, indexed;
+            std::map<Key, Corner> normals;
+            for (std::uint64_t i = 0; i < container->count; ++i) {
+                Key t;
+                for (int k = 0; k < 3; ++k)
+                    std::copy(container->vertices + 9 * i + 3 * k, container->vertices + 9 * i + 3 * k + 3,
+                              t[k].begin());
+                plain.insert(canonical(t));
+                std::copy(container->normals + 9 * i, container->normals + 9 * i + 3, normals[canonical(t)].begin());
+            }
+            for (std::size_t i = 0; i < index.size(); i += 3) {
+                Key t;
+                for (int k = 0; k < 3; ++k) {
+                    ASSERT_LT(6 * index[i + k] + 5, v.size());
+                    std::copy(v.begin() + 6 * index[i + k], v.begin() + 6 * index[i + k] + 3, t[k].begin());
+                }
+                const Key key = canonical(t);
+                indexed.insert(key);
+                const Corner last = {v[6 * index[i + 2] + 3], v[6 * index[i + 2] + 4], v[6 * index[i + 2] + 5]};
+                EXPECT_EQ(last, normals[key]) << "triangle " << i / 3;
+            }
+            EXPECT_EQ(indexed, plain);
+        }
+    }
 }

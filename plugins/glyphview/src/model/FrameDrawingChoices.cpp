@@ -1,0 +1,7 @@
+#include "model/FrameDrawingChoices.h"
+
+FrameDrawingChoices& frameDrawingChoices()
+{
+    static FrameDrawingChoices choices;
+    return choices;
+}
