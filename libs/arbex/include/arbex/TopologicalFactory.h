@@ -1,12 +1,16 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <arbex/ArbexExport.h>
 #include <arbex/ECellType.h>
 #include <numerix/AABBT.h>
+#include <numerix/EDirection.h>
 #include <numerix/PointT.h>
 #include <numerix/RangeT.h>
+#include <arbex/EFaceSide.h>
+#include <numerix/EDirection.h>
 
 namespace Vectora {
 class GeoCurveI;
@@ -22,6 +26,13 @@ class TplEdgeI;
 class TplPointI;
 class TplSurfaceI;
 class TplVertexI;
+class TplBoundaryI;
+class TplBundledEdgeI;
+class TplFaceI;
+
+class TplBundledEdgeI;
+class TplBundledVertexI;
+class TplChainedEdgeI;
 
 // Creates every topological entity inside a manager, which registers and
 // owns it. Every function returns null on failure; entities a failed call
@@ -81,6 +92,67 @@ public:
     // cloneTplCurve) and new vertices at its range ends, else with
     // cloneVertices copied vertices on the shared curve, else shared parts.
     static TplEdgeI* cloneTplEdge(const TplEdgeI& edge, bool cloneVertices, bool cloneCurve, double tolerance);
+
+    // Boundary loops. An empty loop, registered or with the given id.
+    static TplBoundaryI* createTplBoundary(TopologicalManagerI& manager);
+    static TplBoundaryI* createTplBoundary(TopologicalManagerI& manager, int id);
+    // A loop of the bundled edges in the given directions; null for an empty
+    // list or lists of unequal length.
+    static TplBoundaryI* createTplBoundary(TopologicalManagerI& manager, std::vector<TplBundledEdgeI*>& edges,
+                                           std::vector<Numerix::EDirection>& directions);
+    // A loop of new bundled edges (joined by new bundled vertices) over the
+    // uv edges of the face; null for lists of unequal length.
+    static TplBoundaryI* createTplBoundary(TopologicalManagerI& manager, TplFaceI& face,
+                                           std::vector<TplEdgeI*>& uvEdges,
+                                           std::vector<Numerix::EDirection>& directions);
+    // The rectangle around a uv box of the face, counter-clockwise on side 0,
+    // clockwise otherwise.
+    static TplBoundaryI* createTplBoundary(TopologicalManagerI& manager, TplFaceI& face,
+                                           const Numerix::AABBT<double, 2>& box, EFaceSide side);
+
+    // Faces. An empty face, registered or with the given id.
+    static TplFaceI* createTplFace(TopologicalManagerI& manager);
+    static TplFaceI* createTplFace(TopologicalManagerI& manager, int id);
+    // A face on a new surface entity that takes the surface, with one loop
+    // over the uv edges, or one loop per list.
+    static TplFaceI* createTplFace(TopologicalManagerI& manager, std::unique_ptr<Vectora::GeoSurfaceI> surface,
+                                   std::vector<TplEdgeI*>& uvEdges, std::vector<Numerix::EDirection>& directions,
+                                   EFaceSide side);
+    static TplFaceI* createTplFace(TopologicalManagerI& manager, std::unique_ptr<Vectora::GeoSurfaceI> surface,
+                                   std::vector<std::vector<TplEdgeI*>>& uvEdgeLists,
+                                   std::vector<std::vector<Numerix::EDirection>>& directionLists, EFaceSide side);
+    // The same on an existing surface entity. On side 2 (unknown) the side
+    // and, with several lists, the outer loop follow the loops' shape in the
+    // parameter plane.
+    static TplFaceI* createTplFace(TopologicalManagerI& manager, TplSurfaceI& surface,
+                                   std::vector<TplEdgeI*>& uvEdges, std::vector<Numerix::EDirection>& directions,
+                                   EFaceSide side);
+    static TplFaceI* createTplFace(TopologicalManagerI& manager, TplSurfaceI& surface,
+                                   std::vector<std::vector<TplEdgeI*>>& uvEdgeLists,
+                                   std::vector<std::vector<Numerix::EDirection>>& directionLists, EFaceSide side);
+    // A face bounded by the rectangle of the uv box.
+    static TplFaceI* createTplFace(TopologicalManagerI& manager, std::unique_ptr<Vectora::GeoSurfaceI> surface,
+                                   const Numerix::AABBT<double, 2>& box, EFaceSide side);
+    static TplFaceI* createTplFace(TopologicalManagerI& manager, TplSurfaceI& surface,
+                                   const Numerix::AABBT<double, 2>& box, EFaceSide side);
+    // A copy in the source's manager on a clone of its surface, with new uv
+    // edges, bundled edges, bundled vertices and loops.
+    static TplFaceI* cloneTplFace(TplFaceI& source, double tolerance);
+    // Bundled edges and vertices: empty, with their bundled curve or bundled
+    // point registered beside them. The id forms register the inner entity
+    // but not the outer one.
+    static TplBundledEdgeI* createTplBundledEdge(TopologicalManagerI& manager);
+    static TplBundledEdgeI* createTplBundledEdge(TopologicalManagerI& manager, int id);
+    static TplBundledVertexI* createTplBundledVertex(TopologicalManagerI& manager);
+    static TplBundledVertexI* createTplBundledVertex(TopologicalManagerI& manager, int id);
+    // Chained edges, registered temporary (the id form makes the id
+    // temporary). The list form takes the first edge's manager and needs as
+    // many directions as edges, none of them null.
+    static TplChainedEdgeI* createTplChainedEdge(TopologicalManagerI& manager, bool roughLength);
+    static TplChainedEdgeI* createTplChainedEdge(TopologicalManagerI& manager, int id, bool roughLength);
+    static TplChainedEdgeI* createTplChainedEdge(const std::vector<TplEdgeI*>& edges,
+                                                 const std::vector<Numerix::EDirection>& directions,
+                                                 bool roughLength);
 };
 
 } // namespace Arbex

@@ -1,0 +1,485 @@
+#include "topology/TplChainedEdge.h"
+
+#include <cmath>
+
+#include <arbex/TplCurveI.h>
+#include <arbex/TplVertexI.h>
+#include <numerix/LoggerI.h>
+#include <vectora/EGeometricType.h>
+
+#include "topology/TplChainedCurve.h"
+
+namespace Arbex {
+
+namespace {
+// Evaluation of the function side without chained curve.
+constexpr int kNoCurve = eTplOtherFailure;
+
+bool isEdgeType(int type) {
+    return type == eCellEdge || type == eCellIsolatedEdge || type == eCellBundledEdge || type == eCellChainedEdge ||
+           type == eCellConstraintEdge;
+}
+
+// The vertex's coordinates into three doubles (unused ones 0).
+bool readVertex(const TplVertexI* vertex, double* out) {
+    out[0] = out[1] = out[2] = 0.0;
+    return vertex && vertex->getCoordinates(out);
+}
+
+double squaredDistance(const double* a, const double* b, int dimension) {
+    double sum = 0.0;
+    for (int k = 0; k < dimension; ++k) sum += (a[k] - b[k]) * (a[k] - b[k]);
+    return sum;
+}
+} // namespace
+
+TplChainedEdge::TplChainedEdge(TopologicalManagerI& manager, bool roughLength)
+    : TplEdgeSharedT(manager, eTplKindCell, eCellChainedEdge), m_roughLength(roughLength) {
+    registerSelf();
+}
+
+TplChainedEdge::TplChainedEdge(TopologicalManagerI& manager, int id, bool roughLength)
+    : TplEdgeSharedT(manager, eTplKindCell, eCellChainedEdge), m_roughLength(roughLength) {
+    setId(id);
+}
+
+// The chained curve stays with the manager.
+TplChainedEdge::~TplChainedEdge() = default;
+
+ETplReturn TplChainedEdge::setPieces(const std::vector<TplEdgeI*>& edges,
+                                     const std::vector<Numerix::EDirection>& directions) {
+    m_chain->dimension = edges.front()->getDimension();
+    for (std::size_t i = 0; i < edges.size(); ++i)
+        m_chain->pieces.push_back({edges[i]->getId(), static_cast<int>(directions[i])});
+    return buildJoints();
+}
+
+bool TplChainedEdge::createCurve() {
+    try {
+        // The curve registers itself; the manager owns it from then on.
+        auto* curve = new TplChainedCurve(getManager(), getId(), m_chain);
+        m_curveId = curve->getId();
+    } catch (...) {
+        return false;
+    }
+    return m_curveId >= 0;
+}
+
+void TplChainedEdge::referPieces() {
+    for (const ChainPieceS& p : m_chain->pieces) getManager().addReference(p.edgeId, getId());
+}
+
+void TplChainedEdge::log(LoggerI& logger, ELogLevel level) const {
+    logger.printLine(level, L"type:chained_edge id:%d", getId());
+    for (const ChainPieceS& p : m_chain->pieces)
+        logger.printLine(level, L"\trelation: edge_id:%d, direction:%s", p.edgeId,
+                         p.direction == 0 ? L"forward" : L"backward");
+}
+
+TplEdgeI* TplChainedEdge::piece(std::size_t index) const {
+    if (index >= m_chain->pieces.size()) return nullptr;
+    return dynamic_cast<TplEdgeI*>(resolve(m_chain->pieces[index].edgeId));
+}
+
+// --- joints ------------------------------------------------------------------
+
+ETplReturn TplChainedEdge::buildJoints() {
+    ChainDataS& chain = *m_chain;
+    chain.valid = false;
+    if (chain.dimension < 1) return eTplOutOfRange;
+    if (chain.pieces.empty()) return eTplNoEnd;
+    chain.joints.clear();
+    chain.ranges.assign(chain.pieces.size(), Numerix::RangeT<double>(0.0, 0.0));
+    chain.joints.push_back(0.0);
+    for (std::size_t i = 0; i < chain.pieces.size(); ++i) {
+        TplObjectI* object = nullptr;
+        const ETplReturn st = getManager().onReference(chain.pieces[i].edgeId, object);
+        if (st < 0) return st;
+        const auto* edge = dynamic_cast<const TplEdgeI*>(object);
+        if (!edge) return eTplInvalid;
+        if (!edge->getParameterArea(chain.ranges[i])) return eTplNoEnd;
+        const double span = std::abs(chain.ranges[i].getUpper() - chain.ranges[i].getLower());
+        // Spans checked against a rough length need the topological
+        // operators' length estimate, which this library does not have yet.
+        if (m_roughLength) return eTplOutOfRange;
+        chain.joints.push_back(chain.joints.back() + span);
+    }
+    chain.valid = true;
+    return eTplSuccess;
+}
+
+ETplReturn TplChainedEdge::insertPiece(int edgeId, int direction, bool atEnd) {
+    const ChainDataS before = *m_chain;
+    if (atEnd)
+        m_chain->pieces.push_back({edgeId, direction});
+    else
+        m_chain->pieces.push_front({edgeId, direction});
+    const ETplReturn st = buildJoints();
+    // A piece the chain could not take would sit unreferenced in the list.
+    if (st < 0) *m_chain = before;
+    return st;
+}
+
+// --- notices -------------------------------------------------------------------
+
+ETplReturn TplChainedEdge::onReferenceUpdated(int id, int kind, int type) {
+    if (kind != eTplKindCell || id < 0 || !isEdgeType(type)) return eTplSuccess;
+    for (const ChainPieceS& p : m_chain->pieces)
+        if (p.edgeId == id) {
+            // A piece changed: the polyline through it is stale.
+            dropCache();
+            return notifyUpdate();
+        }
+    return eTplSuccess;
+}
+
+ETplReturn TplChainedEdge::onReferenceRemoved(int id, int kind, int type) {
+    if (kind != eTplKindCell || id < 0 || !isEdgeType(type)) return eTplSuccess;
+    auto& pieces = m_chain->pieces;
+    auto it = pieces.begin();
+    while (it != pieces.end() && it->edgeId != id) ++it;
+    if (it == pieces.end()) return eTplSuccess;
+    pieces.erase(it);
+    // The joints must follow the pieces, or evaluations would index past the
+    // last one; without pieces (or when they cannot be rebuilt) none are left.
+    if (pieces.empty() || buildJoints() < 0) {
+        m_chain->joints.clear();
+        m_chain->ranges.clear();
+        m_chain->valid = false;
+    }
+    dropCache();
+    return getManager().markUpdated(getId(), id);
+}
+
+// --- function side -------------------------------------------------------------
+
+TplCurveI* TplChainedEdge::getCurve() const { return dynamic_cast<TplCurveI*>(resolve(m_curveId)); }
+TplCurveI* TplChainedEdge::getCurve() { return static_cast<const TplChainedEdge*>(this)->getCurve(); }
+
+int TplChainedEdge::getGeometricType() const {
+    const TplCurveI* c = getCurve();
+    return c ? c->getGeometricType() : Vectora::eGeoGeneral;
+}
+int TplChainedEdge::getDimension() const {
+    const TplCurveI* c = getCurve();
+    return c ? c->getDimension() : -1;
+}
+int TplChainedEdge::getMaxDerivativeOrder() const {
+    const TplCurveI* c = getCurve();
+    return c ? c->getMaxDerivativeOrder() : -1;
+}
+bool TplChainedEdge::getDegenerateRanges(std::vector<Vectora::DegenerateRangeS>& ranges, double tolerance) const {
+    const TplCurveI* c = getCurve();
+    return c && c->getDegenerateRanges(ranges, tolerance);
+}
+bool TplChainedEdge::getPeriodicity(int* kind, Numerix::RangeT<double>* period) const {
+    const TplCurveI* c = getCurve();
+    return c && c->getPeriodicity(kind, period);
+}
+int TplChainedEdge::evalPoint(double t, double* point) const {
+    const TplCurveI* c = getCurve();
+    return c ? c->evalPoint(t, point) : kNoCurve;
+}
+int TplChainedEdge::evalDeriv1(double t, double* d1, int side) const {
+    const TplCurveI* c = getCurve();
+    return c ? c->evalDeriv1(t, d1, side) : kNoCurve;
+}
+int TplChainedEdge::evalDeriv2(double t, double* d2, int side) const {
+    const TplCurveI* c = getCurve();
+    return c ? c->evalDeriv2(t, d2, side) : kNoCurve;
+}
+int TplChainedEdge::evalDeriv3(double t, double* d3, int side) const {
+    const TplCurveI* c = getCurve();
+    return c ? c->evalDeriv3(t, d3, side) : kNoCurve;
+}
+int TplChainedEdge::evalDerivatives(Numerix::PointT<double, 3>* rows, double t, int order, int side) const {
+    const TplCurveI* c = getCurve();
+    return c ? c->evalDerivatives(rows, t, order, side) : kNoCurve;
+}
+
+ETplReturn TplChainedEdge::evalRatio(double x, double* out, bool tangent) const {
+    if (!out || !(x >= 0.0 && x <= 1.0)) return eTplOutOfRange;
+    if (m_curveId < 0) return eTplMissingPart;
+    const TplCurveI* curve = getCurve();
+    if (!curve) return eTplMissingPart;
+    Numerix::RangeT<double> range;
+    if (!getParameterArea(range)) return eTplMissingPart;
+    const double lo = range.getLower(), hi = range.getUpper();
+    const double span = std::abs(hi - lo);
+    const double t = m_sense == Numerix::eForward ? lo + span * x : hi - span * x;
+    if (!tangent) return curve->evalPoint(t, out) != 0 ? eTplInvalid : eTplSuccess;
+    if (curve->evalDeriv1(t, out, -1) != 0) return eTplInvalid;
+    if (m_sense == Numerix::eBackward) {
+        const int dimension = curve->getDimension();
+        for (int k = 0; k < dimension && k < 3; ++k) out[k] = -out[k];
+    }
+    return eTplSuccess;
+}
+
+// --- sense, range ----------------------------------------------------------------
+
+bool TplChainedEdge::getDirection(Numerix::EDirection& direction) const {
+    direction = m_sense;
+    return true;
+}
+
+bool TplChainedEdge::setDirection(Numerix::EDirection direction, bool noNotify) {
+    if (!noNotify && notifyUpdate() < 0) return false;
+    m_sense = direction;
+    return true;
+}
+
+bool TplChainedEdge::reverse(bool noNotify) {
+    if (!noNotify && notifyUpdate() < 0) return false;
+    m_sense = m_sense == Numerix::eForward ? Numerix::eBackward : Numerix::eForward;
+    return true;
+}
+
+bool TplChainedEdge::getParameterArea(Numerix::RangeT<double>& range) const {
+    if (m_hasRange) {
+        range = m_range;
+        return true;
+    }
+    if (m_chain->joints.size() < 2) return false;
+    range = Numerix::RangeT<double>(m_chain->joints.front(), m_chain->joints.back());
+    return true;
+}
+
+bool TplChainedEdge::setParameterArea(const Numerix::RangeT<double>& range, bool noNotify) {
+    if (range.getLower() > range.getUpper()) return false;
+    if (!noNotify && notifyUpdate() < 0) return false;
+    m_range = range;
+    m_hasRange = true;
+    // The polyline covered the old range.
+    dropCache();
+    return true;
+}
+
+// --- vertices --------------------------------------------------------------------
+
+TplVertexI* TplChainedEdge::chainEnd(bool end) const {
+    if (m_chain->pieces.empty()) return nullptr;
+    const std::size_t index = end ? m_chain->pieces.size() - 1 : 0;
+    const TplEdgeI* edge = piece(index);
+    if (!edge) return nullptr;
+    const bool backward = m_chain->pieces[index].direction != 0;
+    // Entering a backward piece means entering at its end.
+    return (end != backward) ? edge->getEndVertex() : edge->getStartVertex();
+}
+
+TplVertexI* TplChainedEdge::getVertex(bool end) const { return end ? getEndVertex() : getStartVertex(); }
+TplVertexI* TplChainedEdge::getStartVertex() const { return chainEnd(m_sense != Numerix::eForward); }
+TplVertexI* TplChainedEdge::getEndVertex() const { return chainEnd(m_sense == Numerix::eForward); }
+TplVertexI* TplChainedEdge::getStartVertex() { return static_cast<const TplChainedEdge*>(this)->getStartVertex(); }
+TplVertexI* TplChainedEdge::getEndVertex() { return static_cast<const TplChainedEdge*>(this)->getEndVertex(); }
+
+int TplChainedEdge::getStartVertexId() const {
+    const TplEdgeI* edge = piece(0);
+    if (!edge) return -1;
+    return m_chain->pieces.front().direction != 0 ? edge->getEndVertexId() : edge->getStartVertexId();
+}
+
+int TplChainedEdge::getEndVertexId() const {
+    if (m_chain->pieces.empty()) return -1;
+    const TplEdgeI* edge = piece(m_chain->pieces.size() - 1);
+    if (!edge) return -1;
+    return m_chain->pieces.back().direction != 0 ? edge->getStartVertexId() : edge->getEndVertexId();
+}
+
+ETplReturn TplChainedEdge::setStartVertexReference(int id, bool removeOld, bool noNotify) {
+    if (m_chain->pieces.empty()) return eTplOutOfRange;
+    TplObjectI* object = nullptr;
+    const ETplReturn st = getManager().onReference(m_chain->pieces.front().edgeId, object);
+    if (st < 0) return st;
+    auto* edge = dynamic_cast<TplEdgeI*>(object);
+    if (!edge) return eTplInvalid;
+    return m_chain->pieces.front().direction != 0 ? edge->setEndVertexReference(id, removeOld, noNotify)
+                                                  : edge->setStartVertexReference(id, removeOld, noNotify);
+}
+
+ETplReturn TplChainedEdge::setStartVertexReference(TplVertexI& vertex, bool removeOld, bool noNotify) {
+    if (vertex.getId() < 0) return eTplInvalid;
+    return setStartVertexReference(vertex.getId(), removeOld, noNotify);
+}
+
+ETplReturn TplChainedEdge::setEndVertexReference(int id, bool removeOld, bool noNotify) {
+    if (m_chain->pieces.empty()) return eTplOutOfRange;
+    TplObjectI* object = nullptr;
+    const ETplReturn st = getManager().onReference(m_chain->pieces.back().edgeId, object);
+    if (st < 0) return st;
+    auto* edge = dynamic_cast<TplEdgeI*>(object);
+    if (!edge) return eTplInvalid;
+    return m_chain->pieces.back().direction != 0 ? edge->setStartVertexReference(id, removeOld, noNotify)
+                                                 : edge->setEndVertexReference(id, removeOld, noNotify);
+}
+
+ETplReturn TplChainedEdge::setEndVertexReference(TplVertexI& vertex, bool removeOld, bool noNotify) {
+    if (vertex.getId() < 0) return eTplInvalid;
+    return setEndVertexReference(vertex.getId(), removeOld, noNotify);
+}
+
+ETplReturn TplChainedEdge::setVertexReference(bool end, int id, bool removeOld, bool noNotify) {
+    return end ? setEndVertexReference(id, removeOld, noNotify) : setStartVertexReference(id, removeOld, noNotify);
+}
+
+// --- adding pieces -------------------------------------------------------------------
+
+ETplReturn TplChainedEdge::readEnds(int edgeId, double* chainStart, double* chainEndPoint, double* start,
+                                    double* end, int& dimension) {
+    TplObjectI* object = nullptr;
+    const ETplReturn st = getManager().onReference(edgeId, object);
+    if (st < 0) return st;
+    const auto* edge = dynamic_cast<const TplEdgeI*>(object);
+    if (!edge) return eTplInvalid;
+    dimension = edge->getDimension();
+    if (m_chain->pieces.empty()) return eTplSuccess;
+    if (dimension != m_chain->dimension) return eTplInvalid;
+    if ((chainStart && !readVertex(getStartVertex(), chainStart)) ||
+        (chainEndPoint && !readVertex(getEndVertex(), chainEndPoint)) || !readVertex(edge->getStartVertex(), start) ||
+        !readVertex(edge->getEndVertex(), end))
+        return eTplMissingVertex;
+    if (dimension != 2 && dimension != 3) return eTplOutOfRange;
+    return eTplSuccess;
+}
+
+ETplReturn TplChainedEdge::startEmpty(int edgeId, bool noNotify) {
+    TplObjectI* object = nullptr;
+    ETplReturn st = getManager().onReference(edgeId, object);
+    if (st < 0) return st;
+    const auto* edge = dynamic_cast<const TplEdgeI*>(object);
+    if (!edge) return eTplInvalid;
+    if (!noNotify) {
+        st = notifyUpdate();
+        if (st < 0) return st;
+    }
+    const int before = m_chain->dimension;
+    m_chain->dimension = edge->getDimension();
+    st = insertPiece(edgeId, 0, true);
+    if (st < 0) m_chain->dimension = before;
+    return st;
+}
+
+ETplReturn TplChainedEdge::finishAdd(int edgeId, int direction, int* reversed) {
+    if (reversed) *reversed = direction;
+    dropCache();
+    return getManager().addReference(edgeId, getId());
+}
+
+ETplReturn TplChainedEdge::appendEdge(int edgeId, double tolerance, bool noNotify, int* reversed) {
+    if (edgeId < 0) return eTplInvalid;
+    if (m_chain->pieces.empty()) {
+        const ETplReturn st = startEmpty(edgeId, noNotify);
+        return st < 0 ? st : finishAdd(edgeId, 0, reversed);
+    }
+    double p[3], s[3], e[3];
+    int dimension = -1;
+    ETplReturn st = readEnds(edgeId, nullptr, p, s, e, dimension);
+    if (st < 0) return st;
+    const double tol2 = tolerance * tolerance;
+    const double dS = squaredDistance(s, p, dimension), dE = squaredDistance(e, p, dimension);
+    const bool nearS = tol2 > dS, nearE = tol2 > dE;
+    int direction = 0;
+    if (!nearS || (nearE && dE < dS)) {
+        if (!nearE) return eTplNoEnd;
+        direction = 1;
+    }
+    if (!noNotify) {
+        st = notifyUpdate();
+        if (st < 0) return st;
+    }
+    st = insertPiece(edgeId, direction, true);
+    if (st < 0) return st;
+    return finishAdd(edgeId, direction, reversed);
+}
+
+ETplReturn TplChainedEdge::prependEdge(int edgeId, double tolerance, bool noNotify, int* reversed) {
+    if (edgeId < 0) return eTplInvalid;
+    if (m_chain->pieces.empty()) {
+        const ETplReturn st = startEmpty(edgeId, noNotify);
+        return st < 0 ? st : finishAdd(edgeId, 0, reversed);
+    }
+    double p[3], s[3], e[3];
+    int dimension = -1;
+    ETplReturn st = readEnds(edgeId, p, nullptr, s, e, dimension);
+    if (st < 0) return st;
+    const double tol2 = tolerance * tolerance;
+    const double dS = squaredDistance(s, p, dimension), dE = squaredDistance(e, p, dimension);
+    const bool nearS = tol2 > dS, nearE = tol2 > dE;
+    int direction = 0;
+    // The new edge's end meeting the chain's start runs forward; a tie goes
+    // backward.
+    if ((nearE && dE < dS) || (!nearS && nearE))
+        direction = 0;
+    else if (nearS)
+        direction = 1;
+    else
+        return eTplNoEnd;
+    if (!noNotify) {
+        st = notifyUpdate();
+        if (st < 0) return st;
+    }
+    st = insertPiece(edgeId, direction, false);
+    if (st < 0) return st;
+    return finishAdd(edgeId, direction, reversed);
+}
+
+ETplReturn TplChainedEdge::connectEdge(int edgeId, double tolerance, bool noNotify, int* reversed, int* atEnd) {
+    if (edgeId < 0) return eTplInvalid;
+    if (m_chain->pieces.empty()) {
+        const ETplReturn st = startEmpty(edgeId, noNotify);
+        if (st < 0) return st;
+        if (atEnd) *atEnd = 1;
+        finishAdd(edgeId, 0, reversed);
+        return st;
+    }
+    double a[3], b[3], s[3], e[3];
+    int dimension = -1;
+    ETplReturn st = readEnds(edgeId, a, b, s, e, dimension);
+    if (st < 0) return st;
+    const double tol2 = tolerance * tolerance;
+    // (A, S), (A, E), (B, S), (B, E): the nearest near pair decides, the
+    // earlier one on a tie.
+    const double distances[4] = {squaredDistance(a, s, dimension), squaredDistance(a, e, dimension),
+                                 squaredDistance(b, s, dimension), squaredDistance(b, e, dimension)};
+    int best = -1;
+    for (int k = 0; k < 4; ++k)
+        if (tol2 > distances[k] && (best < 0 || distances[k] < distances[best])) best = k;
+    if (best < 0) return eTplNoEnd;
+    const bool append = best >= 2;
+    const int direction = (best == 0 || best == 3) ? 1 : 0;
+    if (!noNotify) {
+        st = notifyUpdate();
+        if (st < 0) return st;
+    }
+    st = insertPiece(edgeId, direction, append);
+    if (st < 0) return st;
+    if (atEnd) *atEnd = append ? 1 : 0;
+    finishAdd(edgeId, direction, reversed);
+    return st;
+}
+
+ETplReturn TplChainedEdge::getChainedEdges(std::vector<TplEdgeI*>& edges, std::vector<int>& directions) const {
+    edges.clear();
+    directions.clear();
+    for (const ChainPieceS& p : m_chain->pieces) {
+        TplObjectI* object = nullptr;
+        const ETplReturn st = getManager().onReference(p.edgeId, object);
+        if (st < 0) return st;
+        auto* edge = dynamic_cast<TplEdgeI*>(object);
+        if (!edge) return eTplInvalid;
+        edges.push_back(edge);
+        directions.push_back(p.direction);
+    }
+    return eTplSuccess;
+}
+
+void TplChainedEdge::getChainedEdgeIds(std::vector<int>& edgeIds, std::vector<int>& directions) const {
+    edgeIds.clear();
+    directions.clear();
+    for (const ChainPieceS& p : m_chain->pieces) {
+        edgeIds.push_back(p.edgeId);
+        directions.push_back(p.direction);
+    }
+}
+
+} // namespace Arbex
