@@ -166,9 +166,9 @@ TEST(TplEdgeGraphTriangulate, DeadEndsSelfTouchingWalksAndBadIndices) {
     }
 }
 
-TEST(TplEdgeGraphTriangulate, NearlyLevelCellIsSnappedAndRetried) {
-    // A sliver whose top points lie 1e-9 apart in y, one of them a hair
-    // below the line through its neighbours: snapping makes them level.
+TEST(TplEdgeGraphTriangulate, NearlyLevelCellIsMeshedWhole) {
+    // A top side bent by 5e-9 (within the snap distance): the cell is
+    // meshed whole, whichever path the polygon routine takes.
     std::vector<P2> points = {{0, 0}, {2, 0}, {2, 1}, {1, 1 + 5e-9}, {0, 1}};
     TplEdgeGraphS g;
     for (int i = 0; i < 5; ++i) g.addEdge(i, (i + 1) % 5, 1, 0);
