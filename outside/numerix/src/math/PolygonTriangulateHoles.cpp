@@ -132,13 +132,18 @@ EMathReturn PolygonOperator::triangulatePolygon(const std::vector<Point2>& point
         const Point2& pm = at(hole[m]);
         const Point2& mPrev = at(hole[(m + hole.size() - 1) % hole.size()]);
         const Point2& mNext = at(hole[(m + 1) % hole.size()]);
+        // Candidates nearest first, taken lazily off a heap: the first few
+        // nearly always serve.
         order.resize(ring.size());
         std::iota(order.begin(), order.end(), std::size_t{0});
-        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-            return at(ring[a]).squaredDistance(pm) < at(ring[b]).squaredDistance(pm);
-        });
+        const auto farther = [&](std::size_t a, std::size_t b) {
+            return at(ring[a]).squaredDistance(pm) > at(ring[b]).squaredDistance(pm);
+        };
+        std::make_heap(order.begin(), order.end(), farther);
         std::size_t bridge = ring.size();
-        for (std::size_t v : order) {
+        for (auto end = order.end(); end != order.begin(); --end) {
+            std::pop_heap(order.begin(), end, farther);
+            const std::size_t v = *(end - 1);
             const Point2& pv = at(ring[v]);
             const Point2& vPrev = at(ring[(v + ring.size() - 1) % ring.size()]);
             const Point2& vNext = at(ring[(v + 1) % ring.size()]);
