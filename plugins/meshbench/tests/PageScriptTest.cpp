@@ -28,6 +28,7 @@ std::string linksOf(const std::string& calls)
     const auto harness = testmesh::write("page-harness.js",
         "const fs = require('fs');\n"
         "global.window = global;\n"
+        "window.addEventListener = () => {};\n"
         "global.document = { getElementById: () => null, querySelectorAll: () => [],\n"
         "  body: { classList: { toggle: () => {} } } };\n"
         "window.location = {};\n"
