@@ -291,10 +291,17 @@ TEST_F(LauncherRunTest, ReplayPassesOverBadLinesAndEndsWithItsMessages)
 
 TEST_F(LauncherRunTest, MainThreadBelongsToTheRegisteredRunner)
 {
-    const LauncherResult run = play(quit(), {{"STUB_MAIN_RUNNER", "1"}});
+    // The window is told to stop once the command objects are gone (their
+    // destructors may still call it) and before the handler it posts to is
+    // freed (the late post would touch freed memory, caught by the asan preset).
+    const LauncherResult run =
+        play(replayLine("Meshbench", "A.init", "") + replayLine("Meshbench", "!N.show", "") + quit(),
+             {{"STUB_MAIN_RUNNER", "1"}});
     EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
-    const Lines expected{"stub:runner registered 0", "stub:runner started on the main thread", "stub:runner stopped"};
-    EXPECT_EQ(linesWith(run, {"stub:runner"}), expected) << run.output;
+    const Lines expected{"stub:runner registered 0", "stub:runner started on the main thread",
+                         "stub:A.release",           "stub:N.release",
+                         "stub:runner stop asked, post 0", "stub:runner stopped"};
+    EXPECT_EQ(linesWith(run, {"stub:runner", "stub:A.release", "stub:N.release"}), expected) << run.output;
 }
 
 TEST_F(LauncherRunTest, ExitCodesOfABrokenCore)

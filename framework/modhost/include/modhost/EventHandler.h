@@ -63,6 +63,10 @@ public:
     int CallObjectCommand(const std::wstring& target, const std::wstring& command, const std::wstring& argument);
     // term and release of the current command; returns 0.
     int endCurrentCommand();
+    // Releases the current command and the named command objects (the
+    // destructor does it too); their destructors may still post and call
+    // the window.
+    void releaseCommandObjects();
 
     bool isRecording() const { return recordFile_ != nullptr; }
     bool isReplaying() const { return replayFile_ != nullptr; }

@@ -74,9 +74,8 @@ TrivantaTest::ChildRun runApplication(const TrivantaTest::ScratchFolder& scratch
         out << "#L#\tPanelhost.test\tAutouser\treport\t\t\n";
         out << "#L#\tPanelhost.test\tAutouser\tanswerNextDialog\t" << exported.string() << "\t\n";
         out << "#L#\tPanelhost.test\tMeshbench\tExport.exec\t\t\n";
-        // The resident error list is deleted before the window closes: the
-        // plug-in core releases named command objects only after it has
-        // freed its queue's signal, and their destructors still post.
+        // The resident error list is deleted before the window closes; the
+        // window's close still tells it its pane is hidden.
         out << "#L#\tPanelhost.test\tMeshbench\t!ErrorList.delete\t\t\n";
         out << "#L#\tPanelhost.test\tAutouser\tcloseWindow\t\t\n";
     }
@@ -300,9 +299,8 @@ TEST(MeshbenchAppTest, WindowAsAUserMeetsIt)
             "Autouser\task\tpageText:1",
             "Autouser\task\tpageText:3",
             "Autouser\tgrabWindow\t" + (scratch / "pages.png").string(),
-            // Hidden first: a hidden pane tells its command, which would make
-            // the list anew after its deletion.
-            "Autouser\task\tclosePane:3",
+            // Deleted while its pane is shown: closing the window hides the
+            // pane, and the list must not come back to life for that.
             "Meshbench\t!ErrorList.delete\t",
             "Autouser\tcloseWindow\t"};
         lines.insert(lines.end(), more.begin(), more.end());
