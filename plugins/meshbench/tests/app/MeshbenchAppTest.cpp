@@ -61,9 +61,12 @@ std::string cubeVrml()
 }
 
 // Starts the application on a model file (written into the scratch folder)
-// with a replay file that exports it to the named file there.
+// with a replay file that exports it to the named file there. A relative
+// model is named by its file name alone, from the scratch folder as the
+// current folder.
 TrivantaTest::ChildRun runApplication(const TrivantaTest::ScratchFolder& scratch, const std::string& modelName,
-                                      const std::string& modelText, const std::string& exportName)
+                                      const std::string& modelText, const std::string& exportName,
+                                      bool relative = false)
 {
     const fs::path model = scratch / modelName;
     std::ofstream(model) << modelText;
@@ -86,24 +89,27 @@ TrivantaTest::ChildRun runApplication(const TrivantaTest::ScratchFolder& scratch
                                        {"TRIVANTA_TEST_HOOK", "1"}},
                                       {"STAGE.KELDANE"});
     return TrivantaTest::runChild(std::string(MESHBENCH_APP_STAGE) + "/bin/Trivanta",
-                                  {model.string(), "/playlog:" + replay.string()}, environment,
-                                  scratch / "stdout.txt");
+                                  {relative ? modelName : model.string(), "/playlog:" + replay.string()},
+                                  environment, scratch / "stdout.txt", relative ? scratch.path() : fs::path());
 }
 
-// Opens a model (STL, VRML) from the command line, exports it through the
-// replay and reads the exported file back with assimp: the box's faces and
-// far corner.
+// Opens a model (STL, VRML; by full path or relative to the current folder)
+// from the command line, exports it through the replay and reads the
+// exported file back with assimp: the box's faces and far corner.
 TEST(MeshbenchAppTest, OpensTheModelNamedOnTheCommandLineAndExportsIt)
 {
     const struct {
         const char* model;
         std::string text;
         const char* exported;
-    } cases[] = {{"cube.stl", cubeStl(), "cube_out.obj"}, {"cube.wrl", cubeVrml(), "cube_out.obj"}};
+        bool relative;
+    } cases[] = {{"cube.stl", cubeStl(), "cube_out.obj", false},
+                 {"cube.wrl", cubeVrml(), "cube_out.obj", false},
+                 {"cube.stl", cubeStl(), "cube_out.obj", true}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.model);
+        SCOPED_TRACE(std::string(c.model) + (c.relative ? " relative" : ""));
         const TrivantaTest::ScratchFolder scratch("trivanta-meshbench-app-");
-        const TrivantaTest::ChildRun run = runApplication(scratch, c.model, c.text, c.exported);
+        const TrivantaTest::ChildRun run = runApplication(scratch, c.model, c.text, c.exported, c.relative);
         SCOPED_TRACE(run.output);
         EXPECT_EQ(run.status, 0);
         EXPECT_NE(run.output.find("AUTOUSER faces=12"), std::string::npos);
