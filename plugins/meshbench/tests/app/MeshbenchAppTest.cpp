@@ -265,8 +265,12 @@ TEST(MeshbenchAppTest, WindowAsAUserMeetsIt)
         const char* background; // first entry of the background list
         const char* exportTitle;
         const char* resultsColumn;
-    } languages[] = {{"en", "Cleaning is not available", "Grey gradient", "Format", "Kind"},
-                     {"ja", "はこのバージョンではまだ使えません", "グレー グラデーション", "形式", "種類"}};
+        const char* notBuilt;  // the tail of any unbuilt command's message
+        const char* replaying; // the status bar while a replay file runs
+    } languages[] = {{"en", "Cleaning is not available", "Grey gradient", "Format", "Kind",
+                      "is not available in this version yet", "Replaying"},
+                     {"ja", "はこのバージョンではまだ使えません", "グレー グラデーション", "形式", "種類",
+                      "はこのバージョンではまだ使えません", "再生中"}};
     for (const auto& language : languages) {
         SCOPED_TRACE(language.language);
         const TrivantaTest::ScratchFolder scratch("trivanta-meshbench-window-");
@@ -287,6 +291,9 @@ TEST(MeshbenchAppTest, WindowAsAUserMeetsIt)
             "Autouser\task\tfoldedCommand:32837",
             "Autouser\task\tstate",
             "Autouser\task\tribbon:32837",
+            "Autouser\task\tstate",
+            // The file comparison has no page yet: its toggle says so.
+            "Autouser\task\tribbon:33025",
             "Autouser\task\tstate",
             "Autouser\tgrabWindow\t" + (scratch / "unbuilt.png").string(),
             // Ctrl+O as typed: the open dialog, answered with the second model.
@@ -333,13 +340,28 @@ TEST(MeshbenchAppTest, WindowAsAUserMeetsIt)
         // the same command.
         EXPECT_EQ(lastAnswer(asked, "foldedCommand:32837"), "ok");
         const auto states = asked.equal_range("state");
-        ASSERT_EQ(std::distance(states.first, states.second), 2);
+        ASSERT_EQ(std::distance(states.first, states.second), 3);
         EXPECT_NE(states.first->second.find(language.unbuilt), std::string::npos) << states.first->second;
-        const std::string state = lastAnswer(asked, "state");
+        const std::string state = std::next(states.first)->second;
         EXPECT_NE(state.find(language.unbuilt), std::string::npos) << state;
         EXPECT_NE(state.find("pane1.page=\n"), std::string::npos) << state;
+        EXPECT_NE(state.find(std::string("status=") + language.replaying + "\n"), std::string::npos) << state;
+        const std::string compare = lastAnswer(asked, "state");
+        EXPECT_NE(compare.find(language.notBuilt), std::string::npos) << compare;
+        EXPECT_NE(compare.find("pane5.page=\n"), std::string::npos) << compare;
+        EXPECT_NE(compare.find("pane5.visible=0"), std::string::npos) << compare;
         EXPECT_EQ(run.output.find("function not found.Meshbench:PolyCleaner"), std::string::npos);
         EXPECT_EQ(run.output.find("PolyCleaner"), std::string::npos);
+        // Start-up: the built resident page loads cleanly, the unbuilt one is
+        // not navigated to and is named once in the log; suspending with no
+        // command running is quiet.
+        EXPECT_EQ(run.output.find("OnNavigateError"), std::string::npos);
+        EXPECT_EQ(run.output.find("FileComparator"), std::string::npos);
+        EXPECT_EQ(run.output.find("function not found.#current"), std::string::npos);
+        const std::string unbuiltLog = "File comparison is not built yet";
+        const std::size_t logged = run.output.find(unbuiltLog);
+        EXPECT_NE(logged, std::string::npos);
+        EXPECT_EQ(run.output.find(unbuiltLog, logged + 1), std::string::npos);
 
         EXPECT_EQ(lastAnswer(asked, "comboText:32882"), language.background);
         EXPECT_NE(run.output.find("AUTOUSER answer " + second.string() + ": ok"), std::string::npos);
