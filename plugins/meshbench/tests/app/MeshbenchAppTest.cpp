@@ -77,8 +77,7 @@ TrivantaTest::ChildRun runApplication(const TrivantaTest::ScratchFolder& scratch
         out << "#L#\tPanelhost.test\tAutouser\treport\t\t\n";
         out << "#L#\tPanelhost.test\tAutouser\tanswerNextDialog\t" << exported.string() << "\t\n";
         out << "#L#\tPanelhost.test\tMeshbench\tExport.exec\t\t\n";
-        // The resident error list is deleted before the window closes; the
-        // window's close still tells it its pane is hidden.
+        // The resident error list is deleted before the window closes.
         out << "#L#\tPanelhost.test\tMeshbench\t!ErrorList.delete\t\t\n";
         out << "#L#\tPanelhost.test\tAutouser\tcloseWindow\t\t\n";
     }
