@@ -49,6 +49,10 @@ int EventHandler::CallObjectCommand(const std::wstring& target, const std::wstri
     const std::string narrowArgument = narrowText(argument);
 
     if (objectName.empty() || objectName.front() != '!') {
+        // "#current" with no current command has nobody to reach: the window
+        // suspends before every command page, also the first.
+        if (current_ == nullptr && narrowTarget == "#current" && objectName == "#current")
+            return 0;
         const bool pending = hasPendingEvent(target, command);
         if (current_ != nullptr) {
             if (current_->getName() == objectName) {

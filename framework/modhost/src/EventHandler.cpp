@@ -36,15 +36,7 @@ EventHandler::~EventHandler()
     replayFile_ = nullptr;
     // Command objects may still post while they are released (their
     // destructors report to the window), so they go before the signal.
-    if (current_ != nullptr)
-        current_->release();
-    current_ = nullptr;
-    for (NamedCommand* named : namedCommands_) {
-        if (named->object != nullptr)
-            named->object->release();
-        delete named;
-    }
-    namedCommands_.clear();
+    releaseCommandObjects();
     // A poster whose event ended the loop (typically "quit") may still be
     // posting the signal.
     while (postersInside_.load(std::memory_order_seq_cst) != 0)
@@ -54,6 +46,19 @@ EventHandler::~EventHandler()
     if (configurator_ != nullptr)
         configurator_->release();
     configurator_ = nullptr;
+}
+
+void EventHandler::releaseCommandObjects()
+{
+    if (current_ != nullptr)
+        current_->release();
+    current_ = nullptr;
+    for (NamedCommand* named : namedCommands_) {
+        if (named->object != nullptr)
+            named->object->release();
+        delete named;
+    }
+    namedCommands_.clear();
 }
 
 bool EventHandler::ringEmpty() const

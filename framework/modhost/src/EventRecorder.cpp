@@ -57,7 +57,17 @@ void reportHandOffFailure(const char* what, const char* text)
     std::printf("***** %s: %s *****\n", what, text);
 }
 
+const std::wstring kStatusKeys = L"Message.EventHandler.";
+
 } // namespace
+
+std::wstring EventHandler::statusText(const wchar_t* key, const wchar_t* fallback)
+{
+    // The language's own text; the built-in one only when the installation
+    // lacks the key.
+    const std::wstring text = messageText(kStatusKeys + key);
+    return text.empty() ? std::wstring(fallback) : text;
+}
 
 void EventHandler::startRecording(const std::wstring& path)
 {
@@ -68,13 +78,13 @@ void EventHandler::startRecording(const std::wstring& path)
     else
         stream = openRegularFile(path, true);
     if (stream == nullptr) {
-        postStatus(kLoopSender, L"記録ファイルのオープンに失敗しました。");
+        postStatus(kLoopSender, statusText(L"RecordOpenFailed", L"記録ファイルのオープンに失敗しました。"));
         return;
     }
     if (recordFile_ != nullptr)
         std::fclose(recordFile_);
     recordFile_ = stream;
-    postStatus(kLoopSender, L"@記録中");
+    postStatus(kLoopSender, L"@" + statusText(L"Recording", L"記録中"));
 }
 
 void EventHandler::stopRecording()
@@ -82,7 +92,7 @@ void EventHandler::stopRecording()
     if (recordFile_ != nullptr)
         std::fclose(recordFile_);
     recordFile_ = nullptr;
-    postStatus(kLoopSender, L"記録終了。");
+    postStatus(kLoopSender, statusText(L"RecordEnded", L"記録終了。"));
     postStatus(kLoopSender, L"@");
 }
 
@@ -90,13 +100,13 @@ void EventHandler::startReplay(const std::wstring& path)
 {
     std::FILE* stream = openRegularFile(path, false);
     if (stream == nullptr) {
-        postStatus(kLoopSender, L"再生ファイルのオープンに失敗しました。");
+        postStatus(kLoopSender, statusText(L"ReplayOpenFailed", L"再生ファイルのオープンに失敗しました。"));
         return;
     }
     if (replayFile_ != nullptr)
         std::fclose(replayFile_);
     replayFile_ = stream;
-    postStatus(kLoopSender, L"@再生中");
+    postStatus(kLoopSender, L"@" + statusText(L"Replaying", L"再生中"));
 }
 
 void EventHandler::stopReplay()
@@ -104,7 +114,7 @@ void EventHandler::stopReplay()
     if (replayFile_ != nullptr)
         std::fclose(replayFile_);
     replayFile_ = nullptr;
-    postStatus(kLoopSender, L"再生終了。");
+    postStatus(kLoopSender, statusText(L"ReplayEnded", L"再生終了。"));
 }
 
 void EventHandler::recordEvent(const Event& event)
@@ -133,7 +143,7 @@ bool EventHandler::replayNextLine()
     case RecordLine::ReadResult::EndOfFile:
         std::fclose(replayFile_);
         replayFile_ = nullptr;
-        postStatus(kPopSender, L"再生終了。");
+        postStatus(kPopSender, statusText(L"ReplayEnded", L"再生終了。"));
         postStatus(kPopSender, L"@");
         return false;
     case RecordLine::ReadResult::TooLong:

@@ -40,6 +40,17 @@ int eventMainLoop(EventHandler* handler)
     if (handler == nullptr)
         return 0;
     handler->startProcLoop();
+    // The command objects go while the window still answers their calls;
+    // then the window is told to stop, which also stops its posting, before
+    // the handler it posts to is freed.
+    handler->releaseCommandObjects();
+    MainThreadRunner stopping;
+    {
+        std::lock_guard<std::mutex> lock(runnerMutex);
+        stopping = runner;
+    }
+    if (stopping.stop != nullptr)
+        stopping.stop(stopping.context);
     delete handler;
     return 0;
 }

@@ -70,7 +70,7 @@ TEST_F(LauncherRunTest, StartsPluginsInListingOrderAndDeliversTheStartEventFirst
                          "module ", "search ", "loading plugin :Broken", "### plugin load error. ###",
                          "loading plugin :Helper", "loading plugin :Meshbench",
                          "stub:Meshbench started", "loading plugin :Panelhost", "stub:Panelhost started",
-                         "stub:Panelhost.doAction(L)", "stub:Panelhost.OutputMessageCmd(@再生中)"};
+                         "stub:Panelhost.doAction(L)", "stub:Panelhost.OutputMessageCmd(@Replaying)"};
     EXPECT_EQ(matchedPrefixes(run, expected), expected) << run.output;
 }
 
@@ -105,7 +105,9 @@ TEST_F(LauncherRunTest, RecorderFirstThenCommandObjectThenExportWithOneSuspensio
 
 TEST_F(LauncherRunTest, CommandObjectsLiveAsAddressed)
 {
-    const std::string events = replayLine("Meshbench", "A.init", "") + replayLine("Meshbench", "A.exec", "1") +
+    // Suspending when no command runs does nothing.
+    const std::string events = replayLine("#current", "#current.suspend", "") +
+                               replayLine("Meshbench", "A.init", "") + replayLine("Meshbench", "A.exec", "1") +
                                replayLine("Meshbench", "A.init", "") + replayLine("Meshbench", "B.init", "") +
                                replayLine("#current", "#current.term", "") +
                                replayLine("Meshbench", "!N.updateParam", "x") +
@@ -258,6 +260,8 @@ TEST_F(LauncherRunTest, RecorderOpensOnlyRegularFilesInDeveloperSessions)
                                               replayLine("EventHandler", "Recorder", "") + quit(),
                                           {{"STAGE.KELDANE", "1"}});
     EXPECT_EQ(developer.exitCode, 0);
+    // The test stage's language file has no recorder texts (it has the
+    // player's): the built-in ones stand in.
     const std::string failed = "stub:Panelhost.OutputMessageCmd(記録ファイルのオープンに失敗しました。)";
     EXPECT_EQ(linesWith(plain, {"stub:Panelhost.OutputMessageCmd(記"}), Lines{failed});
     EXPECT_EQ(linesWith(developer, {"stub:Panelhost.OutputMessageCmd(記", "stub:Panelhost.OutputMessageCmd(@)"}),
@@ -283,18 +287,25 @@ TEST_F(LauncherRunTest, ReplayPassesOverBadLinesAndEndsWithItsMessages)
     // Long lines are read whole, overlong ones passed over.
     const Lines expected{"CON: whole sender", "CON: no trailing tab", "CON: " + std::string(5000, 'x'),
                          "CON: woke", "CON: after getup",
-                         "stub:Panelhost.OutputMessageCmd(再生終了。)", "stub:Panelhost.OutputMessageCmd(@)"};
-    EXPECT_EQ(linesWith(run, {"CON:", "stub:Panelhost.OutputMessageCmd(再", "stub:Panelhost.OutputMessageCmd(@)"}),
+                         "stub:Panelhost.OutputMessageCmd(Replay ended.)", "stub:Panelhost.OutputMessageCmd(@)"};
+    EXPECT_EQ(linesWith(run, {"CON:", "stub:Panelhost.OutputMessageCmd(Replay", "stub:Panelhost.OutputMessageCmd(@)"}),
               expected)
         << run.output;
 }
 
 TEST_F(LauncherRunTest, MainThreadBelongsToTheRegisteredRunner)
 {
-    const LauncherResult run = play(quit(), {{"STUB_MAIN_RUNNER", "1"}});
+    // The window is told to stop once the command objects are gone (their
+    // destructors may still call it) and before the handler it posts to is
+    // freed (the late post would touch freed memory, caught by the asan preset).
+    const LauncherResult run =
+        play(replayLine("Meshbench", "A.init", "") + replayLine("Meshbench", "!N.show", "") + quit(),
+             {{"STUB_MAIN_RUNNER", "1"}});
     EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
-    const Lines expected{"stub:runner registered 0", "stub:runner started on the main thread", "stub:runner stopped"};
-    EXPECT_EQ(linesWith(run, {"stub:runner"}), expected) << run.output;
+    const Lines expected{"stub:runner registered 0", "stub:runner started on the main thread",
+                         "stub:A.release",           "stub:N.release",
+                         "stub:runner stop asked, post 0", "stub:runner stopped"};
+    EXPECT_EQ(linesWith(run, {"stub:runner", "stub:A.release", "stub:N.release"}), expected) << run.output;
 }
 
 TEST_F(LauncherRunTest, ExitCodesOfABrokenCore)

@@ -43,6 +43,21 @@ TEST(CommandLineTest, FirstArgumentNamesTheModel)
     EXPECT_EQ(startupModelArgument({"Trivanta", "/m/a b.stl", "second.stl"}), "/m/a b.stl");
     EXPECT_EQ(startupModelArgument({"Trivanta", "/playlog:/r.txt", "m.stl"}), "");
     EXPECT_EQ(startupModelArgument({"Trivanta", std::string(5000, 'x')}).size(), 4095u);
+    // Relative paths are the caller's: taken from the current folder, never
+    // from the program's.
+    const struct {
+        const char* argument;
+        const char* folder;
+        const char* expected;
+    } relative[] = {{"part.stl", "/home/u/repo", "/home/u/repo/part.stl"},
+                    {"./part.stl", "/home/u/repo", "/home/u/repo/part.stl"},
+                    {"../m/part.stl", "/home/u/repo", "/home/u/m/part.stl"},
+                    {"/abs/part.stl", "/home/u/repo", "/abs/part.stl"},
+                    {"part.stl", "", "part.stl"},
+                    {"", "/home/u/repo", ""},
+                    {"/navi:n.txt", "/home/u/repo", ""}};
+    for (const auto& c : relative)
+        EXPECT_EQ(startupModelArgument({"Trivanta", c.argument}, c.folder), c.expected) << c.argument;
 }
 
 TEST(PluginEntryTest, StartupModelTravelsInABoxToTheImport)

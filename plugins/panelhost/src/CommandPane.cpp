@@ -156,7 +156,9 @@ void CommandPane::setLogicalVisible(int visible)
     if (windowNumber_ <= 1)
         return;
     PanelhostApp* app = PanelhostApp::instance();
-    if (app == nullptr)
+    // A pane that was never given its command (its page is not built) has
+    // nobody to tell.
+    if (app == nullptr || commandName_.empty())
         return;
     const std::string page = narrow(pageName_);
     if (visible == 1) {

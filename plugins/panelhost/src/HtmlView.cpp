@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+#include <QWebEngineLoadingInfo>
 
 #include <cstdio>
 
@@ -44,7 +45,7 @@ void HtmlPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QSt
 HtmlView::HtmlView(QWidget* parent) : QWebEngineView(parent)
 {
     setPage(new HtmlPage(this, this));
-    connect(this, &QWebEngineView::loadFinished, this, &HtmlView::onLoadFinished);
+    connect(page(), &QWebEnginePage::loadingChanged, this, &HtmlView::onLoadingChanged);
 }
 
 QString HtmlView::allowedRoot()
@@ -75,6 +76,7 @@ void HtmlView::loadFile(const QString& path)
 {
     // A new load: a completion that is still due belongs to it.
     loading_ = true;
+    started_ = false;
     load(QUrl::fromLocalFile(path));
 }
 
@@ -92,14 +94,33 @@ void HtmlView::postPending(const char* origin)
         app->postEvent(origin, target, command, argument);
 }
 
-void HtmlView::onLoadFinished(bool ok)
+namespace {
+
+bool isLink(const QUrl& url)
 {
-    // A cancelled link navigation also reports a finished (failed) load of
-    // the page that stays; only loads that really started count.
+    return url.scheme() == QLatin1String("app") || url.scheme() == QLatin1String("test");
+}
+
+} // namespace
+
+void HtmlView::onLoadingChanged(const QWebEngineLoadingInfo& info)
+{
+    if (isLink(info.url())) {
+        // Links are refused navigations: they end no page load (see
+        // pageSentLink).
+        return;
+    }
+    // The browser reports the start before it asks whether to accept it.
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+        started_ = true;
+        return;
+    }
+    // Only loads that really started count.
     if (!loading_)
         return;
     loading_ = false;
-    if (ok) {
+    started_ = false;
+    if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
         postPending("TestHtmlView::OnDocumentComplete");
         return;
     }
@@ -125,19 +146,36 @@ void HtmlView::handleAppLink(const std::string& rest)
     switch (link.outcome) {
     case AppLink::Outcome::InvalidCommand:
         showLater(QStringLiteral("ERROR: Invalid Command"));
+        pageSentLink();
         return;
     case AppLink::Outcome::UndefinedCommand:
         showLater(QStringLiteral("ERROR: Undefined Command"));
+        pageSentLink();
         return;
     case AppLink::Outcome::Post:
         break;
     }
     if (!isLinkTarget(link.target)) {
         showLater(QStringLiteral("ERROR: Undefined Command"));
+        pageSentLink();
         return;
     }
     if (PanelhostApp* app = PanelhostApp::instance())
         app->postEvent("TestHtmlView::OnAppCmd", link.target, link.command, link.argument);
+    pageSentLink();
+}
+
+void HtmlView::pageSentLink()
+{
+    // A link from the page being loaded stops its load in favour of the link
+    // (which is refused), so the browser never reports that load as done;
+    // the page is there, since its script sent the link. The pending event
+    // follows the link's, as it would follow a load reported done.
+    if (loading_ && started_) {
+        loading_ = false;
+        started_ = false;
+        postPending("TestHtmlView::OnDocumentComplete");
+    }
 }
 
 bool HtmlView::isLinkTarget(const std::string& target)
@@ -155,6 +193,7 @@ bool HtmlView::isLinkTarget(const std::string& target)
 
 void HtmlView::handleTestLink(const std::string& rest)
 {
+    pageSentLink();
     const std::size_t at = rest.find('@');
     if (at == std::string::npos)
         return;

@@ -10,6 +10,7 @@
 #include <string>
 
 class HtmlView;
+class QWebEngineLoadingInfo;
 
 class HtmlPage : public QWebEnginePage {
     Q_OBJECT
@@ -47,7 +48,8 @@ public:
     void noteLoadAccepted() { loading_ = true; }
 
 private:
-    void onLoadFinished(bool ok);
+    void onLoadingChanged(const QWebEngineLoadingInfo& info);
+    void pageSentLink();
     void postPending(const char* origin);
     void showLater(const QString& text);
 
@@ -55,4 +57,5 @@ private:
     std::string pendingCommand_;
     std::string pendingArgument_;
     bool loading_ = false;
+    bool started_ = false; // the browser has begun the load (a link then comes from the new page)
 };

@@ -399,6 +399,7 @@ bool MainFrame::create(bool& missingFiles)
     // has been shown (hideResidentPanes), so that their browsers start up.
     runCommand(33025);
     runCommand(32966);
+    residentsStarted_ = true;
 
     const char* developer = std::getenv("STAGE.KELDANE");
     if (developer == nullptr || *developer == '\0') {
@@ -636,6 +637,16 @@ void MainFrame::runCommand(int id)
     }
     case 33023:
     case 33025: {
+        if (const RibbonCommandRow* row = RibbonTables::findCommand(33025);
+            row != nullptr && !commandAvailable(*row)) {
+            // Nothing to navigate to: pane 5 stays empty, said once at start
+            // in the log and on the message line when the user asks.
+            if (!residentsStarted_)
+                std::printf("File comparison is not built yet; its pane stays empty.\n");
+            else
+                reportUnbuilt(*row);
+            return;
+        }
         CommandPane* resident = pane(5);
         resident->view()->setPendingEvent("Meshbench", "!FileComparator.uiloaded", "");
         resident->loadCommandPage("cmdFileComparator/FileComparator.html", "Meshbench");
@@ -657,14 +668,7 @@ void MainFrame::runCommand(int id)
     if (!commandAvailable(*row)) {
         // Said on the message line; the current command goes on and pane 1
         // keeps its page.
-        std::wstring label = text(L"Ribbon.Meshbench." + wide(row->name) +
-                                  (*row->argument != '\0' ? L".label_" + wide(row->argument) : L".label"));
-        if (label.empty())
-            label = wide(row->name);
-        QString message = qs(text(L"Message.Ribbon.CommandNotBuilt"));
-        if (message.isEmpty())
-            message = QStringLiteral("%1: not available yet.");
-        outputMessage("?" + message.arg(qs(label)).toStdString());
+        reportUnbuilt(*row);
         return;
     }
     CommandPane* current = pane(1);
@@ -755,6 +759,18 @@ void MainFrame::focusNextPane(bool forward)
         view_->requestActivate();
 }
 
+void MainFrame::reportUnbuilt(const RibbonCommandRow& row)
+{
+    std::wstring label = text(L"Ribbon.Meshbench." + wide(row.name) +
+                              (*row.argument != '\0' ? L".label_" + wide(row.argument) : L".label"));
+    if (label.empty())
+        label = wide(row.name);
+    QString message = qs(text(L"Message.Ribbon.CommandNotBuilt"));
+    if (message.isEmpty())
+        message = QStringLiteral("%1: not available yet.");
+    outputMessage("?" + message.arg(qs(label)).toStdString());
+}
+
 bool MainFrame::commandAvailable(const RibbonCommandRow& row) const
 {
     // The command plug-in says whether it has the command's class; one that
@@ -802,6 +818,12 @@ void MainFrame::onCompareCheck()
     const auto it = viewCheckStates_.find(33025);
     if (it == viewCheckStates_.end())
         return;
+    // Not built: the toggle stays off and says so.
+    if (const RibbonCommandRow* row = RibbonTables::findCommand(33025);
+        it.value() == 0 && row != nullptr && !commandAvailable(*row)) {
+        reportUnbuilt(*row);
+        return;
+    }
     it.value() = it.value() == 0 ? 1 : 0;
     if (it.value() == 1) {
         runCommand(33025);

@@ -82,6 +82,8 @@ public:
     // False when the command plug-in has no class for the row's command yet,
     // or the row's page is not installed.
     bool commandAvailable(const RibbonCommandRow& row) const;
+    // "<label> is not available yet" on the message line.
+    void reportUnbuilt(const RibbonCommandRow& row);
     void replayResize(const std::wstring& text);
     void replayCapture(const std::wstring& base);
     void setCompareMode(const std::wstring& what, int on);
@@ -166,6 +168,7 @@ private:
     std::wstring supportPath_;
     std::stack<char> cursorModes_;
     bool busy_ = false;
+    bool residentsStarted_ = false; // the resident pages of start-up have been asked for
     char undoRedoMode_ = 'N';
     std::wstring applicationName_;
     std::wstring fileName_;

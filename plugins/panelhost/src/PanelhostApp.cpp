@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <mutex>
+
 namespace {
 
 std::atomic<PanelhostApp*> theApp{nullptr};
@@ -41,8 +43,19 @@ int PanelhostApp::postEvent(const std::string& origin, const std::string& target
                             const std::string& argument)
 {
     const std::wstring sender = L"Panelhost." + wide(origin);
+    // Panes still report being hidden while the window is taken down, which
+    // is after the loop has ended.
+    std::shared_lock<std::shared_mutex> gate(postGate_);
+    if (detached_)
+        return -1;
     return postAndSignalEvent2(handler_, sender.c_str(), wide(target).c_str(), wide(command).c_str(),
                                wide(argument).c_str());
+}
+
+void PanelhostApp::detachHandler()
+{
+    std::unique_lock<std::shared_mutex> gate(postGate_);
+    detached_ = true;
 }
 
 void PanelhostApp::reportError(const std::wstring& key)

@@ -5,6 +5,7 @@
 // window posts events. Created by the entry before the window exists.
 
 #include <atomic>
+#include <shared_mutex>
 #include <string>
 
 class EventHandler;
@@ -18,10 +19,13 @@ public:
     static PanelhostApp* create(EventHandler* handler);
 
     // Posts (sender "Panelhost." + origin, target, command, argument); UTF-8
-    // texts. The post function's result, -99 when it cannot be resolved. Any
-    // thread.
+    // texts. The post function's result, -99 when it cannot be resolved, -1
+    // once the event loop has ended. Any thread.
     int postEvent(const std::string& origin, const std::string& target, const std::string& command,
                   const std::string& argument);
+    // The event loop has ended and its handler is about to go: nothing is
+    // posted from here on. Returns once no post is under way.
+    void detachHandler();
 
     // Shows the text of a message key of the plug-in's configurator in a
     // message box, "Unexpected Error." when there is none. UI thread.
@@ -49,6 +53,9 @@ private:
     explicit PanelhostApp(EventHandler* handler) : handler_(handler) {}
 
     EventHandler* handler_;
+    // Taken shared by every post, alone by detachHandler.
+    std::shared_mutex postGate_;
+    bool detached_ = false;
     std::atomic<MainFrame*> frame_{nullptr};
     std::atomic<ViewWindow*> view_{nullptr};
     std::atomic<bool> closing_{false};

@@ -178,7 +178,12 @@ int runOnMainThread(void*)
 
 void stopMainThread(void*)
 {
-    session.stopRequested.store(true);
+    // Asked by the plug-in core before it frees the event handler, and once
+    // more by the launcher: the window may then be going already.
+    if (session.stopRequested.exchange(true))
+        return;
+    if (PanelhostApp* app = PanelhostApp::instance())
+        app->detachHandler();
     if (QCoreApplication* app = QCoreApplication::instance()) {
         QMetaObject::invokeMethod(app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
         if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(app->thread()))

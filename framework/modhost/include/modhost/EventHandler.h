@@ -63,6 +63,10 @@ public:
     int CallObjectCommand(const std::wstring& target, const std::wstring& command, const std::wstring& argument);
     // term and release of the current command; returns 0.
     int endCurrentCommand();
+    // Releases the current command and the named command objects (the
+    // destructor does it too); their destructors may still post and call
+    // the window.
+    void releaseCommandObjects();
 
     bool isRecording() const { return recordFile_ != nullptr; }
     bool isReplaying() const { return replayFile_ != nullptr; }
@@ -82,6 +86,10 @@ private:
                        const std::wstring& captionKey, const std::string& target, const std::string& command,
                        const std::string& argument);
     void postStatus(const wchar_t* sender, const wchar_t* text);
+    void postStatus(const wchar_t* sender, const std::wstring& text) { postStatus(sender, text.c_str()); }
+    // The recorder's and player's message "Message.EventHandler." + key of
+    // the language, the fallback when the installation lacks it.
+    std::wstring statusText(const wchar_t* key, const wchar_t* fallback);
 
     void startRecording(const std::wstring& path);
     void stopRecording();

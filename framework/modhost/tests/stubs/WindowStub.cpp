@@ -68,6 +68,16 @@ int runOnMainThread(void*)
 
 void stopMainThread(void*)
 {
+    bool again = false;
+    {
+        std::lock_guard<std::mutex> lock(runner.mutex);
+        again = runner.stop;
+    }
+    // A window still posts while it is taken down: the first stop comes
+    // while the handler is alive.
+    if (!again)
+        std::printf("stub:runner stop asked, post %d\n",
+                    postAndSignalEvent2(theHandler, L"Panelhost.stub", L"Meshbench", L"late", L""));
     {
         std::lock_guard<std::mutex> lock(runner.mutex);
         runner.stop = true;

@@ -1,5 +1,6 @@
 #include "frame/CommandLine.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -24,16 +25,21 @@ std::vector<std::string> processArguments()
     return arguments;
 }
 
-std::string startupModelArgument(const std::vector<std::string>& arguments)
+std::string startupModelArgument(const std::vector<std::string>& arguments, const std::string& currentFolder)
 {
     if (arguments.size() < 2)
         return std::string();
     const std::string& first = arguments[1];
+    if (first.empty())
+        return std::string();
     for (const char* windowSwitch : {"/playlog:", "/reclog:", "/navi:"})
         if (first.rfind(windowSwitch, 0) == 0)
             return std::string();
+    std::string path = first;
+    if (first.front() != '/' && !currentFolder.empty())
+        path = (std::filesystem::path(currentFolder) / first).lexically_normal().string();
     // The path buffer of the plug-in holds 4095 characters.
-    return first.substr(0, 4095);
+    return path.substr(0, 4095);
 }
 
 } // namespace meshbench

@@ -15,6 +15,7 @@
 #include <panelport/Panelport.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -50,7 +51,8 @@ void postStartupModel(const std::vector<std::string>& arguments)
     for (const std::string& argument : arguments)
         line += (line.empty() ? "" : " ") + argument;
     std::printf("arg=%s\n", line.c_str());
-    const std::string path = startupModelArgument(arguments);
+    std::error_code error;
+    const std::string path = startupModelArgument(arguments, std::filesystem::current_path(error).string());
     if (path.empty())
         return;
     const std::uint64_t boxId = getNewLockerBox();

@@ -61,9 +61,12 @@ std::string cubeVrml()
 }
 
 // Starts the application on a model file (written into the scratch folder)
-// with a replay file that exports it to the named file there.
+// with a replay file that exports it to the named file there. A relative
+// model is named by its file name alone, from the scratch folder as the
+// current folder.
 TrivantaTest::ChildRun runApplication(const TrivantaTest::ScratchFolder& scratch, const std::string& modelName,
-                                      const std::string& modelText, const std::string& exportName)
+                                      const std::string& modelText, const std::string& exportName,
+                                      bool relative = false)
 {
     const fs::path model = scratch / modelName;
     std::ofstream(model) << modelText;
@@ -74,9 +77,7 @@ TrivantaTest::ChildRun runApplication(const TrivantaTest::ScratchFolder& scratch
         out << "#L#\tPanelhost.test\tAutouser\treport\t\t\n";
         out << "#L#\tPanelhost.test\tAutouser\tanswerNextDialog\t" << exported.string() << "\t\n";
         out << "#L#\tPanelhost.test\tMeshbench\tExport.exec\t\t\n";
-        // The resident error list is deleted before the window closes: the
-        // plug-in core releases named command objects only after it has
-        // freed its queue's signal, and their destructors still post.
+        // The resident error list is deleted before the window closes.
         out << "#L#\tPanelhost.test\tMeshbench\t!ErrorList.delete\t\t\n";
         out << "#L#\tPanelhost.test\tAutouser\tcloseWindow\t\t\n";
     }
@@ -87,24 +88,27 @@ TrivantaTest::ChildRun runApplication(const TrivantaTest::ScratchFolder& scratch
                                        {"TRIVANTA_TEST_HOOK", "1"}},
                                       {"STAGE.KELDANE"});
     return TrivantaTest::runChild(std::string(MESHBENCH_APP_STAGE) + "/bin/Trivanta",
-                                  {model.string(), "/playlog:" + replay.string()}, environment,
-                                  scratch / "stdout.txt");
+                                  {relative ? modelName : model.string(), "/playlog:" + replay.string()},
+                                  environment, scratch / "stdout.txt", relative ? scratch.path() : fs::path());
 }
 
-// Opens a model (STL, VRML) from the command line, exports it through the
-// replay and reads the exported file back with assimp: the box's faces and
-// far corner.
+// Opens a model (STL, VRML; by full path or relative to the current folder)
+// from the command line, exports it through the replay and reads the
+// exported file back with assimp: the box's faces and far corner.
 TEST(MeshbenchAppTest, OpensTheModelNamedOnTheCommandLineAndExportsIt)
 {
     const struct {
         const char* model;
         std::string text;
         const char* exported;
-    } cases[] = {{"cube.stl", cubeStl(), "cube_out.obj"}, {"cube.wrl", cubeVrml(), "cube_out.obj"}};
+        bool relative;
+    } cases[] = {{"cube.stl", cubeStl(), "cube_out.obj", false},
+                 {"cube.wrl", cubeVrml(), "cube_out.obj", false},
+                 {"cube.stl", cubeStl(), "cube_out.obj", true}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.model);
+        SCOPED_TRACE(std::string(c.model) + (c.relative ? " relative" : ""));
         const TrivantaTest::ScratchFolder scratch("trivanta-meshbench-app-");
-        const TrivantaTest::ChildRun run = runApplication(scratch, c.model, c.text, c.exported);
+        const TrivantaTest::ChildRun run = runApplication(scratch, c.model, c.text, c.exported, c.relative);
         SCOPED_TRACE(run.output);
         EXPECT_EQ(run.status, 0);
         EXPECT_NE(run.output.find("AUTOUSER faces=12"), std::string::npos);
@@ -260,8 +264,12 @@ TEST(MeshbenchAppTest, WindowAsAUserMeetsIt)
         const char* background; // first entry of the background list
         const char* exportTitle;
         const char* resultsColumn;
-    } languages[] = {{"en", "Smoothing is not available", "Grey gradient", "Format", "Kind"},
-                     {"ja", "はこのバージョンではまだ使えません", "グレー グラデーション", "形式", "種類"}};
+        const char* notBuilt;  // the tail of any unbuilt command's message
+        const char* replaying; // the status bar while a replay file runs
+    } languages[] = {{"en", "Smoothing is not available", "Grey gradient", "Format", "Kind",
+                      "is not available in this version yet", "Replaying"},
+                     {"ja", "はこのバージョンではまだ使えません", "グレー グラデーション", "形式", "種類",
+                      "はこのバージョンではまだ使えません", "再生中"}};
     for (const auto& language : languages) {
         SCOPED_TRACE(language.language);
         const TrivantaTest::ScratchFolder scratch("trivanta-meshbench-window-");
@@ -283,6 +291,9 @@ TEST(MeshbenchAppTest, WindowAsAUserMeetsIt)
             "Autouser\task\tstate",
             "Autouser\task\tribbon:32836",
             "Autouser\task\tstate",
+            // The file comparison has no page yet: its toggle says so.
+            "Autouser\task\tribbon:33025",
+            "Autouser\task\tstate",
             "Autouser\tgrabWindow\t" + (scratch / "unbuilt.png").string(),
             // Ctrl+O as typed: the open dialog, answered with the second model.
             "Autouser\tanswerNextDialog\t" + second.string(),
@@ -300,9 +311,8 @@ TEST(MeshbenchAppTest, WindowAsAUserMeetsIt)
             "Autouser\task\tpageText:1",
             "Autouser\task\tpageText:3",
             "Autouser\tgrabWindow\t" + (scratch / "pages.png").string(),
-            // Hidden first: a hidden pane tells its command, which would make
-            // the list anew after its deletion.
-            "Autouser\task\tclosePane:3",
+            // Deleted while its pane is shown: closing the window hides the
+            // pane, and the list must not come back to life for that.
             "Meshbench\t!ErrorList.delete\t",
             "Autouser\tcloseWindow\t"};
         lines.insert(lines.end(), more.begin(), more.end());
@@ -329,13 +339,28 @@ TEST(MeshbenchAppTest, WindowAsAUserMeetsIt)
         // the same command.
         EXPECT_EQ(lastAnswer(asked, "foldedCommand:32836"), "ok");
         const auto states = asked.equal_range("state");
-        ASSERT_EQ(std::distance(states.first, states.second), 2);
+        ASSERT_EQ(std::distance(states.first, states.second), 3);
         EXPECT_NE(states.first->second.find(language.unbuilt), std::string::npos) << states.first->second;
-        const std::string state = lastAnswer(asked, "state");
+        const std::string state = std::next(states.first)->second;
         EXPECT_NE(state.find(language.unbuilt), std::string::npos) << state;
         EXPECT_NE(state.find("pane1.page=\n"), std::string::npos) << state;
+        EXPECT_NE(state.find(std::string("status=") + language.replaying + "\n"), std::string::npos) << state;
+        const std::string compare = lastAnswer(asked, "state");
+        EXPECT_NE(compare.find(language.notBuilt), std::string::npos) << compare;
+        EXPECT_NE(compare.find("pane5.page=\n"), std::string::npos) << compare;
+        EXPECT_NE(compare.find("pane5.visible=0"), std::string::npos) << compare;
         EXPECT_EQ(run.output.find("function not found.Meshbench:PolySmoother"), std::string::npos);
         EXPECT_EQ(run.output.find("PolySmoother"), std::string::npos);
+        // Start-up: the built resident page loads cleanly, the unbuilt one is
+        // not navigated to and is named once in the log; suspending with no
+        // command running is quiet.
+        EXPECT_EQ(run.output.find("OnNavigateError"), std::string::npos);
+        EXPECT_EQ(run.output.find("FileComparator"), std::string::npos);
+        EXPECT_EQ(run.output.find("function not found.#current"), std::string::npos);
+        const std::string unbuiltLog = "File comparison is not built yet";
+        const std::size_t logged = run.output.find(unbuiltLog);
+        EXPECT_NE(logged, std::string::npos);
+        EXPECT_EQ(run.output.find(unbuiltLog, logged + 1), std::string::npos);
 
         EXPECT_EQ(lastAnswer(asked, "comboText:32882"), language.background);
         EXPECT_NE(run.output.find("AUTOUSER answer " + second.string() + ": ok"), std::string::npos);
