@@ -582,7 +582,6 @@ bool TplFace::addPAnnotationText(PAnnotation::ProcessAnnotationMapI& map, PAnnot
         evalPoint(centre[0], centre[1], p) >= 0)
         return map.addTextAnnotation(id, text, Numerix::PointT<double, 3>(p));
     // The centre is not on the face: the middle of the first uv edge is.
-    std::vector<int> ids;
     TplBoundaryI* first = loopAt(0);
     std::vector<TplEdgeI*> uvEdges;
     if (!first || first->getUVEdges(uvEdges, getId(), nullptr) < 0 || uvEdges.empty()) return false;

@@ -140,6 +140,8 @@ private:
         std::vector<int> uvEdgeDirections;
         std::vector<int> segmentEdgeIndices;
         std::vector<int> loopSegmentOffsets;
+        // Parameter length per unit of length in the slower direction.
+        double uvPerLength = 0.0;
     };
 
     const Vectora::GeoSurfaceI* surfaceGeometry() const;

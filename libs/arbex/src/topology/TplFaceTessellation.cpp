@@ -18,6 +18,9 @@ namespace Arbex {
 
 namespace {
 
+// Nearest boundary points closer than this in uv are one corner.
+constexpr double kCornerGap = 1e-9;
+
 constexpr const char* kBoundaryTraceKey = "Arbex::TplFace::referTessellatedBoundary";
 
 // Begin and end frame of a traced operation, silent when tracing is off.
@@ -120,6 +123,8 @@ bool TplFace::buildBoundaryCache() {
     trace.line(L"[line%d] dPrmTol:%E", __LINE__, parameterTolerance);
 
     BoundaryCache cache;
+    const double slower = std::min(uRatio, vRatio);
+    cache.uvPerLength = slower > 0.0 ? 1.0 / slower : 1.0 / ratio;
     std::vector<Numerix::PointT<double, 3>> points;
     std::vector<Numerix::PointT<double, 2>> uvPoints;
     std::vector<double> parameters;
@@ -202,7 +207,12 @@ ETplReturn TplFace::isInFace(const Numerix::PointT<double, 2>& uv, double tolera
     // The cache's lists stay put while this runs: nothing below changes the face.
     const BoundaryCache& cache = m_boundaryCache;
 
-    const double radius = 1.2 * boundary->getParameterTolerance();
+    // The polyline's chords may lie up to about the parameter tolerance off
+    // the curve, so a point within tolerance of a curve can be farther than
+    // that from its polyline: the search reaches the uv size of the
+    // tolerance beyond the parameter tolerance.
+    const double radius =
+        1.2 * boundary->getParameterTolerance() + std::max(tolerance, 0.0) * cache.uvPerLength;
     Numerix::BVHNearestTracer_SelfStorageT<double, 2> tracer(radius < 0.0 ? -1.0 : radius);
     tracer.setQueryPoint(uv);
     if (boundary->traceNearestSegment(tracer) < 0) return eTplOtherFailure;
@@ -232,6 +242,13 @@ ETplReturn TplFace::isInFace(const Numerix::PointT<double, 2>& uv, double tolera
     int bestEdge = -1;
     double bestParameter = -1.0;
     int previousEdge = -1;
+    struct Vote {
+        double distance;
+        double side;
+        Numerix::PointT<double, 2> point;
+    };
+    std::vector<Vote> votes;
+    votes.reserve(3);
     const double tolerance2 = tolerance * tolerance;
     for (int c : candidates) {
         const int e = cache.segmentEdgeIndices[static_cast<std::size_t>(c)];
@@ -282,8 +299,26 @@ ETplReturn TplFace::isInFace(const Numerix::PointT<double, 2>& uv, double tolera
         double side = cd[0] * (uv[1] - cp[1]) - cd[1] * (uv[0] - cp[0]);
         if (static_cast<int>(own) != cache.uvEdgeDirections[static_cast<std::size_t>(e)]) side = -side;
         if (m_side == eFaceSideRev) side = -side;
-        if (side < 0.0) inside = false;
+        votes.push_back({distance, side, Numerix::PointT<double, 2>(cp[0], cp[1])});
         previousEdge = e;
+    }
+    // The side of the nearest boundary point decides. Where that point is a
+    // corner that two edges share and they disagree (a reflex corner seen
+    // from inside, or a convex one from outside), the polylines decide: they
+    // pass through the corner exactly. Requiring every nearby edge to agree
+    // would put points inside a reflex corner outside the face.
+    if (!votes.empty()) {
+        const Vote* nearest = &votes[0];
+        for (const Vote& v : votes)
+            if (v.distance < nearest->distance) nearest = &v;
+        inside = nearest->side >= 0.0;
+        for (const Vote& v : votes) {
+            const Numerix::PointT<double, 2> gap = v.point - nearest->point;
+            if (&v != nearest && (v.side >= 0.0) != inside && gap.dot(gap) <= kCornerGap * kCornerGap) {
+                inside = boundary->isInside(uv);
+                break;
+            }
+        }
     }
     if (uvEdgeIndex) *uvEdgeIndex = bestEdge;
     if (edgeParameter) *edgeParameter = bestParameter;
