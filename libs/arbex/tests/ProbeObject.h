@@ -65,4 +65,12 @@ inline ManagerPtr makeManager(double tolerance = 0.001) {
     return ManagerPtr(Ioxen::CDAOTemporaryManagerFactory::CreateTemporaryTopologicalManager(tolerance));
 }
 
+// A registered probe that refers to the object, so it receives the object's
+// notices and can answer them with a failure.
+inline ProbeObject* watch(Arbex::TopologicalManagerI& manager, Arbex::TplObjectI& object) {
+    auto* probe = new ProbeObject(manager, nullptr);
+    object.addReference(*probe);
+    return probe;
+}
+
 } // namespace ArbexTest

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <arbex/ArbexExport.h>
 #include <arbex/ECellType.h>
+#include <arbex/EFaceSide.h>
 #include <numerix/AABBT.h>
 #include <numerix/EDirection.h>
 #include <numerix/PointT.h>
@@ -12,6 +14,9 @@
 #include <arbex/EFaceSide.h>
 #include <numerix/EDirection.h>
 
+namespace Facetta {
+class PolyHedronI;
+}
 namespace Vectora {
 class GeoCurveI;
 class GeoPointI;
@@ -26,6 +31,14 @@ class TplEdgeI;
 class TplPointI;
 class TplSurfaceI;
 class TplVertexI;
+class TplTCurveI;
+class TplTEdgeI;
+class TplTSurfaceI;
+class TplPointCloudI;
+class TplShellI;
+class TplFaceI;
+class TplSetI;
+class TplObjectI;
 class TplBoundaryI;
 class TplBundledEdgeI;
 class TplFaceI;
@@ -93,6 +106,41 @@ public:
     // cloneVertices copied vertices on the shared curve, else shared parts.
     static TplEdgeI* cloneTplEdge(const TplEdgeI& edge, bool cloneVertices, bool cloneCurve, double tolerance);
 
+    // Tessellated curves and edges: empty, filled through their setters.
+    static TplTCurveI* createTplTCurve(TopologicalManagerI& manager);
+    static TplTCurveI* createTplTCurve(TopologicalManagerI& manager, int id);
+    static TplTEdgeI* createTplTEdge(TopologicalManagerI& manager);
+    static TplTEdgeI* createTplTEdge(TopologicalManagerI& manager, int id);
+    // Tessellated surfaces and point clouds. The mesh form takes the mesh
+    // over with notices; when that fails the result is null while the
+    // registered entity stays without mesh.
+    static TplTSurfaceI* createTplTSurface(TopologicalManagerI& manager);
+    static TplTSurfaceI* createTplTSurface(TopologicalManagerI& manager, int id);
+    static TplTSurfaceI* createTplTSurface(TopologicalManagerI& manager, std::unique_ptr<Facetta::PolyHedronI>& mesh);
+    // A new tessellated surface over a copy of the source's mesh; null when
+    // the source has none.
+    static TplTSurfaceI* cloneTplTSurface(TplTSurfaceI& source);
+    static TplPointCloudI* createTplPointCloud(TopologicalManagerI& manager);
+    static TplPointCloudI* createTplPointCloud(TopologicalManagerI& manager, int id);
+
+    // Shells. The face form is null for lists of different lengths; null
+    // faces are skipped with their sides.
+    static TplShellI* createTplShell(TopologicalManagerI& manager);
+    static TplShellI* createTplShell(TopologicalManagerI& manager, int id);
+    static TplShellI* createTplShell(TopologicalManagerI& manager, std::vector<TplFaceI*>& faces,
+                                     const std::vector<EFaceSide>& sides);
+    // A new shell in the source's manager whose faces, loops, edges and
+    // vertices are new objects over the same surfaces, curves and points.
+    // faceIdMap (when given) receives old face id -> new face id; with
+    // attributeKeys only those face records are copied, else all of them.
+    static TplShellI* cloneTplShell(TplShellI& shell, double tolerance, std::unordered_map<int, int>* faceIdMap,
+                                    const std::vector<int>* attributeKeys);
+
+    // General sets. The member form records the set as referrer of every
+    // non-null member.
+    static TplSetI* createTplGeneralSet(TopologicalManagerI& manager);
+    static TplSetI* createTplGeneralSet(TopologicalManagerI& manager, int id);
+    static TplSetI* createTplGeneralSet(TopologicalManagerI& manager, std::vector<TplObjectI*>& members);
     // Boundary loops. An empty loop, registered or with the given id.
     static TplBoundaryI* createTplBoundary(TopologicalManagerI& manager);
     static TplBoundaryI* createTplBoundary(TopologicalManagerI& manager, int id);

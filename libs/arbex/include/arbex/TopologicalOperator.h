@@ -1,0 +1,115 @@
+#pragma once
+
+#include <string>
+
+#include <arbex/ArbexExport.h>
+#include <numerix/EAnnotationID.h>
+
+#include <arbex/ETplReturn.h>
+#include <numerix/EDirection.h>
+#include <numerix/PointT.h>
+#include <vectora/EPointType.h>
+
+#include <unordered_map>
+#include <vector>
+
+class SandBox;
+
+namespace Facetta {
+class ParameterizedPolyLineI;
+}
+namespace Vectora {
+class GeoCurveI;
+class GeoPointI;
+class GeoSurfaceI;
+}
+
+namespace Arbex {
+
+class TplEdgeI;
+class TplFaceI;
+class TplShellI;
+class TplTEdgeI;
+class TplVertexI;
+
+// Static operations on topological entities. The geometry accessors reach
+// from an entity through its part to the geometry it finally stands for; the
+// result stays owned by that part (null when a link is missing).
+class ARBEX_EXPORT TopologicalOperator {
+public:
+    TopologicalOperator() = default;
+    TopologicalOperator(const TopologicalOperator&) = default;
+    // No state: assignment leaves the object as it is.
+    TopologicalOperator& operator=(const TopologicalOperator&) { return *this; }
+    TopologicalOperator& operator=(TopologicalOperator&&) noexcept { return *this; }
+
+    // The vertex's point entity's geometry.
+    static Vectora::GeoPointI* getGeometry(const TplVertexI& vertex);
+    // The edge's curve entity's geometry (a bundled curve's or a chained
+    // curve's own geometry for those edges).
+    static Vectora::GeoCurveI* getGeometry(const TplEdgeI& edge);
+    // The tessellated edge's curve's polyline.
+    static Facetta::ParameterizedPolyLineI* getPolyLine(const TplTEdgeI& edge);
+    // The face's surface entity's geometry.
+    static Vectora::GeoSurfaceI* getGeometry(const TplFaceI& face);
+
+    // When the process map collects the category: the entity's polyline
+    // (tolerance 0.1) and the text at its middle. Results are not used.
+    static void addPAnnotation(const TplFaceI& face, PAnnotation::EAnnotationID id, const std::wstring& text);
+    static void addPAnnotation(const TplEdgeI& edge, PAnnotation::EAnnotationID id, const std::wstring& text);
+    // ---- Face-set queries: every output is cleared first; null faces,
+    // loops and edges are skipped; a failing loop or edge list ends a query
+    // with its status, a negative edge or vertex id with -103. Results that
+    // come from hash containers are in no fixed order.
+
+    // Every edge used by the faces, keyed by id (the first object met stays).
+    static ETplReturn getEdges(std::vector<TplFaceI*>& faces, std::unordered_map<int, TplEdgeI*>& edges);
+    static ETplReturn getEdges(std::vector<TplFaceI*>& faces, std::vector<TplEdgeI*>& edges);
+    // Edges used exactly once / exactly twice by the faces' loops (a seam
+    // used twice by one face counts twice); outputs stay empty on failure.
+    static ETplReturn getExteriorEdges(const std::vector<TplFaceI*>& faces, std::vector<TplEdgeI*>& edges);
+    static ETplReturn getInteriorEdges(const std::vector<TplFaceI*>& faces, std::vector<TplEdgeI*>& edges);
+    static ETplReturn getInteriorAndExteriorEdges(const std::vector<TplFaceI*>& faces,
+                                                  std::vector<TplEdgeI*>& interior,
+                                                  std::vector<TplEdgeI*>& exterior);
+    // Bundled edges used by exactly one face of the set; -106 for a negative
+    // face id or an edge that is not bundled, -103 for a null edge.
+    static ETplReturn getBoundaryEdges(std::vector<TplFaceI*>& faces, std::vector<TplEdgeI*>& edges);
+    // Outer: bundled edges of one member; inner: of several members, one in
+    // the set; shared (when given): two members in the set.
+    static ETplReturn getOuterAndInnerBoundaryEdges(std::vector<TplFaceI*>& faces, std::vector<TplEdgeI*>& outer,
+                                                    std::vector<TplEdgeI*>& inner, std::vector<TplEdgeI*>* shared);
+    // Faces outside the set sharing a bundled edge with it, each once.
+    static ETplReturn getAdjacentFaces(const std::vector<TplFaceI*>& faces, std::vector<TplFaceI*>& adjacent);
+    // End vertices of every edge used, keyed by id.
+    static ETplReturn getVertices(std::vector<TplFaceI*>& faces, std::unordered_map<int, TplVertexI*>& vertices);
+    static ETplReturn getVertices(std::vector<TplFaceI*>& faces, std::vector<TplVertexI*>& vertices);
+    static ETplReturn getVertices(const TplShellI& shell, std::vector<TplVertexI*>& vertices);
+    // Vertex ids in order of first meeting, each with the ids of its edges.
+    static ETplReturn getUndirectedGraph(const std::vector<TplFaceI*>& faces, std::vector<int>& vertexIds,
+                                         std::vector<std::vector<int>>& incidentEdgeIds);
+    static ETplReturn getUndirectedGraph(const TplShellI& shell, std::vector<int>& vertexIds,
+                                         std::vector<std::vector<int>>& incidentEdgeIds);
+    // The faces in groups connected through shared bundled edges inside the
+    // set, breadth first from a seed; -103 for a face the manager cannot
+    // resolve.
+    static ETplReturn groupFacesByEdgeSharing(std::vector<TplFaceI*>& faces,
+                                              std::vector<std::vector<TplFaceI*>>& groups);
+
+    // ---- Midpoint subdivision of an edge until every chord is within the
+    // tolerance (the face form samples a uv edge through the face's surface).
+    // -3 for an edge without range or direction, a pass limit of 0 or a point
+    // type that does not fit; -103 without curve or surface geometry; 4 when
+    // a limit stopped the refinement. Points run from the edge's start to its
+    // end for a direction of 0, the other way for 1.
+    static ETplReturn getPointsByMidpointSubdivision(const TplEdgeI& edge, Numerix::EDirection direction,
+                                                     double tolerance, Vectora::EPointType type,
+                                                     std::vector<Numerix::PointT<double, 3>>& points, bool append,
+                                                     SandBox* box, int maxPasses);
+    static ETplReturn getPointsByMidpointSubdivision(const TplEdgeI& edge, Numerix::EDirection direction,
+                                                     const TplFaceI& face, double tolerance, Vectora::EPointType type,
+                                                     std::vector<Numerix::PointT<double, 3>>& points, bool append,
+                                                     SandBox* box, int maxPasses);
+};
+
+} // namespace Arbex

@@ -1,0 +1,8 @@
+#include "result/TplResultDiscretize.h"
+
+namespace Arbex {
+
+TplResultDiscretizeI::~TplResultDiscretizeI() = default;
+TplResultDiscretize::~TplResultDiscretize() = default;
+
+} // namespace Arbex

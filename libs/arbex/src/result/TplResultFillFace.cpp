@@ -1,0 +1,8 @@
+#include "result/TplResultFillFace.h"
+
+namespace Arbex {
+
+TplResultFillFaceI::~TplResultFillFaceI() = default;
+TplResultFillFace::~TplResultFillFace() = default;
+
+} // namespace Arbex

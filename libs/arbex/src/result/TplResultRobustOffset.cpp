@@ -1,0 +1,8 @@
+#include "result/TplResultRobustOffset.h"
+
+namespace Arbex {
+
+TplResultRobustOffsetI::~TplResultRobustOffsetI() = default;
+TplResultRobustOffset::~TplResultRobustOffset() = default;
+
+} // namespace Arbex
