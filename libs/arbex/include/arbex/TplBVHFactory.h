@@ -1,0 +1,18 @@
+#pragma once
+
+#include <arbex/ArbexExport.h>
+
+namespace Arbex {
+
+class TopologicalManagerI;
+class TplBVHObjectI;
+
+// Makes the object tree and its tracers; the caller deletes what it gets.
+// Null when the object cannot be made.
+class ARBEX_EXPORT TplBVHFactory {
+public:
+    TplBVHFactory() = delete;
+    static TplBVHObjectI* createBVHObject(TopologicalManagerI& manager);
+};
+
+} // namespace Arbex
