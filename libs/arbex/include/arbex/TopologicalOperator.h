@@ -21,6 +21,7 @@ class SandBox;
 namespace Facetta {
 class ParameterizedPolyLineI;
 }
+class ResultPointI;
 namespace Vectora {
 class GeoCurveI;
 class GeoPointI;
@@ -153,6 +154,40 @@ public:
                                      std::vector<std::vector<Numerix::PointT<double, 3>>>& loops,
                                      std::vector<std::vector<Numerix::PointT<double, 3>>>& crossLines, SandBox* box,
                                      int maxPasses);
+    // ---- Nearest points. Projections are seeded from the cached
+    // tessellation and refined on the exact geometry. A face's (u, v) is kept
+    // inside its loops: near or outside the boundary it is snapped onto the
+    // nearest boundary curve when it lies on the outer side.
+
+    // Point type 0 writes the 3D point, any other the (u, v).
+    static ETplReturn getNearestPnt(const double* point, const TplFaceI& face, double tolerance,
+                                    Vectora::EPointType type, double* output, int maxIterations);
+    static ETplReturn getNearestPnt(const double* point, const TplFaceI& face, double tolerance,
+                                    Vectora::EPointType type, ResultPointI& result);
+    static ETplReturn getNearestPnt(const Numerix::PointT<double, 3>& point, const TplFaceI& face, double tolerance,
+                                    Vectora::EPointType type, ResultPointI& result);
+    // Point type 0 the 3D point (3D curves only), 1 the 2D point, 2 the
+    // curve parameter.
+    static ETplReturn getNearestPnt(const double* point, const TplEdgeI& edge, double tolerance,
+                                    Vectora::EPointType type, double* output, int maxIterations);
+    // The holder also tells whether the point is at a vertex (kind 0, within
+    // the tolerance of an end, the end vertex on ties) or inside the edge
+    // (kind 1).
+    static ETplReturn getNearestPnt(const double* point, const TplEdgeI& edge, double tolerance,
+                                    Vectora::EPointType type, ResultPointI& result);
+    static ETplReturn getNearestPnt(const Numerix::PointT<double, 3>& point, const TplEdgeI& edge, double tolerance,
+                                    Vectora::EPointType type, ResultPointI& result);
+    // The point of a 3D edge nearest to the line; -50 when no part of the
+    // edge's polyline comes within 1.0 of the line.
+    static ETplReturn getNearestPnt(const double* linePoint, const double* lineDirection, const TplEdgeI& edge,
+                                    double tolerance, Vectora::EPointType type, double* output, int maxIterations);
+    // The nearest over the edges (the earlier on ties) and its index; -1 with
+    // holder status 1 when no edge was queried.
+    static ETplReturn getNearestPnt(const double* point, const std::vector<TplEdgeI*>& edges, double tolerance,
+                                    Vectora::EPointType type, std::size_t& index, ResultPointI& result);
+    static ETplReturn getNearestPnt(const Numerix::PointT<double, 3>& point, const std::vector<TplEdgeI*>& edges,
+                                    double tolerance, Vectora::EPointType type, std::size_t& index,
+                                    ResultPointI& result);
 };
 
 } // namespace Arbex
