@@ -6,6 +6,7 @@ namespace Arbex {
 
 class TopologicalManagerI;
 class TplBVHObjectI;
+class TplBVHNearestTracerI;
 
 // Makes the object tree and its tracers; the caller deletes what it gets.
 // Null when the object cannot be made.
@@ -13,6 +14,7 @@ class ARBEX_EXPORT TplBVHFactory {
 public:
     TplBVHFactory() = delete;
     static TplBVHObjectI* createBVHObject(TopologicalManagerI& manager);
+    static TplBVHNearestTracerI* createBVHNearestTracer();
 };
 
 } // namespace Arbex
