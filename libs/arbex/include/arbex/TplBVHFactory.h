@@ -7,6 +7,7 @@ namespace Arbex {
 class TopologicalManagerI;
 class TplBVHObjectI;
 class TplBVHNearestTracerI;
+class TplBVHIntersectTracerI;
 
 // Makes the object tree and its tracers; the caller deletes what it gets.
 // Null when the object cannot be made.
@@ -15,6 +16,7 @@ public:
     TplBVHFactory() = delete;
     static TplBVHObjectI* createBVHObject(TopologicalManagerI& manager);
     static TplBVHNearestTracerI* createBVHNearestTracer();
+    static TplBVHIntersectTracerI* createBVHIntersectTracer();
 };
 
 } // namespace Arbex
