@@ -8,6 +8,7 @@ class TopologicalManagerI;
 class TplBVHObjectI;
 class TplBVHNearestTracerI;
 class TplBVHIntersectTracerI;
+class TplBVHLineNearestTracerI;
 
 // Makes the object tree and its tracers; the caller deletes what it gets.
 // Null when the object cannot be made.
@@ -17,6 +18,7 @@ public:
     static TplBVHObjectI* createBVHObject(TopologicalManagerI& manager);
     static TplBVHNearestTracerI* createBVHNearestTracer();
     static TplBVHIntersectTracerI* createBVHIntersectTracer();
+    static TplBVHLineNearestTracerI* createBVHLineNearestTracer();
 };
 
 } // namespace Arbex

@@ -111,7 +111,7 @@ int TplBVHIntersectTracer::refineFace(const TplBVHTrianglesS& triangles, const C
                                                Vectora::eParameter, &te, 30) < 0)
             return eTplOtherFailure;
         Point3 onEdge;
-        if (loopEdge->getCoordinatesOfPoint(te, onEdge) >= 0) resultPoint = onEdge;
+        if (TplBVHLineSupport::edgePointAt(*loopEdge, te, onEdge)) resultPoint = onEdge;
         result.id = loopEdge->getId();
         result.cellType = static_cast<int>(loopEdge->getCellType());
         result.parameters[0] = te;

@@ -7,9 +7,11 @@
 #include <arbex/TopologicalManagerI.h>
 #include <arbex/TplCellI.h>
 #include <arbex/TplCurveI.h>
+#include <arbex/TopologicalOperator.h>
 #include <arbex/TplEdgeI.h>
 #include <numerix/BVHNearestTracer_SelfStorageT.h>
 #include <numerix/MathematicalOperator.h>
+#include <numerix/TplBVHCylinderTracer_IntersectionPointT.h>
 #include <vectora/GeoCurveFunctionI.h>
 #include <vectora/GeoCurveI.h>
 #include <vectora/GeoSurfaceFunctionI.h>
@@ -117,6 +119,61 @@ int classify(const TplBVHFaceRecordS& face, const Point2& uv, const Point3& poin
     edge = k;
     t = parameter;
     return eTplSuccess;
+}
+
+int nearestEdgeToLine(const TplBVHFaceRecordS& face, const Point3& origin, const Point3& direction, double radius,
+                      double tolerance, int& edge, double& t, Point3& point) {
+    edge = -1;
+    using Cylinder = Numerix::TplBVHCylinderTracer_IntersectionPointT<double, 3>;
+    std::vector<Cylinder::Candidate> hits;
+    Cylinder cylinder;
+    cylinder.setLine(origin, direction);
+    cylinder.setRadius(radius);
+    cylinder.setCandidates(&hits);
+    const Vectora::GeoTessellatedBoundary& boundary = *face.boundary;
+    if (boundary.getTree().trace(cylinder) != 0) return eTplOtherFailure;
+    // The first segment met of every boundary edge.
+    std::vector<std::pair<int, int>> firstOf;
+    for (const auto& h : hits) {
+        const int k = face.segmentEdges[static_cast<std::size_t>(h.item)];
+        bool known = false;
+        for (const auto& f : firstOf) known = known || f.first == k;
+        if (!known) firstOf.emplace_back(k, h.item);
+    }
+    double best = 1.7976931348623157e308;
+    for (const auto& [k, segment] : firstOf) {
+        TplEdgeI* use = face.uvEdges[static_cast<std::size_t>(k)];
+        Numerix::RangeT<double> range;
+        if (!use || !use->getParameterArea(range)) return eTplMissingPart;
+        TplCurveI* curve = use->getCurve();
+        const Vectora::GeoCurveFunctionI* function = curve ? curve->getGeometry() : nullptr;
+        if (!function) return eTplMissingPart;
+        const auto& s = boundary.getSegments()[static_cast<std::size_t>(segment)];
+        const double seed = 0.5 * (boundary.getParameters()[static_cast<std::size_t>(s.first)] +
+                                   boundary.getParameters()[static_cast<std::size_t>(s.second)]);
+        double parameter = seed;
+        const int status = Vectora::GeometricOperator::getNearestPnt(origin.data(), direction.data(), *function, seed,
+                                                                     *face.surface, tolerance, Vectora::eParameter,
+                                                                     &parameter, 30, &range);
+        if (status < 0) return toTplReturn(static_cast<Vectora::EGeoReturn>(status));
+        Point2 uv;
+        Point3 p;
+        if (!boundaryPoint(face, k, parameter, uv, p)) return eTplOtherFailure;
+        const double squared = squaredDistanceFromLine(origin, direction, p);
+        if (squared < best) {
+            best = squared;
+            edge = k;
+            t = parameter;
+            point = p;
+        }
+    }
+    return edge < 0 ? eTplInvalid : eTplSuccess;
+}
+
+bool edgePointAt(const TplEdgeI& edge, double t, Point3& point) {
+    const Vectora::GeoCurveI* curve = TopologicalOperator::getGeometry(edge);
+    if (!curve || curve->getDimension() != 3) return false;
+    return curve->evalPoint(t, point) == 0;
 }
 
 double squaredDistanceFromLine(const Point3& origin, const Point3& direction, const Point3& point) {

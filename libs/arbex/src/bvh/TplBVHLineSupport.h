@@ -27,6 +27,16 @@ int classify(const TplBVHFaceRecordS& face, const Numerix::PointT<double, 2>& uv
 bool boundaryPoint(const TplBVHFaceRecordS& face, int edge, double t, Numerix::PointT<double, 2>& uv,
                    Numerix::PointT<double, 3>& point);
 
+// The boundary edge of the face nearest to the line among those whose
+// polyline comes within the radius: its index and use parameter, and the
+// point; -1 when none comes that near.
+int nearestEdgeToLine(const TplBVHFaceRecordS& face, const Numerix::PointT<double, 3>& origin,
+                      const Numerix::PointT<double, 3>& direction, double radius, double tolerance, int& edge,
+                      double& t, Numerix::PointT<double, 3>& point);
+
+// The 3D point of the edge at its curve parameter t.
+bool edgePointAt(const TplEdgeI& edge, double t, Numerix::PointT<double, 3>& point);
+
 double squaredDistanceFromLine(const Numerix::PointT<double, 3>& origin, const Numerix::PointT<double, 3>& direction,
                                const Numerix::PointT<double, 3>& point);
 
