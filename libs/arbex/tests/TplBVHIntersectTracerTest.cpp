@@ -13,6 +13,8 @@
 #include <facetta/PolyHedronI.h>
 #include <numerix/TplBVHCylinderTracer_IntersectionPointT.h>
 
+#include "bvh/TplBVHIntersectionPairTesters.h"
+
 #include "BVHFixtures.h"
 #include "FaceFixtures.h"
 #include "ProbeObject.h"
@@ -169,4 +171,60 @@ TEST(TplBVHCylinderTracer, CollectAllAndNearest) {
     EXPECT_NEAR(candidates[0].squaredDistance, 4.0, 1e-12);
     EXPECT_NEAR(candidates[0].point[0], 7.2, 1e-12);
     EXPECT_FALSE(cylinder.setRadius(-1.0));
+}
+
+TEST(TplBVHIntersectionPairTesters, TrianglesCrossOrTouchAndSegmentsMeet) {
+    // The unit square at z = 0 against a vertical square across it and a
+    // triangle whose corner hovers just above it.
+    std::vector<P3> firstPoints{P3(0, 0, 0), P3(1, 0, 0), P3(1, 1, 0), P3(0, 1, 0)};
+    std::vector<Numerix::PolygonT<int, 3>> first{Numerix::PolygonT<int, 3>(0, 1, 2), Numerix::PolygonT<int, 3>(0, 2, 3)};
+    std::vector<P3> secondPoints{P3(0.5, -1, -1), P3(0.5, 2, -1), P3(0.5, 2, 1), P3(0.5, -1, 1),
+                                 P3(0.8, 0.2, 0.05), P3(0.8, 0.2, 1), P3(0.9, 0.1, 1)};
+    std::vector<Numerix::PolygonT<int, 3>> second{Numerix::PolygonT<int, 3>(0, 1, 2), Numerix::PolygonT<int, 3>(0, 2, 3),
+                                                  Numerix::PolygonT<int, 3>(4, 5, 6)};
+    Numerix::BVHPolygonTreeT<double, 3> a, b;
+    a.setPolygons(&first, &firstPoints);
+    b.setPolygons(&second, &secondPoints);
+    ASSERT_EQ(a.build(), 0);
+    ASSERT_EQ(b.build(), 0);
+    std::vector<TplBVHTrianglePairS> pairs;
+    TplBVHIntersectionTriangleTracer triangles;
+    EXPECT_FALSE(triangles.setTolerance(0.0));
+    ASSERT_TRUE(triangles.setTolerance(0.1));
+    triangles.setResultContainer(&pairs);
+    ASSERT_EQ(a.collide(b, triangles), 0);
+    int crossings = 0, touches = 0;
+    for (const auto& p : pairs) {
+        if (p.kind == 0) {
+            ++crossings;
+            EXPECT_NEAR(p.first[0], 0.5, 1e-12);
+            EXPECT_NEAR(p.second[0], 0.5, 1e-12);
+            EXPECT_NEAR(p.first[2], 0.0, 1e-12);
+        } else {
+            ++touches;
+            EXPECT_EQ(p.kind, 2);
+            EXPECT_EQ(p.secondIndex, 2);
+            EXPECT_NEAR(P3(p.second).distance(P3(0.8, 0.2, 0)), 0.0, 1e-12);
+        }
+    }
+    EXPECT_GE(crossings, 2); // the vertical square crosses both triangles
+    EXPECT_EQ(touches, 1);   // once, however many triangles lie under the corner
+    EXPECT_EQ(triangles.setPolyHedrons(nullptr, nullptr, nullptr, nullptr), -101);
+
+    // Segments: a crossing within the tolerance and a pair too far apart.
+    std::vector<P3> p1{P3(0, 0, 0), P3(2, 0, 0)}, p2{P3(1, -1, 0.05), P3(1, 1, 0.05), P3(1, -1, 1), P3(1, 1, 1)};
+    std::vector<Numerix::SegmentIndexPair> s1{{0, 1}}, s2{{0, 1}, {2, 3}};
+    std::vector<TplBVHSegmentPairS> meets;
+    TplBVHIntersectionSegmentTracer segments;
+    ASSERT_TRUE(segments.setTolerance(0.1));
+    segments.setResultContainer(&meets);
+    segments.setArrays(&s1, &p1, &s2, &p2);
+    Numerix::AABBT<double, 3> box1 = Numerix::AABBT<double, 3>::emptyBox(), box2 = box1;
+    for (const P3& p : p1) box1.add(p);
+    for (const P3& p : p2) box2.add(p);
+    ASSERT_TRUE(segments.isBoxOverlapped(box1, box2));
+    ASSERT_EQ(segments.collideLeaves(box1, {0}, box2, {0, 1}), 0);
+    ASSERT_EQ(meets.size(), 1u);
+    EXPECT_EQ(meets[0].secondIndex, 0);
+    EXPECT_NEAR(P3(meets[0].middle).distance(P3(1, 0, 0.025)), 0.0, 1e-12);
 }
