@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <Geom2dAPI_ProjectPointOnCurve.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_Line.hxx>
 #include <Geom_BSplineSurface.hxx>
@@ -20,6 +22,7 @@
 #include <TopoDS_Edge.hxx>
 #include <gp_Ax3.hxx>
 
+#include <arbex/Tpl3DPolyLineApproximatorI.h>
 #include <vectora/GeoBSplineCurveI.h>
 #include <vectora/GeoBSplineSurfaceI.h>
 #include <vectora/GeoCylinderI.h>
@@ -169,5 +172,51 @@ TEST(BundleOcctPeer, BundledCurveOnSurfacesForwardAndReversed) {
                         expectVector(cd2, d2, "curve second derivative", t);
                     }
                 }
+    }
+}
+
+// The 3D polyline of a uv edge lies on Open CASCADE's edge on the twin
+// surface: its points are the twin surface's points of its uv points, those
+// lie on the twin pcurve, and the twin edge stays within the tolerance of
+// the polyline.
+TEST(BundleOcctPeer, SurfacePolyLineFollowsTheEdgeOnSurface) {
+    Twin twins[] = {cylinderTwin(), bsplineTwin()};
+    for (Twin& twin : twins) {
+        SCOPED_TRACE(twin.name);
+        ASSERT_TRUE(twin.surface && twin.pcurve);
+        const TopoDS_Edge occtEdge = BRepBuilderAPI_MakeEdge(twin.occtPcurve, twin.occtSurface, twin.a, twin.b).Edge();
+        BRepAdaptor_Curve adaptor(occtEdge);
+        auto m = makeManager();
+        TplEdgeI* uvEdge = uvEdgeOn(*m, std::move(twin.pcurve), twin.a, twin.b);
+        ASSERT_NE(uvEdge, nullptr);
+        const double tolerance = 1e-3;
+        std::unique_ptr<Tpl3DPolyLineApproximatorI> a(Tpl3DPolyLineApproximatorI::create3DPolyLineApproximator());
+        ASSERT_TRUE(a->setTolerance(tolerance));
+        std::vector<P3> points, uvs;
+        ASSERT_EQ(a->approximateEdge(*uvEdge, *twin.surface, points, &uvs, false), 0);
+        ASSERT_GT(points.size(), 8u);
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            const gp_Pnt q = twin.occtSurface->Value(uvs[k][0], uvs[k][1]);
+            EXPECT_LT(points[k].distance(P3(q.X(), q.Y(), q.Z())), 1e-12) << k;
+            Geom2dAPI_ProjectPointOnCurve onPcurve(gp_Pnt2d(uvs[k][0], uvs[k][1]), twin.occtPcurve);
+            ASSERT_GT(onPcurve.NbPoints(), 0);
+            EXPECT_LT(onPcurve.LowerDistance(), 1e-9) << k;
+        }
+        EXPECT_LT(points.front().distance(P3(adaptor.Value(twin.a).X(), adaptor.Value(twin.a).Y(),
+                                            adaptor.Value(twin.a).Z())),
+                  1e-12);
+        double worst = 0.0;
+        for (int i = 0; i <= 2000; ++i) {
+            const gp_Pnt c = adaptor.Value(twin.a + (twin.b - twin.a) * i / 2000.0);
+            const P3 p(c.X(), c.Y(), c.Z());
+            double nearest = 1e300;
+            for (std::size_t k = 0; k + 1 < points.size(); ++k) {
+                const P3 d = points[k + 1] - points[k];
+                const double s = std::clamp((p - points[k]).dot(d) / d.dot(d), 0.0, 1.0);
+                nearest = std::min(nearest, p.distance(points[k] + d * s));
+            }
+            worst = std::max(worst, nearest);
+        }
+        EXPECT_LE(worst, 1.5 * tolerance);
     }
 }

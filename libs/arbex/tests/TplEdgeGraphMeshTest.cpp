@@ -206,6 +206,13 @@ TEST(TplInsertGraphEdges, MeshedRegionsKeepTheirArea) {
         {"square with square hole", {square(0, 0, 10, 10), square(3, 3, 6, 7, true)}, 0.9},
         {"two holes", {square(0, 0, 12, 8), square(2, 2, 4, 6, true), square(7, 1, 10, 3, true)}, 0.8},
         {"star", {{{5, 0}, {6.5, 3.5}, {10, 4}, {7, 6.5}, {8, 10}, {5, 8}, {2, 10}, {3, 6.5}, {0, 4}, {3.5, 3.5}}}, 0.45},
+        // Slanted boundaries: the lowest and highest grid points of many
+        // lines share one boundary corner as their nearest end below/above.
+        {"slanted quadrilateral", {{{0, 0}, {10, 2}, {8, 9}, {1, 6}}}, 0.6},
+        {"thin slanted triangle", {{{0, 0}, {11, 3}, {2, 9}}}, 0.35},
+        {"concave chevron", {{{0, 0}, {5, 3}, {10, 0}, {10, 4}, {5, 9}, {0, 4}}}, 0.5},
+        {"slanted with hole", {{{0, 1}, {9, 0}, {11, 8}, {1, 10}}, {{4, 4}, {5, 7}, {7, 5}}}, 0.4},
+        {"concave zigzag top", {{{0, 0}, {11, 1}, {10, 9}, {7, 4}, {5, 9}, {3, 5}, {0, 8}}}, 0.3},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);

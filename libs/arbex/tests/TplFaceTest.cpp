@@ -24,6 +24,7 @@
 
 #include "FaceFixtures.h"
 #include "ProbeObject.h"
+#include "RecordingAnnotationMap.h"
 
 using namespace Arbex;
 using namespace ArbexTest;
@@ -372,15 +373,36 @@ TEST(TplFace, Annotations) {
     EXPECT_TRUE(face->addPAnnotationText(*map, id, L"face"));
     EXPECT_TRUE(face->addPAnnotationUVEdgeText(*map, id, *uv[0], L"edge"));
     EXPECT_EQ(map->getNumberOfAnnotations(id), before + 2);
-    // The outline and the uv-edge polyline need tools that are not built:
-    // they report failure and add nothing.
+    // The outline needs the topological operators, not built: it reports
+    // failure and adds nothing.
     EXPECT_FALSE(face->addPAnnotationPolyLine(*map, id, 0.1, 0, 0, 0, 0));
-    EXPECT_FALSE(face->addPAnnotationUVEdgePolyLine(*map, id, *uv[0], 0.1, 0, 0));
     EXPECT_EQ(map->getNumberOfAnnotations(id), before + 2);
+    // The uv edge as a polyline on the surface: its ends and middle on the
+    // plane, with the caller's drawing values; a refused tolerance adds
+    // nothing.
+    RecordingAnnotationMap recorder;
+    EXPECT_TRUE(face->addPAnnotationUVEdgePolyLine(recorder, id, *uv[0], 0.1, 3, 4));
+    ASSERT_EQ(recorder.lines.size(), 1u);
+    EXPECT_EQ(recorder.lines[0].option1, 3);
+    EXPECT_EQ(recorder.lines[0].option2, 4);
+    ASSERT_EQ(recorder.lines[0].points.size(), 3u);
+    // The xy plane maps (u, v) to (u, v, 0): the points are the uv edge's.
+    Numerix::PointT<double, 3> start, end;
+    ASSERT_GE(uv[0]->getCoordinatesOfPoint(0, start), 0);
+    ASSERT_GE(uv[0]->getCoordinatesOfPoint(1, end), 0);
+    EXPECT_NEAR(recorder.lines[0].points.front().distance(start), 0.0, 1e-12);
+    EXPECT_NEAR(recorder.lines[0].points.back().distance(end), 0.0, 1e-12);
+    EXPECT_NEAR(recorder.lines[0].points[1].distance((start + end) * 0.5), 0.0, 1e-12);
+    EXPECT_FALSE(face->addPAnnotationUVEdgePolyLine(recorder, id, *uv[0], 0.0, 3, 4));
+    recorder.enabled = false;
+    EXPECT_FALSE(face->addPAnnotationUVEdgePolyLine(recorder, id, *uv[0], 0.1, 3, 4));
+    EXPECT_EQ(recorder.lines.size(), 1u);
     // Without a surface the uv edge's point cannot be placed.
     TplFaceI* bare = TopologicalFactory::createTplFace(*m);
     EXPECT_FALSE(bare->addPAnnotationUVEdgeText(*map, id, *uv[0], L"edge"));
     EXPECT_FALSE(bare->addPAnnotationText(*map, id, L"face"));
+    recorder.enabled = true;
+    EXPECT_FALSE(bare->addPAnnotationUVEdgePolyLine(recorder, id, *uv[0], 0.1, 3, 4));
     map->setEnabled(id, false);
 }
 

@@ -28,6 +28,14 @@ struct CrossingS {
     double t;
 };
 
+// A connection from the grid to boundary end points, with the crossing
+// records that can stand in for its ends (-1: a grid point end).
+struct ConnectionS {
+    std::int32_t edge;
+    std::ptrdiff_t firstRecord;
+    std::ptrdiff_t secondRecord;
+};
+
 // The scan state of one call.
 class GridInserter {
 public:
@@ -46,6 +54,7 @@ public:
         if (m_tree.build(1) != 0) return eTplOtherFailure;
         for (double x : xs)
             if (const ETplReturn s = scanLine(x, ys); s != eTplSuccess) return s;
+        if (const ETplReturn s = untangle(); s != eTplSuccess) return s;
         if (m_inserted.size() >= 2 && straighten() != eTplSuccess) return eTplOtherFailure;
         split();
         return eTplSuccess;
@@ -146,6 +155,7 @@ private:
                         if (hit < 0) return eTplOtherFailure;
                         if (hit == 0) {
                             m_inserted.push_back(addTwoWay(k, c));
+                            m_connections.push_back({m_inserted.back(), -1, static_cast<std::ptrdiff_t>(lower->second)});
                         } else {
                             addTwoWay(k, crossingPoint(lower->second));
                         }
@@ -169,6 +179,8 @@ private:
                 if (hit < 0) return eTplOtherFailure;
                 if (hit == 0) {
                     m_inserted.push_back(addTwoWay(lowEnd, upEnd));
+                    m_connections.push_back({m_inserted.back(), static_cast<std::ptrdiff_t>(lower->second),
+                                             static_cast<std::ptrdiff_t>(upper->second)});
                 } else {
                     const std::int32_t lowPoint = crossingPoint(lower->second);
                     addTwoWay(crossingPoint(upper->second), lowPoint);
@@ -180,10 +192,50 @@ private:
                 const std::int32_t c = aboveA != aboveB ? (aboveA ? e.first : e.second) : nearEnd(up);
                 const int hit = crosses(at(previous), at(c));
                 if (hit < 0) return eTplOtherFailure;
-                if (hit == 0) m_inserted.push_back(addTwoWay(previous, c));
-                else addTwoWay(previous, crossingPoint(upper->second));
+                if (hit == 0) {
+                    m_inserted.push_back(addTwoWay(previous, c));
+                    m_connections.push_back({m_inserted.back(), -1, static_cast<std::ptrdiff_t>(upper->second)});
+                } else {
+                    addTwoWay(previous, crossingPoint(upper->second));
+                }
             }
         }
+        return eTplSuccess;
+    }
+
+    // A connection to a boundary end point may run across the chains and
+    // connections of neighbouring lines: on a slanted boundary the lowest
+    // grid points of several lines fan out from one corner. Such a
+    // connection is moved onto its own line, to the crossing points of its
+    // interval; those vertical pieces lie inside the interval and can only be
+    // cut by connections that the next round moves in turn. Connections that
+    // cut nothing are kept as they are.
+    ETplReturn untangle() {
+        Numerix::PinpointIndexMaskerT<int> masker;
+        m_segmentTracer.setMasker(&masker);
+        std::vector<ConnectionS> open = m_connections;
+        while (!open.empty()) {
+            m_tree.setSource(&m_points, &m_graph.edges);
+            if (m_tree.build(0) != 0) return eTplOtherFailure;
+            std::vector<ConnectionS> cut, kept;
+            for (const ConnectionS& c : open) {
+                const auto& edge = m_graph.edges[static_cast<std::size_t>(c.edge)];
+                masker.pinned = c.edge;
+                m_segmentHits.clear();
+                m_segmentTracer.setQuerySegment(at(edge.first), at(edge.second));
+                if (m_tree.trace(m_segmentTracer) != 0) return eTplOtherFailure;
+                (m_segmentHits.empty() ? kept : cut).push_back(c);
+            }
+            if (cut.empty()) break;
+            for (const ConnectionS& c : cut) {
+                auto& edge = m_graph.edges[static_cast<std::size_t>(c.edge)];
+                if (c.firstRecord >= 0) edge.first = crossingPoint(static_cast<std::size_t>(c.firstRecord));
+                edge.second = crossingPoint(static_cast<std::size_t>(c.secondRecord));
+                m_inserted.erase(std::remove(m_inserted.begin(), m_inserted.end(), c.edge), m_inserted.end());
+            }
+            open.swap(kept);
+        }
+        m_segmentTracer.setMasker(nullptr);
         return eTplSuccess;
     }
 
@@ -248,6 +300,7 @@ private:
     std::vector<CrossingS> m_crossings;
     std::multimap<std::int32_t, std::size_t> m_splits;
     std::vector<std::int32_t> m_inserted;
+    std::vector<ConnectionS> m_connections;
 };
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "topology/TplFace.h"
 
+#include <memory>
 #include <new>
 #include <set>
 
+#include <arbex/Tpl3DPolyLineApproximatorI.h>
 #include <arbex/TplBoundaryEdgeIteratorI.h>
 #include <arbex/TplBundledEdgeI.h>
 #include <arbex/TplEdgeI.h>
@@ -533,11 +535,17 @@ ETplReturn TplFace::clearAttributes(bool noNotify) {
 // ---- Annotations -----------------------------------------------------------
 
 bool TplFace::addPAnnotationUVEdgePolyLine(PAnnotation::ProcessAnnotationMapI& map, PAnnotation::EAnnotationID id,
-                                           TplEdgeI&, double, int, int) {
+                                           TplEdgeI& uvEdge, double tolerance, int colour, int style) {
     if (!map.isEnabled(id)) return false;
-    // The polyline of a uv edge on the surface needs the tessellator's
-    // approximator, which is not built yet.
-    return false;
+    const Vectora::GeoSurfaceI* geometry = surfaceGeometry();
+    if (!geometry || uvEdge.getDimension() != 2) return false;
+    const std::unique_ptr<Tpl3DPolyLineApproximatorI> approximator(
+        Tpl3DPolyLineApproximatorI::create3DPolyLineApproximator());
+    if (!approximator || !approximator->setTolerance(tolerance)) return false;
+    std::vector<Numerix::PointT<double, 3>> points;
+    if (approximator->approximateEdge(uvEdge, *geometry, points, nullptr, false) < 0 || points.size() < 2)
+        return false;
+    return map.addPolyLineAnnotation(id, points, colour, style);
 }
 
 bool TplFace::addPAnnotationPolyLine(PAnnotation::ProcessAnnotationMapI& map, PAnnotation::EAnnotationID id, double,
