@@ -1,0 +1,96 @@
+#include "deform_support/ConstraintSearch.h"
+
+#include <arbex/TopologicalManagerI.h>
+#include <arbex/TplEdgeI.h>
+#include <arbex/TplFaceI.h>
+#include <arbex/TplTSurfaceI.h>
+#include <facetta/PolyHedronI.h>
+#include <flexora/ConstraintRecords.h>
+#include <numerix/LoggerI.h>
+#include <numerix/MathematicalOperator.h>
+
+namespace Arbex {
+
+ETplReturn traceNearest(const TplBVHObjectI&, const NearestQueryS&, NearestHitS&, bool& found) {
+    found = false;
+    GetLogger(nullptr).printLine(eLogLevelFailure, L"nearest-object search over an object tree is not available");
+    return eTplWrongDimension;
+}
+
+ETplReturn touchedFaceConstraint(const Numerix::PointT<double, 3>& point, const TplDeformSupportOperator::FaceMap& faces,
+                                 double, const double*, Numerix::EContinuity, Numerix::EContinuity& achieved,
+                                 Flexora::G3SourceInfoS& source) {
+    achieved = Numerix::eG0;
+    if (faces.empty()) {
+        source.point = point;
+        return eTplSuccess;
+    }
+    GetLogger(nullptr).printLine(eLogLevelFailure, L"touched-face constraint: nearest point on a face is not available");
+    return eTplWrongDimension;
+}
+
+ETplReturn rangeOnMemberEdge(const TplEdgeI&, const TplEdgeI&, const TplFaceI&, double&, double&) {
+    GetLogger(nullptr).printLine(eLogLevelFailure, L"range on a bundle member: nearest point on a face is not available");
+    return eTplWrongDimension;
+}
+
+ETplReturn touchedObjectDerivatives(TopologicalManagerI& manager, const NearestHitS& hit,
+                                    Numerix::EContinuity continuity, bool forVertex,
+                                    ConstraintDerivativesS& record) {
+    if (continuity > Numerix::eG2 || continuity < Numerix::eG0) return eTplWrongDimension;
+    TplObjectI* object = manager.getTplObject(hit.objectId);
+    if (!object || object->getObjectKind() != eTplKindCell) return eTplWrongDimension;
+    const ECellType type = static_cast<TplCellI*>(object)->getCellType();
+    const int order = static_cast<int>(continuity);
+    Numerix::PointT<double, 3> rows[6];
+    switch (type) {
+    case eCellEdge:
+    case eCellIsolatedEdge:
+    case eCellBundledEdge: {
+        const auto* edge = dynamic_cast<const TplEdgeI*>(object);
+        if (!edge || edge->evalDerivatives(rows, hit.parameters[0], order, -1) != 0) return eTplInvalid;
+        record.kind = 1;
+        record.position = rows[0];
+        for (int k = 1; k <= order; ++k) record.derivatives[k - 1] = rows[k];
+        return eTplSuccess;
+    }
+    case eCellFace: {
+        const auto* face = dynamic_cast<const TplFaceI*>(object);
+        if (!face || face->evalDerivatives(rows, hit.parameters[0], hit.parameters[1], order, -1, -1) != 0)
+            return eTplInvalid;
+        // Entries: P, Su, Sv, Suu, Suv, Svv.
+        const bool flip = !forVertex && face->getSide() != eFaceSideTop;
+        if (flip) {
+            rows[2] = -rows[2];
+            rows[4] = -rows[4];
+        }
+        record.kind = 0;
+        record.position = rows[0];
+        const int count = order == 0 ? 0 : (order == 1 ? 2 : 5);
+        for (int k = 0; k < count; ++k) record.derivatives[k] = rows[k + 1];
+        return eTplSuccess;
+    }
+    case eCellTessellatedSurface: {
+        if (forVertex) return eTplWrongDimension;
+        if (continuity == Numerix::eG2) return eTplWrongDimension;
+        const auto* surface = dynamic_cast<const TplTSurfaceI*>(object);
+        const Facetta::PolyHedronI* mesh = surface ? surface->getPolyHedron() : nullptr;
+        if (!mesh) return eTplInvalid;
+        Numerix::PointT<double, 3> normal;
+        if (mesh->getNormalOfFace(static_cast<std::int32_t>(hit.parameters[0]), normal) < 0) return eTplInvalid;
+        Numerix::PointT<double, 3> du, dv;
+        if (Numerix::MathematicalOperator::getXYVectorFromZVector(normal, du, dv, true) < 0) return eTplInvalid;
+        record.kind = 0;
+        record.position = Numerix::PointT<double, 3>(hit.position[0], hit.position[1], hit.position[2]);
+        if (continuity >= Numerix::eG1) {
+            record.derivatives[0] = du;
+            record.derivatives[1] = dv;
+        }
+        return eTplSuccess;
+    }
+    default:
+        return eTplWrongDimension;
+    }
+}
+
+} // namespace Arbex
