@@ -1,5 +1,6 @@
 #pragma once
 
+#include <arbex/ArbexExport.h>
 #include <arbex/ConstraintDerivativesS.h>
 #include <arbex/ETplReturn.h>
 #include <arbex/TplDeformSupportOperator.h>
@@ -59,7 +60,7 @@ ETplReturn rangeOnMemberEdge(const class TplEdgeI& source, const class TplEdgeI&
 // normal, continuity 0 or 1). Constraint vertices (forVertex): edges and
 // faces only, no negation. -100 for a continuity above 2, a domain or
 // another kind; -1 for a failed evaluation or a missing mesh.
-ETplReturn touchedObjectDerivatives(TopologicalManagerI& manager, const NearestHitS& hit,
+ARBEX_EXPORT ETplReturn touchedObjectDerivatives(TopologicalManagerI& manager, const NearestHitS& hit,
                                     Numerix::EContinuity continuity, bool forVertex,
                                     ConstraintDerivativesS& record);
 
