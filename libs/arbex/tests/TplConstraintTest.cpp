@@ -620,12 +620,128 @@ TEST(TplOffsetConstraintEdge, VectorOffsetAndRefusedTypes) {
     EXPECT_EQ(Op::createTplOffsetConstraintEdge(*edge, static_cast<Vectora::EOffsetDirectionType>(2), offset, nullptr),
               nullptr);
     EXPECT_EQ(nextId(*m), before + 1);
+}
 
-    // The face-map forms need the faces' nearest-point search: refused.
+TEST(TplOffsetConstraintEdge, FaceMapFormOnPlainEdges) {
+    auto m = makeManager();
+    TplEdgeI* edge = segment(*m, P3(0, 0, 0), P3(3, 4, 0));
+    ASSERT_NE(edge, nullptr);
     TplDeformSupportOperator::FaceMap faces;
-    EXPECT_EQ(Op::createTplOffsetConstraintEdge(*edge, P3(0, 0, 1), &faces), nullptr);
-    EXPECT_EQ(Op::createTplNormallyOffsetConstraintEdge(*edge, 1.0, faces), nullptr);
-    EXPECT_EQ(Op::createTplConstraintEdge(*edge, &faces), nullptr);
+    struct Case {
+        P3 vector, expectTarget;
+    };
+    const Case cases[] = {{P3(0, 0, 2), P3(1.5, 2, 2)}, {P3(0, 0, 0), P3(1.5, 2, 0)}, {P3(1, 1, 0), P3(2.5, 3, 0)}};
+    for (const Case& c : cases) {
+        TplConstraintEdgeI* shifted = Op::createTplOffsetConstraintEdge(*edge, c.vector, &faces);
+        ASSERT_NE(shifted, nullptr);
+        Numerix::EContinuity achieved = Numerix::eG1;
+        Flexora::G3SourceInfoS s;
+        Flexora::G3TargetInfoS q;
+        ASSERT_EQ(shifted->getConstraint(2.5, Numerix::eG1, 1.0, nullptr, achieved, s, q), 0);
+        EXPECT_EQ(achieved, Numerix::eG0);
+        expectPoint(s.point, 1.5, 2, 0);
+        expectPoint(q.point, c.expectTarget[0], c.expectTarget[1], c.expectTarget[2]);
+        ConstraintFrameS fs, fq;
+        ASSERT_EQ(shifted->getFrameConstraint(2.5, Numerix::eG1, 1.0, nullptr, achieved, fs, fq), 0);
+        expectPoint(fq.position, c.expectTarget[0], c.expectTarget[1], c.expectTarget[2]);
+    }
+    TplConstraintEdgeI* shifted = Op::createTplOffsetConstraintEdge(*edge, P3(0, 0, 1), nullptr);
+    ASSERT_NE(shifted, nullptr);
+    Numerix::EContinuity achieved;
+    Flexora::G3SourceInfoS s;
+    Flexora::G3TargetInfoS q;
+    ConstraintFrameS fs, fq;
+    EXPECT_EQ(shifted->getConstraint(5.0, Numerix::eG0, 1.0, nullptr, achieved, s, q), 0);
+    EXPECT_EQ(shifted->getConstraint(5.0000001, Numerix::eG0, 1.0, nullptr, achieved, s, q), eTplOutsideSource);
+    EXPECT_EQ(shifted->getConstraint(1.0, Numerix::eG2, 1.0, nullptr, achieved, s, q), eTplOutOfRange);
+    EXPECT_EQ(shifted->getFrameConstraint(1.0, Numerix::eG2, 1.0, nullptr, achieved, fs, fq), eTplOutOfRange);
+    ConstraintDerivativesS ds, dq;
+    EXPECT_EQ(shifted->getDerivativeConstraint(1.0, Numerix::eG0, 1.0, 0.1, achieved, ds, dq, nullptr, nullptr),
+              eTplWrongDimension);
+
+    // Along the normal without a face to take it from: no target.
+    TplConstraintEdgeI* lifted = Op::createTplNormallyOffsetConstraintEdge(*edge, 1.0, faces);
+    ASSERT_NE(lifted, nullptr);
+    EXPECT_EQ(lifted->getConstraint(1.0, Numerix::eG0, 1.0, nullptr, achieved, s, q), eTplInvalid);
+    EXPECT_EQ(lifted->getFrameConstraint(1.0, Numerix::eG0, 1.0, nullptr, achieved, fs, fq), eTplInvalid);
+}
+
+TEST(TplConstraintEdgeVer0, EdgeToEdgeOverFaceMaps) {
+    auto m = makeManager();
+    TplEdgeI* source = segment(*m, P3(0, 0, 0), P3(3, 4, 0));
+    TplEdgeI* target = segment(*m, P3(0, 0, 1), P3(0, 10, 1));
+    ASSERT_TRUE(source && target);
+    struct Case {
+        Numerix::EDirection direction;
+        double t;
+        P3 expectTarget;
+    };
+    const Case cases[] = {{Numerix::eForward, 0.0, P3(0, 0, 1)},
+                          {Numerix::eForward, 2.5, P3(0, 5, 1)},
+                          {Numerix::eBackward, 0.0, P3(0, 10, 1)},
+                          {Numerix::eBackward, 5.0, P3(0, 0, 1)}};
+    TplDeformSupportOperator::FaceMap empty;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "direction " << c.direction << " t " << c.t);
+        TplConstraintEdgeI* edge = Op::createTplConstraintEdge(*source, *target, c.direction, &empty, nullptr);
+        ASSERT_NE(edge, nullptr);
+        Numerix::EContinuity achieved = Numerix::eG0;
+        Flexora::G3SourceInfoS s;
+        Flexora::G3TargetInfoS q;
+        ASSERT_EQ(edge->getConstraint(c.t, Numerix::eG1, 1.0, nullptr, achieved, s, q), 0);
+        EXPECT_EQ(achieved, Numerix::eG0);
+        expectPoint(s.point, 0.6 * c.t, 0.8 * c.t, 0);
+        expectPoint(q.point, c.expectTarget[0], c.expectTarget[1], c.expectTarget[2]);
+    }
+
+    TplConstraintEdgeI* alone = Op::createTplConstraintEdge(*source, &empty);
+    ASSERT_NE(alone, nullptr);
+    EXPECT_EQ(alone->fixTemporary(), eTplNotSupported);
+    EXPECT_EQ(alone->getCurve(), source->getCurve());
+    double p[3];
+    EXPECT_EQ(alone->getCoordinatesOfPoint(0.5, p), eTplWrongDimension);
+    Numerix::EContinuity achieved;
+    Flexora::G3SourceInfoS s;
+    Flexora::G3TargetInfoS q;
+    EXPECT_EQ(alone->getConstraint(1.0, Numerix::eG2, 1.0, nullptr, achieved, s, q), eTplOutOfRange);
+    {
+        Numerix::LogCapture capture(nullptr, 0);
+        EXPECT_EQ(alone->getConstraint(5.001, Numerix::eG0, 1.0, nullptr, achieved, s, q), eTplOutsideSource);
+        const auto lines = capture.lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].level, eLogLevelFailure);
+        EXPECT_EQ(lines[0].text, L"outrange. range:0.000000 to 5.000000");
+    }
+    ASSERT_EQ(alone->getConstraint(5.0, Numerix::eG0, 1.0, nullptr, achieved, s, q), 0);
+    expectPoint(q.point, 3, 4, 0);
+
+    // Without target the frame is copied whole.
+    ConstraintFrameS fs, fq;
+    fs.extra[0] = 3;
+    fq.extra[0] = 5;
+    ASSERT_EQ(alone->getFrameConstraint(2.5, Numerix::eG1, 1.0, nullptr, achieved, fs, fq), 0);
+    EXPECT_EQ(achieved, Numerix::eG0);
+    expectPoint(fq.position, 1.5, 2, 0);
+    EXPECT_EQ(fq.extra[0], 3.0);
+
+    // The cached polyline runs in the edge's sense.
+    ASSERT_TRUE(alone->setDirection(Numerix::eBackward, true));
+    auto polyline = alone->referTessellatedCurve(0.01).lock();
+    ASSERT_TRUE(polyline);
+    ASSERT_FALSE(polyline->getPoints().empty());
+    expectPoint(polyline->getPoints().front(), 3, 4, 0);
+
+    // A bundled source without a member on the mapped faces is read as a
+    // plain curve over its own range.
+    TplFaceI* face = faceOn(*m, xyPlane());
+    TplEdgeI* uv = uvSegment(*m, 0, 0, 3, 4);
+    TplBundledEdgeI* bundle = TopologicalFactory::createTplBundledEdge(*m);
+    ASSERT_TRUE(face && uv && bundle);
+    ASSERT_EQ(bundle->addEdgeAssociatedWithFace(*uv, *face, Numerix::eForward, true), 0);
+    TplConstraintEdgeI* bundled = Op::createTplConstraintEdge(*bundle, &empty);
+    ASSERT_NE(bundled, nullptr);
+    ASSERT_EQ(bundled->getConstraint(2.5, Numerix::eG0, 1.0, nullptr, achieved, s, q), 0);
+    expectPoint(s.point, 1.5, 2, 0);
 }
 
 TEST(TplConstraintVertex, PositionsOffsetsAndDumps) {

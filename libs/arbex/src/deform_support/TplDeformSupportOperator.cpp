@@ -4,14 +4,15 @@
 
 #include <arbex/TopologicalOperator.h>
 #include <arbex/TplCurveI.h>
-#include <numerix/LoggerI.h>
 #include <vectora/GeoCurveI.h>
 
 #include "deform_support/TplAttractConstraintEdge.h"
+#include "deform_support/TplConstraintEdge_Ver0.h"
 #include "deform_support/TplConstraintEdge_Ver1.h"
 #include "deform_support/TplConstraintTEdge.h"
 #include "deform_support/TplConstraintVertex.h"
 #include "deform_support/TplDeformConstraintEdge.h"
+#include "deform_support/TplOffsetConstraintEdge_Ver0.h"
 #include "deform_support/TplOffsetConstraintEdge_Ver1.h"
 
 namespace Arbex {
@@ -29,16 +30,6 @@ Interface* create(int cellType, A&&... args) {
     }
 }
 
-// The edge-to-edge constraint edges over face maps, and the offset edges
-// that read the surface under a bundled edge through its member uv edge,
-// need the nearest-point search on faces and uv edges, which the library
-// does not have yet.
-TplConstraintEdgeI* notAvailable(const wchar_t* what) {
-    GetLogger(nullptr).printLine(eLogLevelFailure, L"%ls: not available (needs the nearest-point search on faces)",
-                                 what);
-    return nullptr;
-}
-
 int directionBit(const TplEdgeI& edge, bool& ok) {
     Numerix::EDirection direction = Numerix::eForward;
     ok = ok && edge.getDirection(direction);
@@ -47,14 +38,21 @@ int directionBit(const TplEdgeI& edge, bool& ok) {
 
 } // namespace
 
-TplConstraintEdgeI* TplDeformSupportOperator::createTplConstraintEdge(const TplEdgeI&, const TplEdgeI&,
-                                                                      Numerix::EDirection, const FaceMap*,
-                                                                      const FaceMap*) {
-    return notAvailable(L"constraint edge over face maps");
+TplConstraintEdgeI* TplDeformSupportOperator::createTplConstraintEdge(const TplEdgeI& source, const TplEdgeI& target,
+                                                                      Numerix::EDirection direction,
+                                                                      const FaceMap* sourceFaces,
+                                                                      const FaceMap* targetFaces) {
+    const TplEdgeI* targetPtr = &target;
+    return create<TplConstraintEdge_Ver0, TplConstraintEdgeI>(eCellConstraintEdge, source, targetPtr, direction,
+                                                              sourceFaces, targetFaces);
 }
 
-TplConstraintEdgeI* TplDeformSupportOperator::createTplConstraintEdge(const TplEdgeI&, const FaceMap*) {
-    return notAvailable(L"constraint edge over a face map");
+TplConstraintEdgeI* TplDeformSupportOperator::createTplConstraintEdge(const TplEdgeI& source,
+                                                                      const FaceMap* sourceFaces) {
+    const TplEdgeI* noTarget = nullptr;
+    const FaceMap* noFaces = nullptr;
+    return create<TplConstraintEdge_Ver0, TplConstraintEdgeI>(eCellConstraintEdge, source, noTarget,
+                                                              Numerix::eForward, sourceFaces, noFaces);
 }
 
 TplConstraintEdgeI* TplDeformSupportOperator::createTplConstraintEdge(const TplEdgeI& source, const TplEdgeI& target,
@@ -116,15 +114,20 @@ TplConstraintEdgeI* TplDeformSupportOperator::createTplAttractConstraintEdge(
                                                                 direction, bvh);
 }
 
-TplConstraintEdgeI* TplDeformSupportOperator::createTplOffsetConstraintEdge(const TplEdgeI&,
-                                                                            const Numerix::PointT<double, 3>&,
-                                                                            const FaceMap*) {
-    return notAvailable(L"offset constraint edge over a face map");
+TplConstraintEdgeI* TplDeformSupportOperator::createTplOffsetConstraintEdge(const TplEdgeI& edge,
+                                                                            const Numerix::PointT<double, 3>& offset,
+                                                                            const FaceMap* faces) {
+    const double vector[3] = {offset[0], offset[1], offset[2]};
+    const double* data = vector;
+    return create<TplOffsetConstraintEdge_Ver0, TplConstraintEdgeI>(eCellConstraintEdge, edge, 0, data, faces);
 }
 
-TplConstraintEdgeI* TplDeformSupportOperator::createTplNormallyOffsetConstraintEdge(const TplEdgeI&, double,
-                                                                                    const FaceMap&) {
-    return notAvailable(L"normal offset constraint edge over a face map");
+TplConstraintEdgeI* TplDeformSupportOperator::createTplNormallyOffsetConstraintEdge(const TplEdgeI& edge,
+                                                                                    double distance,
+                                                                                    const FaceMap& faces) {
+    const double* data = &distance;
+    const FaceMap* map = &faces;
+    return create<TplOffsetConstraintEdge_Ver0, TplConstraintEdgeI>(eCellConstraintEdge, edge, 1, data, map);
 }
 
 TplConstraintEdgeI* TplDeformSupportOperator::createTplOffsetConstraintEdge(const TplEdgeI& edge,
