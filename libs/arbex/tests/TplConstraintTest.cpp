@@ -28,6 +28,7 @@
 
 #include "BundleFixtures.h"
 #include "ProbeObject.h"
+#include "RecordingAnnotationMap.h"
 #include "deform_support/ConstraintSearch.h"
 
 using namespace Arbex;
@@ -365,6 +366,19 @@ TEST(TplConstraintEdgeBase, DegenerateTangentAndPolylineCache) {
     auto finer = edge->referTessellatedCurve(0.001).lock();
     ASSERT_TRUE(finer);
     EXPECT_NE(finer, fine);
+
+    // Annotations over the source curve: the polyline from end to end and
+    // the text at the middle.
+    RecordingAnnotationMap map;
+    ASSERT_TRUE(edge->addPAnnotationPolyLine(map, PAnnotation::EAnnotationID{}, 0.01, 1, 2));
+    ASSERT_EQ(map.lines.size(), 1u);
+    expectPoint(map.lines[0].points.front(), 0, 0, 0);
+    expectPoint(map.lines[0].points.back(), 3, 4, 0);
+    ASSERT_TRUE(edge->addPAnnotationText(map, PAnnotation::EAnnotationID{}, L"mid"));
+    ASSERT_EQ(map.texts.size(), 1u);
+    expectPoint(map.texts[0].position, 1.5, 2, 0);
+    map.enabled = false;
+    EXPECT_FALSE(edge->addPAnnotationPolyLine(map, PAnnotation::EAnnotationID{}, 0.01, 1, 2));
 }
 
 TEST(TplConstraintEdgeBase, DerivativeConstraintWithoutSearchGivesPositions) {
@@ -546,7 +560,16 @@ TEST(TplDeformConstraintEdge, PlainEdgeThroughTheField) {
     EXPECT_EQ(deform->getConstraint(5.0000001, Numerix::eG0, 1.0, nullptr, achieved, s, q), eTplOutOfRange);
     expectPoint(s.point, 9, 9, 9);
     field.fail = true;
-    EXPECT_EQ(deform->getConstraint(1.0, Numerix::eG0, 1.0, nullptr, achieved, s, q), eTplOtherFailure);
+    {
+        Numerix::LogCapture capture("Arbex::TplDeformConstraintEdge::getConstraint", 0);
+        EXPECT_EQ(deform->getConstraint(1.0, Numerix::eG0, 1.0, nullptr, achieved, s, q), eTplOtherFailure);
+        const auto lines = capture.lines();
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[0].text, L"--- begin Arbex::TplDeformConstraintEdge::getConstraint ---");
+        EXPECT_EQ(lines[1].level, eLogLevelError);
+        EXPECT_NE(lines[1].text.find(L"m_iVolFunc.evalPoint() was failed."), std::wstring::npos);
+        EXPECT_EQ(lines[2].text, L"--- end Arbex::TplDeformConstraintEdge::getConstraint ---");
+    }
 
     // Sense: a failed notice keeps it; reverse twice restores it.
     ProbeObject* probe = watch(*m, *deform);

@@ -8,6 +8,7 @@
 #include <arbex/TplCurveI.h>
 #include <arbex/TplVertexI.h>
 #include <numerix/LoggerI.h>
+#include <numerix/ProcessAnnotationMapI.h>
 #include <vectora/GeoCurveI.h>
 #include <vectora/GeoSurfaceFunctionI.h>
 #include <vectora/GeometricOperator.h>
@@ -191,9 +192,30 @@ std::weak_ptr<Vectora::GeoTessellatedCurve> TplConstraintEdgeBase::referTessella
 bool TplConstraintEdgeBase::buildPolyline(double tolerance) {
     std::vector<Numerix::PointT<double, 3>> points;
     std::vector<double> parameters;
-    int dimension = 3;
+    if (!samplePolyline(tolerance, points, parameters)) return false;
+    try {
+        m_polyline = std::make_shared<Vectora::GeoTessellatedCurve>(getDimension(), std::move(points),
+                                                                    std::move(parameters));
+    } catch (...) {
+        return false;
+    }
+    m_polylineTolerance = tolerance;
+    return true;
+}
+
+bool TplConstraintEdgeBase::addPAnnotationPolyLine(PAnnotation::ProcessAnnotationMapI& map,
+                                                   PAnnotation::EAnnotationID id, double tolerance, int colour,
+                                                   int style) const {
+    if (!map.isEnabled(id)) return false;
+    std::vector<Numerix::PointT<double, 3>> points;
+    std::vector<double> parameters;
+    if (!(tolerance > 0.0) || !samplePolyline(tolerance, points, parameters) || points.size() < 2) return false;
+    return map.addPolyLineAnnotation(id, points, colour, style);
+}
+
+bool TplConstraintEdgeBase::samplePolyline(double tolerance, std::vector<Numerix::PointT<double, 3>>& points,
+                                           std::vector<double>& parameters) const {
     if (!m_onSurface) {
-        dimension = m_curve->getDimension();
         if (Vectora::GeometricOperator::getPointsByMidpointSubdivision(*m_curve, m_range, Numerix::eForward,
                                                                         tolerance, points, parameters, false,
                                                                         nullptr, kMaxRounds, kMaxPoints) < 0)
@@ -221,13 +243,6 @@ bool TplConstraintEdgeBase::buildPolyline(double tolerance) {
                                                                         kMaxRounds, kMaxPoints) < 0)
             return false;
     }
-    try {
-        m_polyline = std::make_shared<Vectora::GeoTessellatedCurve>(dimension, std::move(points),
-                                                                    std::move(parameters));
-    } catch (...) {
-        return false;
-    }
-    m_polylineTolerance = tolerance;
     return true;
 }
 

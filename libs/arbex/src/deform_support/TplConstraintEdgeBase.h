@@ -76,6 +76,11 @@ public:
     ETplReturn getAttributes(std::vector<int>&, std::vector<Payload>&) const override { return eTplSuccess; }
     ETplReturn clearAttributes(bool noNotify) override;
 
+    // The source's polyline at the tolerance (the edge has no curve entity
+    // for the plain edge's approximator to work on).
+    bool addPAnnotationPolyLine(PAnnotation::ProcessAnnotationMapI& map, PAnnotation::EAnnotationID id,
+                                double tolerance, int colour, int style) const override;
+
     int getGeometricType() const override;
     int getDimension() const override;
     int getMaxDerivativeOrder() const override;
@@ -121,6 +126,8 @@ protected:
 
 private:
     bool buildPolyline(double tolerance);
+    bool samplePolyline(double tolerance, std::vector<Numerix::PointT<double, 3>>& points,
+                        std::vector<double>& parameters) const;
 
     TplAttributeListT<24> m_attributes;
     std::shared_ptr<Vectora::GeoTessellatedCurve> m_polyline;

@@ -85,16 +85,26 @@ ETplReturn TplDeformConstraintEdge::evaluate(double t, Numerix::EContinuity requ
     }
     achieved = requested;
     bool tangentPlane = false;
+    // Failure lines name the failing evaluation and its status.
+    int geoStatus = 0;
+    auto failed = [&](int line, const wchar_t* what) {
+        if (traced) logger.printLine(eLogLevelError, what, line, geoStatus);
+        return eTplOtherFailure;
+    };
     if (m_onSurface) {
         double uv[3] = {0.0, 0.0, 0.0};
-        if (m_curveEntity->evalPoint(t, uv) != 0) return eTplOtherFailure;
+        if ((geoStatus = m_curveEntity->evalPoint(t, uv)) != 0)
+            return failed(__LINE__, L"[line:%d] m_stCrvInfo.m_iCrvP->evalPoint() was failed. eGeoStat = %d.");
         if (achieved == Numerix::eG0) {
             double p[3];
-            if (m_surface->evalPoint(uv[0], uv[1], p) != 0) return eTplOtherFailure;
+            if ((geoStatus = m_surface->evalPoint(uv[0], uv[1], p)) != 0)
+                return failed(__LINE__, L"[line:%d] m_stCrvInfo.m_iSrfP->evalPoint() was failed. eGeoStat = %d.");
             source.point = Numerix::PointT<double, 3>(p[0], p[1], p[2]);
         } else if (achieved == Numerix::eG1) {
             Numerix::PointT<double, 3> rows[3];
-            if (m_surface->evalDerivatives(rows, uv[0], uv[1], 1, -1, -1) != 0) return eTplOtherFailure;
+            if ((geoStatus = m_surface->evalDerivatives(rows, uv[0], uv[1], 1, -1, -1)) != 0)
+                return failed(__LINE__,
+                              L"[line:%d] m_stCrvInfo.m_iSrfP->evalFirstDeriv() was failed. eGeoStat = %d.");
             source.point = rows[0];
             source.uVector = rows[1];
             source.vVector = rows[2];
@@ -106,7 +116,8 @@ ETplReturn TplDeformConstraintEdge::evaluate(double t, Numerix::EContinuity requ
         }
     } else {
         double p[3] = {0.0, 0.0, 0.0};
-        if (m_curveEntity->evalPoint(t, p) != 0) return eTplOtherFailure;
+        if ((geoStatus = m_curveEntity->evalPoint(t, p)) != 0)
+            return failed(__LINE__, L"[line:%d] m_stCrvInfo.m_iCrvP->evalPoint() was failed. eGeoStat = %d.");
         source.point = Numerix::PointT<double, 3>(p[0], p[1], p[2]);
         if (requested > Numerix::eG0) {
             if (m_faces) {
@@ -122,8 +133,13 @@ ETplReturn TplDeformConstraintEdge::evaluate(double t, Numerix::EContinuity requ
                 achieved = Numerix::eG0;
             }
         }
-        if (achieved == Numerix::eG1) tangentPlane = true;
-        else if (achieved != Numerix::eG0) return eTplWrongDimension;
+        if (achieved == Numerix::eG1) {
+            tangentPlane = true;
+        } else if (achieved != Numerix::eG0) {
+            if (traced) logger.printLine(eLogLevelError, L"[line:%d] constraint contiunity invalid. o_eCntnty = %d.",
+                                         __LINE__, static_cast<int>(achieved));
+            return eTplWrongDimension;
+        }
     }
 
     target.point = source.point;
@@ -137,14 +153,19 @@ ETplReturn TplDeformConstraintEdge::evaluate(double t, Numerix::EContinuity requ
             target.normal = n / len;
             achieved = Numerix::eG1;
             Numerix::PointT<double, 3> mapped;
-            if (!m_volume.evalDeriv1(target.point, source.uVector, mapped)) return eTplOtherFailure;
+            if (!m_volume.evalDeriv1(target.point, source.uVector, mapped))
+                return failed(__LINE__, L"[line:%d] m_iVolFunc.evalJacobi() was failed.");
             source.uVector = mapped;
-            if (!m_volume.evalDeriv1(target.point, source.vVector, mapped)) return eTplOtherFailure;
+            if (!m_volume.evalDeriv1(target.point, source.vVector, mapped))
+                return failed(__LINE__, L"[line:%d] m_iVolFunc.evalJacobi() was failed.");
             source.vVector = mapped;
         }
     }
     Numerix::PointT<double, 3> moved;
-    if (!m_volume.evalPoint(target.point, moved)) return eTplOtherFailure;
+    if (!m_volume.evalPoint(target.point, moved))
+        return m_onSurface || tangentPlane
+                   ? failed(__LINE__, L"[line:%d] m_iVolFunc.evalPoint() was failed. eGeoStat = %d.")
+                   : failed(__LINE__, L"[line:%d] m_iVolFunc.evalPoint() was failed.");
     source.point = moved;
     return eTplSuccess;
 }
