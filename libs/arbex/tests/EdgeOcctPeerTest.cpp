@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
+#include <GCPnts_UniformAbscissa.hxx>
+#include <GeomAdaptor_Curve.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_Circle.hxx>
 #include <TColStd_Array1OfInteger.hxx>
@@ -24,6 +28,7 @@
 #include <vectora/GeometricFactory.h>
 
 #include "ProbeObject.h"
+#include "tessellation/TplTessellationOperator.h"
 
 using namespace Arbex;
 using namespace ArbexTest;
@@ -102,6 +107,41 @@ TEST(EdgeOcctPeer, PointsAndTangentsForwardAndReversed) {
             P3 s;
             ASSERT_TRUE(edge->getStartVertex()->getPoint(s));
             for (int c = 0; c < 3; ++c) EXPECT_NEAR(s[c], start.Coord(c + 1), 1e-12);
+        }
+    }
+}
+
+// Curve parameters by length: as many as Open CASCADE's uniform abscissa
+// gives for the step L / (N - 1), at the same places along the curve.
+TEST(EdgeOcctPeer, CurveTessellationMatchesUniformAbscissa) {
+    Twin twins[] = {bsplineTwin(), circleTwin()};
+    for (Twin& twin : twins) {
+        ASSERT_TRUE(twin.ours) << twin.name;
+        GeomAdaptor_Curve adaptor(twin.theirs, twin.a, twin.b);
+        for (double pitch : {0.05, 0.3, 1.0, 2.5}) {
+            SCOPED_TRACE(testing::Message() << twin.name << " pitch " << pitch);
+            const double range[2] = {twin.a, twin.b};
+            std::vector<double> t;
+            ASSERT_EQ(TplTessellationOperator::tessellateCurve(*twin.ours, range, 0, 2, 1e-7, pitch, t), eTplSuccess);
+            // The count rule: N = floor(L / pitch + 0.5) + 1, at least 3.
+            const double length = GCPnts_AbscissaPoint::Length(adaptor, twin.a, twin.b, 1e-10);
+            const std::size_t n = std::max<std::size_t>(3, static_cast<std::size_t>(std::floor(length / pitch + 0.5)) + 1);
+            ASSERT_EQ(t.size(), n);
+            GCPnts_UniformAbscissa uniform(adaptor, static_cast<int>(n), twin.a, twin.b, 1e-10);
+            ASSERT_TRUE(uniform.IsDone());
+            ASSERT_EQ(static_cast<std::size_t>(uniform.NbPoints()), t.size());
+            // Our lengths are measured on a polyline within 1e-7 of the
+            // curve; places along it agree to about that.
+            for (std::size_t i = 0; i < t.size(); ++i) {
+                P3 ours;
+                ASSERT_EQ(twin.ours->evalPoint(t[i], ours), 0);
+                const gp_Pnt theirs = adaptor.Value(uniform.Parameter(static_cast<int>(i) + 1));
+                EXPECT_LT(ours.distance(P3(theirs.X(), theirs.Y(), theirs.Z())), 1e-4 * std::max(1.0, length)) << i;
+            }
+            // And the abscissa form with the step itself gives the same count.
+            GCPnts_UniformAbscissa byStep(adaptor, length / static_cast<double>(n - 1), twin.a, twin.b, 1e-10);
+            ASSERT_TRUE(byStep.IsDone());
+            EXPECT_EQ(static_cast<std::size_t>(byStep.NbPoints()), n);
         }
     }
 }

@@ -225,12 +225,52 @@ TEST(NumerixSphereTracer, PointsSegmentsAndPolygons) {
     ASSERT_EQ(segmentTree.trace(flat), 0);
     EXPECT_EQ(flatHits, (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 0}}));
 
-    const RandomTriangles soup(5, 1);
+    // Triangles: every triangle within the radius, as a brute-force scan
+    // with the nearest-point routine finds them; 2D triangles stay refused.
+    const RandomTriangles soup(300, 1);
     BVHPolygonTreeT<double> triangles;
     triangles.setPolygons(&soup.triangles, &soup.points);
     ASSERT_EQ(triangles.build(), 0);
-    tracer.setRadius(100.0);
-    EXPECT_EQ(triangles.trace(tracer, nullptr), -101);
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<double> at(-1.0, 11.0);
+    for (int q = 0; q < 40; ++q) {
+        const P3 centre(at(rng), at(rng), at(rng));
+        const double radius = 0.1 * q;
+        std::set<std::int32_t> expected;
+        for (std::size_t t = 0; t < soup.triangles.size(); ++t) {
+            double nearest[3], squared = std::nextafter(radius * radius, 1e300);
+            const Tri& tri = soup.triangles[t];
+            if (MathematicalOperator::updateNearestPointOnTriangle(
+                    centre.data(), soup.points[tri[0]].data(), soup.points[tri[1]].data(),
+                    soup.points[tri[2]].data(), nearest, squared) == 0)
+                expected.insert(static_cast<std::int32_t>(t));
+        }
+        hits.clear();
+        tracer.setCenter(centre);
+        ASSERT_TRUE(tracer.setRadius(radius));
+        ASSERT_EQ(triangles.trace(tracer, nullptr), 0);
+        std::set<std::int32_t> found;
+        for (const auto& h : hits) {
+            EXPECT_EQ(h.second, 0);
+            EXPECT_TRUE(found.insert(h.first).second) << "triangle " << h.first << " reported twice";
+        }
+        EXPECT_EQ(found, expected) << "query " << q;
+    }
+    // A triangle touching the sphere at exactly the radius is reported.
+    const std::vector<P3> corners{{2, 0, 0}, {2, 1, 0}, {2, 0, 1}};
+    const std::vector<Tri> one{Tri(0, 1, 2)};
+    BVHPolygonTreeT<double> single;
+    single.setPolygons(&one, &corners);
+    ASSERT_EQ(single.build(), 0);
+    hits.clear();
+    tracer.setCenter(P3(0, 0, 0));
+    tracer.setRadius(2.0);
+    ASSERT_EQ(single.trace(tracer, nullptr), 0);
+    EXPECT_EQ(hits.size(), 1u);
+    tracer.setRadius(1.999);
+    hits.clear();
+    ASSERT_EQ(single.trace(tracer, nullptr), 0);
+    EXPECT_TRUE(hits.empty());
 }
 
 TEST(NumerixNearestTracer, SegmentsAndTrianglesMatchBruteForce) {

@@ -5,9 +5,23 @@
 #include <arbex/ArbexExport.h>
 #include <numerix/EAnnotationID.h>
 
+#include <arbex/ETplReturn.h>
+#include <numerix/AABBT.h>
+#include <numerix/AreaS.h>
+#include <numerix/EDirection.h>
+#include <numerix/ERotationType.h>
+#include <numerix/PointT.h>
+#include <vectora/EPointType.h>
+
+#include <unordered_map>
+#include <vector>
+
+class SandBox;
+
 namespace Facetta {
 class ParameterizedPolyLineI;
 }
+class ResultPointI;
 namespace Vectora {
 class GeoCurveI;
 class GeoPointI;
@@ -16,8 +30,10 @@ class GeoSurfaceI;
 
 namespace Arbex {
 
+class TplBoundaryI;
 class TplEdgeI;
 class TplFaceI;
+class TplShellI;
 class TplTEdgeI;
 class TplVertexI;
 
@@ -46,6 +62,132 @@ public:
     // (tolerance 0.1) and the text at its middle. Results are not used.
     static void addPAnnotation(const TplFaceI& face, PAnnotation::EAnnotationID id, const std::wstring& text);
     static void addPAnnotation(const TplEdgeI& edge, PAnnotation::EAnnotationID id, const std::wstring& text);
+    // ---- Face-set queries: every output is cleared first; null faces,
+    // loops and edges are skipped; a failing loop or edge list ends a query
+    // with its status, a negative edge or vertex id with -103. Results that
+    // come from hash containers are in no fixed order.
+
+    // Every edge used by the faces, keyed by id (the first object met stays).
+    static ETplReturn getEdges(std::vector<TplFaceI*>& faces, std::unordered_map<int, TplEdgeI*>& edges);
+    static ETplReturn getEdges(std::vector<TplFaceI*>& faces, std::vector<TplEdgeI*>& edges);
+    // Edges used exactly once / exactly twice by the faces' loops (a seam
+    // used twice by one face counts twice); outputs stay empty on failure.
+    static ETplReturn getExteriorEdges(const std::vector<TplFaceI*>& faces, std::vector<TplEdgeI*>& edges);
+    static ETplReturn getInteriorEdges(const std::vector<TplFaceI*>& faces, std::vector<TplEdgeI*>& edges);
+    static ETplReturn getInteriorAndExteriorEdges(const std::vector<TplFaceI*>& faces,
+                                                  std::vector<TplEdgeI*>& interior,
+                                                  std::vector<TplEdgeI*>& exterior);
+    // Bundled edges used by exactly one face of the set; -106 for a negative
+    // face id or an edge that is not bundled, -103 for a null edge.
+    static ETplReturn getBoundaryEdges(std::vector<TplFaceI*>& faces, std::vector<TplEdgeI*>& edges);
+    // Outer: bundled edges of one member; inner: of several members, one in
+    // the set; shared (when given): two members in the set.
+    static ETplReturn getOuterAndInnerBoundaryEdges(std::vector<TplFaceI*>& faces, std::vector<TplEdgeI*>& outer,
+                                                    std::vector<TplEdgeI*>& inner, std::vector<TplEdgeI*>* shared);
+    // Faces outside the set sharing a bundled edge with it, each once.
+    static ETplReturn getAdjacentFaces(const std::vector<TplFaceI*>& faces, std::vector<TplFaceI*>& adjacent);
+    // End vertices of every edge used, keyed by id.
+    static ETplReturn getVertices(std::vector<TplFaceI*>& faces, std::unordered_map<int, TplVertexI*>& vertices);
+    static ETplReturn getVertices(std::vector<TplFaceI*>& faces, std::vector<TplVertexI*>& vertices);
+    static ETplReturn getVertices(const TplShellI& shell, std::vector<TplVertexI*>& vertices);
+    // Vertex ids in order of first meeting, each with the ids of its edges.
+    static ETplReturn getUndirectedGraph(const std::vector<TplFaceI*>& faces, std::vector<int>& vertexIds,
+                                         std::vector<std::vector<int>>& incidentEdgeIds);
+    static ETplReturn getUndirectedGraph(const TplShellI& shell, std::vector<int>& vertexIds,
+                                         std::vector<std::vector<int>>& incidentEdgeIds);
+    // The faces in groups connected through shared bundled edges inside the
+    // set, breadth first from a seed; -103 for a face the manager cannot
+    // resolve.
+    static ETplReturn groupFacesByEdgeSharing(std::vector<TplFaceI*>& faces,
+                                              std::vector<std::vector<TplFaceI*>>& groups);
+
+    // ---- Midpoint subdivision of an edge until every chord is within the
+    // tolerance (the face form samples a uv edge through the face's surface).
+    // -3 for an edge without range or direction, a pass limit of 0 or a point
+    // type that does not fit; -103 without curve or surface geometry; 4 when
+    // a limit stopped the refinement. Points run from the edge's start to its
+    // end for a direction of 0, the other way for 1.
+    static ETplReturn getPointsByMidpointSubdivision(const TplEdgeI& edge, Numerix::EDirection direction,
+                                                     double tolerance, Vectora::EPointType type,
+                                                     std::vector<Numerix::PointT<double, 3>>& points, bool append,
+                                                     SandBox* box, int maxPasses);
+    static ETplReturn getPointsByMidpointSubdivision(const TplEdgeI& edge, Numerix::EDirection direction,
+                                                     const TplFaceI& face, double tolerance, Vectora::EPointType type,
+                                                     std::vector<Numerix::PointT<double, 3>>& points, bool append,
+                                                     SandBox* box, int maxPasses);
+    // ---- Rough estimates, orientation, uv areas and outlines.
+
+    // The uv tolerance matching a model distance on the face: the distance
+    // over the larger of the face's length ratios (a ratio that is not
+    // positive leaves the distance as it is). -109 without parameter box,
+    // -103 without surface geometry, -101 for a degenerate box.
+    static ETplReturn estimateParameterTolerance(const TplFaceI& face, double distanceTolerance,
+                                                 double& parameterTolerance);
+    // Mean model length per unit of u and of v over the face's box.
+    static ETplReturn estimateRoughLengthRatio(const TplFaceI& face, double& uRatio, double& vRatio);
+    static ETplReturn estimateRoughBoundaryBox(const TplEdgeI& edge, Numerix::AABBT<double, 3>& box);
+    // A bundled edge is measured by its first member's uv curve on its face.
+    static ETplReturn estimateRoughEdgeLength(const TplEdgeI& edge, double& length, SandBox* box);
+    // The uv box of the edges' polylines grown by the tolerance; left as it
+    // was set (inverted) for no edges.
+    static ETplReturn estimateRoughRect(const std::vector<TplEdgeI*>& edges, double tolerance,
+                                        Numerix::AABBT<double, 2>& rect);
+    // Signed area (positive counter-clockwise) and length of a uv loop with
+    // u and v scaled; -3 for no edges or fewer directions than edges.
+    static ETplReturn estimateSignedSquareAndLength(const std::vector<TplEdgeI*>& edges,
+                                                    const std::vector<Numerix::EDirection>& directions, double uScale,
+                                                    double vScale, double& signedArea, double& length);
+    static ETplReturn getRotationType(const std::vector<TplEdgeI*>& edges,
+                                      const std::vector<Numerix::EDirection>& directions,
+                                      Numerix::ERotationType& rotation);
+    // The uv area of one loop of the face, or of all its loops (outer and
+    // inner). A tolerance that is not parametric is a model distance. 4 when
+    // an edge's subdivision stopped at its limit.
+    static ETplReturn getUVArea(const TplFaceI& face, const TplBoundaryI& loop, double tolerance,
+                                Numerix::AreaS& area, SandBox* box, int maxPasses, bool parametric);
+    static ETplReturn getUVArea(const TplFaceI& face, double tolerance, Numerix::AreaS& outer,
+                                std::vector<Numerix::AreaS>& inner, SandBox* box, int maxPasses, bool parametric);
+    // 3D polylines of the face's loops and of the two iso-lines through the
+    // middle of its box, clipped to the face. The first failure is returned;
+    // the outputs then hold what was made before it.
+    static ETplReturn getFaceOutline(const TplFaceI& face, double tolerance,
+                                     std::vector<std::vector<Numerix::PointT<double, 3>>>& loops,
+                                     std::vector<std::vector<Numerix::PointT<double, 3>>>& crossLines, SandBox* box,
+                                     int maxPasses);
+    // ---- Nearest points. Projections are seeded from the cached
+    // tessellation and refined on the exact geometry. A face's (u, v) is kept
+    // inside its loops: near or outside the boundary it is snapped onto the
+    // nearest boundary curve when it lies on the outer side.
+
+    // Point type 0 writes the 3D point, any other the (u, v).
+    static ETplReturn getNearestPnt(const double* point, const TplFaceI& face, double tolerance,
+                                    Vectora::EPointType type, double* output, int maxIterations);
+    static ETplReturn getNearestPnt(const double* point, const TplFaceI& face, double tolerance,
+                                    Vectora::EPointType type, ResultPointI& result);
+    static ETplReturn getNearestPnt(const Numerix::PointT<double, 3>& point, const TplFaceI& face, double tolerance,
+                                    Vectora::EPointType type, ResultPointI& result);
+    // Point type 0 the 3D point (3D curves only), 1 the 2D point, 2 the
+    // curve parameter.
+    static ETplReturn getNearestPnt(const double* point, const TplEdgeI& edge, double tolerance,
+                                    Vectora::EPointType type, double* output, int maxIterations);
+    // The holder also tells whether the point is at a vertex (kind 0, within
+    // the tolerance of an end, the end vertex on ties) or inside the edge
+    // (kind 1).
+    static ETplReturn getNearestPnt(const double* point, const TplEdgeI& edge, double tolerance,
+                                    Vectora::EPointType type, ResultPointI& result);
+    static ETplReturn getNearestPnt(const Numerix::PointT<double, 3>& point, const TplEdgeI& edge, double tolerance,
+                                    Vectora::EPointType type, ResultPointI& result);
+    // The point of a 3D edge nearest to the line; -50 when no part of the
+    // edge's polyline comes within 1.0 of the line.
+    static ETplReturn getNearestPnt(const double* linePoint, const double* lineDirection, const TplEdgeI& edge,
+                                    double tolerance, Vectora::EPointType type, double* output, int maxIterations);
+    // The nearest over the edges (the earlier on ties) and its index; -1 with
+    // holder status 1 when no edge was queried.
+    static ETplReturn getNearestPnt(const double* point, const std::vector<TplEdgeI*>& edges, double tolerance,
+                                    Vectora::EPointType type, std::size_t& index, ResultPointI& result);
+    static ETplReturn getNearestPnt(const Numerix::PointT<double, 3>& point, const std::vector<TplEdgeI*>& edges,
+                                    double tolerance, Vectora::EPointType type, std::size_t& index,
+                                    ResultPointI& result);
 };
 
 } // namespace Arbex

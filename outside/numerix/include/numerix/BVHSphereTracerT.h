@@ -3,17 +3,22 @@
 #include <numerix/BVHPointTracerIT.h>
 #include <numerix/BVHPolygonTracerIT.h>
 #include <numerix/BVHSegmentTracerIT.h>
+#include <numerix/MathematicalOperator.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace Numerix {
 
-// Points and segments within a radius of a centre (distance at most the
-// radius). Hits (item id, 0) are appended to the caller's container.
-// Polygons are not supported: their search gives -101.
+// Points, segments and (3D, double) triangles within a radius of a centre
+// (distance at most the radius). Hits (item id, 0) are appended to the
+// caller's container in leaf order; the container is never cleared. Triangle
+// searches of other instances are not supported and give -101.
 template <typename T, int N>
 class BVHSphereTracerT final : public BVHPointTracerIT<T, N>,
                                public BVHSegmentTracerIT<T, N>,
@@ -79,18 +84,42 @@ public:
         return 0;
     }
 
-    int traceItems(const std::vector<std::int32_t>& ids, void*) override {
-        if (m_polygons) return ids.empty() ? 0 : -101;
-        PolygonT<int, 3> polygon;
-        PointType corner;
-        for (std::int32_t id : ids) {
-            if (!m_polygonAccessor || !m_polygonAccessor->getPolygon(id, polygon)) continue;
-            bool readable = true;
-            for (int k = 0; k < 3 && readable; ++k)
-                readable = m_pointAccessor && m_pointAccessor->getPoint(polygon[k], corner);
-            if (readable) return -101;
+    // Triangle leaves. The user data, when given, is a vector of one normal
+    // hint per triangle (a hint past its end is not used).
+    int traceItems(const std::vector<std::int32_t>& ids, void* userData) override {
+        if constexpr (std::is_same_v<T, double> && N == 3) {
+            const auto* hints = static_cast<const std::vector<PointType>*>(userData);
+            PointType corners[3];
+            // At most the radius: the nearest-point test keeps only points
+            // strictly below its bound.
+            const T bound = std::nextafter(m_squaredRadius, std::numeric_limits<T>::max());
+            for (std::int32_t id : ids) {
+                if (!readTriangle(id, corners)) continue;
+                T squared = bound;
+                T nearest[3];
+                const T* hint = hints && id >= 0 && static_cast<std::size_t>(id) < hints->size()
+                                    ? (*hints)[static_cast<std::size_t>(id)].data()
+                                    : nullptr;
+                if (MathematicalOperator::updateNearestPointOnTriangle(m_centre.data(), corners[0].data(),
+                                                                       corners[1].data(), corners[2].data(), nearest,
+                                                                       squared, nullptr, nullptr, hint) == 0)
+                    m_hits->emplace_back(id, 0);
+            }
+            return 0;
+        } else {
+            (void)userData;
+            if (m_polygons) return ids.empty() ? 0 : -101;
+            PolygonT<int, 3> polygon;
+            PointType corner;
+            for (std::int32_t id : ids) {
+                if (!m_polygonAccessor || !m_polygonAccessor->getPolygon(id, polygon)) continue;
+                bool readable = true;
+                for (int k = 0; k < 3 && readable; ++k)
+                    readable = m_pointAccessor && m_pointAccessor->getPoint(polygon[k], corner);
+                if (readable) return -101;
+            }
+            return 0;
         }
-        return 0;
     }
 
 private:
@@ -108,6 +137,25 @@ private:
         m_kind = kind;
         m_squaredRadius = m_radius * m_radius;
         return 0;
+    }
+
+    // The corners through the arrays or the accessors; false when one of them
+    // cannot be read.
+    bool readTriangle(std::int32_t id, PointType* corners) const {
+        PolygonT<int, 3> polygon;
+        if (m_polygons && m_points) {
+            if (id < 0 || static_cast<std::size_t>(id) >= m_polygons->size()) return false;
+            polygon = (*m_polygons)[static_cast<std::size_t>(id)];
+            for (int k = 0; k < 3; ++k) {
+                if (polygon[k] < 0 || static_cast<std::size_t>(polygon[k]) >= m_points->size()) return false;
+                corners[k] = point(polygon[k]);
+            }
+            return true;
+        }
+        if (!m_polygonAccessor || !m_pointAccessor || !m_polygonAccessor->getPolygon(id, polygon)) return false;
+        for (int k = 0; k < 3; ++k)
+            if (!m_pointAccessor->getPoint(polygon[k], corners[k])) return false;
+        return true;
     }
 
     const PointType& point(std::int32_t id) const { return (*m_points)[static_cast<std::size_t>(id)]; }

@@ -11,6 +11,7 @@
 #include <numerix/Matrix4.h>
 #include <numerix/NumerixExport.h>
 #include <numerix/PointT.h>
+#include <numerix/PolylineIntersectionStorageS.h>
 
 #include <vector>
 
@@ -317,6 +318,28 @@ public:
     // Squared distance of the point from the straight line through a and b
     // (from a when the two coincide).
     static double getPerpendicularSquareDistance(const double* point, const double* a, const double* b);
+    // ---- Crossings of two polylines -----------------------------------------
+
+    // Places where the polylines a and b (points in order) come within the
+    // tolerance of each other: per pair of segments that do, the nearest pair
+    // of points (its middle as the point), in order along a and then along b.
+    // A place met again at the shared point of two consecutive segments is
+    // reported once. The boxes, when given, reject polylines that cannot
+    // meet. The 2D form reads x and y only. eMathInvalidArgument for a
+    // negative tolerance, eMathDegenerate for a polyline of fewer than two
+    // points; no crossing is success with an empty list.
+    static EMathReturn getIntersectionPointsOfTwoPolyline(const std::vector<Point3>& a, const std::vector<Point3>& b,
+                                                          double tolerance,
+                                                          std::vector<PolylineIntersectionStorageS>& crossings,
+                                                          const AABBT<double, 3>* boxA = nullptr,
+                                                          const AABBT<double, 3>* boxB = nullptr);
+    static EMathReturn getIntersectionPointsOfTwo2DPolyline(const std::vector<Point3>& a,
+                                                            const std::vector<Point3>& b, double tolerance,
+                                                            std::vector<PolylineIntersectionStorageS>& crossings,
+                                                            const AABBT<double, 3>* boxA = nullptr,
+                                                            const AABBT<double, 3>* boxB = nullptr);
+    // Drops every crossing within the tolerance of one kept before it.
+    static void excludeDuplication(std::vector<PolylineIntersectionStorageS>& crossings, double tolerance);
 };
 
 } // namespace Numerix
