@@ -1,6 +1,9 @@
 #include "deform_support/ConstraintSearch.h"
 
+#include <algorithm>
+
 #include <arbex/TopologicalManagerI.h>
+#include <arbex/TopologicalOperator.h>
 #include <arbex/TplEdgeI.h>
 #include <arbex/TplFaceI.h>
 #include <arbex/TplTSurfaceI.h>
@@ -29,9 +32,29 @@ ETplReturn touchedFaceConstraint(const Numerix::PointT<double, 3>& point, const 
     return eTplWrongDimension;
 }
 
-ETplReturn rangeOnMemberEdge(const TplEdgeI&, const TplEdgeI&, const TplFaceI&, double&, double&) {
-    GetLogger(nullptr).printLine(eLogLevelFailure, L"range on a bundle member: nearest point on a face is not available");
-    return eTplWrongDimension;
+ETplReturn rangeOnMemberEdge(const TplEdgeI& source, const TplEdgeI& member, const TplFaceI& face, double& lower,
+                             double& upper) {
+    constexpr double kTolerance = 0.01;
+    constexpr int kIterations = 30;
+    Numerix::RangeT<double> range;
+    if (!source.getParameterArea(range)) return eTplOtherFailure;
+    double ends[2] = {range.getLower(), range.getUpper()};
+    for (double& end : ends) {
+        double p[3] = {0.0, 0.0, 0.0};
+        if (source.evalPoint(end, p) != 0) return eTplOtherFailure;
+        double uv[3] = {0.0, 0.0, 0.0};
+        ETplReturn st =
+            TopologicalOperator::getNearestPnt(p, face, kTolerance, Vectora::eParameter, uv, kIterations);
+        if (st < 0) return st;
+        uv[2] = 0.0;
+        double t[3] = {0.0, 0.0, 0.0};
+        st = TopologicalOperator::getNearestPnt(uv, member, kTolerance, Vectora::eParameter, t, kIterations);
+        if (st < 0) return st;
+        end = t[0];
+    }
+    lower = std::min(ends[0], ends[1]);
+    upper = std::max(ends[0], ends[1]);
+    return eTplSuccess;
 }
 
 ETplReturn touchedObjectDerivatives(TopologicalManagerI& manager, const NearestHitS& hit,

@@ -49,8 +49,9 @@ ETplReturn touchedFaceConstraint(const Numerix::PointT<double, 3>& point, const 
                                  Numerix::EContinuity& achieved, Flexora::G3SourceInfoS& source);
 
 // The parameter range of a bundle member edge that matches the source
-// edge's range on the member's face; it needs the nearest-point search on
-// faces and uv edges, not part of the library yet: -100.
+// edge's range: each end's point projected onto the face, its (u, v) onto
+// the member uv edge (tolerance 0.01); the two parameters in order. The
+// projections' failures are returned, -50 for a failed evaluation.
 ETplReturn rangeOnMemberEdge(const class TplEdgeI& source, const class TplEdgeI& member, const class TplFaceI& face,
                              double& lower, double& upper);
 
