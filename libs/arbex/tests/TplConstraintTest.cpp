@@ -10,6 +10,8 @@
 
 #include <arbex/GeoTessellatedCurve.h>
 #include <arbex/TopologicalFactory.h>
+#include <arbex/TplBVHFactory.h>
+#include <arbex/TplBVHObjectI.h>
 #include <arbex/TplConstraintEdgeI.h>
 #include <arbex/TplConstraintTEdgeI.h>
 #include <arbex/TplConstraintVertexI.h>
@@ -854,4 +856,147 @@ TEST(TplConstraintSearch, TouchedObjectDerivatives) {
     hit.objectId = face->getId();
     EXPECT_EQ(touchedObjectDerivatives(*m, hit, static_cast<Numerix::EContinuity>(3), false, record),
               eTplWrongDimension);
+}
+
+// ---- searches through an object tree ------------------------------------------------
+
+namespace {
+
+// A unit square mesh at height 5 (normal +z) and an isolated edge along x
+// from (0, 0, 0) to (4, 0, 0), each in its own tree and both in a third.
+struct SearchScene {
+    ManagerPtr m = makeManager();
+    TplEdgeI* rail = nullptr;
+    TplTSurfaceI* roof = nullptr;
+    std::unique_ptr<TplBVHObjectI> railTree, roofTree, bothTrees;
+
+    SearchScene() {
+        const double a[3] = {0, 0, 0}, b[3] = {4, 0, 0};
+        rail = TopologicalFactory::createTplEdge(*m, 3, a, b, eCellIsolatedEdge, true);
+        std::vector<P3> points{{0, 0, 5}, {1, 0, 5}, {1, 1, 5}, {0, 1, 5}};
+        std::vector<Facetta::PolygonFaceS> faces{{0, 1, 2}, {0, 2, 3}};
+        std::unique_ptr<Facetta::PolyHedronI> mesh(Facetta::PolyHedronFactory::createPolyHedron(points, faces));
+        roof = TopologicalFactory::createTplTSurface(*m, mesh);
+        railTree = tree({rail});
+        roofTree = tree({roof});
+        bothTrees = tree({rail, roof});
+    }
+    std::unique_ptr<TplBVHObjectI> tree(std::vector<const TplCellI*> cells) {
+        std::unique_ptr<TplBVHObjectI> t(TplBVHFactory::createBVHObject(*m));
+        for (const TplCellI* cell : cells)
+            if (!cell || !t || !t->add(*cell)) return nullptr;
+        if (t->update() != eTplSuccess) return nullptr;
+        return t;
+    }
+    bool ok() const { return rail && roof && railTree && roofTree && bothTrees; }
+};
+
+} // namespace
+
+TEST(TplConstraintSearch, EdgesAskTheTreeForWhatTheyTouch) {
+    SearchScene scene;
+    ASSERT_TRUE(scene.ok());
+    // A source just below the roof, and one beside the rail.
+    TplEdgeI* under = segment(*scene.m, P3(0.2, 0.5, 4.5), P3(0.8, 0.5, 4.5));
+    TplEdgeI* beside = segment(*scene.m, P3(1, 0.3, 0), P3(2, 0.3, 0));
+    ASSERT_TRUE(under && beside);
+
+    struct Case {
+        const char* name;
+        const TplEdgeI* source;
+        const TplBVHObjectI* tree;
+        Numerix::EContinuity continuity;
+        double radius;
+        int expectKind;
+        Numerix::EContinuity expectAchieved;
+    };
+    const Case cases[] = {
+        {"roof within reach", under, scene.bothTrees.get(), Numerix::eG1, 1.0, 0, Numerix::eG1},
+        {"roof out of reach", under, scene.roofTree.get(), Numerix::eG1, 0.2, 2, Numerix::eG0},
+        {"edges after no face", beside, scene.railTree.get(), Numerix::eG2, 1.0, 1, Numerix::eG2},
+        {"position only", under, scene.bothTrees.get(), Numerix::eG0, 1.0, 2, Numerix::eG0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TplConstraintEdgeI* edge = Op::createTplConstraintEdge(*c.source, c.tree);
+        ASSERT_NE(edge, nullptr);
+        Numerix::EContinuity achieved = Numerix::eG0;
+        ConstraintDerivativesS s, q;
+        ASSERT_EQ(edge->getDerivativeConstraint(0.3, c.continuity, c.radius, 0.001, achieved, s, q, nullptr, nullptr),
+                  0);
+        EXPECT_EQ(achieved, c.expectAchieved);
+        EXPECT_EQ(s.kind, c.expectKind);
+        EXPECT_EQ(q.kind, c.expectKind);
+        expectPoint(q.position, s.position[0], s.position[1], s.position[2]);
+        if (c.expectKind == 0) {
+            expectPoint(s.position, 0.5, 0.5, 5, 1e-9);
+            EXPECT_NEAR(s.derivatives[0].cross(s.derivatives[1])[2], 1.0, 1e-12);
+        } else if (c.expectKind == 1) {
+            expectPoint(s.position, 1.3, 0, 0, 1e-9);
+            expectPoint(s.derivatives[0], 1, 0, 0, 1e-9);
+        }
+    }
+    // Curvature from a tessellated surface cannot be given.
+    TplConstraintEdgeI* edge = Op::createTplConstraintEdge(*under, scene.roofTree.get());
+    ASSERT_NE(edge, nullptr);
+    Numerix::EContinuity achieved;
+    ConstraintDerivativesS s, q;
+    EXPECT_EQ(edge->getDerivativeConstraint(0.3, Numerix::eG2, 1.0, 0.001, achieved, s, q, nullptr, nullptr),
+              eTplWrongDimension);
+
+    // Source and target each search their own tree, the target in the mode
+    // that served the source.
+    TplConstraintEdgeI* pair = Op::createTplConstraintEdge(*beside, *under, Numerix::eForward, scene.railTree.get(),
+                                                           scene.bothTrees.get());
+    ASSERT_NE(pair, nullptr);
+    ASSERT_EQ(pair->getDerivativeConstraint(0.0, Numerix::eG1, 5.0, 0.001, achieved, s, q, nullptr, nullptr), 0);
+    EXPECT_EQ(achieved, Numerix::eG1);
+    EXPECT_EQ(s.kind, 1);
+    EXPECT_EQ(q.kind, 1); // the rail, not the nearer roof
+    expectPoint(q.position, 0.2, 0, 0, 1e-9);
+}
+
+TEST(TplConstraintSearch, OffsetsAndVerticesAlongWhatTheyTouch) {
+    SearchScene scene;
+    ASSERT_TRUE(scene.ok());
+    TplEdgeI* under = segment(*scene.m, P3(0.2, 0.5, 4.5), P3(0.8, 0.5, 4.5));
+    ASSERT_NE(under, nullptr);
+    Vectora::OffsetInfoU offset{};
+    offset.distance = 2.0;
+    TplConstraintEdgeI* lifted =
+        Op::createTplOffsetConstraintEdge(*under, Vectora::eOffsetAlongNormal, offset, scene.roofTree.get());
+    ASSERT_NE(lifted, nullptr);
+    Numerix::EContinuity achieved = Numerix::eG1;
+    ConstraintDerivativesS s, q;
+    ASSERT_EQ(lifted->getDerivativeConstraint(0.3, Numerix::eG1, 1.0, 0.001, achieved, s, q, nullptr, nullptr), 0);
+    EXPECT_EQ(achieved, Numerix::eG0);
+    expectPoint(s.position, 0.5, 0.5, 4.5);
+    expectPoint(q.position, 0.5, 0.5, 6.5);
+    EXPECT_EQ(lifted->getDerivativeConstraint(0.3, Numerix::eG1, 0.2, 0.001, achieved, s, q, nullptr, nullptr),
+              eTplInvalid);
+
+    // A vertex by the rail whose target is far from everything.
+    TplConstraintVertexI* vertex = Op::createTplConstraintVertex(P3(2, 0.5, 0), P3(2, 9, 9), *scene.m,
+                                                                 scene.bothTrees.get(), scene.bothTrees.get());
+    ASSERT_NE(vertex, nullptr);
+    ASSERT_EQ(vertex->getDerivativeConstraint(Numerix::eG1, 1.0, 0.001, achieved, s, q), 0);
+    EXPECT_EQ(achieved, Numerix::eG0);
+    expectPoint(s.position, 2, 0.5, 0);
+    expectPoint(q.position, 2, 9, 9);
+    // One point by the rail serves both sides.
+    TplConstraintVertexI* held = Op::createTplConstraintVertex(P3(2, 0.5, 0), *scene.m, scene.bothTrees.get());
+    ASSERT_NE(held, nullptr);
+    ASSERT_EQ(held->getDerivativeConstraint(Numerix::eG1, 1.0, 0.001, achieved, s, q), 0);
+    EXPECT_EQ(achieved, Numerix::eG1);
+    EXPECT_EQ(s.kind, 1);
+    expectPoint(s.position, 2, 0, 0, 1e-9);
+    expectPoint(q.position, 2, 0, 0, 1e-9);
+
+    // An offset vertex needs a face under it: a tessellated surface will not
+    // do, and nothing within reach is no target.
+    TplConstraintVertexI* raised = Op::createTplOffsetConstraintVertex(P3(0.5, 0.5, 4.5), Vectora::eOffsetAlongNormal,
+                                                                       offset, *scene.m, scene.roofTree.get());
+    ASSERT_NE(raised, nullptr);
+    EXPECT_EQ(raised->getDerivativeConstraint(Numerix::eG0, 1.0, 0.001, achieved, s, q), eTplWrongDimension);
+    EXPECT_EQ(raised->getDerivativeConstraint(Numerix::eG0, 0.2, 0.001, achieved, s, q), eTplNotSetUp);
 }

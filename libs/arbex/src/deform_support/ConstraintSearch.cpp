@@ -1,9 +1,13 @@
 #include "deform_support/ConstraintSearch.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include <arbex/TopologicalManagerI.h>
 #include <arbex/TopologicalOperator.h>
+#include <arbex/TplBVHFactory.h>
+#include <arbex/TplBVHNearestTracerI.h>
 #include <arbex/TplEdgeI.h>
 #include <arbex/TplFaceI.h>
 #include <arbex/TplTSurfaceI.h>
@@ -14,10 +18,31 @@
 
 namespace Arbex {
 
-ETplReturn traceNearest(const TplBVHObjectI&, const NearestQueryS&, NearestHitS&, bool& found) {
+ETplReturn traceNearest(const TplBVHObjectI& tree, const NearestQueryS& query, NearestHitS& hit, bool& found) {
     found = false;
-    GetLogger(nullptr).printLine(eLogLevelFailure, L"nearest-object search over an object tree is not available");
-    return eTplWrongDimension;
+    std::unique_ptr<TplBVHNearestTracerI> tracer(TplBVHFactory::createBVHNearestTracer());
+    if (!tracer) return eTplNoScratch;
+    std::vector<TplBVHNearestResultS> results;
+    tracer->setQueryPoint(query.point[0], query.point[1], query.point[2]);
+    tracer->setUseMaxDistance(true);
+    if (query.searchRadius >= 0.0) tracer->setMaxDistance(query.searchRadius);
+    if (query.tolerance > 0.0) tracer->setTolerance(query.tolerance);
+    tracer->setMode(query.mode);
+    tracer->setResultContainer(&results);
+    // Tracing walks the tree without changing what it indexes; the tree's
+    // interface simply has no const trace.
+    const ETplReturn st = const_cast<TplBVHObjectI&>(tree).trace(*tracer);
+    if (st < 0) return st;
+    if (results.empty()) return eTplSuccess;
+    const TplBVHNearestResultS& first = results.front();
+    for (int k = 0; k < 3; ++k) hit.position[k] = first.point[k];
+    hit.squaredDistance = first.squaredDistance;
+    hit.objectId = first.id;
+    hit.cellType = first.cellType;
+    hit.parameters[0] = first.parameters[0];
+    hit.parameters[1] = first.parameters[1];
+    found = true;
+    return eTplSuccess;
 }
 
 ETplReturn touchedFaceConstraint(const Numerix::PointT<double, 3>& point, const TplDeformSupportOperator::FaceMap& faces,

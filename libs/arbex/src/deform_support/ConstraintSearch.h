@@ -35,9 +35,9 @@ struct NearestHitS {
     double parameters[2] = {0.0, 0.0};
 };
 
-// Runs the query; found tells whether an object qualified. The object tree
-// and its nearest-object tracer are not part of the library yet: every
-// query fails with -100 (unsupported) and says so at the failure level.
+// Runs the query with a nearest-object tracer made for it; found tells
+// whether an object qualified (the first hit is kept). The tracer's failure
+// is returned; -99 when no tracer can be made.
 ETplReturn traceNearest(const TplBVHObjectI& tree, const NearestQueryS& query, NearestHitS& hit, bool& found);
 
 // The touched-face constraint of a map of faces (position, du, dv of the
