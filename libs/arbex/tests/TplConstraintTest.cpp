@@ -730,12 +730,21 @@ TEST(TplConstraintEdgeVer0, EdgeToEdgeOverFaceMaps) {
     Flexora::G3TargetInfoS q;
     EXPECT_EQ(alone->getConstraint(1.0, Numerix::eG2, 1.0, nullptr, achieved, s, q), eTplOutOfRange);
     {
-        Numerix::LogCapture capture(nullptr, 0);
+        Numerix::LogCapture capture("Arbex::TplConstraintEdge_Ver0::getConstraint", 0);
         EXPECT_EQ(alone->getConstraint(5.001, Numerix::eG0, 1.0, nullptr, achieved, s, q), eTplOutsideSource);
         const auto lines = capture.lines();
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines[0].level, eLogLevelFailure);
-        EXPECT_EQ(lines[0].text, L"outrange. range:0.000000 to 5.000000");
+        ASSERT_EQ(lines.size(), 5u);
+        EXPECT_EQ(lines[0].text, L"--- begin Arbex::TplConstraintEdge_Ver0::getConstraint ---");
+        EXPECT_EQ(lines[1].text, L"parameter:5.001000");
+        EXPECT_EQ(lines[2].level, eLogLevelFailure);
+        EXPECT_EQ(lines[2].text, L"outrange. range:0.000000 to 5.000000");
+        EXPECT_EQ(lines[3].text, L"return status:-107");
+        EXPECT_EQ(lines[4].text, L"--- end Arbex::TplConstraintEdge_Ver0::getConstraint ---");
+    }
+    {
+        Numerix::LogCapture quiet(nullptr, 0);
+        EXPECT_EQ(alone->getConstraint(-0.001, Numerix::eG0, 1.0, nullptr, achieved, s, q), eTplOutsideSource);
+        EXPECT_TRUE(quiet.lines().empty());
     }
     ASSERT_EQ(alone->getConstraint(5.0, Numerix::eG0, 1.0, nullptr, achieved, s, q), 0);
     expectPoint(q.point, 3, 4, 0);
@@ -954,6 +963,27 @@ TEST(TplConstraintSearch, EdgesAskTheTreeForWhatTheyTouch) {
     EXPECT_EQ(s.kind, 1);
     EXPECT_EQ(q.kind, 1); // the rail, not the nearer roof
     expectPoint(q.position, 0.2, 0, 0, 1e-9);
+}
+
+TEST(TplConstraintSearch, AttractTakesOnlyFacesFromTheTree) {
+    SearchScene scene;
+    ASSERT_TRUE(scene.ok());
+    TplEdgeI* under = segment(*scene.m, P3(0.2, 0.5, 4.5), P3(0.8, 0.5, 4.5));
+    TplEdgeI* attract = uvSegment(*scene.m, 0, 0, 0, 6);
+    ASSERT_TRUE(under && attract);
+    auto plane = xyPlane();
+    TplConstraintEdgeI* edge =
+        Op::createTplAttractConstraintEdge(*under, *plane, *attract, Numerix::eForward, scene.bothTrees.get());
+    ASSERT_NE(edge, nullptr);
+    // The roof is the nearest object but no face: positions only.
+    Numerix::EContinuity achieved = Numerix::eG1;
+    Flexora::G3SourceInfoS s;
+    Flexora::G3TargetInfoS q;
+    const double tol = 0.001;
+    ASSERT_EQ(edge->getConstraint(0.3, Numerix::eG1, 1.0, &tol, achieved, s, q), 0);
+    EXPECT_EQ(achieved, Numerix::eG0);
+    expectPoint(q.point, 0.5, 0.5, 4.5);
+    expectPoint(s.point, 0, 3, 0);
 }
 
 TEST(TplConstraintSearch, OffsetsAndVerticesAlongWhatTheyTouch) {

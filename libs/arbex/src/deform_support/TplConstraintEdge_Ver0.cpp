@@ -66,7 +66,7 @@ ETplReturn TplConstraintEdge_Ver0::getConstraint(double t, Numerix::EContinuity 
         logger.printLine(eLogLevelInfo, L"--- begin %s ---", key.c_str());
         logger.printLine(eLogLevelInfo, L"parameter:%.6f", t);
     }
-    const ETplReturn st = constraint(t, continuity, searchRadius, tolerance, achieved, source, target);
+    const ETplReturn st = constraint(t, continuity, searchRadius, tolerance, achieved, source, target, traced);
     if (traced) {
         logger.printLine(eLogLevelInfo, L"return status:%d", static_cast<int>(st));
         logger.printLine(eLogLevelInfo, L"--- end %s ---", key.c_str());
@@ -76,11 +76,12 @@ ETplReturn TplConstraintEdge_Ver0::getConstraint(double t, Numerix::EContinuity 
 
 ETplReturn TplConstraintEdge_Ver0::constraint(double t, Numerix::EContinuity continuity, double searchRadius,
                                               const double* tolerance, Numerix::EContinuity& achieved,
-                                              Flexora::G3SourceInfoS& source, Flexora::G3TargetInfoS& target) const {
+                                              Flexora::G3SourceInfoS& source, Flexora::G3TargetInfoS& target,
+                                              bool traced) const {
     if (continuity >= Numerix::eG2 || continuity < Numerix::eG0) return eTplOutOfRange;
     const double lo = m_source.range.getLower(), hi = m_source.range.getUpper();
     if (!(t >= lo && t <= hi)) {
-        GetLogger(nullptr).printLine(eLogLevelFailure, L"outrange. range:%.6f to %.6f", lo, hi);
+        if (traced) GetLogger(nullptr).printLine(eLogLevelFailure, L"outrange. range:%.6f to %.6f", lo, hi);
         return eTplOutsideSource;
     }
     achieved = continuity;

@@ -26,7 +26,7 @@ public:
 private:
     ETplReturn constraint(double t, Numerix::EContinuity continuity, double searchRadius, const double* tolerance,
                           Numerix::EContinuity& achieved, Flexora::G3SourceInfoS& source,
-                          Flexora::G3TargetInfoS& target) const;
+                          Flexora::G3TargetInfoS& target, bool traced) const;
     double mapToTarget(double t) const;
     ETplReturn fillFrame(const ConstraintSideCurveS& side, double s, const TplDeformSupportOperator::FaceMap* faces,
                          double searchRadius, const double* tolerance, Numerix::EContinuity& achieved,
