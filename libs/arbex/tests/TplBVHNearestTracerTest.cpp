@@ -177,3 +177,60 @@ TEST(TplBVHNearestTracer, FaceInteriorBoundaryAndCorners) {
         }
     }
 }
+
+TEST(TplBVHLineNearestTracer, FaceHitsAndMisses) {
+    auto m = makeManager();
+    TplFaceI* face = TopologicalFactory::createTplFace(*m, xyPlane(), Box2({0, 0}, {2, 1}), eFaceSideTop);
+    ASSERT_NE(face, nullptr);
+    GridFaces grid;
+    ASSERT_TRUE(grid.add(*face, 8));
+    ASSERT_TRUE(grid.build());
+    const TplBVHFaceRecordS& record = grid.triangles.faceRecords[0];
+    const int bottom = record.edges[0]->getId();
+
+    struct Case {
+        const char* name;
+        P3 origin, direction;
+        int mode;
+        int cellType; // -2: a vertex kind
+        int id;
+        P3 point;
+        double squared;
+    };
+    const int f = face->getId();
+    const Case cases[] = {
+        {"through the interior", P3(0.5, 0.25, 3), P3(0, 0, -1), 7, eCellFace, f, P3(0.5, 0.25, 0), 0.0},
+        {"slanted through", P3(0, 0.5, 1), P3(1, 0, -1), 7, eCellFace, f, P3(1, 0.5, 0), 0.0},
+        {"beside the bottom, mode 1", P3(1, -0.5, 1), P3(0, 0, 1), 1, eCellFace, f, P3(1, 0, 0), 0.25},
+        {"beside the bottom, mode 7", P3(1, -0.5, 1), P3(0, 0, 1), 7, record.edges[0]->getCellType(), bottom,
+         P3(1, 0, 0), 0.25},
+        {"beside the corner, mode 7", P3(-0.001, -0.001, 1), P3(0, 0, 1), 7, -2, record.edges[0]->getVertexId(false),
+         P3(0, 0, 0), 2e-6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Results results;
+        std::unique_ptr<TplBVHLineNearestTracerI> tracer(TplBVHFactory::createBVHLineNearestTracer());
+        ASSERT_TRUE(tracer);
+        tracer->setResultContainer(&results);
+        tracer->setMode(c.mode);
+        ASSERT_TRUE(tracer->setLine(c.origin, c.direction, false));
+        ASSERT_EQ(grid.trace(*tracer, *m), eTplSuccess);
+        ASSERT_EQ(results.size(), 1u);
+        const TplBVHNearestResultS& r = results[0];
+        if (c.cellType == -2)
+            EXPECT_TRUE(r.cellType == eCellVertex || r.cellType == eCellBundledVertex) << r.cellType;
+        else
+            EXPECT_EQ(r.cellType, c.cellType);
+        EXPECT_EQ(r.id, c.id);
+        EXPECT_NEAR(P3(r.point).distance(c.point), 0.0, 1e-7);
+        EXPECT_NEAR(r.squaredDistance, c.squared, 1e-7);
+    }
+
+    // Refusals and the stored-only distance settings.
+    std::unique_ptr<TplBVHLineNearestTracerI> tracer(TplBVHFactory::createBVHLineNearestTracer());
+    EXPECT_FALSE(tracer->setLine(P3(0, 0, 0), P3(0, 0, 0), false));
+    EXPECT_FALSE(tracer->setMaxDistance(-1));
+    EXPECT_FALSE(tracer->setTolerance(-1));
+    EXPECT_EQ(grid.trace(*tracer, *m), eTplOtherFailure);
+}

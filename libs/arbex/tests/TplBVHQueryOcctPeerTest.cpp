@@ -1,6 +1,7 @@
 // Point queries of the object tree's nearest tracer against Open CASCADE's
-// shape distance and point projection, on a unit cube and on the lateral
-// face of a cylinder.
+// shape distance and point projection, and line hits of its intersection
+// tracer against Open CASCADE's curve-surface intersection, on a unit cube
+// and on the lateral face of a cylinder.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,8 @@
 #include <random>
 
 #include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepIntCurveSurface_Inter.hxx>
+#include <gp_Lin.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -20,6 +23,7 @@
 #include <gp_Ax3.hxx>
 
 #include <arbex/TplBVHFactory.h>
+#include <arbex/TplBVHIntersectTracerI.h>
 #include <arbex/TplBVHNearestTracerI.h>
 #include <arbex/TplShellI.h>
 #include <vectora/GeoSurfaceFunctionI.h>
@@ -201,5 +205,87 @@ TEST(TplBVHQueryOcctPeer, CylinderLateralFace) {
         du = std::min(du, std::abs(du - 2 * M_PI));
         EXPECT_NEAR(du, 0.0, 1e-9);
         EXPECT_NEAR(results[0].parameters[1], v, 1e-9);
+    }
+}
+
+namespace {
+
+std::vector<P3> occtHits(const TopoDS_Shape& shape, const P3& origin, const P3& direction) {
+    std::vector<P3> hits;
+    BRepIntCurveSurface_Inter inter;
+    for (inter.Init(shape, gp_Lin(gp_Pnt(origin[0], origin[1], origin[2]), gp_Dir(direction[0], direction[1], direction[2])),
+                    1e-9);
+         inter.More(); inter.Next()) {
+        const gp_Pnt p = inter.Pnt();
+        hits.push_back(P3(p.X(), p.Y(), p.Z()));
+    }
+    return hits;
+}
+
+// Every hit of one side lies within the tolerance of a hit of the other;
+// the counts agree.
+void expectSameHits(const std::vector<TplBVHIntersectResultS>& ours, std::vector<P3> theirs, double tolerance) {
+    // Open CASCADE reports a point on a shared edge once per face: merge those.
+    std::vector<P3> merged;
+    for (const P3& p : theirs) {
+        bool seen = false;
+        for (const P3& q : merged) seen = seen || q.distance(p) <= tolerance;
+        if (!seen) merged.push_back(p);
+    }
+    ASSERT_EQ(ours.size(), merged.size());
+    for (const auto& h : ours) {
+        double best = 1e300;
+        for (const P3& p : merged) best = std::min(best, p.distance(P3(h.point)));
+        EXPECT_LE(best, tolerance);
+    }
+}
+
+} // namespace
+
+TEST(TplBVHQueryOcctPeer, RayHitsOnCubeAndCylinder) {
+    auto m = makeManager();
+    TplShellI* cube = boxShell(*m);
+    TplShellI* cylinder = cylinderShell(*m, 1.5, 2.0);
+    ASSERT_TRUE(cube && cylinder);
+    std::vector<TplFaceI*> cubeFaces, cylinderFaces;
+    ASSERT_GE(cube->getFaces(cubeFaces, nullptr), 0);
+    ASSERT_GE(cylinder->getFaces(cylinderFaces, nullptr), 0);
+    GridFaces cubeGrid, lateralGrid;
+    for (TplFaceI* f : cubeFaces) ASSERT_TRUE(cubeGrid.add(*f, 6));
+    ASSERT_TRUE(lateralGrid.add(*cylinderFaces.front(), 24));
+    ASSERT_TRUE(cubeGrid.build() && lateralGrid.build());
+    const TopoDS_Shape cubeTwin = BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shell();
+    TopoDS_Face lateral;
+    for (TopExp_Explorer e(BRepPrimAPI_MakeCylinder(1.5, 2.0).Shape(), TopAbs_FACE); e.More(); e.Next())
+        if (BRep_Tool::Surface(TopoDS::Face(e.Current()))->IsKind(STANDARD_TYPE(Geom_CylindricalSurface)))
+            lateral = TopoDS::Face(e.Current());
+    ASSERT_FALSE(lateral.IsNull());
+
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0), inner(0.1, 0.9), height(0.3, 1.7);
+    for (int i = 0; i < 40; ++i) {
+        // Cube: lines through an inner point in a random direction.
+        const P3 through(inner(random), inner(random), inner(random));
+        P3 direction(unit(random), unit(random), unit(random));
+        if (direction.length() < 0.1) direction = P3(0.3, 0.2, 1.0);
+        SCOPED_TRACE(testing::Message() << "line " << i);
+        std::vector<TplBVHIntersectResultS> hits;
+        std::unique_ptr<TplBVHIntersectTracerI> tracer(TplBVHFactory::createBVHIntersectTracer());
+        tracer->setResultContainer(&hits);
+        tracer->setMode(1);
+        // Hits are solved to the tracer's tolerance: ask for a tight one.
+        ASSERT_TRUE(tracer->setTolerance(1e-8));
+        ASSERT_TRUE(tracer->setLine(through, direction, false));
+        ASSERT_EQ(cubeGrid.trace(*tracer, *m), eTplSuccess);
+        expectSameHits(hits, occtHits(cubeTwin, through, direction * (1.0 / direction.length())), 1e-6);
+
+        // Cylinder: horizontal lines through the axis region meet the side twice.
+        const P3 start(unit(random) * 0.5, unit(random) * 0.5, height(random));
+        const double a = unit(random) * M_PI;
+        const P3 across(std::cos(a), std::sin(a), 0.1 * unit(random));
+        hits.clear();
+        ASSERT_TRUE(tracer->setLine(start, across, false));
+        ASSERT_EQ(lateralGrid.trace(*tracer, *m), eTplSuccess);
+        expectSameHits(hits, occtHits(lateral, start, across * (1.0 / across.length())), 1e-6);
     }
 }

@@ -7,6 +7,8 @@ namespace Arbex {
 class TopologicalManagerI;
 class TplBVHObjectI;
 class TplBVHNearestTracerI;
+class TplBVHIntersectTracerI;
+class TplBVHLineNearestTracerI;
 
 // Makes the object tree and its tracers; the caller deletes what it gets.
 // Null when the object cannot be made.
@@ -15,6 +17,8 @@ public:
     TplBVHFactory() = delete;
     static TplBVHObjectI* createBVHObject(TopologicalManagerI& manager);
     static TplBVHNearestTracerI* createBVHNearestTracer();
+    static TplBVHIntersectTracerI* createBVHIntersectTracer();
+    static TplBVHLineNearestTracerI* createBVHLineNearestTracer();
 };
 
 } // namespace Arbex

@@ -36,4 +36,23 @@ public:
     virtual bool setTolerance(double tolerance) = 0;
 };
 
+// The object of a traced object tree nearest to a line (mode as for the
+// point tracer). The container ends with one record: appended to an empty
+// container, else replacing the last record when nearer.
+class ARBEX_EXPORT TplBVHLineNearestTracerI : public TplBVHObjectTracerI {
+public:
+    ~TplBVHLineNearestTracerI() override = default;
+    // Without raw the direction is normalised; shorter than 1e-14: refused.
+    virtual bool setLine(const Numerix::PointT<double, 3>& origin, const Numerix::PointT<double, 3>& direction,
+                         bool raw) = 0;
+    virtual bool setLine(const double* origin, const double* direction, bool raw) = 0;
+    virtual void setResultContainer(std::vector<TplBVHNearestResultS>* results) = 0;
+    virtual void setMode(int mode) = 0;
+    // Kept for the caller; the query does not read them.
+    virtual void setUseMaxDistance(bool use) = 0;
+    virtual bool setMaxDistance(double distance) = 0;
+    virtual void setComputeNormal(bool compute) = 0;
+    virtual bool setTolerance(double tolerance) = 0;
+};
+
 } // namespace Arbex

@@ -1,6 +1,7 @@
 #include "TplBVHNearestTracer.h"
 
 #include "../generators/TplBoundaryIntersectionDetector.h"
+#include "TplBVHLineSupport.h"
 
 #include <arbex/ETplReturn.h>
 #include <arbex/GeoTessellatedBoundary.h>
@@ -448,7 +449,7 @@ int TplBVHNearestTracer::refineFace(const TplBVHFaceRecordS& face, int faceIndex
                                                        30) < 0)
                     return eTplOtherFailure;
                 Point3 onEdge;
-                if (edge->getCoordinatesOfPoint(t, onEdge) >= 0 &&
+                if (TplBVHLineSupport::edgePointAt(*edge, t, onEdge) &&
                     onEdge.squaredDistance(surfacePoint) <= m_squaredTolerance) {
                     a.id = edge->getId();
                     a.cellType = static_cast<int>(edge->getCellType());
