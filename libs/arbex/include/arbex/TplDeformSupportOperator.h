@@ -3,13 +3,18 @@
 #include <unordered_map>
 
 #include <arbex/ArbexExport.h>
+#include <arbex/ETplReturn.h>
+#include <numerix/EContinuity.h>
 #include <numerix/EDirection.h>
 #include <numerix/PointT.h>
 #include <vectora/EOffsetDirectionType.h>
 #include <vectora/OffsetInfoU.h>
 #include <vectora/TrimmedCurveFunctionS.h>
 
+class ResultPointI;
+
 namespace Flexora {
+struct G3SourceInfoS;
 class VolumeFunctionI;
 }
 namespace Vectora {
@@ -97,6 +102,16 @@ public:
                                                                  const Vectora::OffsetInfoU& offset,
                                                                  TopologicalManagerI& manager,
                                                                  const TplBVHObjectI* bvh);
+
+    // The constraint a point receives from the faces of a map: achieved 1
+    // and the position, du and dv (du negated on a reversed face) of the
+    // nearest face within the search radius whose derivatives do not vanish,
+    // else achieved 0 and the point as the position. The tolerance, when
+    // given, is the faces' projection tolerance.
+    static ETplReturn getConstraintFromTouchedFace(const Numerix::PointT<double, 3>& point, const FaceMap& faces,
+                                                   double searchRadius, const double* tolerance,
+                                                   Numerix::EContinuity requested, Numerix::EContinuity& achieved,
+                                                   Flexora::G3SourceInfoS& source, ResultPointI* result);
 
     // Tessellated edges paired point by point (or one alone).
     static TplConstraintTEdgeI* createTplConstraintTEdge(const TplTEdgeI& source, const TplTEdgeI& target,

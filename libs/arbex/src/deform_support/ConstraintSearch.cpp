@@ -16,6 +16,8 @@
 #include <numerix/LoggerI.h>
 #include <numerix/MathematicalOperator.h>
 
+#include "deform_support/TplTouchedFaceConstraint.h"
+
 namespace Arbex {
 
 ETplReturn traceNearest(const TplBVHObjectI& tree, const NearestQueryS& query, NearestHitS& hit, bool& found) {
@@ -46,15 +48,10 @@ ETplReturn traceNearest(const TplBVHObjectI& tree, const NearestQueryS& query, N
 }
 
 ETplReturn touchedFaceConstraint(const Numerix::PointT<double, 3>& point, const TplDeformSupportOperator::FaceMap& faces,
-                                 double, const double*, Numerix::EContinuity, Numerix::EContinuity& achieved,
-                                 Flexora::G3SourceInfoS& source) {
-    achieved = Numerix::eG0;
-    if (faces.empty()) {
-        source.point = point;
-        return eTplSuccess;
-    }
-    GetLogger(nullptr).printLine(eLogLevelFailure, L"touched-face constraint: nearest point on a face is not available");
-    return eTplWrongDimension;
+                                 double searchRadius, const double* tolerance, Numerix::EContinuity requested,
+                                 Numerix::EContinuity& achieved, Flexora::G3SourceInfoS& source) {
+    return TplDeformSupportOperator::getConstraintFromTouchedFace(point, faces, searchRadius, tolerance, requested,
+                                                                  achieved, source, nullptr);
 }
 
 ETplReturn rangeOnMemberEdge(const TplEdgeI& source, const TplEdgeI& member, const TplFaceI& face, double& lower,

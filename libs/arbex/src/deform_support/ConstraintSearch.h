@@ -41,9 +41,8 @@ struct NearestHitS {
 ETplReturn traceNearest(const TplBVHObjectI& tree, const NearestQueryS& query, NearestHitS& hit, bool& found);
 
 // The touched-face constraint of a map of faces (position, du, dv of the
-// nearest face within the search radius). An empty map gives achieved 0 and
-// status 0; a non-empty one needs the faces' nearest-point search, which is
-// not part of the library yet: -100.
+// nearest face within the search radius); an empty map gives achieved 0 and
+// the point as the position.
 ETplReturn touchedFaceConstraint(const Numerix::PointT<double, 3>& point, const TplDeformSupportOperator::FaceMap& faces,
                                  double searchRadius, const double* tolerance, Numerix::EContinuity requested,
                                  Numerix::EContinuity& achieved, Flexora::G3SourceInfoS& source);

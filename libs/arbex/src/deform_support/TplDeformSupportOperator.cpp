@@ -14,6 +14,7 @@
 #include "deform_support/TplDeformConstraintEdge.h"
 #include "deform_support/TplOffsetConstraintEdge_Ver0.h"
 #include "deform_support/TplOffsetConstraintEdge_Ver1.h"
+#include "deform_support/TplTouchedFaceConstraint.h"
 
 namespace Arbex {
 
@@ -158,6 +159,17 @@ TplConstraintVertexI* TplDeformSupportOperator::createTplOffsetConstraintVertex(
     TopologicalManagerI& manager, const TplBVHObjectI* bvh) {
     return create<TplOffsetConstraintVertex, TplConstraintVertexI>(eCellConstraintVertex, manager, point, type,
                                                                    offset, bvh);
+}
+
+ETplReturn TplDeformSupportOperator::getConstraintFromTouchedFace(const Numerix::PointT<double, 3>& point,
+                                                                 const FaceMap& faces, double searchRadius,
+                                                                 const double* tolerance,
+                                                                 Numerix::EContinuity requested,
+                                                                 Numerix::EContinuity& achieved,
+                                                                 Flexora::G3SourceInfoS& source,
+                                                                 ResultPointI* result) {
+    return TplTouchedFaceConstraint::fromFaces(point, faces, searchRadius, tolerance, requested, achieved, source,
+                                               result);
 }
 
 TplConstraintTEdgeI* TplDeformSupportOperator::createTplConstraintTEdge(const TplTEdgeI& source,
