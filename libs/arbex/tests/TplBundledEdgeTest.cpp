@@ -6,13 +6,16 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 
 #include <arbex/GeoTessellatedCurve.h>
+#include <arbex/TopologicalOperator.h>
 #include <arbex/TplBundledVertexI.h>
 #include <arbex/TplCurveI.h>
 #include <arbex/TplVertexI.h>
 #include <numerix/LogCapture.h>
 #include <numerix/LoggerI.h>
+#include <numerix/ResultPointI.h>
 #include <vectora/EGeometricType.h>
 
 #include "BundleFixtures.h"
@@ -334,8 +337,12 @@ TEST(TplBundledEdge, ParameterAreaOnMemberEdges) {
     EXPECT_EQ(out[0], 0.0);
     EXPECT_EQ(out[1], 5.0);
     EXPECT_EQ(fx.bundle->getParameterAreaOnEdge(out, 999, 1e-6, nullptr), eTplMissingPart);
-    // Another member needs the projection onto its face, not available yet.
-    EXPECT_EQ(fx.bundle->getParameterAreaOnEdge(out, *otherUv, 1e-6, nullptr), eTplOtherFailure);
+    // Another member's range comes from projecting the ends onto its face;
+    // the projection's failure is passed on unchanged (a face without a mesh
+    // of its own cannot be projected onto: -103).
+    EXPECT_EQ(fx.bundle->getParameterAreaOnEdge(out, *otherUv, 1e-6, nullptr),
+              TopologicalOperator::getNearestPnt(P3(0, 0, 0), *other, 1e-6, Vectora::eParameter,
+                                                 *std::unique_ptr<ResultPointI>(createResultPoint())));
     auto* empty = TopologicalFactory::createTplBundledEdge(*fx.m);
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->getParameterAreaOnEdge(out, fx.uv->getId(), 1e-6, nullptr), eTplMissingPart);

@@ -443,19 +443,37 @@ TEST(TplChainedEdge, ListFactoryForms) {
     m->fixTemporary(first->getId());
 }
 
-// Spans checked against rough lengths need the length estimate of the
-// topological operators; until it exists such chains refuse their pieces.
-TEST(TplChainedEdge, RoughLengthChainsAreRefusedForNow) {
+// With the rough-length flag a piece's share of the chain parameter is its
+// span while that lies within 0.75 to 1.5 times its length, else its length.
+TEST(TplChainedEdge, RoughLengthReplacesFarSpans) {
     auto m = makeManager();
-    TplEdgeI* first = segment(*m, P3(0, 0, 0), P3(1, 0, 0));
-    ASSERT_NE(first, nullptr);
-    TplChainedEdgeI* chain = TopologicalFactory::createTplChainedEdge(*m, true);
-    ASSERT_NE(chain, nullptr);
-    EXPECT_EQ(chain->appendEdge(first->getId(), 0.01, true, nullptr), eTplOutOfRange);
-    std::vector<int> ids, directions;
-    chain->getChainedEdgeIds(ids, directions);
-    EXPECT_TRUE(ids.empty());
-    std::vector<TplEdgeI*> edges = {first};
-    std::vector<Numerix::EDirection> forward = {Numerix::eForward};
-    EXPECT_EQ(TopologicalFactory::createTplChainedEdge(edges, forward, true), nullptr);
+    struct Case {
+        double directionLength; // the line's speed: length per unit of parameter
+        bool spanKept;
+    };
+    const Case cases[] = {{4.0, false}, {1.2, true}, {0.8, true}, {0.5, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "speed " << c.directionLength);
+        const double origin[3] = {0, 0, 0}, direction[3] = {c.directionLength, 0, 0};
+        auto line = Vectora::GeometricFactory::createGeoLine(3, origin, direction);
+        ASSERT_TRUE(line);
+        double a[3], b[3];
+        ASSERT_EQ(line->evalPoint(0.0, a), 0);
+        ASSERT_EQ(line->evalPoint(2.0, b), 0);
+        const double length = std::fabs(b[0] - a[0]);
+        TplEdgeI* slow = TopologicalFactory::createTplEdge(*m, std::move(line), Numerix::RangeT<double>(0.0, 2.0),
+                                                           eCellEdge, false);
+        TplEdgeI* plain = segment(*m, P3(b[0], b[1], b[2]), P3(b[0] + 3.0, b[1], b[2]));
+        ASSERT_TRUE(slow && plain);
+        std::vector<TplEdgeI*> edges = {slow, plain};
+        std::vector<Numerix::EDirection> forward = {Numerix::eForward, Numerix::eForward};
+        TplChainedEdgeI* chain = TopologicalFactory::createTplChainedEdge(edges, forward, true);
+        ASSERT_NE(chain, nullptr);
+        Numerix::RangeT<double> range;
+        ASSERT_TRUE(chain->getParameterArea(range));
+        EXPECT_NEAR(range.getUpper() - range.getLower(), (c.spanKept ? 2.0 : length) + 3.0, 1e-9);
+        // The piece boundary sits at the first share.
+        const P3 joint = chainPoint(*chain, range.getLower() + (c.spanKept ? 2.0 : length));
+        EXPECT_NEAR(joint[0], b[0], 1e-9);
+    }
 }

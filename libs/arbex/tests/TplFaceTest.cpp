@@ -9,6 +9,7 @@
 
 #include <arbex/GeoTessellatedBoundary.h>
 #include <arbex/TopologicalFactory.h>
+#include <arbex/TopologicalOperator.h>
 #include <arbex/TplBoundaryEdgeIteratorI.h>
 #include <arbex/TplBoundaryI.h>
 #include <arbex/TplBoundaryIteratorI.h>
@@ -373,10 +374,12 @@ TEST(TplFace, Annotations) {
     EXPECT_TRUE(face->addPAnnotationText(*map, id, L"face"));
     EXPECT_TRUE(face->addPAnnotationUVEdgeText(*map, id, *uv[0], L"edge"));
     EXPECT_EQ(map->getNumberOfAnnotations(id), before + 2);
-    // The outline needs the topological operators, not built: it reports
-    // failure and adds nothing.
-    EXPECT_FALSE(face->addPAnnotationPolyLine(*map, id, 0.1, 0, 0, 0, 0));
-    EXPECT_EQ(map->getNumberOfAnnotations(id), before + 2);
+    // The outline: one polyline per loop and per cross line of the face.
+    std::vector<std::vector<Numerix::PointT<double, 3>>> loops, crossLines;
+    ASSERT_EQ(TopologicalOperator::getFaceOutline(*face, 0.1, loops, crossLines, nullptr, 16), 0);
+    ASSERT_EQ(loops.size(), 1u);
+    EXPECT_TRUE(face->addPAnnotationPolyLine(*map, id, 0.1, 0, 0, 0, 0));
+    EXPECT_EQ(map->getNumberOfAnnotations(id), before + 2 + loops.size() + crossLines.size());
     // The uv edge as a polyline on the surface: its ends and middle on the
     // plane, with the caller's drawing values; a refused tolerance adds
     // nothing.

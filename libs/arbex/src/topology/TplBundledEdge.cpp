@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include <arbex/TopologicalOperator.h>
 #include <arbex/TplCurveI.h>
 #include <arbex/TplFaceI.h>
 #include <arbex/TplVertexI.h>
@@ -266,7 +267,6 @@ ETplReturn TplBundledEdge::getAttributes(std::vector<int>& keys, std::vector<Pay
 
 ETplReturn TplBundledEdge::getParameterAreaOnEdge(double out[2], int uvEdgeId, double tolerance,
                                                   ResultPointI* scratch) {
-    (void)tolerance;
     if (m_relations->empty()) return eTplMissingPart;
     Numerix::RangeT<double> range;
     if (uvEdgeId == m_relations->front().uvEdgeId) {
@@ -282,7 +282,9 @@ ETplReturn TplBundledEdge::getParameterAreaOnEdge(double out[2], int uvEdgeId, d
             break;
         }
     if (!member || member->faceId < 0) return eTplMissingPart;
-    if (!resolveFace(member->faceId) || !resolveEdge(member->uvEdgeId)) return eTplMissingPart;
+    const TplFaceI* face = resolveFace(member->faceId);
+    const TplEdgeI* uvEdge = resolveEdge(member->uvEdgeId);
+    if (!face || !uvEdge) return eTplMissingPart;
     std::unique_ptr<ResultPointI> own;
     if (!scratch) {
         own.reset(createResultPoint());
@@ -290,11 +292,25 @@ ETplReturn TplBundledEdge::getParameterAreaOnEdge(double out[2], int uvEdgeId, d
         scratch = own.get();
     }
     if (!getParameterArea(range)) return eTplOtherFailure;
-    // The bundle's ends are carried onto another member by projecting them
-    // onto its face and then its uv edge. That projection belongs to the
-    // topological operators, which this library does not have yet, so the
-    // range of a non-representative member cannot be obtained.
-    return eTplOtherFailure;
+    // Each end of the bundle is carried onto the member: its point projected
+    // onto the member's face, and those (u, v) onto the member uv edge.
+    const double ends[2] = {range.getLower(), range.getUpper()};
+    for (int k = 0; k < 2; ++k) {
+        double p[3] = {0.0, 0.0, 0.0};
+        if (evalPoint(ends[k], p) != 0) return eTplOtherFailure;
+        ETplReturn st = TopologicalOperator::getNearestPnt(p, *face, tolerance, Vectora::eParameter, *scratch);
+        if (st < 0) return st;
+        double uv[3] = {0.0, 0.0, 0.0};
+        if (!scratch->getPoint(uv)) return eTplOtherFailure;
+        uv[2] = 0.0;
+        st = TopologicalOperator::getNearestPnt(uv, *uvEdge, tolerance, Vectora::eParameter, *scratch);
+        if (st < 0) return st;
+        double t[3] = {0.0, 0.0, 0.0};
+        if (!scratch->getPoint(t)) return eTplOtherFailure;
+        out[k] = t[0];
+    }
+    if (out[0] > out[1]) std::swap(out[0], out[1]);
+    return eTplSuccess;
 }
 
 ETplReturn TplBundledEdge::getParameterAreaOnEdge(double out[2], TplEdgeI& uvEdge, double tolerance,

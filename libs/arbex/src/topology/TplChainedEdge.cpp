@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <arbex/TopologicalOperator.h>
 #include <arbex/TplCurveI.h>
 #include <arbex/TplVertexI.h>
 #include <numerix/LoggerI.h>
@@ -98,10 +99,14 @@ ETplReturn TplChainedEdge::buildJoints() {
         const auto* edge = dynamic_cast<const TplEdgeI*>(object);
         if (!edge) return eTplInvalid;
         if (!edge->getParameterArea(chain.ranges[i])) return eTplNoEnd;
-        const double span = std::abs(chain.ranges[i].getUpper() - chain.ranges[i].getLower());
-        // Spans checked against a rough length need the topological
-        // operators' length estimate, which this library does not have yet.
-        if (m_roughLength) return eTplOutOfRange;
+        double span = std::abs(chain.ranges[i].getUpper() - chain.ranges[i].getLower());
+        if (m_roughLength) {
+            // A span far from the piece's length (a parameter that is not
+            // arc length) gives way to the length.
+            double length = 0.0;
+            if (TopologicalOperator::estimateRoughEdgeLength(*edge, length, nullptr) < 0) return eTplOutOfRange;
+            if (length > 1e-14 && (span / length > 1.5 || span / length < 0.75)) span = length;
+        }
         chain.joints.push_back(chain.joints.back() + span);
     }
     chain.valid = true;

@@ -4,6 +4,7 @@
 #include <new>
 #include <set>
 
+#include <arbex/TopologicalOperator.h>
 #include <arbex/Tpl3DPolyLineApproximatorI.h>
 #include <arbex/TplBoundaryEdgeIteratorI.h>
 #include <arbex/TplBundledEdgeI.h>
@@ -548,11 +549,14 @@ bool TplFace::addPAnnotationUVEdgePolyLine(PAnnotation::ProcessAnnotationMapI& m
     return map.addPolyLineAnnotation(id, points, colour, style);
 }
 
-bool TplFace::addPAnnotationPolyLine(PAnnotation::ProcessAnnotationMapI& map, PAnnotation::EAnnotationID id, double,
-                                     int, int, int, int) {
+bool TplFace::addPAnnotationPolyLine(PAnnotation::ProcessAnnotationMapI& map, PAnnotation::EAnnotationID id,
+                                     double tolerance, int a, int b, int c, int d) {
     if (!map.isEnabled(id)) return true;
-    // The face outline comes from the topological operators, not built yet.
-    return false;
+    std::vector<std::vector<Numerix::PointT<double, 3>>> first, second;
+    if (TopologicalOperator::getFaceOutline(*this, tolerance, first, second, nullptr, 16) < 0) return false;
+    map.addPolyLineAnnotation(id, first, a, b);
+    map.addPolyLineAnnotation(id, second, c, d);
+    return true;
 }
 
 bool TplFace::annotationPoint(const TplEdgeI& uvEdge, Numerix::PointT<double, 3>& point) const {

@@ -1,0 +1,176 @@
+// Constraint records against Open CASCADE: the surface derivatives and
+// normals that the deform constraint edge and the touched-face records hand
+// out equal GeomLProp_SLProps of twin surfaces at the same (u, v).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include <GeomLProp_SLProps.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array2OfPnt.hxx>
+#include <gp_Ax3.hxx>
+
+#include <arbex/TplConstraintEdgeI.h>
+#include <arbex/TplDeformSupportOperator.h>
+#include <flexora/ConstraintRecords.h>
+#include <flexora/VolumeFunctionI.h>
+#include <vectora/GeoBSplineSurfaceI.h>
+#include <vectora/GeoCylinderI.h>
+
+#include "BundleFixtures.h"
+#include "ProbeObject.h"
+#include "deform_support/ConstraintSearch.h"
+
+using namespace Arbex;
+using namespace ArbexTest;
+using P3 = Numerix::PointT<double, 3>;
+
+namespace {
+
+constexpr double kTol = 1e-9;
+
+class IdentityField final : public Flexora::VolumeFunctionI {
+public:
+    bool evalPoint(const P3& x, P3& out) const override {
+        out = x;
+        return true;
+    }
+    bool evalPoint(const double x[3], double out[3]) const override {
+        for (int k = 0; k < 3; ++k) out[k] = x[k];
+        return true;
+    }
+    bool canEvalDeriv1() const override { return true; }
+    bool canEvalDeriv2() const override { return false; }
+    bool evalDeriv1(const P3&, const P3& d, P3& out) const override {
+        out = d;
+        return true;
+    }
+    bool evalDeriv1(const double*, const double d[3], double out[3]) const override {
+        for (int k = 0; k < 3; ++k) out[k] = d[k];
+        return true;
+    }
+    bool evalDeriv2(const P3&, const P3&, const P3&, P3&) const override { return false; }
+    bool evalDeriv2(const double*, const double*, const double*, double*) const override { return false; }
+    bool isValid() const override { return true; }
+};
+
+struct SurfaceTwin {
+    const char* name;
+    std::unique_ptr<Vectora::GeoSurfaceI> ours;
+    Handle(Geom_Surface) theirs;
+};
+
+// A bumpy cubic patch over [0, 1]^2 whose poles sit at the Greville
+// abscissae in x and y, so that x = u and y = v everywhere on it.
+SurfaceTwin bsplineTwin() {
+    const std::vector<double> flat = {0, 0, 0, 0, 0.5, 1, 1, 1, 1};
+    const double greville[5] = {0.0, 1.0 / 6.0, 0.5, 5.0 / 6.0, 1.0};
+    std::vector<P3> poles;
+    TColgp_Array2OfPnt occtPoles(1, 5, 1, 5);
+    for (int j = 0; j < 5; ++j)
+        for (int i = 0; i < 5; ++i) {
+            const P3 q(greville[i], greville[j], 0.3 * std::sin(1.7 * i) * std::cos(1.1 * j) + 0.1 * i * j);
+            poles.push_back(q);
+            occtPoles(i + 1, j + 1) = gp_Pnt(q[0], q[1], q[2]);
+        }
+    TColStd_Array1OfReal knots(1, 3);
+    TColStd_Array1OfInteger mults(1, 3);
+    knots(1) = 0;
+    knots(2) = 0.5;
+    knots(3) = 1;
+    mults(1) = 4;
+    mults(2) = 1;
+    mults(3) = 4;
+    return {"bspline", Vectora::GeometricFactory::createGeoBSplineSurface(3, 3, false, false, flat, flat, poles, false),
+            new Geom_BSplineSurface(occtPoles, knots, knots, mults, mults, 3, 3)};
+}
+
+SurfaceTwin cylinderTwin() {
+    const double origin[3] = {1, -2, 0.5}, axis[3] = {0, 0, 1}, reference[3] = {1, 0, 0};
+    return {"cylinder", Vectora::GeometricFactory::createGeoCylinder(origin, axis, reference, 1.5),
+            new Geom_CylindricalSurface(gp_Ax3(gp_Pnt(1, -2, 0.5), gp_Dir(0, 0, 1), gp_Dir(1, 0, 0)), 1.5)};
+}
+
+void expectVector(const P3& ours, const gp_Vec& theirs, const char* what) {
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(ours[c], theirs.Coord(c + 1), kTol) << what;
+}
+
+} // namespace
+
+TEST(ConstraintOcctPeer, DeformRecordOnBundledEdge) {
+    SurfaceTwin twin = bsplineTwin();
+    ASSERT_TRUE(twin.ours);
+    auto m = makeManager();
+    TplFaceI* face = faceOn(*m, std::move(twin.ours));
+    TplEdgeI* uv = uvSegment(*m, 0.1, 0.2, 0.9, 0.7);
+    TplBundledEdgeI* bundle = TopologicalFactory::createTplBundledEdge(*m);
+    ASSERT_TRUE(face && uv && bundle);
+    ASSERT_EQ(bundle->addEdgeAssociatedWithFace(*uv, *face, Numerix::eForward, true), 0);
+    IdentityField field;
+    TplDeformSupportOperator::FaceMap faces{{face->getId(), face}};
+    TplConstraintEdgeI* edge = TplDeformSupportOperator::createTplConstraintEdge(*bundle, field, &faces);
+    ASSERT_NE(edge, nullptr);
+    Numerix::RangeT<double> range;
+    ASSERT_TRUE(edge->getParameterArea(range));
+    for (int i = 0; i <= 8; ++i) {
+        const double t = range.getLower() + (range.getUpper() - range.getLower()) * i / 8.0;
+        SCOPED_TRACE(testing::Message() << "t " << t);
+        // The edge reads (u, v) from its curve's point; on this patch x = u
+        // and y = v.
+        P3 onCurve;
+        ASSERT_EQ(bundle->getCurve()->evalPoint(t, onCurve), 0);
+        GeomLProp_SLProps props(twin.theirs, onCurve[0], onCurve[1], 1, 1e-12);
+        ASSERT_TRUE(props.IsNormalDefined());
+        Numerix::EContinuity achieved = Numerix::eG0;
+        Flexora::G3SourceInfoS source;
+        Flexora::G3TargetInfoS target;
+        ASSERT_EQ(edge->getConstraint(t, Numerix::eG1, 1.0, nullptr, achieved, source, target), 0);
+        EXPECT_EQ(achieved, Numerix::eG1);
+        expectVector(source.uVector, props.D1U(), "du");
+        expectVector(source.vVector, props.D1V(), "dv");
+        expectVector(target.normal, gp_Vec(props.Normal()), "normal");
+        expectVector(target.point, gp_Vec(props.Value().XYZ()), "point");
+        expectVector(source.point, gp_Vec(props.Value().XYZ()), "moved point");
+    }
+}
+
+TEST(ConstraintOcctPeer, TouchedFaceRecords) {
+    SurfaceTwin twins[] = {bsplineTwin(), cylinderTwin()};
+    for (SurfaceTwin& twin : twins) {
+        SCOPED_TRACE(twin.name);
+        ASSERT_TRUE(twin.ours);
+        auto m = makeManager();
+        TplFaceI* face = faceOn(*m, std::move(twin.ours));
+        ASSERT_NE(face, nullptr);
+        for (EFaceSide side : {eFaceSideTop, eFaceSideRev}) {
+            ASSERT_EQ(face->setSide(side, true), 0);
+            for (const auto& [u, v] : {std::pair{0.2, 0.3}, std::pair{0.75, 0.6}, std::pair{0.5, 0.95}}) {
+                SCOPED_TRACE(testing::Message() << "side " << side << " uv " << u << ", " << v);
+                GeomLProp_SLProps props(twin.theirs, u, v, 2, 1e-12);
+                NearestHitS hit;
+                hit.objectId = face->getId();
+                hit.parameters[0] = u;
+                hit.parameters[1] = v;
+                ConstraintDerivativesS record;
+                ASSERT_EQ(touchedObjectDerivatives(*m, hit, Numerix::eG2, false, record), 0);
+                EXPECT_EQ(record.kind, 0);
+                const double sign = side == eFaceSideTop ? 1.0 : -1.0;
+                expectVector(record.position, gp_Vec(props.Value().XYZ()), "point");
+                expectVector(record.derivatives[0], props.D1U(), "du");
+                expectVector(record.derivatives[1], sign * props.D1V(), "dv");
+                expectVector(record.derivatives[2], props.D2U(), "duu");
+                expectVector(record.derivatives[3], sign * props.DUV(), "duv");
+                expectVector(record.derivatives[4], props.D2V(), "dvv");
+                // The record's normal is the reversed face's normal.
+                const P3 n = record.derivatives[0].cross(record.derivatives[1]);
+                expectVector(n / n.length(), sign * gp_Vec(props.Normal()), "normal");
+            }
+        }
+    }
+}
