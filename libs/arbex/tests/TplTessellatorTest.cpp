@@ -157,13 +157,22 @@ TEST(TplTessellator, GridLinesSplitASquareInTwo) {
     ASSERT_EQ(t.triangulate(graph, loops, boxes, holes, replacing, 0, points, uv, triangles), 0);
     EXPECT_NEAR(uvArea(uv, triangles), 100.0, 1e-9);
     // Two polygons on either side of the path (0,0)-(5,2.5)-(5,7.5)-(10,10):
-    // every triangle takes its corners from one of them.
-    const std::set<int> right{0, 1, 2, 4, 5, 6}, left{0, 4, 5, 6, 2, 3};
+    // a triangle takes its corners from the polygon that holds its centroid.
+    const std::vector<int> right{0, 1, 2, 6, 5, 4}, left{0, 4, 5, 6, 2, 3};
+    const auto holds = [&](const std::vector<int>& polygon, const UV& p) {
+        bool in = false;
+        for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+            const UV &a = uv[polygon[i]], &b = uv[polygon[j]];
+            if ((a[1] > p[1]) != (b[1] > p[1]) && p[0] < (b[0] - a[0]) * (p[1] - a[1]) / (b[1] - a[1]) + a[0]) in = !in;
+        }
+        return in;
+    };
     double rightArea = 0.0;
     for (const Tri& tri : triangles) {
-        const bool inRight = right.count(tri[0]) && right.count(tri[1]) && right.count(tri[2]);
-        const bool inLeft = left.count(tri[0]) && left.count(tri[1]) && left.count(tri[2]);
-        EXPECT_TRUE(inRight != inLeft);
+        const UV centroid = (uv[tri[0]] + uv[tri[1]] + uv[tri[2]]) * (1.0 / 3.0);
+        const bool inRight = holds(right, centroid);
+        const std::vector<int>& polygon = inRight ? right : left;
+        for (int c = 0; c < 3; ++c) EXPECT_NE(std::find(polygon.begin(), polygon.end(), tri[c]), polygon.end());
         if (inRight) rightArea += uvArea(uv, {tri});
     }
     EXPECT_NEAR(rightArea, 50.0, 1e-9);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace Arbex {
 
@@ -25,6 +26,7 @@ constexpr double kCrossTolerance = 1e-14;
 
 using Point2 = TplTessellatorI::Point2;
 using Point3 = TplTessellatorI::Point3;
+using Triangle = TplTessellatorI::Triangle;
 
 // Walks one polygon from edge e along the leftmost turns, using up the
 // edges it walks. False when it meets a dead end or never closes.
@@ -69,6 +71,66 @@ int windingNumber(const std::vector<Point2>& uv, const std::vector<int>& polygon
         }
     }
     return sum;
+}
+
+double orient(const Point2& a, const Point2& b, const Point2& c) {
+    return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+}
+
+// Whether d lies strictly inside the circle through the counter-clockwise
+// triangle a, b, c.
+bool inCircle(const Point2& a, const Point2& b, const Point2& c, const Point2& d) {
+    const double ax = a[0] - d[0], ay = a[1] - d[1], bx = b[0] - d[0], by = b[1] - d[1], cx = c[0] - d[0],
+                 cy = c[1] - d[1];
+    const double det = (ax * ax + ay * ay) * (bx * cy - cx * by) - (bx * bx + by * by) * (ax * cy - cx * ay) +
+                       (cx * cx + cy * cy) * (ax * by - bx * ay);
+    return det > 1e-12 * (std::fabs(ax) + std::fabs(ay) + std::fabs(bx) + std::fabs(by) + std::fabs(cx) + std::fabs(cy));
+}
+
+// The triangulator may cut a strip into long slivers that leave the surface
+// far between their corners; flipping the inner edges of the polygon's
+// triangles towards the Delaunay condition in uv keeps every triangle local.
+// Edges of the polygons stay.
+void improveTriangles(const std::vector<Point2>& uv, const std::vector<std::vector<int>>& polygons,
+                      std::vector<Triangle>& triangles, std::size_t from) {
+    std::set<std::pair<int, int>> fixed;
+    for (const auto& polygon : polygons)
+        for (std::size_t i = 0; i < polygon.size(); ++i) {
+            const int a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+            fixed.emplace(std::min(a, b), std::max(a, b));
+        }
+    const auto at = [&](int i) -> const Point2& { return uv[static_cast<std::size_t>(i)]; };
+    for (int pass = 0; pass < 100; ++pass) {
+        std::map<std::pair<int, int>, std::pair<std::size_t, int>> directed;
+        for (std::size_t t = from; t < triangles.size(); ++t)
+            for (int c = 0; c < 3; ++c) directed[{triangles[t][c], triangles[t][(c + 1) % 3]}] = {t, c};
+        bool flipped = false;
+        std::vector<bool> touched(triangles.size(), false);
+        for (const auto& [edge, where] : directed) {
+            const auto [a, b] = edge;
+            if (a > b || fixed.count({a, b})) continue;
+            const auto other = directed.find({b, a});
+            if (other == directed.end()) continue;
+            const std::size_t t1 = where.first, t2 = other->second.first;
+            if (t1 == t2 || touched[t1] || touched[t2]) continue;
+            const int c = triangles[t1][(where.second + 2) % 3];
+            const int d = triangles[t2][(other->second.second + 2) % 3];
+            if (c == d) continue;
+            if (!(orient(at(a), at(b), at(c)) > 0.0) || !(orient(at(b), at(a), at(d)) > 0.0)) continue;
+            if (!inCircle(at(a), at(b), at(c), at(d))) continue;
+            if (!(orient(at(c), at(a), at(d)) > 0.0) || !(orient(at(c), at(d), at(b)) > 0.0)) continue;
+            triangles[t1] = Triangle(c, a, d);
+            triangles[t2] = Triangle(c, d, b);
+            touched[t1] = touched[t2] = true;
+            flipped = true;
+        }
+        if (!flipped) break;
+    }
+}
+
+void exchange(const Numerix::IndexExchangerT<int>& exchanger, std::vector<Triangle>& triangles, std::size_t from) {
+    for (std::size_t t = from; t < triangles.size(); ++t)
+        for (int c = 0; c < 3; ++c) triangles[t][c] = exchanger.exchange(triangles[t][c]);
 }
 
 } // namespace
@@ -163,18 +225,24 @@ int TplTessellator::triangulate(TessellationGraph& graph, const std::vector<Tess
                                                   uvPoints[static_cast<std::size_t>(i)][1]);
             }
             const std::size_t before = triangles.size();
-            if (Numerix::PolygonOperator::triangulatePolygon(uvPoints, polygons, triangles, kPolygonTolerance,
-                                                             &exchanger) >= 0)
-                continue;
+            // Triangulated on the face's own indices, improved, then mapped
+            // to the merged points.
+            const auto fill = [&] {
+                if (Numerix::PolygonOperator::triangulatePolygon(uvPoints, polygons, triangles, kPolygonTolerance,
+                                                                 nullptr) < 0)
+                    return false;
+                improveTriangles(uvPoints, polygons, triangles, before);
+                exchange(exchanger, triangles, before);
+                return true;
+            };
+            if (fill()) continue;
             for (const auto& polygon : polygons)
                 for (std::size_t i = 0; i < polygon.size(); ++i) {
                     const Point2& a = uvPoints[static_cast<std::size_t>(polygon[i])];
                     Point2& b = uvPoints[static_cast<std::size_t>(polygon[(i + 1) % polygon.size()])];
                     if (std::fabs(a[1] - b[1]) < kVSnap) b[1] = a[1];
                 }
-            if (Numerix::PolygonOperator::triangulatePolygon(uvPoints, polygons, triangles, kPolygonTolerance,
-                                                             &exchanger) >= 0)
-                continue;
+            if (fill()) continue;
             triangles.resize(before);
             if (trace.on())
                 trace.logger()->printLine(TplOperatorTrace::kFailureLevel, L"[line:%d] triangulatePolygon() was failed.",
