@@ -518,3 +518,46 @@ TEST(TplTessellator, FaceCachesItsMesh) {
     EXPECT_TRUE(bare->referTessellatedFace(0.05).expired());
 }
 
+
+TEST(TplTessellator, SelfCrossingRepairAndLimits) {
+    TplTessellator t;
+    using P = Numerix::PointT<double, 3>;
+    // A bow tie crossing itself at (1, 1): only its counter-clockwise lobe
+    // (0, 2) - (0, 0) - (1, 1) is meshed, and the crossing point shows the
+    // nearer end of the lower crossing edge, here (0, 0) itself.
+    std::vector<UV> uv{{0, 0}, {2, 2}, {2, 0}, {0, 2}};
+    std::vector<P> points{P(0, 0, 0), P(2, 2, 0), P(2, 0, 0), P(0, 2, 0)};
+    std::vector<std::int32_t> replacing{0, 1, 2, 3};
+    std::vector<Tri> triangles;
+    ASSERT_EQ(t.removeSelfIntersection(replacing, {{0, 1, 2, 3}}, 0, 1e-10, points, uv, triangles), 0);
+    ASSERT_EQ(uv.size(), 5u);
+    EXPECT_EQ(uv[4], UV(1, 1));
+    EXPECT_EQ(points.size(), 5u);
+    ASSERT_EQ(triangles.size(), 1u);
+    std::vector<int> corners{triangles[0][0], triangles[0][1], triangles[0][2]};
+    std::sort(corners.begin(), corners.end());
+    EXPECT_EQ(corners, (std::vector<int>{0, 0, 3}));
+    EXPECT_EQ(replacing.size(), 5u);
+    EXPECT_EQ(replacing[4], 0);
+    // A simple polygon has nothing to repair.
+    std::vector<UV> square{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    std::vector<P> flat{P(0, 0, 0), P(1, 0, 0), P(1, 1, 0), P(0, 1, 0)};
+    std::vector<std::int32_t> same{0, 1, 2, 3};
+    triangles.clear();
+    EXPECT_EQ(t.removeSelfIntersection(same, {{0, 1, 2, 3}}, 0, 1e-10, flat, square, triangles), 8);
+    EXPECT_TRUE(triangles.empty());
+
+    // More than 100000 grid points: the next span refuses with -1.
+    TessellationGraph graph;
+    std::vector<UV> tall{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    for (int i = 0; i < 4; ++i) graph.addEdge(i, (i + 1) % 4, 1, 0);
+    std::vector<double> vs{-1};
+    for (int k = 1; k <= 100002; ++k) vs.push_back(10.0 * k / 100003);
+    vs.push_back(11);
+    std::vector<bool> holes{false};
+    EXPECT_EQ(t.insertGraphEdges({-1, 3, 6, 11}, vs, graph, tall, holes), eTplInvalid);
+    // No points or no edges: -50.
+    TessellationGraph none;
+    std::vector<UV> nothing;
+    EXPECT_EQ(t.insertGraphEdges({5}, {5}, none, nothing, holes), eTplOtherFailure);
+}
