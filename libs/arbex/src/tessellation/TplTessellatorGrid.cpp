@@ -183,18 +183,15 @@ private:
         Numerix::BVHSegmentTreeT<double, 2> tree;
         tree.setSource(&m_uv, &m_graph.edges);
         if (tree.build(0) != 0) return eTplOtherFailure;
-        Numerix::PinpointIndexMaskerT<int> masker;
-        m_segmentTracer.setMasker(&masker);
+        m_segmentTracer.setMasker(&m_masker);
+        auto& masker = m_masker;
         for (std::int32_t r : m_retarget) {
             auto& edge = m_graph.edges[static_cast<std::size_t>(r)];
             masker.pinned = r;
             for (int round = 0; round < kRetargetRounds; ++round) {
                 m_segmentHits.clear();
                 m_segmentTracer.setQuerySegment(at(edge.first), at(edge.second));
-                if (tree.trace(m_segmentTracer) != 0) {
-                    m_segmentTracer.setMasker(nullptr);
-                    return eTplOtherFailure;
-                }
+                if (tree.trace(m_segmentTracer) != 0) return eTplOtherFailure;
                 std::int32_t best = -1;
                 double bestT = 0.0;
                 for (const auto& [t, id] : m_segmentHits) {
@@ -212,7 +209,6 @@ private:
                                   : cut.second;
             }
         }
-        m_segmentTracer.setMasker(nullptr);
         return 0;
     }
 
@@ -241,6 +237,7 @@ private:
     std::vector<Crossing> m_crossings;
     std::multimap<std::int32_t, std::size_t> m_splits;
     std::vector<std::int32_t> m_retarget;
+    Numerix::PinpointIndexMaskerT<int> m_masker;
 };
 
 } // namespace
