@@ -233,6 +233,11 @@ int TplTessellator::triangulate(TessellationGraph& graph, const std::vector<Tess
                     return false;
                 improveTriangles(uvPoints, polygons, triangles, before);
                 exchange(exchanger, triangles, before);
+                if (trace.on())
+                    for (std::size_t t = before; t < triangles.size(); ++t)
+                        trace.logger()->printLine(TplOperatorTrace::kTraceLevel, L"index:%d, vertex id:%d, %d, %d",
+                                                  static_cast<int>(t), triangles[t][0], triangles[t][1],
+                                                  triangles[t][2]);
                 return true;
             };
             if (fill()) continue;
