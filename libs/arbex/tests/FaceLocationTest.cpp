@@ -228,10 +228,10 @@ TEST(TplFaceLocation, CachedRecordsAndTolerances) {
     EXPECT_EQ(record->getDistanceTolerance(), m->getCoarseTolerance());
     EXPECT_EQ(record->getLoopOffsets().back(), static_cast<int>(record->getPoints().size()));
 
-    // No face mesh can be made yet; asking for a finer one drops the polylines.
+    // Asking for a finer mesh drops the polylines.
     std::weak_ptr<GeoTessellatedBoundary> weak = record;
     record.reset();
-    EXPECT_TRUE(face->referTessellatedFace(0.0).expired());
+    EXPECT_FALSE(face->referTessellatedFace(0.0).expired());
     EXPECT_TRUE(weak.expired());
 
     // A change of the loop list drops the cache too.

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <iostream>
 #include <sstream>
+#include <string>
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRep_Tool.hxx>
@@ -40,7 +42,10 @@
 #include <vectora/GeoCylinderI.h>
 #include <vectora/GeometricFactory.h>
 
+#include <arbex/TplTessellatorI.h>
+
 #include "FaceFixtures.h"
+#include "TessellationOcctPeer.h"
 #include "ProbeObject.h"
 
 using namespace Arbex;
@@ -243,7 +248,9 @@ void compareLocation(TwinBuilder::Twin& twin, Box2 box, unsigned seed) {
 
 } // namespace
 
-TEST(FaceOcctPeer, PlaneFaceWithHoles) {
+namespace {
+
+TwinBuilder::Twin planeTwin() {
     const double origin[3] = {0, 0, 0}, normal[3] = {0, 0, 1}, u[3] = {1, 0, 0};
     TwinBuilder b(GeometricFactory::createGeoPlane(origin, normal, u), new Geom_Plane(gp_Pln(gp::XOY())));
     const std::vector<UV> outer{{0, 0}, {4, 0}, {4, 3}, {2, 4}, {0, 3}};
@@ -253,11 +260,10 @@ TEST(FaceOcctPeer, PlaneFaceWithHoles) {
         b.startLoop();
         for (std::size_t i = 0; i < loop->size(); ++i) b.segment((*loop)[i], (*loop)[(i + 1) % loop->size()]);
     }
-    auto twin = b.build();
-    compareLocation(twin, Box2({0, 0}, {4, 4}), 11);
+    return b.build();
 }
 
-TEST(FaceOcctPeer, CylinderPatchWithHole) {
+TwinBuilder::Twin cylinderTwin() {
     const double origin[3] = {0, 0, 0}, axis[3] = {0, 0, 1}, ref[3] = {1, 0, 0};
     TwinBuilder b(GeometricFactory::createGeoCylinder(origin, axis, ref, 1.0),
                   new Geom_CylindricalSurface(gp_Ax3(gp::Origin(), gp::DZ(), gp::DX()), 1.0));
@@ -267,11 +273,10 @@ TEST(FaceOcctPeer, CylinderPatchWithHole) {
     b.startLoop();
     const std::vector<UV> hole{{1.0, 0.5}, {1.0, 1.2}, {1.6, 1.2}, {1.6, 0.5}};
     for (std::size_t i = 0; i < 4; ++i) b.segment(hole[i], hole[(i + 1) % 4]);
-    auto twin = b.build();
-    compareLocation(twin, Box2({0.2, 0}, {2.8, 2}), 12);
+    return b.build();
 }
 
-TEST(FaceOcctPeer, BSplinePatchWithBSplinePCurves) {
+TwinBuilder::Twin bsplineTwin() {
     // A bicubic patch over [0, 1]^2 with x = u, y = v and a gentle bump.
     const int n = 4;
     const std::vector<double> flat{0, 0, 0, 0, 1, 1, 1, 1};
@@ -302,6 +307,58 @@ TEST(FaceOcctPeer, BSplinePatchWithBSplinePCurves) {
     b.startLoop();
     b.bspline(3, {0, 1}, {4, 4}, {{0.3, 0.5}, {0.4, 0.7}, {0.6, 0.7}, {0.7, 0.5}});
     b.bspline(3, {0, 1}, {4, 4}, {{0.7, 0.5}, {0.6, 0.3}, {0.4, 0.3}, {0.3, 0.5}});
-    auto twin = b.build();
+    return b.build();
+}
+
+} // namespace
+
+TEST(FaceOcctPeer, PlaneFaceWithHoles) {
+    auto twin = planeTwin();
+    compareLocation(twin, Box2({0, 0}, {4, 4}), 11);
+}
+
+TEST(FaceOcctPeer, CylinderPatchWithHole) {
+    auto twin = cylinderTwin();
+    compareLocation(twin, Box2({0.2, 0}, {2.8, 2}), 12);
+}
+
+TEST(FaceOcctPeer, BSplinePatchWithBSplinePCurves) {
+    auto twin = bsplineTwin();
     compareLocation(twin, Box2({0, 0}, {1, 1}), 13);
+}
+
+// Face meshes of the tessellator beside the incremental mesher's at the
+// same deflection: deviation from the surface measured alike at triangle
+// centroids and edge midpoints, and area against the exact one.
+TEST(FaceOcctPeer, TessellatedFacesBesideIncrementalMesh) {
+    const struct {
+        const char* name;
+        TwinBuilder::Twin (*build)();
+    } cases[] = {{"plane with holes", &planeTwin}, {"cylinder with hole", &cylinderTwin},
+                 {"bspline with lens hole", &bsplineTwin}};
+    for (const auto& c : cases) {
+        for (double d : {0.01, 0.002}) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(d));
+            auto twin = c.build();
+            ASSERT_TRUE(twin.ours);
+            auto tessellator = TplTessellatorI::create();
+            tessellator->setFaceTolerance(d);
+            tessellator->setEdgeTolerance(d);
+            tessellator->setPointTolerance(d * 0.1);
+            std::vector<P3> points;
+            std::vector<Numerix::PointT<double, 2>> uv;
+            std::vector<Numerix::PolygonT<int, 3>> triangles;
+            const int status = tessellator->execute(*twin.ours, points, uv, triangles, nullptr, nullptr, false);
+            ASSERT_GE(status, 0);
+            const PeerMeshReport report = comparePeerMeshes(twin.theirs, points, triangles, d);
+            std::cout << "[ tessellate ] " << c.name << " d=" << d << " triangles ours " << report.ourTriangles
+                      << " theirs " << report.theirTriangles << ", deviation ours " << report.ourDeviation
+                      << " theirs " << report.theirDeviation << ", area error ours " << report.ourAreaError
+                      << " theirs " << report.theirAreaError << '\n';
+            // The grid bounds the deviation along its iso-lines only; between
+            // them a curved patch may leave the surface somewhat farther.
+            EXPECT_LE(report.ourDeviation, 3.0 * d);
+            EXPECT_LE(report.ourAreaError, d * report.exactArea);
+        }
+    }
 }

@@ -45,6 +45,7 @@ inline bool pointOnFace(const Arbex::TplFaceI& face, const Arbex::TplEdgeI& uvEd
 // relation: the uv edge's ends in the relation's direction.
 struct EdgeTrace {
     P3 start, middle, end;
+    P3 quarter; // a quarter of the way, which tells the sense of a closed edge
 };
 inline bool traceOf(Arbex::TplBundledEdgeI& edge, Arbex::TplFaceI& face, EdgeTrace& trace) {
     int uvId = -1, direction = 0;
@@ -53,7 +54,7 @@ inline bool traceOf(Arbex::TplBundledEdgeI& edge, Arbex::TplFaceI& face, EdgeTra
     if (!uv) return false;
     const double a = direction == 0 ? 0.0 : 1.0;
     return pointOnFace(face, *uv, a, trace.start) && pointOnFace(face, *uv, 0.5, trace.middle) &&
-           pointOnFace(face, *uv, 1.0 - a, trace.end);
+           pointOnFace(face, *uv, 1.0 - a, trace.end) && pointOnFace(face, *uv, direction == 0 ? 0.25 : 0.75, trace.quarter);
 }
 
 // Sews the faces: a bundled edge running between the same points as an
@@ -87,7 +88,10 @@ inline bool sewFaces(Arbex::TopologicalManagerI& m, const std::vector<Arbex::Tpl
             Kept& into = found->second;
             if (into.edge == edge) continue;
             // Opposite senses flip the relation and the loop's use of it.
-            const bool flip = keyOf(into.trace.start) != keyOf(t.start);
+            // A closed edge starts where it ends: its quarter point tells.
+            const bool closed = keyOf(t.start) == keyOf(t.end);
+            const bool flip = closed ? into.trace.quarter.distance(t.quarter) > into.trace.quarter.distance(t.middle)
+                                     : keyOf(into.trace.start) != keyOf(t.start);
             std::vector<int> faceIds, uvIds, senses;
             edge->getAllRelations(faceIds, uvIds, &senses);
             for (std::size_t r = 0; r < faceIds.size(); ++r) {

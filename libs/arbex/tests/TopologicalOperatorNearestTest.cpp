@@ -81,18 +81,20 @@ TEST(TopologicalOperatorNearest, EdgeEndsPointTypesAndMissingParts) {
 
 TEST(TopologicalOperatorNearest, FaceWithoutMeshOrSurfaceReportsMissingPart) {
     ManagerPtr m = makeManager();
-    // The face mesh that seeds the projection cannot be made yet: the query
-    // says so instead of answering from nothing.
+    // A face with its surface is meshed to seed the projection and answers;
+    // a face without surface has no mesh: the query says so instead of
+    // answering from nothing.
     TplFaceI* face = TopologicalFactory::createTplFace(*m, xyPlane(), Numerix::AABBT<double, 2>(UV(0, 0), UV(1, 1)),
                                                        eFaceSideTop);
     TplFaceI* empty = TopologicalFactory::createTplFace(*m);
     ASSERT_TRUE(face && empty);
     std::unique_ptr<ResultPointI> result(createResultPoint());
-    for (TplFaceI* f : {face, empty}) {
-        EXPECT_EQ(TopologicalOperator::getNearestPnt(P3(0.5, 0.5, 1), *f, 1e-9, Vectora::eParameter, *result),
-                  eTplMissingPart);
-        EXPECT_EQ(result->getStatus(), static_cast<int>(eTplMissingPart));
-        double squared = 0;
-        EXPECT_FALSE(result->readSquaredDistance(squared));
-    }
+    double squared = 0;
+    ASSERT_EQ(TopologicalOperator::getNearestPnt(P3(0.5, 0.5, 1), *face, 1e-9, Vectora::eParameter, *result), 0);
+    ASSERT_TRUE(result->readSquaredDistance(squared));
+    EXPECT_NEAR(squared, 1.0, 1e-12);
+    EXPECT_EQ(TopologicalOperator::getNearestPnt(P3(0.5, 0.5, 1), *empty, 1e-9, Vectora::eParameter, *result),
+              eTplMissingPart);
+    EXPECT_EQ(result->getStatus(), static_cast<int>(eTplMissingPart));
+    EXPECT_FALSE(result->readSquaredDistance(squared));
 }

@@ -6,6 +6,7 @@
 #include <arbex/TplCurveI.h>
 #include <arbex/TplEdgeI.h>
 #include <arbex/TplSurfaceI.h>
+#include <arbex/TplTessellatorI.h>
 #include <numerix/BVHNearestTracer_SelfStorageT.h>
 #include <numerix/LoggerI.h>
 #include <numerix/SandBox.h>
@@ -47,11 +48,23 @@ private:
     bool m_on = false;
 };
 
-// The face mesh comes from the face tessellator, which is not built yet:
-// no mesh can be made.
-bool tessellateFace(TplFaceI&, double, double, std::vector<Numerix::PointT<double, 3>>&,
-                    std::vector<Numerix::PointT<double, 2>>&, std::vector<int>&) {
-    return false;
+// The face mesh through the tessellator: face tolerance as asked, point
+// tolerance the manager's. A face the tessellator cannot mesh, or that
+// gives no triangle, has no mesh.
+bool tessellateFace(TplFaceI& face, double faceTolerance, double pointTolerance,
+                    std::vector<Numerix::PointT<double, 3>>& points, std::vector<Numerix::PointT<double, 2>>& uvPoints,
+                    std::vector<int>& triangles) {
+    std::unique_ptr<TplTessellatorI> tessellator = TplTessellatorI::create();
+    if (!tessellator) return false;
+    tessellator->setFaceTolerance(faceTolerance);
+    tessellator->setPointTolerance(pointTolerance);
+    std::vector<TplTessellatorI::Triangle> mesh;
+    if (tessellator->execute(face, points, uvPoints, mesh, nullptr, nullptr, false) < 0 || mesh.empty()) return false;
+    triangles.clear();
+    triangles.reserve(mesh.size() * 3);
+    for (const TplTessellatorI::Triangle& t : mesh)
+        for (int c = 0; c < 3; ++c) triangles.push_back(t[c]);
+    return true;
 }
 
 } // namespace

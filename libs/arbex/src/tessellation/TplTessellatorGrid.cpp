@@ -1,0 +1,256 @@
+#include "tessellation/TplTessellator.h"
+
+#include <numerix/BVHIntersection2DSegmentTracerT.h>
+#include <numerix/BVHIntersectionAxisAlignedPlaneTracerT.h>
+#include <numerix/BVHSegmentTreeT.h>
+#include <numerix/ValueMaskerIT.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace Arbex {
+
+namespace {
+
+constexpr std::size_t kMaxNewPoints = 100000;
+constexpr double kParallel = 1e-14;
+constexpr double kNear = 1e-8;
+constexpr double kEndExclusion = 1.6e-13;
+constexpr int kRetargetRounds = 10;
+
+using Point2 = TplTessellatorI::Point2;
+
+struct Crossing {
+    std::int32_t edge;
+    std::int32_t point;
+    double s;
+};
+
+// One call of the grid insertion: lines of constant u cut with the boundary
+// edges as they were on entry.
+class GridLines {
+public:
+    GridLines(TessellationGraph& graph, std::vector<Point2>& uv, std::vector<bool>& holes)
+        : m_graph(graph), m_uv(uv), m_holes(holes), m_edges(graph.edges), m_points(uv), m_entry(uv.size()) {
+        m_segmentTracer.setResultContainer(&m_segmentHits);
+        m_segmentTracer.setEndTolerance(kEndExclusion);
+        m_lineTracer.setResultContainer(&m_lineHits);
+    }
+
+    int run(const std::vector<double>& us, const std::vector<double>& vs) {
+        m_tree.setSource(&m_points, &m_edges);
+        if (m_tree.build(1) != 0) return eTplOtherFailure;
+        for (double x : us)
+            if (const int st = line(x, vs); st != 0) return st;
+        if (const int st = retarget(); st != 0) return st;
+        split();
+        return eTplSuccess;
+    }
+
+private:
+    const Point2& at(std::int32_t i) const { return m_uv[static_cast<std::size_t>(i)]; }
+    const TessellationGraph::Edge& entryEdge(std::int32_t e) const { return m_edges[static_cast<std::size_t>(e)]; }
+    std::int32_t grid(std::int32_t a, std::int32_t b) { return m_graph.addEdge(a, b, 2, -1); }
+
+    // 1 when the segment crosses a boundary edge, 0 when not, -1 on failure.
+    int crosses(const Point2& a, const Point2& b) {
+        m_segmentHits.clear();
+        m_segmentTracer.setQuerySegment(a, b);
+        if (m_tree.trace(m_segmentTracer) != 0) return -1;
+        return m_segmentHits.empty() ? 0 : 1;
+    }
+
+    std::int32_t crossingPoint(std::size_t record) {
+        Crossing& c = m_crossings[record];
+        if (c.point < 0) {
+            const auto& e = entryEdge(c.edge);
+            const Point2& a = m_points[static_cast<std::size_t>(e.first)];
+            const Point2& b = m_points[static_cast<std::size_t>(e.second)];
+            c.point = static_cast<std::int32_t>(m_uv.size());
+            m_uv.push_back(a + (b - a) * c.s);
+            m_splits.emplace(c.edge, record);
+        }
+        return c.point;
+    }
+
+    std::int32_t nearEnd(const Crossing& c) const {
+        return c.s > 0.5 ? entryEdge(c.edge).second : entryEdge(c.edge).first;
+    }
+
+    void clearOneHole(std::int32_t edgeA, std::int32_t edgeB) {
+        const auto flag = [&](std::int32_t e) -> std::int32_t {
+            const std::int32_t loop = m_graph.loopIds[static_cast<std::size_t>(e)];
+            return loop >= 0 && static_cast<std::size_t>(loop) < m_holes.size() ? loop : -1;
+        };
+        const std::int32_t a = flag(edgeA), b = flag(edgeB);
+        const bool setA = a >= 0 && m_holes[static_cast<std::size_t>(a)];
+        const bool setB = b >= 0 && m_holes[static_cast<std::size_t>(b)];
+        if (setA != setB) m_holes[static_cast<std::size_t>(setA ? a : b)] = false;
+    }
+
+    // Joins a grid point to an anchor end of a crossed edge, or to the
+    // crossing point itself when the joint would cut the boundary.
+    int join(std::int32_t from, std::int32_t anchor, std::size_t record, bool fromFirst) {
+        const int hit = fromFirst ? crosses(at(anchor), at(from)) : crosses(at(from), at(anchor));
+        if (hit < 0) return -1;
+        if (hit == 0) m_retarget.push_back(grid(from, anchor));
+        else grid(from, crossingPoint(record));
+        return 0;
+    }
+
+    int line(double x, const std::vector<double>& vs) {
+        m_lineHits.clear();
+        m_lineTracer.setQueryPlane(Point2(x, 0.0), 0);
+        if (m_tree.trace(m_lineTracer) != 0) return eTplOtherFailure;
+        if (m_lineHits.size() < 2) return 0;
+        std::map<double, std::size_t> order;
+        for (const auto& hit : m_lineHits) {
+            const auto& e = entryEdge(hit.id);
+            const Point2& a = m_points[static_cast<std::size_t>(e.first)];
+            const Point2& b = m_points[static_cast<std::size_t>(e.second)];
+            const double s = (x - a[0]) / (b[0] - a[0]);
+            const double v = a[1] + s * (b[1] - a[1]);
+            order.emplace(v, m_crossings.size());
+            m_crossings.push_back({hit.id, -1, s});
+        }
+        std::size_t w = static_cast<std::size_t>(std::upper_bound(vs.begin(), vs.end(), order.begin()->first) - vs.begin());
+        for (auto lower = order.begin(), upper = std::next(lower); upper != order.end(); lower = upper++) {
+            if (m_uv.size() - m_entry > kMaxNewPoints) return eTplInvalid;
+            const double upperV = upper->first;
+            const Crossing up = m_crossings[upper->second];
+            const Crossing low = m_crossings[lower->second];
+            const auto& ue = entryEdge(up.edge);
+            if (!(at(ue.first)[0] - at(ue.second)[0] >= kParallel)) {
+                while (w < vs.size() && !(vs[w] > upperV + kNear)) ++w;
+                continue;
+            }
+            clearOneHole(low.edge, up.edge);
+            std::int32_t previous = -1;
+            bool closed = false;
+            while (w < vs.size()) {
+                const double h = vs[w];
+                if (h > upperV - kNear) {
+                    closed = true;
+                    break;
+                }
+                const auto g = static_cast<std::int32_t>(m_uv.size());
+                m_uv.emplace_back(x, h);
+                if (previous < 0) {
+                    const auto& le = entryEdge(low.edge);
+                    const bool belowA = at(le.first)[1] < h, belowB = at(le.second)[1] < h;
+                    const std::int32_t anchor = belowA != belowB ? (belowA ? le.first : le.second) : nearEnd(low);
+                    const Point2 gp = at(g), ap = at(anchor);
+                    if (gp[0] - ap[0] < kNear && gp[1] - ap[1] < kNear) {
+                        m_uv.pop_back();
+                        previous = anchor;
+                    } else {
+                        if (join(g, anchor, lower->second, true) < 0) return eTplOtherFailure;
+                        previous = g;
+                    }
+                } else {
+                    grid(previous, g);
+                    previous = g;
+                }
+                ++w;
+            }
+            if (!closed) continue;
+            if (previous >= 0) {
+                const double pv = at(previous)[1];
+                const bool aboveA = at(ue.first)[1] > pv, aboveB = at(ue.second)[1] > pv;
+                const std::int32_t anchor = aboveA != aboveB ? (aboveA ? ue.first : ue.second) : nearEnd(up);
+                if (join(previous, anchor, upper->second, false) < 0) return eTplOtherFailure;
+            } else {
+                const std::int32_t lowAnchor = nearEnd(low), upAnchor = nearEnd(up);
+                if (lowAnchor == upAnchor) continue;
+                const int hit = crosses(at(lowAnchor), at(upAnchor));
+                if (hit < 0) return eTplOtherFailure;
+                if (hit == 0) {
+                    m_retarget.push_back(grid(lowAnchor, upAnchor));
+                } else {
+                    const std::int32_t lowPoint = crossingPoint(lower->second);
+                    grid(crossingPoint(upper->second), lowPoint);
+                }
+            }
+        }
+        return 0;
+    }
+
+    // A joint to an anchor that cuts an edge ends at the cut edge's end
+    // nearer to its grid point instead.
+    int retarget() {
+        if (m_retarget.empty()) return 0;
+        Numerix::BVHSegmentTreeT<double, 2> tree;
+        tree.setSource(&m_uv, &m_graph.edges);
+        if (tree.build(0) != 0) return eTplOtherFailure;
+        m_segmentTracer.setMasker(&m_masker);
+        auto& masker = m_masker;
+        for (std::int32_t r : m_retarget) {
+            auto& edge = m_graph.edges[static_cast<std::size_t>(r)];
+            masker.pinned = r;
+            for (int round = 0; round < kRetargetRounds; ++round) {
+                m_segmentHits.clear();
+                m_segmentTracer.setQuerySegment(at(edge.first), at(edge.second));
+                if (tree.trace(m_segmentTracer) != 0) return eTplOtherFailure;
+                std::int32_t best = -1;
+                double bestT = 0.0;
+                for (const auto& [t, id] : m_segmentHits) {
+                    if (m_graph.kinds[static_cast<std::size_t>(id)] == 0) continue;
+                    if (best < 0 || t < bestT) {
+                        best = id;
+                        bestT = t;
+                    }
+                }
+                if (best < 0) break;
+                const auto& cut = m_graph.edges[static_cast<std::size_t>(best)];
+                const Point2& origin = at(edge.first);
+                edge.second = origin.squaredDistance(at(cut.first)) < origin.squaredDistance(at(cut.second))
+                                  ? cut.first
+                                  : cut.second;
+            }
+        }
+        return 0;
+    }
+
+    void split() {
+        for (auto it = m_splits.begin(); it != m_splits.end();) {
+            const auto range = m_splits.equal_range(it->first);
+            std::vector<const Crossing*> cuts;
+            for (auto r = range.first; r != range.second; ++r) cuts.push_back(&m_crossings[r->second]);
+            std::stable_sort(cuts.begin(), cuts.end(), [](const Crossing* a, const Crossing* b) { return a->s > b->s; });
+            for (const Crossing* c : cuts) m_graph.splitEdge(it->first, c->point);
+            it = range.second;
+        }
+    }
+
+    TessellationGraph& m_graph;
+    std::vector<Point2>& m_uv;
+    std::vector<bool>& m_holes;
+    std::vector<TessellationGraph::Edge> m_edges;
+    std::vector<Point2> m_points;
+    std::size_t m_entry;
+    Numerix::BVHSegmentTreeT<double, 2> m_tree;
+    Numerix::BVHIntersectionAxisAlignedPlaneTracerT<double> m_lineTracer;
+    std::vector<Numerix::BVHIntersectionAxisAlignedPlaneTracerT<double>::Hit> m_lineHits;
+    Numerix::BVHIntersection2DSegmentTracerT<double> m_segmentTracer;
+    std::vector<Numerix::BVHIntersection2DSegmentTracerT<double>::Hit> m_segmentHits;
+    std::vector<Crossing> m_crossings;
+    std::multimap<std::int32_t, std::size_t> m_splits;
+    std::vector<std::int32_t> m_retarget;
+    Numerix::PinpointIndexMaskerT<int> m_masker;
+};
+
+} // namespace
+
+int TplTessellator::insertGraphEdges(const std::vector<double>& us, const std::vector<double>& vs,
+                                     TessellationGraph& graph, std::vector<Point2>& uvPoints,
+                                     std::vector<bool>& holeFlags) const {
+    if (uvPoints.empty() || graph.edges.empty()) return eTplOtherFailure;
+    for (const auto& [a, b] : graph.edges)
+        if (a < 0 || b < 0 || static_cast<std::size_t>(a) >= uvPoints.size() ||
+            static_cast<std::size_t>(b) >= uvPoints.size())
+            return eTplOtherFailure;
+    return GridLines(graph, uvPoints, holeFlags).run(us, vs);
+}
+
+} // namespace Arbex
