@@ -31,6 +31,7 @@ class GeoSurfaceI;
 namespace Arbex {
 
 class TplBoundaryI;
+class TplBundledEdgeI;
 class TplEdgeI;
 class TplFaceI;
 class TplShellI;
@@ -188,6 +189,32 @@ public:
     static ETplReturn getNearestPnt(const Numerix::PointT<double, 3>& point, const std::vector<TplEdgeI*>& edges,
                                     double tolerance, Vectora::EPointType type, std::size_t& index,
                                     ResultPointI& result);
+    // ---- Edge pairing and bundled-edge breakup.
+
+    // Pairs edges of the two lists that run along the same course, compared
+    // by sampleCount points spaced evenly by arc length (ends excluded). An
+    // edge whose samples lie nearest to one partner only, and the partner's
+    // to it, is paired outright; the rest are matched one to one by a stable
+    // matching on summed sample distances (the cheaper of both orders). The
+    // pairs are (first position, second position); the unpaired outputs,
+    // when given, get the positions left over. -3 for a null edge, -103 for
+    // an edge without polyline, curve or geometry, -50 when a sample cannot
+    // be evaluated or a list gives no sample (empty list, sampleCount 0).
+    // Nearest maps of more than 100 samples run on the usable threads; a
+    // worker that cannot start leaves its share to the calling thread.
+    static ETplReturn pairEdges(const std::vector<TplEdgeI*>& first, const std::vector<TplEdgeI*>& second,
+                                std::vector<std::pair<std::size_t, std::size_t>>& pairs,
+                                std::vector<std::size_t>* unpairedFirst, std::vector<std::size_t>* unpairedSecond,
+                                std::size_t sampleCount);
+    // Keeps the bundled edge's first member and gives every further member a
+    // bundled edge of its own with the same end vertices (registered with
+    // bundled end vertices), which replaces the edge in that member's face.
+    // With copyFaceUses the new edges carry the edge's face-use records.
+    // newIds gets the new ids in member order. Everything that can fail is
+    // checked and created before the model changes: on failure (-99 no new
+    // edge, -103 a member face that does not resolve, converted entity
+    // statuses) the model is left as it was and newIds empty.
+    static ETplReturn breakupEdge(TplBundledEdgeI& edge, std::vector<int>* newIds, bool copyFaceUses);
 };
 
 } // namespace Arbex
