@@ -536,3 +536,20 @@ TEST(TopologicalOperatorBreakup, CreationFailureLeavesModelUnchanged) {
                 << "edge " << id << " left behind";
     }
 }
+
+// A bundled edge or vertex whose own curve or point cannot be registered is
+// taken out of the manager again (deleted once), not left half made.
+TEST(TopologicalFactoryComposites, BundledEntityWithoutItsPartLeavesNothingRegistered) {
+    RationedManager m;
+    TplVertexI* probe = TopologicalFactory::createTplVertex(m, P3(0, 0, 0));
+    ASSERT_NE(probe, nullptr);
+    const int next = probe->getId() + 2; // the probe's point and vertex came first
+    m.budget = 1;
+    EXPECT_EQ(TopologicalFactory::createTplBundledEdge(m), nullptr);
+    EXPECT_EQ(m.getTplObject(next), nullptr);
+    m.budget = 1;
+    EXPECT_EQ(TopologicalFactory::createTplBundledVertex(m), nullptr);
+    EXPECT_EQ(m.getTplObject(next + 1), nullptr);
+    m.budget = -1;
+    EXPECT_NE(TopologicalFactory::createTplBundledEdge(m), nullptr);
+}

@@ -13,10 +13,21 @@ namespace Arbex {
 // (a temporary chain is removed, which deletes it) and only an unregistered
 // entity is deleted here.
 
+namespace {
+// A registered entity whose own part could not be made is taken out of the
+// manager again: removing the temporary entry deletes it once.
+void withdraw(TopologicalManagerI& manager, int id) {
+    if (!manager.isTemporary(id)) manager.setTemporary(id);
+    manager.onRemove(id, false);
+}
+} // namespace
+
 TplBundledEdgeI* TopologicalFactory::createTplBundledEdge(TopologicalManagerI& manager) {
     try {
         auto* edge = new TplBundledEdge(manager);
-        return edge->createCurve() ? edge : nullptr;
+        if (edge->createCurve()) return edge;
+        withdraw(manager, edge->getId());
+        return nullptr;
     } catch (...) {
         return nullptr;
     }
@@ -34,7 +45,9 @@ TplBundledEdgeI* TopologicalFactory::createTplBundledEdge(TopologicalManagerI& m
 TplBundledVertexI* TopologicalFactory::createTplBundledVertex(TopologicalManagerI& manager) {
     try {
         auto* vertex = new TplBundledVertex(manager);
-        return vertex->createPoint() ? vertex : nullptr;
+        if (vertex->createPoint()) return vertex;
+        withdraw(manager, vertex->getId());
+        return nullptr;
     } catch (...) {
         return nullptr;
     }
