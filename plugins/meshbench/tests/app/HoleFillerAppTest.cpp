@@ -16,6 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using MeshbenchApp::append;
 using MeshbenchApp::exportTo;
 using Line = MeshbenchApp::ReplayLine;
 using MeshbenchApp::runReplay;
@@ -41,10 +42,18 @@ Exported readBack(const fs::path& path)
     return {static_cast<unsigned>(mesh.faces.size()), MeshbenchApp::openEdgeCount(mesh)};
 }
 
-const Line kOpenPage{"Autouser", "openPage", "32839,HoleFiller.uiloaded"};
-const Line kShowListing{"Autouser", "showControl", "holefiller.html,select_info"};
-const Line kFairMode{"Autouser", "setControl", "holefiller.html,radio2,2"};
 const Line kReport{"Autouser", "report", ""};
+
+// The faces reported, the page opened with its hole listing shown, the
+// fairing mode chosen and every hole selected.
+std::vector<Line> openAndSelectAll()
+{
+    return {kReport,
+            {"Autouser", "openPage", "32839,HoleFiller.uiloaded"},
+            {"Autouser", "showControl", "holefiller.html,select_info"},
+            {"Autouser", "setControl", "holefiller.html,radio2,2"},
+            {"Meshbench", "HoleFiller.updateParam", "selectAll"}};
+}
 
 TEST(HoleFillerAppTest, FillsAllHolesFromThePageThenUndoAndRedoStepOverTheFill)
 {
@@ -52,26 +61,17 @@ TEST(HoleFillerAppTest, FillsAllHolesFromThePageThenUndoAndRedoStepOverTheFill)
     const repairfixture::Mesh sphere = repairfixture::sphereWithHoles({0, 0, 0}, 2.0, 16, 24, 3, 2);
     const fs::path model = scratch / "sphere.stl";
     ASSERT_TRUE(repairfixture::writeStl(model, sphere));
-    std::vector<Line> lines{kReport,
-                            kOpenPage,
-                            kShowListing,
-                            kFairMode,
-                            {"Meshbench", "HoleFiller.updateParam", "selectAll"},
-                            {"Meshbench", "HoleFiller.exec", ""},
-                            // The result, or the warning that follows it once the list is
-                            // shown again without holes.
-                            {"Autouser", "waitMessage", "The holes were filled.|The model has no hole."},
-                            kReport};
-    for (const auto& l : exportTo(scratch / "filled.stl"))
-        lines.push_back(l);
-    lines.push_back({"Meshbench", "%PolygonTestUndo", ""});
-    lines.push_back(kReport);
-    for (const auto& l : exportTo(scratch / "undone.stl"))
-        lines.push_back(l);
-    lines.push_back({"Meshbench", "%PolygonTestRedo", ""});
-    lines.push_back(kReport);
-    for (const auto& l : exportTo(scratch / "redone.stl"))
-        lines.push_back(l);
+    std::vector<Line> lines = openAndSelectAll();
+    append(lines, {{"Meshbench", "HoleFiller.exec", ""},
+                   // The result, or the warning that follows it once the list is
+                   // shown again without holes.
+                   {"Autouser", "waitMessage", "The holes were filled.|The model has no hole."},
+                   kReport});
+    append(lines, exportTo(scratch / "filled.stl"));
+    append(lines, {{"Meshbench", "%PolygonTestUndo", ""}, kReport});
+    append(lines, exportTo(scratch / "undone.stl"));
+    append(lines, {{"Meshbench", "%PolygonTestRedo", ""}, kReport});
+    append(lines, exportTo(scratch / "redone.stl"));
 
     const TrivantaTest::ChildRun run = runReplay(scratch, model, lines);
     SCOPED_TRACE(run.output);
@@ -105,17 +105,12 @@ TEST(HoleFillerAppTest, StoppedFillOfManyHolesChangesNothing)
     ASSERT_EQ(cut, 2000);
     const fs::path model = scratch / "holes.stl";
     ASSERT_TRUE(repairfixture::writeStl(model, sphere));
-    std::vector<Line> lines{kReport,
-                            kOpenPage,
-                            kShowListing,
-                            kFairMode,
-                            {"Meshbench", "HoleFiller.updateParam", "selectAll"},
-                            {"Autouser", "armStop", "Filling the holes"},
-                            {"Meshbench", "HoleFiller.exec", ""},
-                            {"Autouser", "waitMessage", "The filling was stopped."},
-                            kReport};
-    for (const auto& l : exportTo(scratch / "stopped.stl"))
-        lines.push_back(l);
+    std::vector<Line> lines = openAndSelectAll();
+    append(lines, {{"Autouser", "armStop", "Filling the holes"},
+                   {"Meshbench", "HoleFiller.exec", ""},
+                   {"Autouser", "waitMessage", "The filling was stopped."},
+                   kReport});
+    append(lines, exportTo(scratch / "stopped.stl"));
 
     const TrivantaTest::ChildRun run = runReplay(scratch, model, lines);
     SCOPED_TRACE(run.output);
