@@ -284,7 +284,7 @@ ETplReturn TplChainedEdge::finishAdd(int edgeId, int direction, int* reversed) {
     return getManager().addReference(edgeId, getId());
 }
 
-ETplReturn TplChainedEdge::appendEdge(int edgeId, double tolerance, bool noNotify, int* reversed) {
+ETplReturn TplChainedEdge::addAtEnd(int edgeId, double tolerance, bool noNotify, int* reversed, bool atEnd) {
     if (edgeId < 0) return eTplInvalid;
     if (m_chain->pieces.empty()) {
         const ETplReturn st = startEmpty(edgeId, noNotify);
@@ -292,54 +292,37 @@ ETplReturn TplChainedEdge::appendEdge(int edgeId, double tolerance, bool noNotif
     }
     double p[3], s[3], e[3];
     int dimension = -1;
-    ETplReturn st = readEnds(edgeId, nullptr, p, s, e, dimension);
+    // p: the chain's end for an append, its start for a prepend.
+    ETplReturn st = atEnd ? readEnds(edgeId, nullptr, p, s, e, dimension)
+                          : readEnds(edgeId, p, nullptr, s, e, dimension);
     if (st < 0) return st;
     const double tol2 = tolerance * tolerance;
     const double dS = squaredDistance(s, p, dimension), dE = squaredDistance(e, p, dimension);
     const bool nearS = tol2 > dS, nearE = tol2 > dE;
-    int direction = 0;
-    if (!nearS || (nearE && dE < dS)) {
-        if (!nearE) return eTplNoEnd;
-        direction = 1;
-    }
+    // The nearer of the new edge's near ends meets the chain, its start on a
+    // tie: its start meeting the chain's end runs forward, its end meeting
+    // the chain's start too.
+    bool meetsAtStart = false;
+    if (nearS && (!nearE || dS <= dE))
+        meetsAtStart = true;
+    else if (!nearE)
+        return eTplNoEnd;
+    const int direction = meetsAtStart == atEnd ? 0 : 1;
     if (!noNotify) {
         st = notifyUpdate();
         if (st < 0) return st;
     }
-    st = insertPiece(edgeId, direction, true);
+    st = insertPiece(edgeId, direction, atEnd);
     if (st < 0) return st;
     return finishAdd(edgeId, direction, reversed);
 }
 
+ETplReturn TplChainedEdge::appendEdge(int edgeId, double tolerance, bool noNotify, int* reversed) {
+    return addAtEnd(edgeId, tolerance, noNotify, reversed, true);
+}
+
 ETplReturn TplChainedEdge::prependEdge(int edgeId, double tolerance, bool noNotify, int* reversed) {
-    if (edgeId < 0) return eTplInvalid;
-    if (m_chain->pieces.empty()) {
-        const ETplReturn st = startEmpty(edgeId, noNotify);
-        return st < 0 ? st : finishAdd(edgeId, 0, reversed);
-    }
-    double p[3], s[3], e[3];
-    int dimension = -1;
-    ETplReturn st = readEnds(edgeId, p, nullptr, s, e, dimension);
-    if (st < 0) return st;
-    const double tol2 = tolerance * tolerance;
-    const double dS = squaredDistance(s, p, dimension), dE = squaredDistance(e, p, dimension);
-    const bool nearS = tol2 > dS, nearE = tol2 > dE;
-    int direction = 0;
-    // The new edge's end meeting the chain's start runs forward; a tie goes
-    // backward.
-    if ((nearE && dE < dS) || (!nearS && nearE))
-        direction = 0;
-    else if (nearS)
-        direction = 1;
-    else
-        return eTplNoEnd;
-    if (!noNotify) {
-        st = notifyUpdate();
-        if (st < 0) return st;
-    }
-    st = insertPiece(edgeId, direction, false);
-    if (st < 0) return st;
-    return finishAdd(edgeId, direction, reversed);
+    return addAtEnd(edgeId, tolerance, noNotify, reversed, false);
 }
 
 ETplReturn TplChainedEdge::connectEdge(int edgeId, double tolerance, bool noNotify, int* reversed, int* atEnd) {

@@ -85,6 +85,9 @@ private:
     ETplReturn readEnds(int edgeId, double* chainStart, double* chainEnd, double* start, double* end, int& dimension);
     ETplReturn startEmpty(int edgeId, bool noNotify);
     ETplReturn finishAdd(int edgeId, int direction, int* reversed);
+    // Appends (atEnd) or prepends the edge where one of its ends meets the
+    // chain's end or start within tolerance.
+    ETplReturn addAtEnd(int edgeId, double tolerance, bool noNotify, int* reversed, bool atEnd);
 
     bool m_hasRange = false;
     Numerix::RangeT<double> m_range{0.0, 0.0};

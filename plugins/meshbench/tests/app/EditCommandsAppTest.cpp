@@ -46,7 +46,8 @@ Shape readBack(const fs::path& path)
         const aiVector3D p[3] = {mesh.corners[t[0]], mesh.corners[t[1]], mesh.corners[t[2]]};
         bool inside = false;
         for (const aiVector3D& q : p)
-            inside = inside || (q.x >= -0.5f && q.x <= 1.5f && q.y >= -0.5f && q.y <= 1.5f && q.z >= -0.5f && q.z <= 1.5f);
+            inside = inside ||
+                     (q.x >= -0.5f && q.x <= 1.5f && q.y >= -0.5f && q.y <= 1.5f && q.z >= -0.5f && q.z <= 1.5f);
         s.inFirstBox += inside ? 1 : 0;
         s.signedVolume += (p[0] * (p[1] ^ p[2])) / 6.0;
         ++s.faces;
