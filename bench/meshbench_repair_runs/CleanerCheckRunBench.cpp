@@ -10,15 +10,13 @@
 #include "CleanerCheckRunPeers.h"
 #include "FakeWindow.h"
 #include "RepairFixture.h"
+#include "RepairRunShared.h"
 #include "RepairRuns.h"
 
 #include "commands/cmdoPolyCleaner.h"
 #include "history/ModelHistory.h"
 
-#include <facetta/PolyHedronFactory.h>
 #include <facetta/PolyHedronI.h>
-#include <facetta/PolygonFaceS.h>
-#include <ioxen/CDAOPolyHedronI.h>
 
 #include <array>
 #include <cmath>
@@ -88,20 +86,6 @@ const repairfixture::Mesh& brokenOf(int millions)
     return found->second;
 }
 
-Ioxen::CDAOPolyHedronI* modelOf(const repairfixture::Mesh& mesh)
-{
-    std::vector<Numerix::PointT<double, 3>> points;
-    points.reserve(mesh.points.size());
-    for (const auto& p : mesh.points)
-        points.emplace_back(p[0], p[1], p[2]);
-    std::vector<Facetta::PolygonFaceS> faces;
-    faces.reserve(mesh.triangles.size());
-    for (const auto& t : mesh.triangles)
-        faces.emplace_back(t[0], t[1], t[2]);
-    Facetta::PolyHedronI* polyhedron = Facetta::PolyHedronFactory::createPolyHedron(points, faces);
-    return Ioxen::CreateDAOPolyHedron(polyhedron);
-}
-
 void oursRow(benchmark::State& state, int millions)
 {
     const repairfixture::Mesh& mesh = brokenOf(millions);
@@ -111,7 +95,7 @@ void oursRow(benchmark::State& state, int millions)
     bool unchanged = false;
     for (auto _ : state) {
         fake::reset();
-        meshbench::updateViewAndHistory(modelOf(mesh), true, 1);
+        meshbench::updateViewAndHistory(repairruns::modelOf(mesh), true, 1);
         fake::world().controls["fn:getCleanOrder"] =
             "PolyHoleOrder:0:false:-1:false,PolyNonManifoldOrder,PolySelfIntersectionOrder:false:0.0001:false";
         fake::world().controls["maxNum_tempFig"] = "1000";
@@ -149,13 +133,7 @@ void cgalRow(benchmark::State& state, int millions)
     state.counters["triangles"] = static_cast<double>(mesh.triangles.size());
 }
 
-REPAIR_RUNS_REGISTER([](bool) {
-    for (const int millions : {1, 5}) {
-        const std::string tag = "/" + std::to_string(millions) + "M";
-        bench::addRow("cleaner_check_run/ours" + tag, [millions](benchmark::State& st) { oursRow(st, millions); });
-        if (repairruns::haveCgalCheck())
-            bench::addRow("cleaner_check_run/cgal" + tag, [millions](benchmark::State& st) { cgalRow(st, millions); });
-    }
-});
+REPAIR_RUNS_REGISTER(
+    [](bool) { repairruns::addSizedRows("cleaner_check_run", oursRow, cgalRow, repairruns::haveCgalCheck()); });
 
 } // namespace

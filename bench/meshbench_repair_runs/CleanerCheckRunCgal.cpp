@@ -11,6 +11,8 @@
 #include <CGAL/Polygon_mesh_processing/manifoldness.h>
 #include <CGAL/Polygon_mesh_processing/self_intersections.h>
 #include <CGAL/Surface_mesh.h>
+
+#include "RepairRunsCgal.h"
 #endif
 
 #include <iterator>
@@ -28,14 +30,7 @@ PeerCheck cgalCheck(const repairfixture::Mesh& mesh)
     using K = CGAL::Exact_predicates_inexact_constructions_kernel;
     using SurfaceMesh = CGAL::Surface_mesh<K::Point_3>;
     namespace PMP = CGAL::Polygon_mesh_processing;
-    SurfaceMesh surface;
-    std::vector<SurfaceMesh::Vertex_index> vertex;
-    vertex.reserve(mesh.points.size());
-    for (const auto& p : mesh.points)
-        vertex.push_back(surface.add_vertex(K::Point_3(p[0], p[1], p[2])));
-    for (const auto& t : mesh.triangles)
-        surface.add_face(vertex[static_cast<std::size_t>(t[0])], vertex[static_cast<std::size_t>(t[1])],
-                         vertex[static_cast<std::size_t>(t[2])]);
+    SurfaceMesh surface = surfaceOf<SurfaceMesh>(mesh);
 
     PeerCheck report;
     const double t0 = bench::wallSeconds();

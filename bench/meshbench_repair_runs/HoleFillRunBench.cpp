@@ -9,15 +9,13 @@
 #include "FakeWindow.h"
 #include "HoleFillRunPeers.h"
 #include "RepairFixture.h"
+#include "RepairRunShared.h"
 #include "RepairRuns.h"
 
 #include "commands/cmdoHoleFiller.h"
 #include "history/ModelHistory.h"
 
-#include <facetta/PolyHedronFactory.h>
 #include <facetta/PolyHedronI.h>
-#include <facetta/PolygonFaceS.h>
-#include <ioxen/CDAOPolyHedronI.h>
 
 #include <cmath>
 #include <map>
@@ -39,20 +37,6 @@ const repairfixture::Mesh& sphereOf(int millions)
         found = cache.emplace(millions, repairfixture::sphereWithHoles({0, 0, 0}, 10.0, side, side, kHoles, 3)).first;
     }
     return found->second;
-}
-
-Ioxen::CDAOPolyHedronI* modelOf(const repairfixture::Mesh& mesh)
-{
-    std::vector<Numerix::PointT<double, 3>> points;
-    points.reserve(mesh.points.size());
-    for (const auto& p : mesh.points)
-        points.emplace_back(p[0], p[1], p[2]);
-    std::vector<Facetta::PolygonFaceS> faces;
-    faces.reserve(mesh.triangles.size());
-    for (const auto& t : mesh.triangles)
-        faces.emplace_back(t[0], t[1], t[2]);
-    Facetta::PolyHedronI* polyhedron = Facetta::PolyHedronFactory::createPolyHedron(points, faces);
-    return Ioxen::CreateDAOPolyHedron(polyhedron);
 }
 
 int openEdges(const Facetta::PolyHedronI& mesh)
@@ -80,7 +64,7 @@ void oursRow(benchmark::State& state, int millions)
     bool success = false;
     for (auto _ : state) {
         fake::reset();
-        meshbench::updateViewAndHistory(modelOf(mesh), true, 1);
+        meshbench::updateViewAndHistory(repairruns::modelOf(mesh), true, 1);
         fake::world().controls["radio2"] = "2";
         auto* command = dynamic_cast<cmdoHoleFiller*>(createCommandObject("HoleFiller"));
         command->Action("init", "", false);
@@ -116,13 +100,7 @@ void cgalRow(benchmark::State& state, int millions)
     state.counters["triangles"] = static_cast<double>(mesh.triangles.size());
 }
 
-REPAIR_RUNS_REGISTER([](bool) {
-    for (const int millions : {1, 5}) {
-        const std::string tag = "/" + std::to_string(millions) + "M";
-        bench::addRow("holefiller_run/ours" + tag, [millions](benchmark::State& st) { oursRow(st, millions); });
-        if (repairruns::haveCgal())
-            bench::addRow("holefiller_run/cgal" + tag, [millions](benchmark::State& st) { cgalRow(st, millions); });
-    }
-});
+REPAIR_RUNS_REGISTER(
+    [](bool) { repairruns::addSizedRows("holefiller_run", oursRow, cgalRow, repairruns::haveCgal()); });
 
 } // namespace

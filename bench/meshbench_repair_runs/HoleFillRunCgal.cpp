@@ -13,6 +13,8 @@
 #include <CGAL/Polygon_mesh_processing/border.h>
 #include <CGAL/Polygon_mesh_processing/triangulate_hole.h>
 #include <CGAL/Surface_mesh.h>
+
+#include "RepairRunsCgal.h"
 #include <CGAL/boost/graph/helpers.h>
 #endif
 
@@ -30,14 +32,7 @@ PeerFill cgalFillAll(const repairfixture::Mesh& mesh)
     using K = CGAL::Exact_predicates_inexact_constructions_kernel;
     using SurfaceMesh = CGAL::Surface_mesh<K::Point_3>;
     namespace PMP = CGAL::Polygon_mesh_processing;
-    SurfaceMesh source;
-    std::vector<SurfaceMesh::Vertex_index> vertex;
-    vertex.reserve(mesh.points.size());
-    for (const auto& p : mesh.points)
-        vertex.push_back(source.add_vertex(K::Point_3(p[0], p[1], p[2])));
-    for (const auto& t : mesh.triangles)
-        source.add_face(vertex[static_cast<std::size_t>(t[0])], vertex[static_cast<std::size_t>(t[1])],
-                        vertex[static_cast<std::size_t>(t[2])]);
+    SurfaceMesh source = surfaceOf<SurfaceMesh>(mesh);
     std::vector<SurfaceMesh::Halfedge_index> borders;
     PMP::extract_boundary_cycles(source, std::back_inserter(borders));
 

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include <arbex/TopologicalManagerI.h>
-#include <vectora/GeoCurveI.h>
 
+#include "geometry/GeoDependentCurve.h"
 #include "topology/CompositeRecords.h"
 
 namespace Vectora {
@@ -16,7 +16,7 @@ class GeoSurfaceI;
 // parameter, mirrored within the uv edge's range when the relation runs
 // against the uv edge. Everything is resolved through the manager on each
 // call; the relation list belongs to the bundled edge.
-class GeoBundledCurve final : public GeoCurveI {
+class GeoBundledCurve final : public GeoDependentCurve {
 public:
     using GeoCurveFunctionI::evalDeriv1;
     using GeoCurveFunctionI::evalDeriv2;
@@ -40,14 +40,6 @@ public:
     int evalDerivatives(Numerix::PointT<double, 3>* rows, double t, int order, int side) const override;
 
     bool getParameterRange(Numerix::RangeT<double>& range) const override;
-    int translate(const double*) override { return -100; }
-    int translate(const Numerix::PointT<double, 3>&) override { return -100; }
-    int transform(const Numerix::Matrix3&) override { return -100; }
-    int transform(const Numerix::Matrix4&) override { return -100; }
-    bool getBoundaryBox(const Numerix::RangeT<double>&, double, Numerix::AABBT<double, 3>&) const override {
-        return false;
-    }
-    std::unique_ptr<GeoCurveI> clone() const override { return nullptr; }
 
 private:
     // The representative relation resolved: surface, uv curve and the map

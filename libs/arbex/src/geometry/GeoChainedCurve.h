@@ -3,8 +3,8 @@
 #include <memory>
 
 #include <arbex/TopologicalManagerI.h>
-#include <vectora/GeoCurveI.h>
 
+#include "geometry/GeoDependentCurve.h"
 #include "topology/CompositeRecords.h"
 
 namespace Arbex {
@@ -17,7 +17,7 @@ namespace Vectora {
 // joints and evaluated on that piece at the matching piece parameter.
 // Derivatives are those of the piece's own parameter (not rescaled); the
 // first derivative is negated where the chain runs against the piece.
-class GeoChainedCurve final : public GeoCurveI {
+class GeoChainedCurve final : public GeoDependentCurve {
 public:
     using GeoCurveFunctionI::evalDeriv1;
     using GeoCurveFunctionI::evalDeriv2;
@@ -40,14 +40,6 @@ public:
     int evalDerivatives(Numerix::PointT<double, 3>* rows, double t, int order, int side) const override;
 
     bool getParameterRange(Numerix::RangeT<double>& range) const override;
-    int translate(const double*) override { return -100; }
-    int translate(const Numerix::PointT<double, 3>&) override { return -100; }
-    int transform(const Numerix::Matrix3&) override { return -100; }
-    int transform(const Numerix::Matrix4&) override { return -100; }
-    bool getBoundaryBox(const Numerix::RangeT<double>&, double, Numerix::AABBT<double, 3>&) const override {
-        return false;
-    }
-    std::unique_ptr<GeoCurveI> clone() const override { return nullptr; }
 
 private:
     struct Located {

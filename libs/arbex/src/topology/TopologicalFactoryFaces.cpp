@@ -140,6 +140,37 @@ TplSurfaceI* surfaceEntity(TopologicalManagerI& manager, std::unique_ptr<Vectora
     return entity;
 }
 
+// The four edges around box in the uv plane, each one's end vertex shared
+// with the next one's start: counter-clockwise for the top side, clockwise
+// otherwise. removeOld: whether a corner vertex replaced by the shared one
+// gets its removal notice. Empty when an edge cannot be made or joined.
+std::vector<TplEdgeI*> boxEdges(TopologicalManagerI& manager, const Box2& box, EFaceSide side, bool removeOld) {
+    const double a[2] = {box.getMin()[0], box.getMin()[1]};
+    const double b[2] = {box.getMax()[0], box.getMin()[1]};
+    const double c[2] = {box.getMax()[0], box.getMax()[1]};
+    const double d[2] = {box.getMin()[0], box.getMax()[1]};
+    const double* corners[5];
+    if (side == eFaceSideTop) {
+        const double* order[5] = {a, b, c, d, a};
+        std::copy(order, order + 5, corners);
+    } else {
+        const double* order[5] = {a, d, c, b, a};
+        std::copy(order, order + 5, corners);
+    }
+    std::vector<TplEdgeI*> edges(4, nullptr);
+    for (int i = 0; i < 4; ++i) {
+        edges[static_cast<std::size_t>(i)] =
+            TopologicalFactory::createTplEdge(manager, 2, corners[i], corners[i + 1], eCellEdge, i % 2 == 0);
+        if (!edges[static_cast<std::size_t>(i)]) return {};
+    }
+    if (edges[1]->setStartVertexReference(edges[0]->getEndVertexId(), removeOld, true) < 0 ||
+        edges[1]->setEndVertexReference(edges[2]->getStartVertexId(), removeOld, true) < 0 ||
+        edges[3]->setStartVertexReference(edges[2]->getEndVertexId(), removeOld, true) < 0 ||
+        edges[3]->setEndVertexReference(edges[0]->getStartVertexId(), removeOld, true) < 0)
+        return {};
+    return edges;
+}
+
 } // namespace
 
 // ---- Boundary loops --------------------------------------------------------
@@ -239,29 +270,8 @@ TplBoundaryI* TopologicalFactory::createTplBoundary(TopologicalManagerI& manager
 TplBoundaryI* TopologicalFactory::createTplBoundary(TopologicalManagerI& manager, TplFaceI& face, const Box2& box,
                                                     EFaceSide side) {
     try {
-        const double a[2] = {box.getMin()[0], box.getMin()[1]};
-        const double b[2] = {box.getMin()[0], box.getMax()[1]};
-        const double c[2] = {box.getMax()[0], box.getMin()[1]};
-        const double d[2] = {box.getMax()[0], box.getMax()[1]};
-        const double* corners[5];
-        if (side == eFaceSideTop) {
-            const double* order[5] = {a, c, d, b, a};
-            std::copy(order, order + 5, corners);
-        } else {
-            const double* order[5] = {a, b, d, c, a};
-            std::copy(order, order + 5, corners);
-        }
-        std::vector<TplEdgeI*> edges(4, nullptr);
-        for (int i = 0; i < 4; ++i) {
-            edges[static_cast<std::size_t>(i)] =
-                createTplEdge(manager, 2, corners[i], corners[i + 1], eCellEdge, i % 2 == 0);
-            if (!edges[static_cast<std::size_t>(i)]) return nullptr;
-        }
-        if (edges[1]->setStartVertexReference(edges[0]->getEndVertexId(), true, true) < 0 ||
-            edges[1]->setEndVertexReference(edges[2]->getStartVertexId(), true, true) < 0 ||
-            edges[3]->setStartVertexReference(edges[2]->getEndVertexId(), true, true) < 0 ||
-            edges[3]->setEndVertexReference(edges[0]->getStartVertexId(), true, true) < 0)
-            return nullptr;
+        std::vector<TplEdgeI*> edges = boxEdges(manager, box, side, true);
+        if (edges.empty()) return nullptr;
         std::vector<Numerix::EDirection> directions(4, Numerix::eForward);
         return createTplBoundary(manager, face, edges, directions);
     } catch (...) {
@@ -402,29 +412,8 @@ TplFaceI* TopologicalFactory::createTplFace(TopologicalManagerI& manager,
 TplFaceI* TopologicalFactory::createTplFace(TopologicalManagerI& manager, TplSurfaceI& surface, const Box2& box,
                                             EFaceSide side) {
     try {
-        const double a[2] = {box.getMin()[0], box.getMin()[1]};
-        const double b[2] = {box.getMax()[0], box.getMin()[1]};
-        const double c[2] = {box.getMax()[0], box.getMax()[1]};
-        const double d[2] = {box.getMin()[0], box.getMax()[1]};
-        const double* corners[5];
-        if (side == eFaceSideTop) {
-            const double* order[5] = {a, b, c, d, a};
-            std::copy(order, order + 5, corners);
-        } else {
-            const double* order[5] = {a, d, c, b, a};
-            std::copy(order, order + 5, corners);
-        }
-        std::vector<TplEdgeI*> edges(4, nullptr);
-        for (int i = 0; i < 4; ++i) {
-            edges[static_cast<std::size_t>(i)] =
-                createTplEdge(manager, 2, corners[i], corners[i + 1], eCellEdge, i % 2 == 0);
-            if (!edges[static_cast<std::size_t>(i)]) return nullptr;
-        }
-        if (edges[1]->setStartVertexReference(edges[0]->getEndVertexId(), false, true) < 0 ||
-            edges[1]->setEndVertexReference(edges[2]->getStartVertexId(), false, true) < 0 ||
-            edges[3]->setStartVertexReference(edges[2]->getEndVertexId(), false, true) < 0 ||
-            edges[3]->setEndVertexReference(edges[0]->getStartVertexId(), false, true) < 0)
-            return nullptr;
+        std::vector<TplEdgeI*> edges = boxEdges(manager, box, side, false);
+        if (edges.empty()) return nullptr;
         std::vector<Numerix::EDirection> directions(4, Numerix::eForward);
         return createTplFace(manager, surface, edges, directions, side);
     } catch (...) {

@@ -65,6 +65,17 @@ public:
 
     const std::vector<Record>& records() const { return m_records; }
 
+    // Every record's key and payload, in record order.
+    ETplReturn list(std::vector<int>& keys, std::vector<Payload>& payloads) const {
+        keys.resize(m_records.size());
+        payloads.resize(m_records.size());
+        for (std::size_t i = 0; i < m_records.size(); ++i) {
+            keys[i] = m_records[i].key;
+            payloads[i] = m_records[i].payload;
+        }
+        return eTplSuccess;
+    }
+
 private:
     const Record* find(int key) const {
         for (const Record& r : m_records)

@@ -12,7 +12,7 @@ constexpr int kNoGeometry = eTplOtherFailure;
 
 TplBundledCurve::TplBundledCurve(TopologicalManagerI& manager, int ownerId,
                                  std::shared_ptr<const BundleRelationList> relations)
-    : TplObjectT(manager, eTplKindCell, eCellBundledCurve), m_ownerId(ownerId), m_relations(std::move(relations)),
+    : TplOwnedPartT(manager, eCellBundledCurve, ownerId), m_relations(std::move(relations)),
       m_geometry(std::make_unique<Vectora::GeoBundledCurve>(manager, m_relations)) {
     registerSelf();
 }
@@ -20,37 +20,6 @@ TplBundledCurve::TplBundledCurve(TopologicalManagerI& manager, int ownerId,
 TplBundledCurve::~TplBundledCurve() = default;
 
 void TplBundledCurve::log(LoggerI& logger, ELogLevel level) const { logger.printLine(level, L"type:bundled_curve"); }
-
-ETplReturn TplBundledCurve::addReference(TplObjectI& object) {
-    const int id = object.getId();
-    if (id < 0) return static_cast<ETplReturn>(id);
-    return addReference(id);
-}
-
-void TplBundledCurve::getReferenceIds(std::vector<int>& ids) const {
-    if (getManager().getReferenceIds(m_ownerId, ids) < 0) ids.clear();
-}
-
-void TplBundledCurve::getReferenceObjects(std::vector<TplObjectI*>& objects) const {
-    if (getManager().getReferenceObjects(m_ownerId, objects) < 0) objects.clear();
-}
-
-TplObjectI* TplBundledCurve::owner() const { return getManager().getTplObject(m_ownerId); }
-
-ETplReturn TplBundledCurve::setTemporary() {
-    TplObjectI* edge = owner();
-    return edge ? edge->setTemporary() : eTplInvalid;
-}
-
-bool TplBundledCurve::isTemporary() const {
-    const TplObjectI* edge = owner();
-    return edge && edge->isTemporary();
-}
-
-ETplReturn TplBundledCurve::fixTemporary() {
-    TplObjectI* edge = owner();
-    return edge ? edge->fixTemporary() : eTplInvalid;
-}
 
 const Vectora::GeoCurveI* TplBundledCurve::getGeometry() const {
     return m_relations->empty() ? nullptr : m_geometry.get();

@@ -5,14 +5,14 @@
 #include <arbex/TplCurveI.h>
 
 #include "geometry/GeoBundledCurve.h"
-#include "topology/TplObjectT.h"
+#include "topology/TplOwnedPartT.h"
 
 namespace Arbex {
 
 // The curve entity of a bundled edge (type 11). It has an id of its own but
 // acts for its edge: references, notices and the temporary state are those
 // of the owner. Its geometry exists while the bundle has a relation.
-class TplBundledCurve final : public TplObjectT<TplCurveI> {
+class TplBundledCurve final : public TplOwnedPartT<TplCurveI> {
 public:
     using Vectora::GeoCurveFunctionI::evalDeriv1;
     using Vectora::GeoCurveFunctionI::evalDeriv2;
@@ -25,21 +25,7 @@ public:
 
     void log(LoggerI& logger, ELogLevel level) const override;
     ECellType getCellType() const override { return eCellBundledCurve; }
-    void setId(int) override {}
-
-    ETplReturn addReference(int id) override { return getManager().addReference(m_ownerId, id); }
-    ETplReturn addReference(TplObjectI& object) override;
-    void getReferenceIds(std::vector<int>& ids) const override;
-    void getReferenceObjects(std::vector<TplObjectI*>& objects) const override;
-    ETplReturn removeReference(int id) override { return getManager().removeReference(m_ownerId, id); }
-    ETplReturn removeReference(TplObjectI& object) override { return removeReference(object.getId()); }
     ETplReturn notifyUpdate() override { return getManager().onUpdate(m_ownerId, true); }
-    ETplReturn notifyRemove() override { return getManager().onRemove(m_ownerId, true); }
-    ETplReturn onReferenceUpdated(int, int, int) override { return eTplSuccess; }
-    ETplReturn onReferenceRemoved(int, int, int) override { return eTplSuccess; }
-    ETplReturn setTemporary() override;
-    bool isTemporary() const override;
-    ETplReturn fixTemporary() override;
 
     int getGeometricType() const override;
     int getDimension() const override;
@@ -58,9 +44,6 @@ public:
     ETplReturn setGeometry(std::unique_ptr<Vectora::GeoCurveI>&&, bool) override { return eTplInvalid; }
 
 private:
-    TplObjectI* owner() const;
-
-    int m_ownerId;
     std::shared_ptr<const BundleRelationList> m_relations;
     std::unique_ptr<Vectora::GeoBundledCurve> m_geometry;
 };

@@ -16,9 +16,6 @@
 namespace Arbex {
 
 namespace {
-// Evaluation of the function side without bundled curve.
-constexpr int kNoCurve = eTplOtherFailure;
-
 bool isVertexType(int type) {
     return type == eCellVertex || type == eCellIsolatedVertex || type == eCellBundledVertex ||
            type == eCellConstraintVertex;
@@ -30,12 +27,12 @@ bool isEdgeType(int type) {
 } // namespace
 
 TplBundledEdge::TplBundledEdge(TopologicalManagerI& manager)
-    : TplEdgeSharedT(manager, eTplKindCell, eCellBundledEdge) {
+    : TplEdgeEndsT(manager, eTplKindCell, eCellBundledEdge) {
     registerSelf();
 }
 
 TplBundledEdge::TplBundledEdge(TopologicalManagerI& manager, int id)
-    : TplEdgeSharedT(manager, eTplKindCell, eCellBundledEdge) {
+    : TplEdgeEndsT(manager, eTplKindCell, eCellBundledEdge) {
     setId(id);
 }
 
@@ -69,8 +66,7 @@ TplEdgeI* TplBundledEdge::resolveEdge(int id) const { return dynamic_cast<TplEdg
 ETplReturn TplBundledEdge::onReferenceUpdated(int id, int kind, int type) {
     if (kind != eTplKindCell || id < 0) return eTplSuccess;
     if (isVertexType(type)) {
-        if (id == m_startVertexId || id == m_endVertexId) return notifyUpdate();
-        return eTplSuccess;
+        return isEnd(id) ? notifyUpdate() : eTplSuccess;
     }
     const bool byFace = type == eCellFace;
     if (!byFace && !isEdgeType(type)) return eTplSuccess;
@@ -101,17 +97,7 @@ int TplBundledEdge::eraseRelations(int id, bool byFace) {
 ETplReturn TplBundledEdge::onReferenceRemoved(int id, int kind, int type) {
     if (kind != eTplKindCell || id < 0) return eTplSuccess;
     if (isVertexType(type)) {
-        // Both ends, so that an edge closed on one vertex keeps no removed id.
-        bool matched = false;
-        if (id == m_startVertexId) {
-            m_startVertexId = -1;
-            matched = true;
-        }
-        if (id == m_endVertexId) {
-            m_endVertexId = -1;
-            matched = true;
-        }
-        return matched ? getManager().markUpdated(getId(), id) : eTplSuccess;
+        return forgetEnd(id) ? getManager().markUpdated(getId(), id) : eTplSuccess;
     }
     const bool byFace = type == eCellFace;
     if (!byFace && !isEdgeType(type)) return eTplSuccess;
@@ -123,87 +109,15 @@ ETplReturn TplBundledEdge::onReferenceRemoved(int id, int kind, int type) {
 
 // --- function side -----------------------------------------------------------
 
-TplCurveI* TplBundledEdge::getCurve() const { return dynamic_cast<TplCurveI*>(resolve(m_curveId)); }
-TplCurveI* TplBundledEdge::getCurve() { return static_cast<const TplBundledEdge*>(this)->getCurve(); }
-
-int TplBundledEdge::getGeometricType() const {
-    const TplCurveI* c = getCurve();
-    return c ? c->getGeometricType() : Vectora::eGeoGeneral;
-}
-int TplBundledEdge::getDimension() const {
-    const TplCurveI* c = getCurve();
-    return c ? c->getDimension() : -1;
-}
-int TplBundledEdge::getMaxDerivativeOrder() const {
-    const TplCurveI* c = getCurve();
-    return c ? c->getMaxDerivativeOrder() : -1;
-}
-bool TplBundledEdge::getDegenerateRanges(std::vector<Vectora::DegenerateRangeS>& ranges, double tolerance) const {
-    const TplCurveI* c = getCurve();
-    return c && c->getDegenerateRanges(ranges, tolerance);
-}
-bool TplBundledEdge::getPeriodicity(int* kind, Numerix::RangeT<double>* period) const {
-    const TplCurveI* c = getCurve();
-    return c && c->getPeriodicity(kind, period);
-}
-int TplBundledEdge::evalPoint(double t, double* point) const {
-    const TplCurveI* c = getCurve();
-    return c ? c->evalPoint(t, point) : kNoCurve;
-}
-int TplBundledEdge::evalDeriv1(double t, double* d1, int side) const {
-    const TplCurveI* c = getCurve();
-    return c ? c->evalDeriv1(t, d1, side) : kNoCurve;
-}
-int TplBundledEdge::evalDeriv2(double t, double* d2, int side) const {
-    const TplCurveI* c = getCurve();
-    return c ? c->evalDeriv2(t, d2, side) : kNoCurve;
-}
-int TplBundledEdge::evalDeriv3(double t, double* d3, int side) const {
-    const TplCurveI* c = getCurve();
-    return c ? c->evalDeriv3(t, d3, side) : kNoCurve;
-}
-int TplBundledEdge::evalDerivatives(Numerix::PointT<double, 3>* rows, double t, int order, int side) const {
-    const TplCurveI* c = getCurve();
-    return c ? c->evalDerivatives(rows, t, order, side) : kNoCurve;
-}
-
 ETplReturn TplBundledEdge::evalRatio(double x, double* out, bool tangent) const {
-    if (!out || !(x >= 0.0 && x <= 1.0)) return eTplOutOfRange;
-    if (m_curveId < 0) return eTplMissingPart;
-    const TplCurveI* curve = getCurve();
-    if (!curve) return eTplMissingPart;
-    Numerix::RangeT<double> range;
-    if (!getParameterArea(range)) return eTplNoBundleRange;
-    const double lo = range.getLower(), hi = range.getUpper();
-    const double span = std::abs(hi - lo);
-    const double t = m_sense == Numerix::eForward ? lo + span * x : hi - span * x;
-    if (!tangent) return curve->evalPoint(t, out) != 0 ? eTplInvalid : eTplSuccess;
-    if (curve->evalDeriv1(t, out, -1) != 0) return eTplInvalid;
-    // Only the value 1 reverses tangents; the range length does not scale them.
-    if (m_sense == Numerix::eBackward) {
-        const int dimension = curve->getDimension();
-        for (int k = 0; k < dimension && k < 3; ++k) out[k] = -out[k];
-    }
-    return eTplSuccess;
+    return evalOnArea(x, out, tangent, eTplNoBundleRange);
 }
 
 // --- sense, range ------------------------------------------------------------
 
-bool TplBundledEdge::getDirection(Numerix::EDirection& direction) const {
-    direction = m_sense;
-    return true;
-}
-
-bool TplBundledEdge::setDirection(Numerix::EDirection direction, bool noNotify) {
-    if (!noNotify && notifyUpdate() < 0) return false;
-    m_sense = direction;
-    return true;
-}
-
 bool TplBundledEdge::reverse(bool noNotify) {
-    if (!noNotify && notifyUpdate() < 0) return false;
-    m_sense = m_sense == Numerix::eForward ? Numerix::eBackward : Numerix::eForward;
-    std::swap(m_startVertexId, m_endVertexId);
+    if (!flipSense(noNotify)) return false;
+    swapEnds();
     return true;
 }
 
@@ -213,54 +127,6 @@ bool TplBundledEdge::getParameterArea(Numerix::RangeT<double>& range) const {
     if (!resolveFace(first.faceId)) return false;
     const TplEdgeI* uvEdge = resolveEdge(first.uvEdgeId);
     return uvEdge && uvEdge->getParameterArea(range);
-}
-
-// --- vertices ------------------------------------------------------------------
-
-TplVertexI* TplBundledEdge::getVertex(bool end) const { return end ? getEndVertex() : getStartVertex(); }
-TplVertexI* TplBundledEdge::getStartVertex() const { return dynamic_cast<TplVertexI*>(resolve(m_startVertexId)); }
-TplVertexI* TplBundledEdge::getEndVertex() const { return dynamic_cast<TplVertexI*>(resolve(m_endVertexId)); }
-TplVertexI* TplBundledEdge::getStartVertex() { return static_cast<const TplBundledEdge*>(this)->getStartVertex(); }
-TplVertexI* TplBundledEdge::getEndVertex() { return static_cast<const TplBundledEdge*>(this)->getEndVertex(); }
-
-ETplReturn TplBundledEdge::setStartVertexReference(int id, bool removeOld, bool noNotify) {
-    return replacePart(m_startVertexId, id, removeOld, noNotify);
-}
-ETplReturn TplBundledEdge::setStartVertexReference(TplVertexI& vertex, bool removeOld, bool noNotify) {
-    if (vertex.getId() < 0) return eTplInvalid;
-    return setStartVertexReference(vertex.getId(), removeOld, noNotify);
-}
-ETplReturn TplBundledEdge::setEndVertexReference(int id, bool removeOld, bool noNotify) {
-    return replacePart(m_endVertexId, id, removeOld, noNotify);
-}
-ETplReturn TplBundledEdge::setEndVertexReference(TplVertexI& vertex, bool removeOld, bool noNotify) {
-    if (vertex.getId() < 0) return eTplInvalid;
-    return setEndVertexReference(vertex.getId(), removeOld, noNotify);
-}
-ETplReturn TplBundledEdge::setVertexReference(bool end, int id, bool removeOld, bool noNotify) {
-    return end ? setEndVertexReference(id, removeOld, noNotify) : setStartVertexReference(id, removeOld, noNotify);
-}
-
-// --- attributes ------------------------------------------------------------------
-
-ETplReturn TplBundledEdge::setAttribute(int key, const Payload& payload, bool noNotify) {
-    return m_attributes.set(key, payload, noNotify, [this] { return notifyUpdate(); });
-}
-ETplReturn TplBundledEdge::removeAttribute(int key, bool noNotify) {
-    return m_attributes.remove(key, noNotify, [this] { return notifyUpdate(); });
-}
-ETplReturn TplBundledEdge::clearAttributes(bool noNotify) {
-    return m_attributes.clear(noNotify, [this] { return notifyUpdate(); });
-}
-ETplReturn TplBundledEdge::getAttributes(std::vector<int>& keys, std::vector<Payload>& payloads) const {
-    const auto& records = m_attributes.records();
-    keys.resize(records.size());
-    payloads.resize(records.size());
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        keys[i] = records[i].key;
-        payloads[i] = records[i].payload;
-    }
-    return eTplSuccess;
 }
 
 // --- relations -------------------------------------------------------------------

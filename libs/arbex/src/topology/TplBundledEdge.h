@@ -5,20 +5,16 @@
 #include <arbex/TplBundledEdgeI.h>
 
 #include "topology/CompositeRecords.h"
-#include "topology/TplAttributeListT.h"
+#include "topology/TplAttributedT.h"
+#include "topology/TplEdgeEndsT.h"
 #include "topology/TplEdgeSharedT.h"
 
 namespace Arbex {
 
 class TplFaceI;
 
-class TplBundledEdge final : public TplEdgeSharedT<TplBundledEdgeI> {
+class TplBundledEdge final : public TplEdgeEndsT<TplAttributedT<TplEdgeSharedT<TplBundledEdgeI>, 24>> {
 public:
-    using Vectora::GeoCurveFunctionI::evalDeriv1;
-    using Vectora::GeoCurveFunctionI::evalDeriv2;
-    using Vectora::GeoCurveFunctionI::evalDeriv3;
-    using Vectora::GeoCurveFunctionI::evalPoint;
-
     // Registered in the manager; throws when it refuses. createCurve must
     // follow before the edge is used.
     explicit TplBundledEdge(TopologicalManagerI& manager);
@@ -34,51 +30,16 @@ public:
     ETplReturn onReferenceUpdated(int id, int kind, int type) override;
     ETplReturn onReferenceRemoved(int id, int kind, int type) override;
 
-    // Function side: the bundled curve's.
-    int getGeometricType() const override;
-    int getDimension() const override;
-    int getMaxDerivativeOrder() const override;
-    bool getDegenerateRanges(std::vector<Vectora::DegenerateRangeS>& ranges, double tolerance) const override;
-    bool getPeriodicity(int* kind, Numerix::RangeT<double>* period) const override;
-    int evalPoint(double t, double* point) const override;
-    int evalDeriv1(double t, double* d1, int side) const override;
-    int evalDeriv2(double t, double* d2, int side) const override;
-    int evalDeriv3(double t, double* d3, int side) const override;
-    int evalDerivatives(Numerix::PointT<double, 3>* rows, double t, int order, int side) const override;
-
-    bool getDirection(Numerix::EDirection& direction) const override;
-    bool setDirection(Numerix::EDirection direction, bool noNotify) override;
+    // The function side is the bundled curve's.
     bool reverse(bool noNotify) override;
     bool getParameterArea(Numerix::RangeT<double>& range) const override;
     bool setParameterArea(const Numerix::RangeT<double>&, bool) override { return false; }
 
-    TplCurveI* getCurve() const override;
-    TplVertexI* getVertex(bool end) const override;
-    TplVertexI* getStartVertex() const override;
-    TplVertexI* getEndVertex() const override;
-    TplCurveI* getCurve() override;
-    TplVertexI* getStartVertex() override;
-    TplVertexI* getEndVertex() override;
-
-    int getVertexId(bool end) const override { return end ? m_endVertexId : m_startVertexId; }
-    int getStartVertexId() const override { return m_startVertexId; }
-    int getEndVertexId() const override { return m_endVertexId; }
-    int getCurveId() const override { return m_curveId; }
-
     ETplReturn setCurveReference(int, Numerix::EDirection, bool, bool) override { return eTplNotSupported; }
     ETplReturn setCurveReference(TplCurveI&, Numerix::EDirection, bool, bool) override { return eTplNotSupported; }
-    ETplReturn setStartVertexReference(int id, bool removeOld, bool noNotify) override;
-    ETplReturn setStartVertexReference(TplVertexI& vertex, bool removeOld, bool noNotify) override;
-    ETplReturn setEndVertexReference(int id, bool removeOld, bool noNotify) override;
-    ETplReturn setEndVertexReference(TplVertexI& vertex, bool removeOld, bool noNotify) override;
-    ETplReturn setVertexReference(bool end, int id, bool removeOld, bool noNotify) override;
-
-    bool hasAttribute(int key) const override { return m_attributes.has(key); }
-    ETplReturn getAttribute(int key, Payload& payload) const override { return m_attributes.get(key, payload); }
-    ETplReturn setAttribute(int key, const Payload& payload, bool noNotify) override;
-    ETplReturn removeAttribute(int key, bool noNotify) override;
-    ETplReturn getAttributes(std::vector<int>& keys, std::vector<Payload>& payloads) const override;
-    ETplReturn clearAttributes(bool noNotify) override;
+    ETplReturn getAttributes(std::vector<int>& keys, std::vector<Payload>& payloads) const override {
+        return m_attributes.list(keys, payloads);
+    }
 
     ETplReturn getParameterAreaOnEdge(double out[2], int uvEdgeId, double tolerance, ResultPointI* scratch) override;
     ETplReturn getParameterAreaOnEdge(double out[2], TplEdgeI& uvEdge, double tolerance,
@@ -120,12 +81,7 @@ private:
     // manager's entry after each; the count erased.
     int eraseRelations(int id, bool byFace);
 
-    int m_curveId = -1;
-    int m_startVertexId = -1;
-    int m_endVertexId = -1;
-    Numerix::EDirection m_sense = Numerix::eForward;
     std::shared_ptr<BundleRelationList> m_relations = std::make_shared<BundleRelationList>();
-    TplAttributeListT<24> m_attributes;
 };
 
 } // namespace Arbex

@@ -7,7 +7,7 @@ namespace Arbex {
 
 TplBundledPoint::TplBundledPoint(TopologicalManagerI& manager, int ownerId,
                                  std::shared_ptr<const VertexRelationList> relations)
-    : TplObjectT(manager, eTplKindCell, eCellBundledPoint), m_ownerId(ownerId), m_relations(std::move(relations)),
+    : TplOwnedPartT(manager, eCellBundledPoint, ownerId), m_relations(std::move(relations)),
       m_geometry(std::make_unique<Vectora::GeoBundledPoint>(manager, m_relations)) {
     registerSelf();
 }
@@ -15,35 +15,6 @@ TplBundledPoint::TplBundledPoint(TopologicalManagerI& manager, int ownerId,
 TplBundledPoint::~TplBundledPoint() = default;
 
 void TplBundledPoint::log(LoggerI& logger, ELogLevel level) const { logger.printLine(level, L"type:bundled_point"); }
-
-ETplReturn TplBundledPoint::addReference(TplObjectI& object) {
-    const int id = object.getId();
-    if (id < 0) return static_cast<ETplReturn>(id);
-    return addReference(id);
-}
-
-void TplBundledPoint::getReferenceIds(std::vector<int>& ids) const {
-    if (getManager().getReferenceIds(m_ownerId, ids) < 0) ids.clear();
-}
-
-void TplBundledPoint::getReferenceObjects(std::vector<TplObjectI*>& objects) const {
-    if (getManager().getReferenceObjects(m_ownerId, objects) < 0) objects.clear();
-}
-
-ETplReturn TplBundledPoint::setTemporary() {
-    TplObjectI* vertex = owner();
-    return vertex ? vertex->setTemporary() : eTplInvalid;
-}
-
-bool TplBundledPoint::isTemporary() const {
-    const TplObjectI* vertex = owner();
-    return vertex && vertex->isTemporary();
-}
-
-ETplReturn TplBundledPoint::fixTemporary() {
-    TplObjectI* vertex = owner();
-    return vertex ? vertex->fixTemporary() : eTplInvalid;
-}
 
 const Vectora::GeoPointI* TplBundledPoint::getGeometry() const {
     return m_relations->empty() ? nullptr : m_geometry.get();

@@ -5,14 +5,14 @@
 #include <arbex/TplCurveI.h>
 
 #include "geometry/GeoChainedCurve.h"
-#include "topology/TplObjectT.h"
+#include "topology/TplOwnedPartT.h"
 
 namespace Arbex {
 
 // The curve entity of a chained edge (type 12). References, removal and the
 // temporary state are its edge's; its update notice is its own. Its geometry
 // exists while the chain has joints.
-class TplChainedCurve final : public TplObjectT<TplCurveI> {
+class TplChainedCurve final : public TplOwnedPartT<TplCurveI> {
 public:
     using Vectora::GeoCurveFunctionI::evalDeriv1;
     using Vectora::GeoCurveFunctionI::evalDeriv2;
@@ -25,20 +25,6 @@ public:
 
     void log(LoggerI& logger, ELogLevel level) const override;
     ECellType getCellType() const override { return eCellChainedCurve; }
-    void setId(int) override {}
-
-    ETplReturn addReference(int id) override { return getManager().addReference(m_ownerId, id); }
-    ETplReturn addReference(TplObjectI& object) override;
-    void getReferenceIds(std::vector<int>& ids) const override;
-    void getReferenceObjects(std::vector<TplObjectI*>& objects) const override;
-    ETplReturn removeReference(int id) override { return getManager().removeReference(m_ownerId, id); }
-    ETplReturn removeReference(TplObjectI& object) override { return removeReference(object.getId()); }
-    ETplReturn notifyRemove() override { return getManager().onRemove(m_ownerId, true); }
-    ETplReturn onReferenceUpdated(int, int, int) override { return eTplSuccess; }
-    ETplReturn onReferenceRemoved(int, int, int) override { return eTplSuccess; }
-    ETplReturn setTemporary() override;
-    bool isTemporary() const override;
-    ETplReturn fixTemporary() override;
 
     int getGeometricType() const override { return m_geometry->getGeometricType(); }
     int getDimension() const override { return m_geometry->getDimension(); }
@@ -65,9 +51,6 @@ public:
     ETplReturn setGeometry(std::unique_ptr<Vectora::GeoCurveI>&&, bool) override { return eTplInvalid; }
 
 private:
-    TplObjectI* owner() const { return getManager().getTplObject(m_ownerId); }
-
-    int m_ownerId;
     std::shared_ptr<const ChainDataS> m_chain;
     std::unique_ptr<Vectora::GeoChainedCurve> m_geometry;
 };

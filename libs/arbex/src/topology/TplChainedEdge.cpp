@@ -13,9 +13,6 @@
 namespace Arbex {
 
 namespace {
-// Evaluation of the function side without chained curve.
-constexpr int kNoCurve = eTplOtherFailure;
-
 bool isEdgeType(int type) {
     return type == eCellEdge || type == eCellIsolatedEdge || type == eCellBundledEdge || type == eCellChainedEdge ||
            type == eCellConstraintEdge;
@@ -158,87 +155,13 @@ ETplReturn TplChainedEdge::onReferenceRemoved(int id, int kind, int type) {
 
 // --- function side -------------------------------------------------------------
 
-TplCurveI* TplChainedEdge::getCurve() const { return dynamic_cast<TplCurveI*>(resolve(m_curveId)); }
-TplCurveI* TplChainedEdge::getCurve() { return static_cast<const TplChainedEdge*>(this)->getCurve(); }
-
-int TplChainedEdge::getGeometricType() const {
-    const TplCurveI* c = getCurve();
-    return c ? c->getGeometricType() : Vectora::eGeoGeneral;
-}
-int TplChainedEdge::getDimension() const {
-    const TplCurveI* c = getCurve();
-    return c ? c->getDimension() : -1;
-}
-int TplChainedEdge::getMaxDerivativeOrder() const {
-    const TplCurveI* c = getCurve();
-    return c ? c->getMaxDerivativeOrder() : -1;
-}
-bool TplChainedEdge::getDegenerateRanges(std::vector<Vectora::DegenerateRangeS>& ranges, double tolerance) const {
-    const TplCurveI* c = getCurve();
-    return c && c->getDegenerateRanges(ranges, tolerance);
-}
-bool TplChainedEdge::getPeriodicity(int* kind, Numerix::RangeT<double>* period) const {
-    const TplCurveI* c = getCurve();
-    return c && c->getPeriodicity(kind, period);
-}
-int TplChainedEdge::evalPoint(double t, double* point) const {
-    const TplCurveI* c = getCurve();
-    return c ? c->evalPoint(t, point) : kNoCurve;
-}
-int TplChainedEdge::evalDeriv1(double t, double* d1, int side) const {
-    const TplCurveI* c = getCurve();
-    return c ? c->evalDeriv1(t, d1, side) : kNoCurve;
-}
-int TplChainedEdge::evalDeriv2(double t, double* d2, int side) const {
-    const TplCurveI* c = getCurve();
-    return c ? c->evalDeriv2(t, d2, side) : kNoCurve;
-}
-int TplChainedEdge::evalDeriv3(double t, double* d3, int side) const {
-    const TplCurveI* c = getCurve();
-    return c ? c->evalDeriv3(t, d3, side) : kNoCurve;
-}
-int TplChainedEdge::evalDerivatives(Numerix::PointT<double, 3>* rows, double t, int order, int side) const {
-    const TplCurveI* c = getCurve();
-    return c ? c->evalDerivatives(rows, t, order, side) : kNoCurve;
-}
-
 ETplReturn TplChainedEdge::evalRatio(double x, double* out, bool tangent) const {
-    if (!out || !(x >= 0.0 && x <= 1.0)) return eTplOutOfRange;
-    if (m_curveId < 0) return eTplMissingPart;
-    const TplCurveI* curve = getCurve();
-    if (!curve) return eTplMissingPart;
-    Numerix::RangeT<double> range;
-    if (!getParameterArea(range)) return eTplMissingPart;
-    const double lo = range.getLower(), hi = range.getUpper();
-    const double span = std::abs(hi - lo);
-    const double t = m_sense == Numerix::eForward ? lo + span * x : hi - span * x;
-    if (!tangent) return curve->evalPoint(t, out) != 0 ? eTplInvalid : eTplSuccess;
-    if (curve->evalDeriv1(t, out, -1) != 0) return eTplInvalid;
-    if (m_sense == Numerix::eBackward) {
-        const int dimension = curve->getDimension();
-        for (int k = 0; k < dimension && k < 3; ++k) out[k] = -out[k];
-    }
-    return eTplSuccess;
+    return evalOnArea(x, out, tangent, eTplMissingPart);
 }
 
 // --- sense, range ----------------------------------------------------------------
 
-bool TplChainedEdge::getDirection(Numerix::EDirection& direction) const {
-    direction = m_sense;
-    return true;
-}
-
-bool TplChainedEdge::setDirection(Numerix::EDirection direction, bool noNotify) {
-    if (!noNotify && notifyUpdate() < 0) return false;
-    m_sense = direction;
-    return true;
-}
-
-bool TplChainedEdge::reverse(bool noNotify) {
-    if (!noNotify && notifyUpdate() < 0) return false;
-    m_sense = m_sense == Numerix::eForward ? Numerix::eBackward : Numerix::eForward;
-    return true;
-}
+bool TplChainedEdge::reverse(bool noNotify) { return flipSense(noNotify); }
 
 bool TplChainedEdge::getParameterArea(Numerix::RangeT<double>& range) const {
     if (m_hasRange) {
@@ -291,15 +214,22 @@ int TplChainedEdge::getEndVertexId() const {
     return m_chain->pieces.back().direction != 0 ? edge->getStartVertexId() : edge->getEndVertexId();
 }
 
-ETplReturn TplChainedEdge::setStartVertexReference(int id, bool removeOld, bool noNotify) {
+ETplReturn TplChainedEdge::setChainEndReference(bool last, int id, bool removeOld, bool noNotify) {
     if (m_chain->pieces.empty()) return eTplOutOfRange;
+    const ChainPieceS& p = last ? m_chain->pieces.back() : m_chain->pieces.front();
     TplObjectI* object = nullptr;
-    const ETplReturn st = getManager().onReference(m_chain->pieces.front().edgeId, object);
+    const ETplReturn st = getManager().onReference(p.edgeId, object);
     if (st < 0) return st;
     auto* edge = dynamic_cast<TplEdgeI*>(object);
     if (!edge) return eTplInvalid;
-    return m_chain->pieces.front().direction != 0 ? edge->setEndVertexReference(id, removeOld, noNotify)
-                                                  : edge->setStartVertexReference(id, removeOld, noNotify);
+    // A backward piece enters at its end vertex and leaves at its start one.
+    const bool pieceEnd = last != (p.direction != 0);
+    return pieceEnd ? edge->setEndVertexReference(id, removeOld, noNotify)
+                    : edge->setStartVertexReference(id, removeOld, noNotify);
+}
+
+ETplReturn TplChainedEdge::setStartVertexReference(int id, bool removeOld, bool noNotify) {
+    return setChainEndReference(false, id, removeOld, noNotify);
 }
 
 ETplReturn TplChainedEdge::setStartVertexReference(TplVertexI& vertex, bool removeOld, bool noNotify) {
@@ -308,23 +238,12 @@ ETplReturn TplChainedEdge::setStartVertexReference(TplVertexI& vertex, bool remo
 }
 
 ETplReturn TplChainedEdge::setEndVertexReference(int id, bool removeOld, bool noNotify) {
-    if (m_chain->pieces.empty()) return eTplOutOfRange;
-    TplObjectI* object = nullptr;
-    const ETplReturn st = getManager().onReference(m_chain->pieces.back().edgeId, object);
-    if (st < 0) return st;
-    auto* edge = dynamic_cast<TplEdgeI*>(object);
-    if (!edge) return eTplInvalid;
-    return m_chain->pieces.back().direction != 0 ? edge->setStartVertexReference(id, removeOld, noNotify)
-                                                 : edge->setEndVertexReference(id, removeOld, noNotify);
+    return setChainEndReference(true, id, removeOld, noNotify);
 }
 
 ETplReturn TplChainedEdge::setEndVertexReference(TplVertexI& vertex, bool removeOld, bool noNotify) {
     if (vertex.getId() < 0) return eTplInvalid;
     return setEndVertexReference(vertex.getId(), removeOld, noNotify);
-}
-
-ETplReturn TplChainedEdge::setVertexReference(bool end, int id, bool removeOld, bool noNotify) {
-    return end ? setEndVertexReference(id, removeOld, noNotify) : setStartVertexReference(id, removeOld, noNotify);
 }
 
 // --- adding pieces -------------------------------------------------------------------
@@ -370,7 +289,7 @@ ETplReturn TplChainedEdge::finishAdd(int edgeId, int direction, int* reversed) {
     return getManager().addReference(edgeId, getId());
 }
 
-ETplReturn TplChainedEdge::appendEdge(int edgeId, double tolerance, bool noNotify, int* reversed) {
+ETplReturn TplChainedEdge::addAtEnd(int edgeId, double tolerance, bool noNotify, int* reversed, bool atEnd) {
     if (edgeId < 0) return eTplInvalid;
     if (m_chain->pieces.empty()) {
         const ETplReturn st = startEmpty(edgeId, noNotify);
@@ -378,54 +297,37 @@ ETplReturn TplChainedEdge::appendEdge(int edgeId, double tolerance, bool noNotif
     }
     double p[3], s[3], e[3];
     int dimension = -1;
-    ETplReturn st = readEnds(edgeId, nullptr, p, s, e, dimension);
+    // p: the chain's end for an append, its start for a prepend.
+    ETplReturn st = atEnd ? readEnds(edgeId, nullptr, p, s, e, dimension)
+                          : readEnds(edgeId, p, nullptr, s, e, dimension);
     if (st < 0) return st;
     const double tol2 = tolerance * tolerance;
     const double dS = squaredDistance(s, p, dimension), dE = squaredDistance(e, p, dimension);
     const bool nearS = tol2 > dS, nearE = tol2 > dE;
-    int direction = 0;
-    if (!nearS || (nearE && dE < dS)) {
-        if (!nearE) return eTplNoEnd;
-        direction = 1;
-    }
+    // The nearer of the new edge's near ends meets the chain, its start on a
+    // tie: its start meeting the chain's end runs forward, its end meeting
+    // the chain's start too.
+    bool meetsAtStart = false;
+    if (nearS && (!nearE || dS <= dE))
+        meetsAtStart = true;
+    else if (!nearE)
+        return eTplNoEnd;
+    const int direction = meetsAtStart == atEnd ? 0 : 1;
     if (!noNotify) {
         st = notifyUpdate();
         if (st < 0) return st;
     }
-    st = insertPiece(edgeId, direction, true);
+    st = insertPiece(edgeId, direction, atEnd);
     if (st < 0) return st;
     return finishAdd(edgeId, direction, reversed);
 }
 
+ETplReturn TplChainedEdge::appendEdge(int edgeId, double tolerance, bool noNotify, int* reversed) {
+    return addAtEnd(edgeId, tolerance, noNotify, reversed, true);
+}
+
 ETplReturn TplChainedEdge::prependEdge(int edgeId, double tolerance, bool noNotify, int* reversed) {
-    if (edgeId < 0) return eTplInvalid;
-    if (m_chain->pieces.empty()) {
-        const ETplReturn st = startEmpty(edgeId, noNotify);
-        return st < 0 ? st : finishAdd(edgeId, 0, reversed);
-    }
-    double p[3], s[3], e[3];
-    int dimension = -1;
-    ETplReturn st = readEnds(edgeId, p, nullptr, s, e, dimension);
-    if (st < 0) return st;
-    const double tol2 = tolerance * tolerance;
-    const double dS = squaredDistance(s, p, dimension), dE = squaredDistance(e, p, dimension);
-    const bool nearS = tol2 > dS, nearE = tol2 > dE;
-    int direction = 0;
-    // The new edge's end meeting the chain's start runs forward; a tie goes
-    // backward.
-    if ((nearE && dE < dS) || (!nearS && nearE))
-        direction = 0;
-    else if (nearS)
-        direction = 1;
-    else
-        return eTplNoEnd;
-    if (!noNotify) {
-        st = notifyUpdate();
-        if (st < 0) return st;
-    }
-    st = insertPiece(edgeId, direction, false);
-    if (st < 0) return st;
-    return finishAdd(edgeId, direction, reversed);
+    return addAtEnd(edgeId, tolerance, noNotify, reversed, false);
 }
 
 ETplReturn TplChainedEdge::connectEdge(int edgeId, double tolerance, bool noNotify, int* reversed, int* atEnd) {

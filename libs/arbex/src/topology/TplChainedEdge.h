@@ -11,11 +11,6 @@ namespace Arbex {
 
 class TplChainedEdge final : public TplEdgeSharedT<TplChainedEdgeI> {
 public:
-    using Vectora::GeoCurveFunctionI::evalDeriv1;
-    using Vectora::GeoCurveFunctionI::evalDeriv2;
-    using Vectora::GeoCurveFunctionI::evalDeriv3;
-    using Vectora::GeoCurveFunctionI::evalPoint;
-
     // Registered in the manager (not yet temporary); throws when it refuses.
     TplChainedEdge(TopologicalManagerI& manager, bool roughLength);
     // Carries id without registering.
@@ -35,35 +30,20 @@ public:
     ETplReturn onReferenceUpdated(int id, int kind, int type) override;
     ETplReturn onReferenceRemoved(int id, int kind, int type) override;
 
-    int getGeometricType() const override;
-    int getDimension() const override;
-    int getMaxDerivativeOrder() const override;
-    bool getDegenerateRanges(std::vector<Vectora::DegenerateRangeS>& ranges, double tolerance) const override;
-    bool getPeriodicity(int* kind, Numerix::RangeT<double>* period) const override;
-    int evalPoint(double t, double* point) const override;
-    int evalDeriv1(double t, double* d1, int side) const override;
-    int evalDeriv2(double t, double* d2, int side) const override;
-    int evalDeriv3(double t, double* d3, int side) const override;
-    int evalDerivatives(Numerix::PointT<double, 3>* rows, double t, int order, int side) const override;
-
-    bool getDirection(Numerix::EDirection& direction) const override;
-    bool setDirection(Numerix::EDirection direction, bool noNotify) override;
+    // The function side is the chained curve's.
     bool reverse(bool noNotify) override;
     bool getParameterArea(Numerix::RangeT<double>& range) const override;
     bool setParameterArea(const Numerix::RangeT<double>& range, bool noNotify) override;
 
-    TplCurveI* getCurve() const override;
     TplVertexI* getVertex(bool end) const override;
     TplVertexI* getStartVertex() const override;
     TplVertexI* getEndVertex() const override;
-    TplCurveI* getCurve() override;
     TplVertexI* getStartVertex() override;
     TplVertexI* getEndVertex() override;
 
     int getVertexId(bool end) const override { return end ? getEndVertexId() : getStartVertexId(); }
     int getStartVertexId() const override;
     int getEndVertexId() const override;
-    int getCurveId() const override { return m_curveId; }
 
     ETplReturn setCurveReference(int, Numerix::EDirection, bool, bool) override { return eTplNotSupported; }
     ETplReturn setCurveReference(TplCurveI&, Numerix::EDirection, bool, bool) override { return eTplNotSupported; }
@@ -71,7 +51,6 @@ public:
     ETplReturn setStartVertexReference(TplVertexI& vertex, bool removeOld, bool noNotify) override;
     ETplReturn setEndVertexReference(int id, bool removeOld, bool noNotify) override;
     ETplReturn setEndVertexReference(TplVertexI& vertex, bool removeOld, bool noNotify) override;
-    ETplReturn setVertexReference(bool end, int id, bool removeOld, bool noNotify) override;
 
     // A chained edge keeps no attribute records.
     bool hasAttribute(int) const override { return false; }
@@ -92,6 +71,9 @@ protected:
 
 private:
     TplEdgeI* piece(std::size_t index) const;
+    // Sets the vertex of the first (last false) or last piece that is the
+    // chain's start or end.
+    ETplReturn setChainEndReference(bool last, int id, bool removeOld, bool noNotify);
     // The vertex where the chain enters its first piece (start) or leaves
     // its last one (end), in chain order and regardless of the sense.
     TplVertexI* chainEnd(bool end) const;
@@ -103,11 +85,12 @@ private:
     ETplReturn readEnds(int edgeId, double* chainStart, double* chainEnd, double* start, double* end, int& dimension);
     ETplReturn startEmpty(int edgeId, bool noNotify);
     ETplReturn finishAdd(int edgeId, int direction, int* reversed);
+    // Appends (atEnd) or prepends the edge where one of its ends meets the
+    // chain's end or start within tolerance.
+    ETplReturn addAtEnd(int edgeId, double tolerance, bool noNotify, int* reversed, bool atEnd);
 
-    int m_curveId = -1;
     bool m_hasRange = false;
     Numerix::RangeT<double> m_range{0.0, 0.0};
-    Numerix::EDirection m_sense = Numerix::eForward;
     std::shared_ptr<ChainDataS> m_chain = std::make_shared<ChainDataS>();
     bool m_roughLength;
 };

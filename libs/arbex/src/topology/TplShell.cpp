@@ -13,11 +13,11 @@ namespace Arbex {
 
 TplShellI::~TplShellI() = default;
 
-TplShell::TplShell(TopologicalManagerI& manager) : TplObjectT(manager, eTplKindDomain, eDomainShell) {
+TplShell::TplShell(TopologicalManagerI& manager) : TplAttributedT(manager, eTplKindDomain, eDomainShell) {
     registerSelf();
 }
 
-TplShell::TplShell(TopologicalManagerI& manager, int id) : TplObjectT(manager, eTplKindDomain, eDomainShell) {
+TplShell::TplShell(TopologicalManagerI& manager, int id) : TplAttributedT(manager, eTplKindDomain, eDomainShell) {
     setId(id);
 }
 
@@ -176,34 +176,6 @@ ETplReturn TplShell::transform(const Numerix::Matrix4& matrix) {
         if (st != eTplSuccess) return st;
     }
     return eTplSuccess;
-}
-
-bool TplShell::getBoundaryBox(Numerix::AABBT<double, 3>& box) const {
-    if (!m_hasBox) return false;
-    box = m_box;
-    return true;
-}
-
-ETplReturn TplShell::setBoundaryBox(const Numerix::AABBT<double, 3>& box, bool noNotify) {
-    if (!noNotify) {
-        const ETplReturn st = notifyUpdate();
-        if (st < 0) return st;
-    }
-    m_box = box;
-    m_hasBox = true;
-    return eTplSuccess;
-}
-
-ETplReturn TplShell::setAttribute(int key, const Payload& payload, bool noNotify) {
-    return m_attributes.set(key, payload, noNotify, [this] { return notifyUpdate(); });
-}
-
-ETplReturn TplShell::removeAttribute(int key, bool noNotify) {
-    return m_attributes.remove(key, noNotify, [this] { return notifyUpdate(); });
-}
-
-ETplReturn TplShell::clearAttributes(bool noNotify) {
-    return m_attributes.clear(noNotify, [this] { return notifyUpdate(); });
 }
 
 } // namespace Arbex

@@ -5,12 +5,13 @@
 #include <arbex/TplFaceIterator.h>
 #include <arbex/TplShellI.h>
 
-#include "topology/TplAttributeListT.h"
+#include "topology/TplAttributedT.h"
 #include "topology/TplObjectT.h"
+#include "topology/TplStoredBox.h"
 
 namespace Arbex {
 
-class TplShell final : public TplObjectT<TplShellI> {
+class TplShell final : public TplAttributedT<TplObjectT<TplShellI>, 16> {
 public:
     // Registered in the manager (kind 1, type 1); throws when it refuses.
     explicit TplShell(TopologicalManagerI& manager);
@@ -35,14 +36,10 @@ public:
     ETplReturn getEdges(std::vector<TplEdgeI*>& edges) const override;
     ETplReturn removeAllFaces(bool noNotify) override;
     ETplReturn transform(const Numerix::Matrix4& matrix) override;
-    bool getBoundaryBox(Numerix::AABBT<double, 3>& box) const override;
-    ETplReturn setBoundaryBox(const Numerix::AABBT<double, 3>& box, bool noNotify) override;
-
-    bool hasAttribute(int key) const override { return m_attributes.has(key); }
-    ETplReturn getAttribute(int key, Payload& payload) const override { return m_attributes.get(key, payload); }
-    ETplReturn setAttribute(int key, const Payload& payload, bool noNotify) override;
-    ETplReturn removeAttribute(int key, bool noNotify) override;
-    ETplReturn clearAttributes(bool noNotify) override;
+    bool getBoundaryBox(Numerix::AABBT<double, 3>& box) const override { return m_box.get(box); }
+    ETplReturn setBoundaryBox(const Numerix::AABBT<double, 3>& box, bool noNotify) override {
+        return m_box.set(box, noNotify, [this] { return notifyUpdate(); });
+    }
 
     // Appends an entry without notice or reference (the factory records the
     // reference itself).
@@ -50,9 +47,7 @@ public:
 
 private:
     TplShellEntries m_entries;
-    bool m_hasBox = false;
-    Numerix::AABBT<double, 3> m_box;
-    TplAttributeListT<16> m_attributes;
+    TplStoredBox m_box;
 };
 
 } // namespace Arbex

@@ -12,11 +12,11 @@ namespace Arbex {
 
 TplTEdgeI::~TplTEdgeI() = default;
 
-TplTEdge::TplTEdge(TopologicalManagerI& manager) : TplObjectT(manager, eTplKindCell, eCellTessellatedEdge) {
+TplTEdge::TplTEdge(TopologicalManagerI& manager) : TplEdgeEndsT(manager, eTplKindCell, eCellTessellatedEdge) {
     registerSelf();
 }
 
-TplTEdge::TplTEdge(TopologicalManagerI& manager, int id) : TplObjectT(manager, eTplKindCell, eCellTessellatedEdge) {
+TplTEdge::TplTEdge(TopologicalManagerI& manager, int id) : TplEdgeEndsT(manager, eTplKindCell, eCellTessellatedEdge) {
     setId(id);
 }
 
@@ -29,7 +29,7 @@ void TplTEdge::log(LoggerI& logger, ELogLevel level) const {
 
 ETplReturn TplTEdge::onReferenceUpdated(int id, int kind, int) {
     if (kind != eTplKindCell || id < 0) return eTplSuccess;
-    if (id != m_curveId && id != m_startVertexId && id != m_endVertexId) return eTplSuccess;
+    if (id != m_curveId && !isEnd(id)) return eTplSuccess;
     return notifyUpdate();
 }
 
@@ -40,15 +40,7 @@ ETplReturn TplTEdge::onReferenceRemoved(int id, int kind, int) {
         m_curveId = -1;
         matched = true;
     } else {
-        // Both ends, so that an edge closed on one vertex keeps no removed id.
-        if (id == m_startVertexId) {
-            m_startVertexId = -1;
-            matched = true;
-        }
-        if (id == m_endVertexId) {
-            m_endVertexId = -1;
-            matched = true;
-        }
+        matched = forgetEnd(id);
     }
     return matched ? notifyUpdate() : eTplSuccess;
 }
@@ -77,12 +69,7 @@ bool TplTEdge::setParameterArea(const Numerix::RangeT<double>& range, bool noNot
 }
 
 TplTCurveI* TplTEdge::getTCurve() const { return dynamic_cast<TplTCurveI*>(resolve(m_curveId)); }
-TplVertexI* TplTEdge::getVertex(bool end) const { return end ? getEndVertex() : getStartVertex(); }
-TplVertexI* TplTEdge::getStartVertex() const { return dynamic_cast<TplVertexI*>(resolve(m_startVertexId)); }
-TplVertexI* TplTEdge::getEndVertex() const { return dynamic_cast<TplVertexI*>(resolve(m_endVertexId)); }
 TplTCurveI* TplTEdge::getTCurve() { return static_cast<const TplTEdge*>(this)->getTCurve(); }
-TplVertexI* TplTEdge::getStartVertex() { return static_cast<const TplTEdge*>(this)->getStartVertex(); }
-TplVertexI* TplTEdge::getEndVertex() { return static_cast<const TplTEdge*>(this)->getEndVertex(); }
 
 ETplReturn TplTEdge::setCurveReference(int id, Numerix::EDirection direction, bool removeOld, bool noNotify) {
     bool stored = false;
@@ -95,40 +82,6 @@ ETplReturn TplTEdge::setCurveReference(TplTCurveI& curve, Numerix::EDirection di
                                        bool noNotify) {
     if (curve.getId() < 0) return eTplInvalid;
     return setCurveReference(curve.getId(), direction, removeOld, noNotify);
-}
-
-ETplReturn TplTEdge::setStartVertexReference(int id, bool removeOld, bool noNotify) {
-    return replacePart(m_startVertexId, id, removeOld, noNotify);
-}
-
-ETplReturn TplTEdge::setStartVertexReference(TplVertexI& vertex, bool removeOld, bool noNotify) {
-    if (vertex.getId() < 0) return eTplInvalid;
-    return setStartVertexReference(vertex.getId(), removeOld, noNotify);
-}
-
-ETplReturn TplTEdge::setEndVertexReference(int id, bool removeOld, bool noNotify) {
-    return replacePart(m_endVertexId, id, removeOld, noNotify);
-}
-
-ETplReturn TplTEdge::setEndVertexReference(TplVertexI& vertex, bool removeOld, bool noNotify) {
-    if (vertex.getId() < 0) return eTplInvalid;
-    return setEndVertexReference(vertex.getId(), removeOld, noNotify);
-}
-
-bool TplTEdge::getBoundaryBox(Numerix::AABBT<double, 3>& box) const {
-    if (!m_hasBox) return false;
-    box = m_box;
-    return true;
-}
-
-ETplReturn TplTEdge::setBoundaryBox(const Numerix::AABBT<double, 3>& box, bool noNotify) {
-    if (!noNotify) {
-        const ETplReturn st = notifyUpdate();
-        if (st < 0) return st;
-    }
-    m_box = box;
-    m_hasBox = true;
-    return eTplSuccess;
 }
 
 int TplTEdge::getDimension() const {

@@ -2,12 +2,14 @@
 
 #include <arbex/TplTEdgeI.h>
 
+#include "topology/TplEdgeEndsT.h"
 #include "topology/TplObjectT.h"
+#include "topology/TplStoredBox.h"
 
 namespace Arbex {
 
 // The tessellated edge. Constraint T-edges derive from the same interface.
-class TplTEdge final : public TplObjectT<TplTEdgeI> {
+class TplTEdge final : public TplEdgeEndsT<TplObjectT<TplTEdgeI>> {
 public:
     // Registered in the manager; throws when it refuses.
     explicit TplTEdge(TopologicalManagerI& manager);
@@ -26,28 +28,18 @@ public:
     bool setParameterArea(const Numerix::RangeT<double>& range, bool noNotify) override;
 
     TplTCurveI* getTCurve() const override;
-    TplVertexI* getVertex(bool end) const override;
-    TplVertexI* getStartVertex() const override;
-    TplVertexI* getEndVertex() const override;
     TplTCurveI* getTCurve() override;
-    TplVertexI* getStartVertex() override;
-    TplVertexI* getEndVertex() override;
 
-    int getVertexId(bool end) const override { return end ? m_endVertexId : m_startVertexId; }
-    int getStartVertexId() const override { return m_startVertexId; }
-    int getEndVertexId() const override { return m_endVertexId; }
     int getCurveId() const override { return m_curveId; }
 
     ETplReturn setCurveReference(int id, Numerix::EDirection direction, bool removeOld, bool noNotify) override;
     ETplReturn setCurveReference(TplTCurveI& curve, Numerix::EDirection direction, bool removeOld,
                                  bool noNotify) override;
-    ETplReturn setStartVertexReference(int id, bool removeOld, bool noNotify) override;
-    ETplReturn setStartVertexReference(TplVertexI& vertex, bool removeOld, bool noNotify) override;
-    ETplReturn setEndVertexReference(int id, bool removeOld, bool noNotify) override;
-    ETplReturn setEndVertexReference(TplVertexI& vertex, bool removeOld, bool noNotify) override;
 
-    bool getBoundaryBox(Numerix::AABBT<double, 3>& box) const override;
-    ETplReturn setBoundaryBox(const Numerix::AABBT<double, 3>& box, bool noNotify) override;
+    bool getBoundaryBox(Numerix::AABBT<double, 3>& box) const override { return m_box.get(box); }
+    ETplReturn setBoundaryBox(const Numerix::AABBT<double, 3>& box, bool noNotify) override {
+        return m_box.set(box, noNotify, [this] { return notifyUpdate(); });
+    }
 
     int getDimension() const override;
 
@@ -58,12 +50,9 @@ public:
 
 private:
     int m_curveId = -1;
-    int m_startVertexId = -1;
-    int m_endVertexId = -1;
     Numerix::EDirection m_direction = Numerix::eForward;
     Numerix::RangeT<double> m_range{0.0, 0.0};
-    bool m_hasBox = false;
-    Numerix::AABBT<double, 3> m_box;
+    TplStoredBox m_box;
 };
 
 } // namespace Arbex

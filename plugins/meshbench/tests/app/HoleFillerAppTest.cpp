@@ -4,53 +4,22 @@
 
 #include <gtest/gtest.h>
 
-#include <assimp/Importer.hpp>
-#include <assimp/postprocess.h>
-#include <assimp/scene.h>
-
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <regex>
 #include <string>
-#include <tuple>
 #include <vector>
 
+#include "AppReplay.h"
 #include "RepairFixture.h"
-#include "StagedAppRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Line {
-    std::string target;
-    std::string command;
-    std::string argument;
-};
-
-TrivantaTest::ChildRun runReplay(const TrivantaTest::ScratchFolder& scratch, const fs::path& model,
-                                 const std::vector<Line>& lines)
-{
-    const fs::path replay = scratch / "replay.txt";
-    {
-        std::ofstream out(replay);
-        for (const Line& line : lines)
-            out << "#L#\tPanelhost.test\t" << line.target << "\t" << line.command << "\t" << line.argument << "\t\n";
-        // The resident error list goes before the window closes.
-        out << "#L#\tPanelhost.test\tMeshbench\t!ErrorList.delete\t\t\n";
-        out << "#L#\tPanelhost.test\tAutouser\tcloseWindow\t\t\n";
-    }
-    const std::vector<std::string> environment =
-        TrivantaTest::environmentWith({{"XDG_CONFIG_HOME", (scratch / "config").string()},
-                                       {"XDG_DATA_HOME", (scratch / "data").string()},
-                                       {"XDG_CACHE_HOME", (scratch / "cache").string()},
-                                       {"TRIVANTA_TEST_HOOK", "1"}},
-                                      {"STAGE.KELDANE"});
-    return TrivantaTest::runChild(std::string(MESHBENCH_APP_STAGE) + "/bin/Trivanta",
-                                  {model.string(), "/playlog:" + replay.string()}, environment,
-                                  scratch / "stdout.txt");
-}
+using MeshbenchApp::append;
+using MeshbenchApp::exportTo;
+using Line = MeshbenchApp::ReplayLine;
+using MeshbenchApp::runReplay;
 
 // The face counts the replay's "report" lines printed, in order.
 std::vector<int> reportedFaces(const std::string& output)
@@ -67,46 +36,23 @@ struct Exported {
     unsigned openEdges = 0;
 };
 
-// The file as assimp reads it, with vertices at equal positions joined
-// (STL repeats the corners of every facet).
 Exported readBack(const fs::path& path)
 {
-    Exported result;
-    Assimp::Importer importer;
-    const aiScene* scene = importer.ReadFile(path.string(), aiProcess_Triangulate);
-    if (scene == nullptr)
-        return result;
-    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
-        const aiMesh* mesh = scene->mMeshes[m];
-        std::map<std::tuple<float, float, float>, unsigned> welded;
-        const auto weld = [&](unsigned i) {
-            const aiVector3D& p = mesh->mVertices[i];
-            return welded.emplace(std::make_tuple(p.x, p.y, p.z), static_cast<unsigned>(welded.size())).first->second;
-        };
-        std::map<std::pair<unsigned, unsigned>, int> uses;
-        for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
-            const aiFace& face = mesh->mFaces[f];
-            for (unsigned i = 0; i < face.mNumIndices; ++i) {
-                const unsigned a = weld(face.mIndices[i]);
-                const unsigned b = weld(face.mIndices[(i + 1) % face.mNumIndices]);
-                ++uses[{std::min(a, b), std::max(a, b)}];
-            }
-        }
-        result.faces += mesh->mNumFaces;
-        for (const auto& [edge, count] : uses)
-            result.openEdges += count == 1 ? 1 : 0;
-    }
-    return result;
+    const MeshbenchApp::WeldedMesh mesh = MeshbenchApp::readWelded(path);
+    return {static_cast<unsigned>(mesh.faces.size()), MeshbenchApp::openEdgeCount(mesh)};
 }
 
-const Line kOpenPage{"Autouser", "openPage", "32839,HoleFiller.uiloaded"};
-const Line kShowListing{"Autouser", "showControl", "holefiller.html,select_info"};
-const Line kFairMode{"Autouser", "setControl", "holefiller.html,radio2,2"};
 const Line kReport{"Autouser", "report", ""};
 
-std::vector<Line> exportTo(const fs::path& path)
+// The faces reported, the page opened with its hole listing shown, the
+// fairing mode chosen and every hole selected.
+std::vector<Line> openAndSelectAll()
 {
-    return {{"Autouser", "answerNextDialog", path.string()}, {"Meshbench", "Export.exec", ""}};
+    return {kReport,
+            {"Autouser", "openPage", "32839,HoleFiller.uiloaded"},
+            {"Autouser", "showControl", "holefiller.html,select_info"},
+            {"Autouser", "setControl", "holefiller.html,radio2,2"},
+            {"Meshbench", "HoleFiller.updateParam", "selectAll"}};
 }
 
 TEST(HoleFillerAppTest, FillsAllHolesFromThePageThenUndoAndRedoStepOverTheFill)
@@ -115,26 +61,17 @@ TEST(HoleFillerAppTest, FillsAllHolesFromThePageThenUndoAndRedoStepOverTheFill)
     const repairfixture::Mesh sphere = repairfixture::sphereWithHoles({0, 0, 0}, 2.0, 16, 24, 3, 2);
     const fs::path model = scratch / "sphere.stl";
     ASSERT_TRUE(repairfixture::writeStl(model, sphere));
-    std::vector<Line> lines{kReport,
-                            kOpenPage,
-                            kShowListing,
-                            kFairMode,
-                            {"Meshbench", "HoleFiller.updateParam", "selectAll"},
-                            {"Meshbench", "HoleFiller.exec", ""},
-                            // The result, or the warning that follows it once the list is
-                            // shown again without holes.
-                            {"Autouser", "waitMessage", "The holes were filled.|The model has no hole."},
-                            kReport};
-    for (const auto& l : exportTo(scratch / "filled.stl"))
-        lines.push_back(l);
-    lines.push_back({"Meshbench", "%PolygonTestUndo", ""});
-    lines.push_back(kReport);
-    for (const auto& l : exportTo(scratch / "undone.stl"))
-        lines.push_back(l);
-    lines.push_back({"Meshbench", "%PolygonTestRedo", ""});
-    lines.push_back(kReport);
-    for (const auto& l : exportTo(scratch / "redone.stl"))
-        lines.push_back(l);
+    std::vector<Line> lines = openAndSelectAll();
+    append(lines, {{"Meshbench", "HoleFiller.exec", ""},
+                   // The result, or the warning that follows it once the list is
+                   // shown again without holes.
+                   {"Autouser", "waitMessage", "The holes were filled.|The model has no hole."},
+                   kReport});
+    append(lines, exportTo(scratch / "filled.stl"));
+    append(lines, {{"Meshbench", "%PolygonTestUndo", ""}, kReport});
+    append(lines, exportTo(scratch / "undone.stl"));
+    append(lines, {{"Meshbench", "%PolygonTestRedo", ""}, kReport});
+    append(lines, exportTo(scratch / "redone.stl"));
 
     const TrivantaTest::ChildRun run = runReplay(scratch, model, lines);
     SCOPED_TRACE(run.output);
@@ -168,17 +105,12 @@ TEST(HoleFillerAppTest, StoppedFillOfManyHolesChangesNothing)
     ASSERT_EQ(cut, 2000);
     const fs::path model = scratch / "holes.stl";
     ASSERT_TRUE(repairfixture::writeStl(model, sphere));
-    std::vector<Line> lines{kReport,
-                            kOpenPage,
-                            kShowListing,
-                            kFairMode,
-                            {"Meshbench", "HoleFiller.updateParam", "selectAll"},
-                            {"Autouser", "armStop", "Filling the holes"},
-                            {"Meshbench", "HoleFiller.exec", ""},
-                            {"Autouser", "waitMessage", "The filling was stopped."},
-                            kReport};
-    for (const auto& l : exportTo(scratch / "stopped.stl"))
-        lines.push_back(l);
+    std::vector<Line> lines = openAndSelectAll();
+    append(lines, {{"Autouser", "armStop", "Filling the holes"},
+                   {"Meshbench", "HoleFiller.exec", ""},
+                   {"Autouser", "waitMessage", "The filling was stopped."},
+                   kReport});
+    append(lines, exportTo(scratch / "stopped.stl"));
 
     const TrivantaTest::ChildRun run = runReplay(scratch, model, lines);
     SCOPED_TRACE(run.output);

@@ -7,10 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <assimp/Importer.hpp>
-#include <assimp/postprocess.h>
-#include <assimp/scene.h>
-
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
@@ -20,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "StagedAppRun.h"
+#include "AppReplay.h"
 
 namespace {
 
@@ -70,26 +66,11 @@ TrivantaTest::ChildRun runApplication(const TrivantaTest::ScratchFolder& scratch
 {
     const fs::path model = scratch / modelName;
     std::ofstream(model) << modelText;
-    const fs::path exported = scratch / exportName;
-    const fs::path replay = scratch / "replay.txt";
-    {
-        std::ofstream out(replay);
-        out << "#L#\tPanelhost.test\tAutouser\treport\t\t\n";
-        out << "#L#\tPanelhost.test\tAutouser\tanswerNextDialog\t" << exported.string() << "\t\n";
-        out << "#L#\tPanelhost.test\tMeshbench\tExport.exec\t\t\n";
-        // The resident error list is deleted before the window closes.
-        out << "#L#\tPanelhost.test\tMeshbench\t!ErrorList.delete\t\t\n";
-        out << "#L#\tPanelhost.test\tAutouser\tcloseWindow\t\t\n";
-    }
-    const std::vector<std::string> environment =
-        TrivantaTest::environmentWith({{"XDG_CONFIG_HOME", (scratch / "config").string()},
-                                       {"XDG_DATA_HOME", (scratch / "data").string()},
-                                       {"XDG_CACHE_HOME", (scratch / "cache").string()},
-                                       {"TRIVANTA_TEST_HOOK", "1"}},
-                                      {"STAGE.KELDANE"});
-    return TrivantaTest::runChild(std::string(MESHBENCH_APP_STAGE) + "/bin/Trivanta",
-                                  {relative ? modelName : model.string(), "/playlog:" + replay.string()},
-                                  environment, scratch / "stdout.txt", relative ? scratch.path() : fs::path());
+    std::vector<MeshbenchApp::ReplayLine> lines{{"Autouser", "report", ""}};
+    MeshbenchApp::append(lines, MeshbenchApp::exportTo(scratch / exportName));
+    return MeshbenchApp::runWithReplay(scratch, relative ? modelName : model.string(),
+                                       MeshbenchApp::writeReplay(scratch, lines), MeshbenchApp::stagedProgram(),
+                                       relative ? scratch.path() : fs::path());
 }
 
 // Opens a model (STL, VRML; by full path or relative to the current folder)
@@ -114,17 +95,13 @@ TEST(MeshbenchAppTest, OpensTheModelNamedOnTheCommandLineAndExportsIt)
         EXPECT_NE(run.output.find("AUTOUSER faces=12"), std::string::npos);
         EXPECT_NE(run.output.find("#undo buffer size = "), std::string::npos);
 
-        Assimp::Importer importer;
-        const aiScene* scene = importer.ReadFile((scratch / c.exported).string(), aiProcess_Triangulate);
-        ASSERT_NE(scene, nullptr);
-        unsigned faces = 0;
+        const MeshbenchApp::WeldedMesh exported = MeshbenchApp::readWelded(scratch / c.exported);
+        ASSERT_TRUE(exported.read);
+        const auto faces = exported.faces.size();
         aiVector3D high(-1e30f, -1e30f, -1e30f);
-        for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
-            faces += scene->mMeshes[m]->mNumFaces;
-            for (unsigned v = 0; v < scene->mMeshes[m]->mNumVertices; ++v)
-                for (int k = 0; k < 3; ++k)
-                    high[k] = std::max(high[k], scene->mMeshes[m]->mVertices[v][k]);
-        }
+        for (const aiVector3D& p : exported.corners)
+            for (int k = 0; k < 3; ++k)
+                high[k] = std::max(high[k], p[k]);
         EXPECT_EQ(faces, 12u);
         EXPECT_FLOAT_EQ(high.x, 2.0f);
         EXPECT_FLOAT_EQ(high.y, 1.0f);
@@ -164,13 +141,7 @@ TrivantaTest::ChildRun runReplay(const TrivantaTest::ScratchFolder& scratch, con
         for (const std::string& line : lines)
             out << "#L#\tPanelhost.test\t" << line << "\t\n";
     }
-    std::map<std::string, std::string> variables{{"XDG_CONFIG_HOME", (scratch / "config").string()},
-                                                 {"XDG_DATA_HOME", (scratch / "data").string()},
-                                                 {"XDG_CACHE_HOME", (scratch / "cache").string()},
-                                                 {"TRIVANTA_TEST_HOOK", "1"}};
-    const std::vector<std::string> environment = TrivantaTest::environmentWith(variables, {"STAGE.KELDANE"});
-    return TrivantaTest::runChild(program.string(), {model.string(), "/playlog:" + replay.string()}, environment,
-                                  scratch / "stdout.txt");
+    return MeshbenchApp::runWithReplay(scratch, model.string(), replay, program);
 }
 
 // The answers of the "ask" lines, in order, per request.

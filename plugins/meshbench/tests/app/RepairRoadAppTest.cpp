@@ -7,10 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <assimp/Importer.hpp>
-#include <assimp/postprocess.h>
-#include <assimp/scene.h>
-
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -21,8 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "AppReplay.h"
 #include "RepairFixture.h"
-#include "StagedAppRun.h"
 
 namespace {
 
@@ -40,35 +36,13 @@ struct ReadBack {
 ReadBack readBack(const fs::path& path)
 {
     ReadBack r;
-    Assimp::Importer importer;
-    const aiScene* scene = importer.ReadFile(path.string(), aiProcess_Triangulate);
-    if (scene == nullptr)
-        return r;
-    r.read = true;
-    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
-        const aiMesh* mesh = scene->mMeshes[m];
-        r.faces += mesh->mNumFaces;
-        // Corners are joined by position: STL repeats them per face.
-        std::map<std::array<float, 3>, unsigned> corner;
-        std::vector<unsigned> id(mesh->mNumVertices);
-        for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
-            const aiVector3D& p = mesh->mVertices[v];
-            id[v] = corner.emplace(std::array<float, 3>{p.x, p.y, p.z}, static_cast<unsigned>(corner.size()))
-                        .first->second;
-        }
-        std::map<std::pair<unsigned, unsigned>, int> uses;
-        for (unsigned f = 0; f < mesh->mNumFaces; ++f)
-            for (unsigned k = 0; k < mesh->mFaces[f].mNumIndices; ++k) {
-                const unsigned a = id[mesh->mFaces[f].mIndices[k]];
-                const unsigned b = id[mesh->mFaces[f].mIndices[(k + 1) % mesh->mFaces[f].mNumIndices]];
-                ++uses[{std::min(a, b), std::max(a, b)}];
-            }
-        for (const auto& [edge, count] : uses)
-            r.openEdges += count == 1 ? 1 : 0;
-        for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
-            r.lowX = std::min(r.lowX, mesh->mVertices[v].x);
-            r.highX = std::max(r.highX, mesh->mVertices[v].x);
-        }
+    const MeshbenchApp::WeldedMesh mesh = MeshbenchApp::readWelded(path);
+    r.read = mesh.read;
+    r.faces = static_cast<unsigned>(mesh.faces.size());
+    r.openEdges = MeshbenchApp::openEdgeCount(mesh);
+    for (const aiVector3D& p : mesh.corners) {
+        r.lowX = std::min(r.lowX, p.x);
+        r.highX = std::max(r.highX, p.x);
     }
     return r;
 }
@@ -103,65 +77,50 @@ TEST(RepairRoadAppTest, CheckHandOverRepairFillExportUndoRedoFromTheReplay)
 
     // The page opens on its first tab, whose counters carry "_easy".
     const std::string cleaner = "PolyCleaner.html";
-    const fs::path replay = scratch / "replay.txt";
-    {
-        std::ofstream out(replay);
-        auto line = [&out](const std::string& target, const std::string& command, const std::string& argument) {
-            out << "#L#\tPanelhost.test\t" << target << "\t" << command << "\t" << argument << "\t\n";
-        };
-        line("Autouser", "openPage", "32837,PolyCleaner.uiloaded");
+    const std::vector<MeshbenchApp::ReplayLine> lines{
+        {"Autouser", "openPage", "32837,PolyCleaner.uiloaded"},
         // The check: defects counted on the page, no new state.
-        line("Meshbench", "PolyCleaner.exec", "c");
-        line("Autouser", "holdLoop", "2000");
-        line("Autouser", "printControls", cleaner + "|pb4_easy,pb5_easy,pb9_easy");
-        line("Autouser", "printState", "checked");
+        {"Meshbench", "PolyCleaner.exec", "c"},
+        {"Autouser", "holdLoop", "2000"},
+        {"Autouser", "printControls", cleaner + "|pb4_easy,pb5_easy,pb9_easy"},
+        {"Autouser", "printState", "checked"},
         // The hand-over and two steps through the error list.
-        line("Meshbench", "PolyCleaner.updateParam", "saveResult");
-        line("Autouser", "holdLoop", "3000");
-        line("Meshbench", "!ErrorList.updateParam", "GET_FIRST_ID");
-        line("Autouser", "printState", "first");
-        line("Autouser", "printControls", "ErrorList.html|targetId");
-        line("Meshbench", "!ErrorList.updateParam", "GET_NEXT_ID");
-        line("Autouser", "printControls", "ErrorList.html|targetId");
+        {"Meshbench", "PolyCleaner.updateParam", "saveResult"},
+        {"Autouser", "holdLoop", "3000"},
+        {"Meshbench", "!ErrorList.updateParam", "GET_FIRST_ID"},
+        {"Autouser", "printState", "first"},
+        {"Autouser", "printControls", "ErrorList.html|targetId"},
+        {"Meshbench", "!ErrorList.updateParam", "GET_NEXT_ID"},
+        {"Autouser", "printControls", "ErrorList.html|targetId"},
         // The repair of the crossings and the non-manifold edge; the holes
         // are left to the hole filler.
-        line("Autouser", "setControl", cleaner + ",use_hole,false");
-        line("Autouser", "setControl", cleaner + ",use_nrm,false");
-        line("Autouser", "setControl", cleaner + ",p9_op1,true");
-        line("Meshbench", "PolyCleaner.exec", "");
-        line("Autouser", "holdLoop", "3000");
-        line("Autouser", "printControls", cleaner + "|pa4_easy,pa9_easy");
-        line("Autouser", "printState", "repaired");
-        line("Autouser", "report", "");
-        line("Autouser", "openPage", "32839,HoleFiller.uiloaded");
-        line("Meshbench", "HoleFiller.updateParam", "selectAll");
-        line("Meshbench", "HoleFiller.exec", "");
-        line("Autouser", "holdLoop", "3000");
-        line("Autouser", "report", "");
-        line("Autouser", "answerNextDialog", (scratch / "filled.ply").string());
-        line("Meshbench", "Export.exec", "");
-        line("Autouser", "answerNextDialog", (scratch / "filled.stl").string());
-        line("Meshbench", "Export.exec", "");
-        line("Meshbench", "%PolygonTestUndo", "");
-        line("Meshbench", "%PolygonTestUndo", "");
-        line("Autouser", "answerNextDialog", (scratch / "undone.stl").string());
-        line("Meshbench", "Export.exec", "");
-        line("Meshbench", "%PolygonTestRedo", "");
-        line("Meshbench", "%PolygonTestRedo", "");
-        line("Autouser", "answerNextDialog", (scratch / "redone.stl").string());
-        line("Meshbench", "Export.exec", "");
-        line("Meshbench", "!ErrorList.delete", "");
-        line("Autouser", "closeWindow", "");
-    }
-    const std::vector<std::string> environment =
-        TrivantaTest::environmentWith({{"XDG_CONFIG_HOME", (scratch / "config").string()},
-                                       {"XDG_DATA_HOME", (scratch / "data").string()},
-                                       {"XDG_CACHE_HOME", (scratch / "cache").string()},
-                                       {"TRIVANTA_TEST_HOOK", "1"}},
-                                      {"STAGE.KELDANE"});
-    const TrivantaTest::ChildRun run =
-        TrivantaTest::runChild(std::string(MESHBENCH_APP_STAGE) + "/bin/Trivanta",
-                               {model.string(), "/playlog:" + replay.string()}, environment, scratch / "stdout.txt");
+        {"Autouser", "setControl", cleaner + ",use_hole,false"},
+        {"Autouser", "setControl", cleaner + ",use_nrm,false"},
+        {"Autouser", "setControl", cleaner + ",p9_op1,true"},
+        {"Meshbench", "PolyCleaner.exec", ""},
+        {"Autouser", "holdLoop", "3000"},
+        {"Autouser", "printControls", cleaner + "|pa4_easy,pa9_easy"},
+        {"Autouser", "printState", "repaired"},
+        {"Autouser", "report", ""},
+        {"Autouser", "openPage", "32839,HoleFiller.uiloaded"},
+        {"Meshbench", "HoleFiller.updateParam", "selectAll"},
+        {"Meshbench", "HoleFiller.exec", ""},
+        {"Autouser", "holdLoop", "3000"},
+        {"Autouser", "report", ""},
+        {"Autouser", "answerNextDialog", (scratch / "filled.ply").string()},
+        {"Meshbench", "Export.exec", ""},
+        {"Autouser", "answerNextDialog", (scratch / "filled.stl").string()},
+        {"Meshbench", "Export.exec", ""},
+        {"Meshbench", "%PolygonTestUndo", ""},
+        {"Meshbench", "%PolygonTestUndo", ""},
+        {"Autouser", "answerNextDialog", (scratch / "undone.stl").string()},
+        {"Meshbench", "Export.exec", ""},
+        {"Meshbench", "%PolygonTestRedo", ""},
+        {"Meshbench", "%PolygonTestRedo", ""},
+        {"Autouser", "answerNextDialog", (scratch / "redone.stl").string()},
+        {"Meshbench", "Export.exec", ""},
+    };
+    const TrivantaTest::ChildRun run = MeshbenchApp::runReplay(scratch, model, lines);
     SCOPED_TRACE(run.output);
     EXPECT_EQ(run.status, 0);
 
@@ -231,30 +190,15 @@ TEST(RepairRoadAppTest, TheCheckSpeaksJapaneseWhenConfigured)
     const TrivantaTest::ScratchFolder scratch("trivanta-repair-road-ja-");
     const fs::path model = scratch / "broken.stl";
     ASSERT_TRUE(repairfixture::writeStl(model, repairfixture::brokenModel(), true));
-    const fs::path replay = scratch / "replay.txt";
-    {
-        std::ofstream out(replay);
-        auto line = [&out](const std::string& target, const std::string& command, const std::string& argument) {
-            out << "#L#\tPanelhost.test\t" << target << "\t" << command << "\t" << argument << "\t\n";
-        };
-        line("Autouser", "openPage", "32837,PolyCleaner.uiloaded");
-        line("Meshbench", "PolyCleaner.exec", "c");
-        line("Autouser", "holdLoop", "2000");
-        line("Autouser", "printControls", "PolyCleaner.html|pb5_easy");
-        line("Autouser", "printState", "checked");
-        line("Meshbench", "!ErrorList.delete", "");
-        line("Autouser", "closeWindow", "");
-    }
+    const std::vector<MeshbenchApp::ReplayLine> lines{
+        {"Autouser", "openPage", "32837,PolyCleaner.uiloaded"},
+        {"Meshbench", "PolyCleaner.exec", "c"},
+        {"Autouser", "holdLoop", "2000"},
+        {"Autouser", "printControls", "PolyCleaner.html|pb5_easy"},
+        {"Autouser", "printState", "checked"},
+    };
     const JapaneseStage japanese;
-    const std::vector<std::string> environment =
-        TrivantaTest::environmentWith({{"XDG_CONFIG_HOME", (scratch / "config").string()},
-                                       {"XDG_DATA_HOME", (scratch / "data").string()},
-                                       {"XDG_CACHE_HOME", (scratch / "cache").string()},
-                                       {"TRIVANTA_TEST_HOOK", "1"}},
-                                      {"STAGE.KELDANE"});
-    const TrivantaTest::ChildRun run =
-        TrivantaTest::runChild(std::string(MESHBENCH_APP_STAGE) + "/bin/Trivanta",
-                               {model.string(), "/playlog:" + replay.string()}, environment, scratch / "stdout.txt");
+    const TrivantaTest::ChildRun run = MeshbenchApp::runReplay(scratch, model, lines);
     SCOPED_TRACE(run.output);
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.output.find("AUTOUSER control pb5_easy=3"), std::string::npos);
