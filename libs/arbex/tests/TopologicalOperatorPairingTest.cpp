@@ -541,15 +541,21 @@ TEST(TopologicalOperatorBreakup, CreationFailureLeavesModelUnchanged) {
 // taken out of the manager again (deleted once), not left half made.
 TEST(TopologicalFactoryComposites, BundledEntityWithoutItsPartLeavesNothingRegistered) {
     RationedManager m;
-    TplVertexI* probe = TopologicalFactory::createTplVertex(m, P3(0, 0, 0));
+    TplVertexI* probe = TopologicalFactory::createTplVertex(m, P3(0, 0, 0), eCellVertex);
     ASSERT_NE(probe, nullptr);
-    const int next = probe->getId() + 2; // the probe's point and vertex came first
+    // Ids are handed out in order and never reused: whatever the failed
+    // creations registered lies just above the probe.
+    const auto nothingAbove = [&] {
+        for (int id = probe->getId() + 1; id <= probe->getId() + 4; ++id)
+            if (m.getTplObject(id) != nullptr) return false;
+        return true;
+    };
     m.budget = 1;
     EXPECT_EQ(TopologicalFactory::createTplBundledEdge(m), nullptr);
-    EXPECT_EQ(m.getTplObject(next), nullptr);
+    EXPECT_TRUE(nothingAbove());
     m.budget = 1;
     EXPECT_EQ(TopologicalFactory::createTplBundledVertex(m), nullptr);
-    EXPECT_EQ(m.getTplObject(next + 1), nullptr);
+    EXPECT_TRUE(nothingAbove());
     m.budget = -1;
     EXPECT_NE(TopologicalFactory::createTplBundledEdge(m), nullptr);
 }
