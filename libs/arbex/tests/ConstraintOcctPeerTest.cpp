@@ -177,9 +177,9 @@ TEST(ConstraintOcctPeer, DeformRecordOnBundledEdge) {
 
 // A face that is not the bundle's representative one: its uv edge runs the
 // other way (relation backward), and the range on it comes from the bundle's
-// ends carried onto it. Either that range is available and the record sits
-// at the same place as on the representative face, or its failure is
-// answered.
+// ends carried onto it (projections seeded by the face's mesh). Either that
+// range is available and the record sits at the same place as on the
+// representative face, or its failure is answered.
 TEST(ConstraintOcctPeer, DeformRecordOnMemberFace) {
     SurfaceTwin first = cylinderTwin(), second = cylinderTwin();
     ASSERT_TRUE(first.ours && second.ours);
@@ -244,6 +244,60 @@ TEST(ConstraintOcctPeer, TouchedFaceRecords) {
                 // The record's normal is the reversed face's normal.
                 const P3 n = record.derivatives[0].cross(record.derivatives[1]);
                 expectVector(n / n.length(), sign * gp_Vec(props.Normal()), "normal");
+            }
+        }
+    }
+}
+
+// The normal offset edge over a bundled edge works in the mapped face's uv
+// edge parameter: its source sits at that uv edge's (u, v) on surfaces where
+// (x, y) differ from (u, v), whichever way the relation runs.
+TEST(ConstraintOcctPeer, NormalOffsetOnBundledEdge) {
+    constexpr double kDistance = 0.25;
+    for (Numerix::EDirection relation : {Numerix::eForward, Numerix::eBackward}) {
+        SurfaceTwin twins[] = {bsplineTwin(true), cylinderTwin()};
+        for (SurfaceTwin& twin : twins) {
+            SCOPED_TRACE(testing::Message() << twin.name << " relation " << relation);
+            ASSERT_TRUE(twin.ours);
+            auto m = makeManager();
+            TplFaceI* face = faceOn(*m, std::move(twin.ours));
+            TplEdgeI* uv = uvSegment(*m, 0.1, 0.2, 0.9, 0.7);
+            TplBundledEdgeI* bundle = TopologicalFactory::createTplBundledEdge(*m);
+            ASSERT_TRUE(face && uv && bundle);
+            ASSERT_EQ(bundle->addEdgeAssociatedWithFace(*uv, *face, relation, true), 0);
+            TplDeformSupportOperator::FaceMap faces{{face->getId(), face}};
+            TplConstraintEdgeI* edge =
+                TplDeformSupportOperator::createTplNormallyOffsetConstraintEdge(*bundle, kDistance, faces);
+            // The range on the uv edge comes from projections seeded by the
+            // face's mesh; a model that cannot mesh faces yet refuses the edge.
+            if (face->referTessellatedFace(0.01).lock() == nullptr) {
+                EXPECT_EQ(edge, nullptr);
+                continue;
+            }
+            ASSERT_NE(edge, nullptr);
+            Numerix::RangeT<double> range;
+            ASSERT_TRUE(edge->getParameterArea(range));
+            Numerix::EDirection sense = Numerix::eForward;
+            ASSERT_TRUE(edge->getDirection(sense));
+            EXPECT_EQ(sense, relation);
+            const double length = std::hypot(0.8, 0.5);
+            for (int i = 0; i <= 4; ++i) {
+                const double s = range.getLower() + (range.getUpper() - range.getLower()) * i / 4.0;
+                const auto [u, v] = segmentUv(s, length, false);
+                SCOPED_TRACE(testing::Message() << "s " << s);
+                GeomLProp_SLProps props(twin.theirs, u, v, 1, 1e-12);
+                ASSERT_TRUE(props.IsNormalDefined());
+                Numerix::EContinuity achieved = Numerix::eG1;
+                Flexora::G3SourceInfoS source;
+                Flexora::G3TargetInfoS target;
+                ASSERT_EQ(edge->getConstraint(s, Numerix::eG1, 1.0, nullptr, achieved, source, target), 0);
+                EXPECT_EQ(achieved, Numerix::eG0);
+                expectVector(source.point, gp_Vec(props.Value().XYZ()), "point");
+                expectVector(source.uVector, props.D1U(), "du");
+                expectVector(source.vVector, props.D1V(), "dv");
+                expectVector(target.normal, gp_Vec(props.Normal()), "normal");
+                expectVector(target.point, gp_Vec(props.Value().XYZ()) + kDistance * gp_Vec(props.Normal()),
+                             "offset point");
             }
         }
     }
