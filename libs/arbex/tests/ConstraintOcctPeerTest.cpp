@@ -298,6 +298,15 @@ TEST(ConstraintOcctPeer, NormalOffsetOnBundledEdge) {
                 expectVector(target.normal, gp_Vec(props.Normal()), "normal");
                 expectVector(target.point, gp_Vec(props.Value().XYZ()) + kDistance * gp_Vec(props.Normal()),
                              "offset point");
+                // The frame's tangent runs along the bundle: the uv segment's
+                // direction carried onto the surface, reversed with the relation.
+                ConstraintFrameS frame, moved;
+                ASSERT_EQ(edge->getFrameConstraint(s, Numerix::eG1, 1.0, nullptr, achieved, frame, moved), 0);
+                gp_Vec along = (0.8 / length) * props.D1U() + (0.5 / length) * props.D1V();
+                if (relation == Numerix::eBackward) along.Reverse();
+                expectVector(frame.position, gp_Vec(props.Value().XYZ()), "frame point");
+                expectVector(frame.tangent, along.Normalized(), "frame tangent");
+                expectVector(frame.normal, gp_Vec(props.Normal()), "frame normal");
             }
         }
     }
