@@ -1,7 +1,7 @@
 // Constraint records against Open CASCADE: the surface derivatives and
 // normals that the deform and normal offset constraint edges and the
-// touched-face records hand
-// out equal GeomLProp_SLProps of twin surfaces at the same (u, v).
+// touched-face records hand out equal GeomLProp_SLProps of twin surfaces at
+// the same (u, v).
 
 #include <gtest/gtest.h>
 
