@@ -1,11 +1,13 @@
 // Constraint records against Open CASCADE: the surface derivatives and
-// normals that the deform constraint edge and the touched-face records hand
-// out equal GeomLProp_SLProps of twin surfaces at the same (u, v).
+// normals that the deform and normal offset constraint edges and the
+// touched-face records hand out equal GeomLProp_SLProps of twin surfaces at
+// the same (u, v).
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <GeomLProp_SLProps.hxx>
@@ -67,15 +69,18 @@ struct SurfaceTwin {
 };
 
 // A bumpy cubic patch over [0, 1]^2 whose poles sit at the Greville
-// abscissae in x and y, so that x = u and y = v everywhere on it.
-SurfaceTwin bsplineTwin() {
+// abscissae in x and y, so that x = u and y = v everywhere on it; sheared,
+// x = 2u + 0.3v and y = v - 0.4u.
+SurfaceTwin bsplineTwin(bool sheared = false) {
     const std::vector<double> flat = {0, 0, 0, 0, 0.5, 1, 1, 1, 1};
     const double greville[5] = {0.0, 1.0 / 6.0, 0.5, 5.0 / 6.0, 1.0};
     std::vector<P3> poles;
     TColgp_Array2OfPnt occtPoles(1, 5, 1, 5);
     for (int j = 0; j < 5; ++j)
         for (int i = 0; i < 5; ++i) {
-            const P3 q(greville[i], greville[j], 0.3 * std::sin(1.7 * i) * std::cos(1.1 * j) + 0.1 * i * j);
+            const double u = greville[i], v = greville[j];
+            const P3 q(sheared ? 2.0 * u + 0.3 * v : u, sheared ? v - 0.4 * u : v,
+                       0.3 * std::sin(1.7 * i) * std::cos(1.1 * j) + 0.1 * i * j);
             poles.push_back(q);
             occtPoles(i + 1, j + 1) = gp_Pnt(q[0], q[1], q[2]);
         }
@@ -101,42 +106,112 @@ void expectVector(const P3& ours, const gp_Vec& theirs, const char* what) {
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(ours[c], theirs.Coord(c + 1), kTol) << what;
 }
 
+// The true (u, v) of the uv segment (0.1, 0.2) -> (0.9, 0.7) at the bundle
+// parameter t; the segment's parameter is the distance from its start and
+// runs against the bundle's when mirrored.
+std::pair<double, double> segmentUv(double t, double length, bool mirrored) {
+    const double s = (mirrored ? length - t : t) / length;
+    return {0.1 + 0.8 * s, 0.2 + 0.5 * s};
+}
+
+// Checks the deform record at t against the twin surface at (u, v); the
+// record's point must also be the bundle's own 3D point.
+void expectDeformRecord(TplConstraintEdgeI& edge, const TplBundledEdgeI& bundle, const Handle(Geom_Surface) & theirs,
+                        double t, std::pair<double, double> uv) {
+    SCOPED_TRACE(testing::Message() << "t " << t << " uv " << uv.first << ", " << uv.second);
+    GeomLProp_SLProps props(theirs, uv.first, uv.second, 1, 1e-12);
+    ASSERT_TRUE(props.IsNormalDefined());
+    Numerix::EContinuity achieved = Numerix::eG0;
+    Flexora::G3SourceInfoS source;
+    Flexora::G3TargetInfoS target;
+    ASSERT_EQ(edge.getConstraint(t, Numerix::eG1, 1.0, nullptr, achieved, source, target), 0);
+    EXPECT_EQ(achieved, Numerix::eG1);
+    expectVector(source.uVector, props.D1U(), "du");
+    expectVector(source.vVector, props.D1V(), "dv");
+    expectVector(target.normal, gp_Vec(props.Normal()), "normal");
+    expectVector(target.point, gp_Vec(props.Value().XYZ()), "point");
+    expectVector(source.point, gp_Vec(props.Value().XYZ()), "moved point");
+    P3 onCurve;
+    ASSERT_EQ(bundle.getCurve()->evalPoint(t, onCurve), 0);
+    expectVector(target.point, gp_Vec(onCurve[0], onCurve[1], onCurve[2]), "bundle point");
+    ASSERT_EQ(edge.getConstraint(t, Numerix::eG0, 1.0, nullptr, achieved, source, target), 0);
+    expectVector(target.point, gp_Vec(props.Value().XYZ()), "positional point");
+}
+
 } // namespace
 
+// Surfaces where (x, y) differ from (u, v): the record must sit at the uv
+// edge's (u, v), the bundle parameter mapped onto it forward or mirrored.
 TEST(ConstraintOcctPeer, DeformRecordOnBundledEdge) {
-    SurfaceTwin twin = bsplineTwin();
-    ASSERT_TRUE(twin.ours);
+    const double length = std::hypot(0.8, 0.5);
+    for (bool sheared : {false, true})
+        for (const char* surfaceName : {"bspline", "cylinder"}) {
+            if (!sheared && surfaceName[0] == 'c') continue;
+            for (Numerix::EDirection relation : {Numerix::eForward, Numerix::eBackward}) {
+                SurfaceTwin twin = surfaceName[0] == 'b' ? bsplineTwin(sheared) : cylinderTwin();
+                SCOPED_TRACE(testing::Message() << twin.name << (sheared ? " sheared" : "") << " relation "
+                                                << relation);
+                ASSERT_TRUE(twin.ours);
+                auto m = makeManager();
+                TplFaceI* face = faceOn(*m, std::move(twin.ours));
+                TplEdgeI* uv = uvSegment(*m, 0.1, 0.2, 0.9, 0.7);
+                TplBundledEdgeI* bundle = TopologicalFactory::createTplBundledEdge(*m);
+                ASSERT_TRUE(face && uv && bundle);
+                ASSERT_EQ(bundle->addEdgeAssociatedWithFace(*uv, *face, relation, true), 0);
+                IdentityField field;
+                TplDeformSupportOperator::FaceMap faces{{face->getId(), face}};
+                for (const TplDeformSupportOperator::FaceMap* map : {&faces, static_cast<decltype(&faces)>(nullptr)}) {
+                    TplConstraintEdgeI* edge = TplDeformSupportOperator::createTplConstraintEdge(*bundle, field, map);
+                    ASSERT_NE(edge, nullptr);
+                    Numerix::RangeT<double> range;
+                    ASSERT_TRUE(edge->getParameterArea(range));
+                    ASSERT_NEAR(range.getUpper() - range.getLower(), length, 1e-12);
+                    for (int i = 0; i <= 8; ++i) {
+                        const double t = range.getLower() + length * i / 8.0;
+                        expectDeformRecord(*edge, *bundle, twin.theirs, t,
+                                           segmentUv(t - range.getLower(), length, relation == Numerix::eBackward));
+                    }
+                }
+            }
+        }
+}
+
+// A face that is not the bundle's representative one: its uv edge runs the
+// other way (relation backward), and the range on it comes from the bundle's
+// ends carried onto it (projections seeded by the face's mesh). Either that
+// range is available and the record sits at the same place as on the
+// representative face, or its failure is answered.
+TEST(ConstraintOcctPeer, DeformRecordOnMemberFace) {
+    SurfaceTwin first = cylinderTwin(), second = cylinderTwin();
+    ASSERT_TRUE(first.ours && second.ours);
     auto m = makeManager();
-    TplFaceI* face = faceOn(*m, std::move(twin.ours));
-    TplEdgeI* uv = uvSegment(*m, 0.1, 0.2, 0.9, 0.7);
+    TplFaceI* representative = faceOn(*m, std::move(first.ours));
+    TplFaceI* member = faceOn(*m, std::move(second.ours));
+    TplEdgeI* forward = uvSegment(*m, 0.1, 0.2, 0.9, 0.7);
+    TplEdgeI* backward = uvSegment(*m, 0.9, 0.7, 0.1, 0.2);
     TplBundledEdgeI* bundle = TopologicalFactory::createTplBundledEdge(*m);
-    ASSERT_TRUE(face && uv && bundle);
-    ASSERT_EQ(bundle->addEdgeAssociatedWithFace(*uv, *face, Numerix::eForward, true), 0);
+    ASSERT_TRUE(representative && member && forward && backward && bundle);
+    ASSERT_EQ(bundle->addEdgeAssociatedWithFace(*forward, *representative, Numerix::eForward, true), 0);
+    ASSERT_EQ(bundle->addEdgeAssociatedWithFace(*backward, *member, Numerix::eBackward, true), 0);
     IdentityField field;
-    TplDeformSupportOperator::FaceMap faces{{face->getId(), face}};
+    TplDeformSupportOperator::FaceMap faces{{member->getId(), member}};
     TplConstraintEdgeI* edge = TplDeformSupportOperator::createTplConstraintEdge(*bundle, field, &faces);
     ASSERT_NE(edge, nullptr);
+    double area[2] = {0.0, 0.0};
+    const ETplReturn available = bundle->getParameterAreaOnEdge(area, *backward, 0.01, nullptr);
     Numerix::RangeT<double> range;
     ASSERT_TRUE(edge->getParameterArea(range));
-    for (int i = 0; i <= 8; ++i) {
-        const double t = range.getLower() + (range.getUpper() - range.getLower()) * i / 8.0;
-        SCOPED_TRACE(testing::Message() << "t " << t);
-        // The edge reads (u, v) from its curve's point; on this patch x = u
-        // and y = v.
-        P3 onCurve;
-        ASSERT_EQ(bundle->getCurve()->evalPoint(t, onCurve), 0);
-        GeomLProp_SLProps props(twin.theirs, onCurve[0], onCurve[1], 1, 1e-12);
-        ASSERT_TRUE(props.IsNormalDefined());
-        Numerix::EContinuity achieved = Numerix::eG0;
-        Flexora::G3SourceInfoS source;
-        Flexora::G3TargetInfoS target;
-        ASSERT_EQ(edge->getConstraint(t, Numerix::eG1, 1.0, nullptr, achieved, source, target), 0);
-        EXPECT_EQ(achieved, Numerix::eG1);
-        expectVector(source.uVector, props.D1U(), "du");
-        expectVector(source.vVector, props.D1V(), "dv");
-        expectVector(target.normal, gp_Vec(props.Normal()), "normal");
-        expectVector(target.point, gp_Vec(props.Value().XYZ()), "point");
-        expectVector(source.point, gp_Vec(props.Value().XYZ()), "moved point");
+    const double length = std::hypot(0.8, 0.5);
+    for (int i = 0; i <= 4; ++i) {
+        const double t = range.getLower() + length * i / 4.0;
+        if (available < 0) {
+            Numerix::EContinuity achieved = Numerix::eG0;
+            Flexora::G3SourceInfoS source;
+            Flexora::G3TargetInfoS target;
+            EXPECT_EQ(edge->getConstraint(t, Numerix::eG1, 1.0, nullptr, achieved, source, target), available);
+        } else {
+            expectDeformRecord(*edge, *bundle, second.theirs, t, segmentUv(t - range.getLower(), length, false));
+        }
     }
 }
 
@@ -170,6 +245,69 @@ TEST(ConstraintOcctPeer, TouchedFaceRecords) {
                 // The record's normal is the reversed face's normal.
                 const P3 n = record.derivatives[0].cross(record.derivatives[1]);
                 expectVector(n / n.length(), sign * gp_Vec(props.Normal()), "normal");
+            }
+        }
+    }
+}
+
+// The normal offset edge over a bundled edge works in the mapped face's uv
+// edge parameter: its source sits at that uv edge's (u, v) on surfaces where
+// (x, y) differ from (u, v), whichever way the relation runs.
+TEST(ConstraintOcctPeer, NormalOffsetOnBundledEdge) {
+    constexpr double kDistance = 0.25;
+    for (Numerix::EDirection relation : {Numerix::eForward, Numerix::eBackward}) {
+        SurfaceTwin twins[] = {bsplineTwin(true), cylinderTwin()};
+        for (SurfaceTwin& twin : twins) {
+            SCOPED_TRACE(testing::Message() << twin.name << " relation " << relation);
+            ASSERT_TRUE(twin.ours);
+            auto m = makeManager();
+            TplFaceI* face = faceOn(*m, std::move(twin.ours));
+            TplEdgeI* uv = uvSegment(*m, 0.1, 0.2, 0.9, 0.7);
+            TplBundledEdgeI* bundle = TopologicalFactory::createTplBundledEdge(*m);
+            ASSERT_TRUE(face && uv && bundle);
+            ASSERT_EQ(bundle->addEdgeAssociatedWithFace(*uv, *face, relation, true), 0);
+            TplDeformSupportOperator::FaceMap faces{{face->getId(), face}};
+            TplConstraintEdgeI* edge =
+                TplDeformSupportOperator::createTplNormallyOffsetConstraintEdge(*bundle, kDistance, faces);
+            // The range on the uv edge comes from projections seeded by the
+            // face's mesh; a model that cannot mesh faces yet refuses the edge.
+            if (face->referTessellatedFace(0.01).lock() == nullptr) {
+                EXPECT_EQ(edge, nullptr);
+                continue;
+            }
+            ASSERT_NE(edge, nullptr);
+            Numerix::RangeT<double> range;
+            ASSERT_TRUE(edge->getParameterArea(range));
+            Numerix::EDirection sense = Numerix::eForward;
+            ASSERT_TRUE(edge->getDirection(sense));
+            EXPECT_EQ(sense, relation);
+            const double length = std::hypot(0.8, 0.5);
+            for (int i = 0; i <= 4; ++i) {
+                const double s = range.getLower() + (range.getUpper() - range.getLower()) * i / 4.0;
+                const auto [u, v] = segmentUv(s, length, false);
+                SCOPED_TRACE(testing::Message() << "s " << s);
+                GeomLProp_SLProps props(twin.theirs, u, v, 1, 1e-12);
+                ASSERT_TRUE(props.IsNormalDefined());
+                Numerix::EContinuity achieved = Numerix::eG1;
+                Flexora::G3SourceInfoS source;
+                Flexora::G3TargetInfoS target;
+                ASSERT_EQ(edge->getConstraint(s, Numerix::eG1, 1.0, nullptr, achieved, source, target), 0);
+                EXPECT_EQ(achieved, Numerix::eG0);
+                expectVector(source.point, gp_Vec(props.Value().XYZ()), "point");
+                expectVector(source.uVector, props.D1U(), "du");
+                expectVector(source.vVector, props.D1V(), "dv");
+                expectVector(target.normal, gp_Vec(props.Normal()), "normal");
+                expectVector(target.point, gp_Vec(props.Value().XYZ()) + kDistance * gp_Vec(props.Normal()),
+                             "offset point");
+                // The frame's tangent runs along the bundle: the uv segment's
+                // direction carried onto the surface, reversed with the relation.
+                ConstraintFrameS frame, moved;
+                ASSERT_EQ(edge->getFrameConstraint(s, Numerix::eG1, 1.0, nullptr, achieved, frame, moved), 0);
+                gp_Vec along = (0.8 / length) * props.D1U() + (0.5 / length) * props.D1V();
+                if (relation == Numerix::eBackward) along.Reverse();
+                expectVector(frame.position, gp_Vec(props.Value().XYZ()), "frame point");
+                expectVector(frame.tangent, along.Normalized(), "frame tangent");
+                expectVector(frame.normal, gp_Vec(props.Normal()), "frame normal");
             }
         }
     }

@@ -20,6 +20,7 @@ namespace {
 
 constexpr const char* kTraceKey = "Arbex::TplDeformConstraintEdge::getConstraint";
 constexpr double kTinyNormal = 2.220446049250313e-16;
+constexpr double kMemberTolerance = 0.01;
 
 } // namespace
 
@@ -35,12 +36,16 @@ TplDeformConstraintEdge::TplDeformConstraintEdge(const TplEdgeI& edge, const Fle
     std::vector<int> faceIds;
     bundle->getAssociatedFaces(faceIds);
     if (faceIds.empty()) throw std::runtime_error("bundled edge without faces");
+    int faceId = -1;
     if (m_faces) {
         for (int id : faceIds) {
             if (id < 0) continue;
             const auto found = m_faces->find(id);
             if (found == m_faces->end()) continue;
-            if (found->second) m_surface = found->second->getSurface();
+            if (found->second) {
+                m_surface = found->second->getSurface();
+                faceId = id;
+            }
             break;
         }
     }
@@ -51,7 +56,53 @@ TplDeformConstraintEdge::TplDeformConstraintEdge(const TplEdgeI& edge, const Fle
         const auto* face = dynamic_cast<const TplFaceI*>(object);
         m_surface = face ? face->getSurface() : nullptr;
         if (!m_surface) throw std::runtime_error("face without surface");
+        faceId = faceIds.front();
     }
+    m_uvStatus = resolveUvEdge(*bundle, faceId);
+}
+
+ETplReturn TplDeformConstraintEdge::resolveUvEdge(const TplBundledEdgeI& bundle, int faceId) {
+    // The bundle's curve is 3D; (u, v) on the chosen face come from the uv
+    // edge the bundle relates to that face.
+    int uvEdgeId = -1;
+    int direction = 0;
+    if (!bundle.getEdgeAssociatedWithFace(uvEdgeId, faceId, &direction)) return eTplMissingPart;
+    const auto* uvEdge = dynamic_cast<const TplEdgeI*>(getManager().getTplObject(uvEdgeId));
+    if (!uvEdge) return eTplMissingPart;
+    m_uvCurve = uvEdge->getCurve();
+    if (!m_uvCurve) return eTplMissingPart;
+    Numerix::RangeT<double> uvRange;
+    Numerix::EDirection uvSense = Numerix::eForward;
+    if (!uvEdge->getParameterArea(uvRange) || !uvEdge->getDirection(uvSense)) return eTplOtherFailure;
+    int representativeEdge = -1;
+    int representativeFace = -1;
+    const bool representative =
+        bundle.getRepresentativeEdgeAssociatedWithFace(representativeEdge, representativeFace, nullptr) &&
+        representativeEdge == uvEdgeId && representativeFace == faceId;
+    if (representative) {
+        m_uvLower = uvRange.getLower();
+        m_uvUpper = uvRange.getUpper();
+    } else {
+        // The range query is not const; the manager hands out the same bundle.
+        auto* mutableBundle = dynamic_cast<TplBundledEdgeI*>(getManager().getTplObject(bundle.getId()));
+        if (!mutableBundle) return eTplMissingPart;
+        double area[2] = {0.0, 0.0};
+        const ETplReturn st = mutableBundle->getParameterAreaOnEdge(area, uvEdgeId, kMemberTolerance, nullptr);
+        if (st < 0) return st;
+        m_uvLower = area[0];
+        m_uvUpper = area[1];
+    }
+    // The uv parameter runs against the bundle's when the relation's direction
+    // differs from the uv edge's own sense.
+    m_uvMirrored = direction != static_cast<int>(uvSense);
+    return eTplSuccess;
+}
+
+double TplDeformConstraintEdge::uvParameter(double t) const {
+    const double lo = m_range.getLower();
+    const double hi = m_range.getUpper();
+    const double ratio = hi > lo ? (t - lo) / (hi - lo) : 0.0;
+    return m_uvMirrored ? m_uvUpper - ratio * (m_uvUpper - m_uvLower) : m_uvLower + ratio * (m_uvUpper - m_uvLower);
 }
 
 TplDeformConstraintEdge::~TplDeformConstraintEdge() = default;
@@ -93,7 +144,14 @@ ETplReturn TplDeformConstraintEdge::evaluate(double t, Numerix::EContinuity requ
     };
     if (m_onSurface) {
         double uv[3] = {0.0, 0.0, 0.0};
-        if ((geoStatus = m_curveEntity->evalPoint(t, uv)) != 0)
+        if (m_uvStatus < 0) {
+            geoStatus = m_uvStatus;
+            if (traced)
+                logger.printLine(eLogLevelError, L"[line:%d] m_stCrvInfo.m_iCrvP->evalPoint() was failed. eGeoStat = %d.",
+                                 __LINE__, geoStatus);
+            return m_uvStatus;
+        }
+        if ((geoStatus = m_uvCurve->evalPoint(uvParameter(t), uv)) != 0)
             return failed(__LINE__, L"[line:%d] m_stCrvInfo.m_iCrvP->evalPoint() was failed. eGeoStat = %d.");
         if (achieved == Numerix::eG0) {
             double p[3];

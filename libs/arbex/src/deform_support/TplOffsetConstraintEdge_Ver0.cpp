@@ -97,8 +97,13 @@ ETplReturn TplOffsetConstraintEdge_Ver0::getFrameConstraint(double t, Numerix::E
         if (continuity == Numerix::eG1) {
             if (m_info.surface->evalNormal(uv[0], uv[1], source.normal) != 0) return eTplOtherFailure;
             if (m_info.side == eFaceSideRev) source.normal = -source.normal;
-            Numerix::PointT<double, 3> d;
-            if (m_curveEntity->evalDeriv1(t, d, -1) != 0) return eTplOtherFailure;
+            // t is the uv edge's parameter, not the bundle's: the tangent is
+            // the uv curve carried onto the surface, turned to run with the
+            // bundle when the uv edge runs against it.
+            Numerix::PointT<double, 3> rows[2];
+            if (m_info.uvCurve->evalDerivativesOnSurface(*m_info.surface, rows, t, 1, -1) < 0)
+                return eTplOtherFailure;
+            const Numerix::PointT<double, 3> d = m_info.direction != 0 ? -rows[1] : rows[1];
             const double len = d.length();
             source.tangent = len >= kTiny ? d / len : d;
         } else if (continuity != Numerix::eG0) {
