@@ -561,3 +561,47 @@ TEST(TplTessellator, SelfCrossingRepairAndLimits) {
     std::vector<UV> nothing;
     EXPECT_EQ(t.insertGraphEdges({5}, {5}, none, nothing, holes), eTplOtherFailure);
 }
+
+// Holes whose corners or edges lie exactly on grid lines: the mesh covers the
+// face minus its holes, and no triangle is degenerate.
+TEST(TplTessellator, HolesTouchingGridLines) {
+    const struct {
+        const char* name;
+        std::vector<UV> hole; // counter-clockwise; meshed as a clockwise loop
+        double pitch;
+    } cases[] = {
+        {"corners on lines in u and v", square(0.5, 1.0), 0.25},
+        {"corners on lines in u only", {{0.5, 0.6}, {1.0, 0.6}, {1.0, 1.1}, {0.5, 1.1}}, 0.25},
+        {"corners on lines in v only", {{0.6, 0.5}, {1.1, 0.5}, {1.1, 1.0}, {0.6, 1.0}}, 0.25},
+        {"edges along lines, coarse grid", square(0.5, 1.0), 0.5},
+        {"diamond touching lines at its corners", {{0.75, 0.5}, {1.0, 0.75}, {0.75, 1.0}, {0.5, 0.75}}, 0.25},
+        {"triangle with a vertical edge on a line", {{0.5, 0.5}, {1.0, 0.75}, {0.5, 1.0}}, 0.25},
+        {"triangle with its tip on a line", {{0.6, 0.5}, {1.0, 0.75}, {0.6, 1.0}}, 0.25},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        double holeArea = 0.0;
+        for (std::size_t i = 0; i < c.hole.size(); ++i) {
+            const UV& a = c.hole[i];
+            const UV& b = c.hole[(i + 1) % c.hole.size()];
+            holeArea += 0.5 * (a[0] * b[1] - b[0] * a[1]);
+        }
+        auto m = makeManager();
+        TplFaceI* face = planeFaceWithLoops(*m, {square(0, 2), reversed(c.hole)}, eFaceSideTop);
+        ASSERT_TRUE(face);
+        auto t = TplTessellatorI::create();
+        t->setPitch(c.pitch);
+        t->setSplitMode(3);
+        std::vector<TplTessellatorI::Point3> points;
+        std::vector<TplTessellatorI::Point2> uv;
+        std::vector<Tri> triangles;
+        TessellationEdgeDataS record;
+        ASSERT_EQ(t->execute(*face, points, uv, triangles, &record, nullptr, false), 0);
+        EXPECT_NEAR(meshArea(points, triangles), 4.0 - holeArea, 1e-9);
+        EXPECT_NEAR(uvArea(uv, triangles), 4.0 - holeArea, 1e-9);
+        for (const Tri& tri : triangles) {
+            EXPECT_TRUE(tri[0] != tri[1] && tri[1] != tri[2] && tri[0] != tri[2]);
+            EXPECT_GT(meshArea(points, {tri}), 1e-12);
+        }
+    }
+}
