@@ -352,6 +352,7 @@ TEST(TplTessellator, ShellsBecomeClosedMeshes) {
         ASSERT_EQ(t->execute(*s.shell, points, uv, triangles, uvTriangles, &owners, &faceIds, &record, nullptr, false),
                   0);
         EXPECT_TRUE(isClosedMesh(points, triangles));
+        EXPECT_TRUE(allTrianglesProper(points, triangles));
         EXPECT_NEAR(meshVolume(points, triangles), s.volume, s.volume * s.tolerance);
         ASSERT_EQ(uvTriangles.size(), triangles.size());
         ASSERT_EQ(faceIds.size(), triangles.size());
@@ -397,6 +398,7 @@ TEST(TplTessellator, MergeByDistanceGivesTheSameClosedBox) {
     std::vector<Tri> triangles;
     ASSERT_EQ(t->execute(*shell, points, uv, triangles, nullptr, nullptr, nullptr, nullptr, false), 0);
     EXPECT_TRUE(isClosedMesh(points, triangles));
+    EXPECT_TRUE(allTrianglesProper(points, triangles));
     EXPECT_NEAR(meshVolume(points, triangles), 1.0, 1e-12);
 }
 
@@ -522,28 +524,41 @@ TEST(TplTessellator, FaceCachesItsMesh) {
 TEST(TplTessellator, SelfCrossingRepairAndLimits) {
     TplTessellator t;
     using P = Numerix::PointT<double, 3>;
-    // A bow tie crossing itself at (1, 1): only its counter-clockwise lobe
-    // (0, 2) - (0, 0) - (1, 1) is meshed, and the crossing point shows the
-    // nearer end of the lower crossing edge, here (0, 0) itself.
-    std::vector<UV> uv{{0, 0}, {2, 2}, {2, 0}, {0, 2}};
-    std::vector<P> points{P(0, 0, 0), P(2, 2, 0), P(2, 0, 0), P(0, 2, 0)};
-    std::vector<std::int32_t> replacing{0, 1, 2, 3};
-    std::vector<Tri> triangles;
-    ASSERT_EQ(t.removeSelfIntersection(replacing, {{0, 1, 2, 3}}, 0, 1e-10, points, uv, triangles), 0);
-    ASSERT_EQ(uv.size(), 5u);
-    EXPECT_EQ(uv[4], UV(1, 1));
-    EXPECT_EQ(points.size(), 5u);
-    ASSERT_EQ(triangles.size(), 1u);
-    std::vector<int> corners{triangles[0][0], triangles[0][1], triangles[0][2]};
-    std::sort(corners.begin(), corners.end());
-    EXPECT_EQ(corners, (std::vector<int>{0, 0, 3}));
-    EXPECT_EQ(replacing.size(), 5u);
-    EXPECT_EQ(replacing[4], 0);
+    // Bow ties: the crossing point shows the nearer end of the lower
+    // crossing edge. Crossing at mid-edge, the counter-clockwise lobe
+    // (0, 2) - (0, 0) - (1, 1) collapses onto (0, 0) and is left out instead
+    // of becoming a triangle with two equal corners; crossing nearer the far
+    // end, the lobe keeps three corners.
+    const struct {
+        const char* name;
+        std::vector<UV> uv;
+        UV crossing;
+        std::int32_t shown;
+        std::size_t triangles;
+    } bowTies[] = {{"mid-edge", {{0, 0}, {2, 2}, {2, 0}, {0, 2}}, UV(1, 1), 0, 0},
+                   {"near the far end", {{0, 0}, {4, 2}, {4, 0}, {0, 3}}, UV(2.4, 1.2), 1, 1}};
+    for (const auto& b : bowTies) {
+        SCOPED_TRACE(b.name);
+        std::vector<UV> uv = b.uv;
+        std::vector<P> points;
+        for (const UV& p : uv) points.emplace_back(p[0], p[1], 0.0);
+        std::vector<std::int32_t> replacing{0, 1, 2, 3};
+        std::vector<Tri> triangles;
+        ASSERT_EQ(t.removeSelfIntersection(replacing, {{0, 1, 2, 3}}, 0, 1e-10, points, uv, triangles), 0);
+        ASSERT_EQ(uv.size(), 5u);
+        EXPECT_NEAR(uv[4][0], b.crossing[0], 1e-12);
+        EXPECT_NEAR(uv[4][1], b.crossing[1], 1e-12);
+        EXPECT_EQ(points.size(), 5u);
+        ASSERT_EQ(replacing.size(), 5u);
+        EXPECT_EQ(replacing[4], b.shown);
+        EXPECT_EQ(triangles.size(), b.triangles);
+        EXPECT_TRUE(allTrianglesProper(points, triangles));
+    }
     // A simple polygon has nothing to repair.
     std::vector<UV> square{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     std::vector<P> flat{P(0, 0, 0), P(1, 0, 0), P(1, 1, 0), P(0, 1, 0)};
     std::vector<std::int32_t> same{0, 1, 2, 3};
-    triangles.clear();
+    std::vector<Tri> triangles;
     EXPECT_EQ(t.removeSelfIntersection(same, {{0, 1, 2, 3}}, 0, 1e-10, flat, square, triangles), 8);
     EXPECT_TRUE(triangles.empty());
 
@@ -599,9 +614,6 @@ TEST(TplTessellator, HolesTouchingGridLines) {
         ASSERT_EQ(t->execute(*face, points, uv, triangles, &record, nullptr, false), 0);
         EXPECT_NEAR(meshArea(points, triangles), 4.0 - holeArea, 1e-9);
         EXPECT_NEAR(uvArea(uv, triangles), 4.0 - holeArea, 1e-9);
-        for (const Tri& tri : triangles) {
-            EXPECT_TRUE(tri[0] != tri[1] && tri[1] != tri[2] && tri[0] != tri[2]);
-            EXPECT_GT(meshArea(points, {tri}), 1e-12);
-        }
+        EXPECT_TRUE(allTrianglesProper(points, triangles));
     }
 }
