@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 #include <arbex/TopologicalFactory.h>
@@ -615,5 +616,56 @@ TEST(TplTessellator, HolesTouchingGridLines) {
         EXPECT_NEAR(meshArea(points, triangles), 4.0 - holeArea, 1e-9);
         EXPECT_NEAR(uvArea(uv, triangles), 4.0 - holeArea, 1e-9);
         EXPECT_TRUE(allTrianglesProper(points, triangles));
+    }
+}
+
+// The cleanup of degenerate triangles keeps the outer edges of the set: a
+// closed fan stays closed.
+TEST(TplTessellator, DegenerateTrianglesLeaveWithoutOpeningTheMesh) {
+    using P = Numerix::PointT<double, 3>;
+    // A square (0..3) split at the middle of its bottom side (4): the flat
+    // triangle 0-4-1 lies along the bottom, 0-1-2 is the triangle beyond it.
+    const std::vector<P> points{P(0, 0, 0), P(2, 0, 0), P(1, 2, 0), P(0, 2, 0), P(1, 0, 0)};
+    const struct {
+        const char* name;
+        std::vector<Tri> in;
+        std::vector<Tri> kept; // the cleaned set, as sorted corner triples
+        std::size_t from;
+    } cases[] = {
+        {"two equal corners", {Tri(0, 1, 2), Tri(0, 0, 2), Tri(1, 1, 1)}, {Tri(0, 1, 2)}, 0},
+        {"flat triangle flipped", {Tri(0, 4, 1), Tri(0, 1, 2)}, {Tri(0, 2, 4), Tri(1, 2, 4)}, 0},
+        {"flat triangle without a neighbour stays", {Tri(0, 4, 1)}, {Tri(0, 1, 4)}, 0},
+        {"triangles before the start are kept", {Tri(0, 0, 2), Tri(0, 0, 3)}, {Tri(0, 0, 2)}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Tri> triangles = c.in;
+        // Directed edges of the set, each opposite pair cancelled: the outline.
+        const auto outline = [](const std::vector<Tri>& ts, std::size_t from) {
+            std::map<std::pair<int, int>, int> count;
+            for (std::size_t t = from; t < ts.size(); ++t)
+                for (int k = 0; k < 3; ++k)
+                    if (ts[t][k] != ts[t][(k + 1) % 3]) ++count[{ts[t][k], ts[t][(k + 1) % 3]}];
+            std::map<std::pair<int, int>, int> open;
+            for (const auto& [edge, n] : count) {
+                const auto back = count.find({edge.second, edge.first});
+                const int net = n - (back == count.end() ? 0 : back->second);
+                if (net > 0) open[edge] = net;
+            }
+            return open;
+        };
+        const auto before = outline(triangles, c.from);
+        dropDegenerateTriangles(points, triangles, c.from);
+        std::vector<std::vector<int>> got;
+        for (const Tri& t : triangles) {
+            std::vector<int> corners{t[0], t[1], t[2]};
+            std::sort(corners.begin(), corners.end());
+            got.push_back(corners);
+        }
+        std::sort(got.begin(), got.end());
+        std::vector<std::vector<int>> want;
+        for (const Tri& t : c.kept) want.push_back({t[0], t[1], t[2]});
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(outline(triangles, c.from), before);
     }
 }

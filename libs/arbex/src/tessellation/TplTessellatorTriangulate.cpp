@@ -151,6 +151,8 @@ bool flat(const std::vector<Point3>& points, const Triangle& t) {
     return !(area > kFlatArea * side);
 }
 
+} // namespace
+
 // Merged points (a pole, a repaired crossing that takes an end's point) can
 // leave triangles with two equal corners: dropping one removes a pair of
 // opposite edges only, so the mesh stays closed. A flat triangle with three
@@ -200,8 +202,6 @@ void dropDegenerateTriangles(const std::vector<Point3>& points, std::vector<Tria
         if (!changed) break;
     }
 }
-
-} // namespace
 
 int TplTessellator::generateReplacingPointIndices(std::int32_t first, const std::vector<Point3>& points,
                                                   std::vector<std::int32_t>& replacing) const {
