@@ -585,7 +585,9 @@ TEST(TplTessellator, HolesTouchingGridLines) {
         const char* name;
         std::vector<UV> hole; // counter-clockwise; meshed as a clockwise loop
         double pitch;
+        int splitMode = 3;
     } cases[] = {
+        {"default grid: the line u = 1 runs along the hole's side", square(0.5, 1.0), 5.0, 1},
         {"corners on lines in u and v", square(0.5, 1.0), 0.25},
         {"corners on lines in u only", {{0.5, 0.6}, {1.0, 0.6}, {1.0, 1.1}, {0.5, 1.1}}, 0.25},
         {"corners on lines in v only", {{0.6, 0.5}, {1.1, 0.5}, {1.1, 1.0}, {0.6, 1.0}}, 0.25},
@@ -607,7 +609,7 @@ TEST(TplTessellator, HolesTouchingGridLines) {
         ASSERT_TRUE(face);
         auto t = TplTessellatorI::create();
         t->setPitch(c.pitch);
-        t->setSplitMode(3);
+        t->setSplitMode(c.splitMode);
         std::vector<TplTessellatorI::Point3> points;
         std::vector<TplTessellatorI::Point2> uv;
         std::vector<Tri> triangles;
