@@ -46,6 +46,7 @@
 
 #include "FaceFixtures.h"
 #include "TessellationOcctPeer.h"
+#include "TessellationMeshChecks.h"
 #include "ProbeObject.h"
 
 using namespace Arbex;
@@ -350,6 +351,7 @@ TEST(FaceOcctPeer, TessellatedFacesBesideIncrementalMesh) {
             std::vector<Numerix::PolygonT<int, 3>> triangles;
             const int status = tessellator->execute(*twin.ours, points, uv, triangles, nullptr, nullptr, false);
             ASSERT_GE(status, 0);
+            EXPECT_TRUE(allTrianglesProper(points, triangles));
             const PeerMeshReport report = comparePeerMeshes(twin.theirs, points, triangles, d);
             std::cout << "[ tessellate ] " << c.name << " d=" << d << " triangles ours " << report.ourTriangles
                       << " theirs " << report.theirTriangles << ", deviation ours " << report.ourDeviation

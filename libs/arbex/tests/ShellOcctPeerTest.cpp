@@ -104,6 +104,7 @@ TEST(ShellOcctPeer, TessellatedShellsBesideIncrementalMesh) {
             std::vector<int> faceIds;
             ASSERT_EQ(tessellator->execute(*shell, points, uv, triangles, nullptr, &faceIds, nullptr, nullptr, false), 0);
             EXPECT_TRUE(isClosedMesh(points, triangles));
+            EXPECT_TRUE(allTrianglesProper(points, triangles));
             EXPECT_NEAR(ArbexTest::meshVolume(points, triangles), c.volume, 2.0 * d * c.volume / r);
             const PeerMeshReport report = comparePeerMeshes(c.twin, points, triangles, d);
             std::cout << "[ tessellate ] " << c.name << " d=" << d << " triangles ours " << report.ourTriangles

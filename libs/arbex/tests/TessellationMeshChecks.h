@@ -3,6 +3,7 @@
 // Checks of triangle meshes made by the tessellator: closedness, area and
 // enclosed volume.
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <utility>
@@ -55,6 +56,19 @@ inline double meshVolume(const std::vector<MeshPoint>& points, const std::vector
         volume += a.dot(b.cross(c)) / 6.0;
     }
     return volume;
+}
+
+// Every triangle has three different corners and an area above
+// 1e-12 of its longest squared side.
+inline bool allTrianglesProper(const std::vector<MeshPoint>& points, const std::vector<MeshTriangle>& triangles) {
+    for (const MeshTriangle& t : triangles) {
+        if (t[0] == t[1] || t[1] == t[2] || t[0] == t[2]) return false;
+        const MeshPoint &a = points[static_cast<std::size_t>(t[0])], &b = points[static_cast<std::size_t>(t[1])],
+                        &c = points[static_cast<std::size_t>(t[2])];
+        const double side = std::max({(b - a).dot(b - a), (c - a).dot(c - a), (c - b).dot(c - b)});
+        if (!((b - a).cross(c - a).length() > 1e-12 * side)) return false;
+    }
+    return true;
 }
 
 // Signed area of the uv triangles (positive counter-clockwise).

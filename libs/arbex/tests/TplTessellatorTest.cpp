@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 #include <arbex/TopologicalFactory.h>
@@ -352,6 +353,7 @@ TEST(TplTessellator, ShellsBecomeClosedMeshes) {
         ASSERT_EQ(t->execute(*s.shell, points, uv, triangles, uvTriangles, &owners, &faceIds, &record, nullptr, false),
                   0);
         EXPECT_TRUE(isClosedMesh(points, triangles));
+        EXPECT_TRUE(allTrianglesProper(points, triangles));
         EXPECT_NEAR(meshVolume(points, triangles), s.volume, s.volume * s.tolerance);
         ASSERT_EQ(uvTriangles.size(), triangles.size());
         ASSERT_EQ(faceIds.size(), triangles.size());
@@ -397,6 +399,7 @@ TEST(TplTessellator, MergeByDistanceGivesTheSameClosedBox) {
     std::vector<Tri> triangles;
     ASSERT_EQ(t->execute(*shell, points, uv, triangles, nullptr, nullptr, nullptr, nullptr, false), 0);
     EXPECT_TRUE(isClosedMesh(points, triangles));
+    EXPECT_TRUE(allTrianglesProper(points, triangles));
     EXPECT_NEAR(meshVolume(points, triangles), 1.0, 1e-12);
 }
 
@@ -522,28 +525,41 @@ TEST(TplTessellator, FaceCachesItsMesh) {
 TEST(TplTessellator, SelfCrossingRepairAndLimits) {
     TplTessellator t;
     using P = Numerix::PointT<double, 3>;
-    // A bow tie crossing itself at (1, 1): only its counter-clockwise lobe
-    // (0, 2) - (0, 0) - (1, 1) is meshed, and the crossing point shows the
-    // nearer end of the lower crossing edge, here (0, 0) itself.
-    std::vector<UV> uv{{0, 0}, {2, 2}, {2, 0}, {0, 2}};
-    std::vector<P> points{P(0, 0, 0), P(2, 2, 0), P(2, 0, 0), P(0, 2, 0)};
-    std::vector<std::int32_t> replacing{0, 1, 2, 3};
-    std::vector<Tri> triangles;
-    ASSERT_EQ(t.removeSelfIntersection(replacing, {{0, 1, 2, 3}}, 0, 1e-10, points, uv, triangles), 0);
-    ASSERT_EQ(uv.size(), 5u);
-    EXPECT_EQ(uv[4], UV(1, 1));
-    EXPECT_EQ(points.size(), 5u);
-    ASSERT_EQ(triangles.size(), 1u);
-    std::vector<int> corners{triangles[0][0], triangles[0][1], triangles[0][2]};
-    std::sort(corners.begin(), corners.end());
-    EXPECT_EQ(corners, (std::vector<int>{0, 0, 3}));
-    EXPECT_EQ(replacing.size(), 5u);
-    EXPECT_EQ(replacing[4], 0);
+    // Bow ties: the crossing point shows the nearer end of the lower
+    // crossing edge. Crossing at mid-edge, the counter-clockwise lobe
+    // (0, 2) - (0, 0) - (1, 1) collapses onto (0, 0) and is left out instead
+    // of becoming a triangle with two equal corners; crossing nearer the far
+    // end, the lobe keeps three corners.
+    const struct {
+        const char* name;
+        std::vector<UV> uv;
+        UV crossing;
+        std::int32_t shown;
+        std::size_t triangles;
+    } bowTies[] = {{"mid-edge", {{0, 0}, {2, 2}, {2, 0}, {0, 2}}, UV(1, 1), 0, 0},
+                   {"near the far end", {{0, 0}, {4, 2}, {4, 0}, {0, 3}}, UV(2.4, 1.2), 1, 1}};
+    for (const auto& b : bowTies) {
+        SCOPED_TRACE(b.name);
+        std::vector<UV> uv = b.uv;
+        std::vector<P> points;
+        for (const UV& p : uv) points.emplace_back(p[0], p[1], 0.0);
+        std::vector<std::int32_t> replacing{0, 1, 2, 3};
+        std::vector<Tri> triangles;
+        ASSERT_EQ(t.removeSelfIntersection(replacing, {{0, 1, 2, 3}}, 0, 1e-10, points, uv, triangles), 0);
+        ASSERT_EQ(uv.size(), 5u);
+        EXPECT_NEAR(uv[4][0], b.crossing[0], 1e-12);
+        EXPECT_NEAR(uv[4][1], b.crossing[1], 1e-12);
+        EXPECT_EQ(points.size(), 5u);
+        ASSERT_EQ(replacing.size(), 5u);
+        EXPECT_EQ(replacing[4], b.shown);
+        EXPECT_EQ(triangles.size(), b.triangles);
+        EXPECT_TRUE(allTrianglesProper(points, triangles));
+    }
     // A simple polygon has nothing to repair.
     std::vector<UV> square{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     std::vector<P> flat{P(0, 0, 0), P(1, 0, 0), P(1, 1, 0), P(0, 1, 0)};
     std::vector<std::int32_t> same{0, 1, 2, 3};
-    triangles.clear();
+    std::vector<Tri> triangles;
     EXPECT_EQ(t.removeSelfIntersection(same, {{0, 1, 2, 3}}, 0, 1e-10, flat, square, triangles), 8);
     EXPECT_TRUE(triangles.empty());
 
@@ -560,4 +576,98 @@ TEST(TplTessellator, SelfCrossingRepairAndLimits) {
     TessellationGraph none;
     std::vector<UV> nothing;
     EXPECT_EQ(t.insertGraphEdges({5}, {5}, none, nothing, holes), eTplOtherFailure);
+}
+
+// Holes whose corners or edges lie exactly on grid lines: the mesh covers the
+// face minus its holes, and no triangle is degenerate.
+TEST(TplTessellator, HolesTouchingGridLines) {
+    const struct {
+        const char* name;
+        std::vector<UV> hole; // counter-clockwise; meshed as a clockwise loop
+        double pitch;
+        int splitMode = 3;
+    } cases[] = {
+        {"default grid: the line u = 1 runs along the hole's side", square(0.5, 1.0), 5.0, 1},
+        {"corners on lines in u and v", square(0.5, 1.0), 0.25},
+        {"corners on lines in u only", {{0.5, 0.6}, {1.0, 0.6}, {1.0, 1.1}, {0.5, 1.1}}, 0.25},
+        {"corners on lines in v only", {{0.6, 0.5}, {1.1, 0.5}, {1.1, 1.0}, {0.6, 1.0}}, 0.25},
+        {"edges along lines, coarse grid", square(0.5, 1.0), 0.5},
+        {"diamond touching lines at its corners", {{0.75, 0.5}, {1.0, 0.75}, {0.75, 1.0}, {0.5, 0.75}}, 0.25},
+        {"triangle with a vertical edge on a line", {{0.5, 0.5}, {1.0, 0.75}, {0.5, 1.0}}, 0.25},
+        {"triangle with its tip on a line", {{0.6, 0.5}, {1.0, 0.75}, {0.6, 1.0}}, 0.25},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        double holeArea = 0.0;
+        for (std::size_t i = 0; i < c.hole.size(); ++i) {
+            const UV& a = c.hole[i];
+            const UV& b = c.hole[(i + 1) % c.hole.size()];
+            holeArea += 0.5 * (a[0] * b[1] - b[0] * a[1]);
+        }
+        auto m = makeManager();
+        TplFaceI* face = planeFaceWithLoops(*m, {square(0, 2), reversed(c.hole)}, eFaceSideTop);
+        ASSERT_TRUE(face);
+        auto t = TplTessellatorI::create();
+        t->setPitch(c.pitch);
+        t->setSplitMode(c.splitMode);
+        std::vector<TplTessellatorI::Point3> points;
+        std::vector<TplTessellatorI::Point2> uv;
+        std::vector<Tri> triangles;
+        TessellationEdgeDataS record;
+        ASSERT_EQ(t->execute(*face, points, uv, triangles, &record, nullptr, false), 0);
+        EXPECT_NEAR(meshArea(points, triangles), 4.0 - holeArea, 1e-9);
+        EXPECT_NEAR(uvArea(uv, triangles), 4.0 - holeArea, 1e-9);
+        EXPECT_TRUE(allTrianglesProper(points, triangles));
+    }
+}
+
+// The cleanup of degenerate triangles keeps the outer edges of the set: a
+// closed fan stays closed.
+TEST(TplTessellator, DegenerateTrianglesLeaveWithoutOpeningTheMesh) {
+    using P = Numerix::PointT<double, 3>;
+    // A square (0..3) split at the middle of its bottom side (4): the flat
+    // triangle 0-4-1 lies along the bottom, 0-1-2 is the triangle beyond it.
+    const std::vector<P> points{P(0, 0, 0), P(2, 0, 0), P(1, 2, 0), P(0, 2, 0), P(1, 0, 0)};
+    const struct {
+        const char* name;
+        std::vector<Tri> in;
+        std::vector<Tri> kept; // the cleaned set, as sorted corner triples
+        std::size_t from;
+    } cases[] = {
+        {"two equal corners", {Tri(0, 1, 2), Tri(0, 0, 2), Tri(1, 1, 1)}, {Tri(0, 1, 2)}, 0},
+        {"flat triangle flipped", {Tri(0, 4, 1), Tri(0, 1, 2)}, {Tri(0, 2, 4), Tri(1, 2, 4)}, 0},
+        {"flat triangle without a neighbour stays", {Tri(0, 4, 1)}, {Tri(0, 1, 4)}, 0},
+        {"triangles before the start are kept", {Tri(0, 0, 2), Tri(0, 0, 3)}, {Tri(0, 0, 2)}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Tri> triangles = c.in;
+        // Directed edges of the set, each opposite pair cancelled: the outline.
+        const auto outline = [](const std::vector<Tri>& ts, std::size_t from) {
+            std::map<std::pair<int, int>, int> count;
+            for (std::size_t t = from; t < ts.size(); ++t)
+                for (int k = 0; k < 3; ++k)
+                    if (ts[t][k] != ts[t][(k + 1) % 3]) ++count[{ts[t][k], ts[t][(k + 1) % 3]}];
+            std::map<std::pair<int, int>, int> open;
+            for (const auto& [edge, n] : count) {
+                const auto back = count.find({edge.second, edge.first});
+                const int net = n - (back == count.end() ? 0 : back->second);
+                if (net > 0) open[edge] = net;
+            }
+            return open;
+        };
+        const auto before = outline(triangles, c.from);
+        dropDegenerateTriangles(points, triangles, c.from);
+        std::vector<std::vector<int>> got;
+        for (const Tri& t : triangles) {
+            std::vector<int> corners{t[0], t[1], t[2]};
+            std::sort(corners.begin(), corners.end());
+            got.push_back(corners);
+        }
+        std::sort(got.begin(), got.end());
+        std::vector<std::vector<int>> want;
+        for (const Tri& t : c.kept) want.push_back({t[0], t[1], t[2]});
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(outline(triangles, c.from), before);
+    }
 }

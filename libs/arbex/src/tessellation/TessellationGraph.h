@@ -3,7 +3,9 @@
 #include <arbex/ArbexExport.h>
 #include <numerix/AABBT.h>
 #include <numerix/PointT.h>
+#include <numerix/PolygonT.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <utility>
@@ -84,5 +86,11 @@ ARBEX_EXPORT void removeDuplicateEdges(const PointEdgeLists& lists, Tessellation
 ARBEX_EXPORT bool selectLeftmostEdge(const TessellationGraph& graph, const std::vector<Numerix::PointT<double, 2>>& uv,
                                      const PointEdgeLists& lists, std::int32_t p, std::int32_t e,
                                      std::int32_t& next);
+
+// Leaves out the triangles from `from` on that have two equal corners and
+// flips each flat one (no area in 3D) with the triangle beyond its longest
+// side; the outer edges of the set stay as they were.
+ARBEX_EXPORT void dropDegenerateTriangles(const std::vector<Numerix::PointT<double, 3>>& points,
+                                          std::vector<Numerix::PolygonT<int, 3>>& triangles, std::size_t from);
 
 } // namespace Arbex

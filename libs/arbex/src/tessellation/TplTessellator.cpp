@@ -436,6 +436,10 @@ int TplTessellator::runShell(TplShellI& shell, std::vector<Point3>& points, std:
                 global[c] = g;
                 shared3[c] = t[c] < gatheredCount ? shared.lookup(g) : g;
             }
+            // Samples of a collapsed edge share one point: such a triangle
+            // has two equal corners and no area, and leaving it out keeps
+            // the edges paired.
+            if (shared3[0] == shared3[1] || shared3[1] == shared3[2] || shared3[0] == shared3[2]) continue;
             triangles.push_back(shared3);
             if (uvTriangles) uvTriangles->push_back(global);
         }

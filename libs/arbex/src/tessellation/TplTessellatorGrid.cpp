@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <map>
+#include <set>
 
 namespace Arbex {
 
@@ -99,6 +101,123 @@ private:
         return 0;
     }
 
+    // One stretch of a line between two stops, each a crossing or a loop
+    // vertex lying on the line.
+    struct Stop {
+        std::int32_t vertex; // -1 for a crossing
+        std::size_t record;
+        double v;
+    };
+
+    int span(double x, const std::vector<double>& vs, std::size_t& w, const Stop& a, const Stop& b) {
+        const Crossing low = m_crossings[a.record];
+        const Crossing up = m_crossings[b.record];
+        std::int32_t previous = a.vertex;
+        bool closed = false;
+        while (w < vs.size()) {
+            const double h = vs[w];
+            if (h > b.v - kNear) {
+                closed = true;
+                break;
+            }
+            const auto g = static_cast<std::int32_t>(m_uv.size());
+            m_uv.emplace_back(x, h);
+            if (previous < 0) {
+                const auto& le = entryEdge(low.edge);
+                const bool belowA = at(le.first)[1] < h, belowB = at(le.second)[1] < h;
+                const std::int32_t anchor = belowA != belowB ? (belowA ? le.first : le.second) : nearEnd(low);
+                const Point2 gp = at(g), ap = at(anchor);
+                if (gp[0] - ap[0] < kNear && gp[1] - ap[1] < kNear) {
+                    m_uv.pop_back();
+                    previous = anchor;
+                } else {
+                    if (join(g, anchor, a.record, true) < 0) return eTplOtherFailure;
+                    previous = g;
+                }
+            } else {
+                grid(previous, g);
+                previous = g;
+            }
+            ++w;
+        }
+        if (!closed && b.vertex < 0) return 0;
+        if (b.vertex >= 0) {
+            // A vertex on the line closes the stretch straight along it.
+            if (previous >= 0) {
+                if (previous != b.vertex) grid(previous, b.vertex);
+                return 0;
+            }
+            const std::int32_t lowAnchor = nearEnd(low);
+            if (lowAnchor == b.vertex) return 0;
+            if (join(b.vertex, lowAnchor, a.record, true) < 0) return eTplOtherFailure;
+            return 0;
+        }
+        const auto& ue = entryEdge(up.edge);
+        if (previous >= 0) {
+            const double pv = at(previous)[1];
+            const bool aboveA = at(ue.first)[1] > pv, aboveB = at(ue.second)[1] > pv;
+            const std::int32_t anchor = aboveA != aboveB ? (aboveA ? ue.first : ue.second) : nearEnd(up);
+            if (join(previous, anchor, b.record, false) < 0) return eTplOtherFailure;
+        } else {
+            const std::int32_t lowAnchor = nearEnd(low), upAnchor = nearEnd(up);
+            if (lowAnchor == upAnchor) return 0;
+            const int hit = crosses(at(lowAnchor), at(upAnchor));
+            if (hit < 0) return eTplOtherFailure;
+            if (hit == 0) {
+                m_retarget.push_back(grid(lowAnchor, upAnchor));
+            } else {
+                const std::int32_t lowPoint = crossingPoint(a.record);
+                grid(crossingPoint(b.record), lowPoint);
+            }
+        }
+        return 0;
+    }
+
+    // Boundary points on the line (within the nearness tolerance on the side
+    // the line query does not report) none of whose edges crosses it.
+    std::vector<std::int32_t> touchingVertices(double x) {
+        std::vector<std::int32_t> found;
+        if (m_byU.empty()) {
+            for (const auto& e : m_edges) {
+                m_byU.emplace_back(m_points[static_cast<std::size_t>(e.first)][0], e.first);
+                m_byU.emplace_back(m_points[static_cast<std::size_t>(e.second)][0], e.second);
+            }
+            std::sort(m_byU.begin(), m_byU.end());
+            m_byU.erase(std::unique(m_byU.begin(), m_byU.end()), m_byU.end());
+            for (std::size_t e = 0; e < m_edges.size(); ++e) {
+                m_edgesAt.emplace(m_edges[e].first, static_cast<std::int32_t>(e));
+                m_edgesAt.emplace(m_edges[e].second, static_cast<std::int32_t>(e));
+            }
+        }
+        std::set<std::int32_t> reported;
+        for (const auto& hit : m_lineHits) reported.insert(hit.id);
+        auto it = std::upper_bound(m_byU.begin(), m_byU.end(), std::make_pair(x - kNear, std::int32_t(INT32_MAX)));
+        for (; it != m_byU.end() && it->first <= x; ++it) {
+            bool crossed = false;
+            const auto range = m_edgesAt.equal_range(it->second);
+            for (auto r = range.first; r != range.second && !crossed; ++r) crossed = reported.count(r->second) > 0;
+            if (!crossed) found.push_back(it->second);
+        }
+        return found;
+    }
+
+    bool joined(std::int32_t a, std::int32_t b) const {
+        const auto range = m_edgesAt.equal_range(a);
+        for (auto r = range.first; r != range.second; ++r) {
+            const auto& e = entryEdge(r->second);
+            if ((e.first == a && e.second == b) || (e.first == b && e.second == a)) return true;
+        }
+        return false;
+    }
+
+    // An inner loop joined to the grid at a vertex is traced with it.
+    void touchLoop(std::int32_t vertex) {
+        const auto range = m_edgesAt.equal_range(vertex);
+        if (range.first == range.second) return;
+        const std::int32_t loop = m_graph.loopIds[static_cast<std::size_t>(range.first->second)];
+        if (loop > 0 && static_cast<std::size_t>(loop) < m_holes.size()) m_holes[static_cast<std::size_t>(loop)] = false;
+    }
+
     int line(double x, const std::vector<double>& vs) {
         m_lineHits.clear();
         m_lineTracer.setQueryPlane(Point2(x, 0.0), 0);
@@ -115,62 +234,39 @@ private:
             m_crossings.push_back({hit.id, -1, s});
         }
         std::size_t w = static_cast<std::size_t>(std::upper_bound(vs.begin(), vs.end(), order.begin()->first) - vs.begin());
+        const std::vector<std::int32_t> touches = touchingVertices(x);
         for (auto lower = order.begin(), upper = std::next(lower); upper != order.end(); lower = upper++) {
             if (m_uv.size() - m_entry > kMaxNewPoints) return eTplInvalid;
             const double upperV = upper->first;
             const Crossing up = m_crossings[upper->second];
-            const Crossing low = m_crossings[lower->second];
             const auto& ue = entryEdge(up.edge);
             if (!(at(ue.first)[0] - at(ue.second)[0] >= kParallel)) {
                 while (w < vs.size() && !(vs[w] > upperV + kNear)) ++w;
                 continue;
             }
-            clearOneHole(low.edge, up.edge);
-            std::int32_t previous = -1;
-            bool closed = false;
-            while (w < vs.size()) {
-                const double h = vs[w];
-                if (h > upperV - kNear) {
-                    closed = true;
-                    break;
-                }
-                const auto g = static_cast<std::int32_t>(m_uv.size());
-                m_uv.emplace_back(x, h);
-                if (previous < 0) {
-                    const auto& le = entryEdge(low.edge);
-                    const bool belowA = at(le.first)[1] < h, belowB = at(le.second)[1] < h;
-                    const std::int32_t anchor = belowA != belowB ? (belowA ? le.first : le.second) : nearEnd(low);
-                    const Point2 gp = at(g), ap = at(anchor);
-                    if (gp[0] - ap[0] < kNear && gp[1] - ap[1] < kNear) {
-                        m_uv.pop_back();
-                        previous = anchor;
-                    } else {
-                        if (join(g, anchor, lower->second, true) < 0) return eTplOtherFailure;
-                        previous = g;
-                    }
-                } else {
-                    grid(previous, g);
-                    previous = g;
-                }
-                ++w;
+            clearOneHole(m_crossings[lower->second].edge, up.edge);
+            // Loop vertices that touch the line inside the span without
+            // crossing it stand for grid points there: the span is split at
+            // each, so no second point is made on top of a vertex and no grid
+            // edge runs along a boundary edge lying on the line.
+            std::vector<Stop> stops{{-1, lower->second, lower->first}};
+            for (std::int32_t p : touches) {
+                const double v = at(p)[1];
+                if (v > lower->first + kNear && v < upperV - kNear) stops.push_back({p, 0, v});
             }
-            if (!closed) continue;
-            if (previous >= 0) {
-                const double pv = at(previous)[1];
-                const bool aboveA = at(ue.first)[1] > pv, aboveB = at(ue.second)[1] > pv;
-                const std::int32_t anchor = aboveA != aboveB ? (aboveA ? ue.first : ue.second) : nearEnd(up);
-                if (join(previous, anchor, upper->second, false) < 0) return eTplOtherFailure;
-            } else {
-                const std::int32_t lowAnchor = nearEnd(low), upAnchor = nearEnd(up);
-                if (lowAnchor == upAnchor) continue;
-                const int hit = crosses(at(lowAnchor), at(upAnchor));
-                if (hit < 0) return eTplOtherFailure;
-                if (hit == 0) {
-                    m_retarget.push_back(grid(lowAnchor, upAnchor));
-                } else {
-                    const std::int32_t lowPoint = crossingPoint(lower->second);
-                    grid(crossingPoint(upper->second), lowPoint);
+            std::sort(stops.begin() + 1, stops.end(), [](const Stop& a, const Stop& b) { return a.v < b.v; });
+            stops.push_back({-1, upper->second, upperV});
+            for (std::size_t k = 0; k + 1 < stops.size(); ++k) {
+                const Stop& a = stops[k];
+                const Stop& b = stops[k + 1];
+                if (b.vertex >= 0) touchLoop(b.vertex);
+                if (a.vertex >= 0 && b.vertex >= 0 && joined(a.vertex, b.vertex)) {
+                    while (w < vs.size() && !(vs[w] > b.v + kNear)) ++w;
+                    continue;
                 }
+                if (const int st = span(x, vs, w, a, b); st != 0) return st;
+                if (b.vertex >= 0)
+                    while (w < vs.size() && !(vs[w] > b.v + kNear)) ++w;
             }
         }
         return 0;
@@ -238,6 +334,8 @@ private:
     std::multimap<std::int32_t, std::size_t> m_splits;
     std::vector<std::int32_t> m_retarget;
     Numerix::PinpointIndexMaskerT<int> m_masker;
+    std::vector<std::pair<double, std::int32_t>> m_byU;
+    std::multimap<std::int32_t, std::int32_t> m_edgesAt;
 };
 
 } // namespace

@@ -23,6 +23,9 @@ constexpr int kMaxSteps = 100000;
 constexpr double kPolygonTolerance = 1e-10;
 constexpr double kVSnap = 1e-10;
 constexpr double kCrossTolerance = 1e-14;
+// Twice a triangle's area below this share of its longest squared side
+// counts as none.
+constexpr double kFlatArea = 1e-12;
 
 using Point2 = TplTessellatorI::Point2;
 using Point3 = TplTessellatorI::Point3;
@@ -133,7 +136,72 @@ void exchange(const Numerix::IndexExchangerT<int>& exchanger, std::vector<Triang
         for (int c = 0; c < 3; ++c) triangles[t][c] = exchanger.exchange(triangles[t][c]);
 }
 
+// Twice the area of the triangle in 3D and its longest squared side.
+std::pair<double, double> areaAndSide(const std::vector<Point3>& points, const Triangle& t) {
+    const Point3& a = points[static_cast<std::size_t>(t[0])];
+    const Point3& b = points[static_cast<std::size_t>(t[1])];
+    const Point3& c = points[static_cast<std::size_t>(t[2])];
+    const Point3 ab = b - a, ac = c - a, bc = c - b;
+    const Point3 n(ab[1] * ac[2] - ab[2] * ac[1], ab[2] * ac[0] - ab[0] * ac[2], ab[0] * ac[1] - ab[1] * ac[0]);
+    return {std::sqrt(n.dot(n)), std::max({ab.dot(ab), ac.dot(ac), bc.dot(bc)})};
+}
+
+bool flat(const std::vector<Point3>& points, const Triangle& t) {
+    const auto [area, side] = areaAndSide(points, t);
+    return !(area > kFlatArea * side);
+}
+
 } // namespace
+
+// Merged points (a pole, a repaired crossing that takes an end's point) can
+// leave triangles with two equal corners: dropping one removes a pair of
+// opposite edges only, so the mesh stays closed. A flat triangle with three
+// corners lies along its longest side; flipping that side with the triangle
+// beyond it splits the neighbour at the middle corner instead, which keeps
+// every outer edge.
+void dropDegenerateTriangles(const std::vector<Point3>& points, std::vector<Triangle>& triangles, std::size_t from) {
+    const auto twin = [](const Triangle& t) { return t[0] == t[1] || t[1] == t[2] || t[0] == t[2]; };
+    triangles.erase(std::remove_if(triangles.begin() + static_cast<std::ptrdiff_t>(from), triangles.end(), twin),
+                    triangles.end());
+    for (int pass = 0; pass < 3; ++pass) {
+        bool changed = false;
+        std::map<std::pair<int, int>, std::size_t> directed;
+        for (std::size_t t = from; t < triangles.size(); ++t)
+            for (int c = 0; c < 3; ++c) directed[{triangles[t][c], triangles[t][(c + 1) % 3]}] = t;
+        for (std::size_t t = from; t < triangles.size(); ++t) {
+            if (!flat(points, triangles[t])) continue;
+            // The side opposite the middle corner is the longest.
+            int corner = 0;
+            double longest = -1.0;
+            for (int c = 0; c < 3; ++c) {
+                const Point3 d = points[static_cast<std::size_t>(triangles[t][(c + 1) % 3])] -
+                                 points[static_cast<std::size_t>(triangles[t][c])];
+                if (d.dot(d) > longest) {
+                    longest = d.dot(d);
+                    corner = c;
+                }
+            }
+            const int a = triangles[t][corner], b = triangles[t][(corner + 1) % 3], c = triangles[t][(corner + 2) % 3];
+            const auto other = directed.find({b, a});
+            if (other == directed.end() || other->second == t) continue;
+            const std::size_t u = other->second;
+            int d = -1;
+            for (int k = 0; k < 3; ++k)
+                if (triangles[u][k] != a && triangles[u][k] != b) d = triangles[u][k];
+            if (d < 0 || d == c) continue;
+            const Triangle first(a, d, c), second(d, b, c);
+            if (flat(points, first) || flat(points, second)) continue;
+            triangles[t] = first;
+            triangles[u] = second;
+            for (const Triangle* n : {&first, &second})
+                for (int k = 0; k < 3; ++k) directed[{(*n)[k], (*n)[(k + 1) % 3]}] = n == &first ? t : u;
+            directed.erase({a, b});
+            directed.erase({b, a});
+            changed = true;
+        }
+        if (!changed) break;
+    }
+}
 
 int TplTessellator::generateReplacingPointIndices(std::int32_t first, const std::vector<Point3>& points,
                                                   std::vector<std::int32_t>& replacing) const {
@@ -233,6 +301,7 @@ int TplTessellator::triangulate(TessellationGraph& graph, const std::vector<Tess
                     return false;
                 improveTriangles(uvPoints, polygons, triangles, before);
                 exchange(exchanger, triangles, before);
+                dropDegenerateTriangles(points, triangles, before);
                 if (trace.on())
                     for (std::size_t t = before; t < triangles.size(); ++t)
                         trace.logger()->printLine(TplOperatorTrace::kTraceLevel, L"index:%d, vertex id:%d, %d, %d",
@@ -353,9 +422,11 @@ int TplTessellator::removeSelfIntersection(std::vector<std::int32_t>& replacing,
         if (local.kinds[e] != 1) continue;
         if (!tracePolygon(local, uvPoints, lists, static_cast<std::int32_t>(e), cycle)) return eTplOtherFailure;
         if (getIndexedPolygonRotationType(uvPoints, cycle, kCrossTolerance) != 1) continue;
+        const std::size_t before = triangles.size();
         if (Numerix::PolygonOperator::triangulatePolygon(uvPoints, std::vector<std::vector<int>>{cycle}, triangles,
                                                          tolerance, &exchanger) < 0)
             return eTplOtherFailure;
+        dropDegenerateTriangles(points, triangles, before);
     }
     return eTplSuccess;
 }
