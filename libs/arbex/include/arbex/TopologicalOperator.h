@@ -13,7 +13,10 @@
 #include <numerix/PointT.h>
 #include <vectora/EPointType.h>
 
+#include <numerix/RangeT.h>
+
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class SandBox;
@@ -22,6 +25,7 @@ namespace Facetta {
 class ParameterizedPolyLineI;
 }
 class ResultPointI;
+class ResultPointContainerI;
 namespace Vectora {
 class GeoCurveI;
 class GeoPointI;
@@ -188,6 +192,26 @@ public:
     static ETplReturn getNearestPnt(const Numerix::PointT<double, 3>& point, const std::vector<TplEdgeI*>& edges,
                                     double tolerance, Vectora::EPointType type, std::size_t& index,
                                     ResultPointI& result);
+    // ---- Edge intersections, contact and include ranges.
+
+    // Crossings of two 2D edges, one entry per crossing at the same index in
+    // both holders: the 2D point (type 1) or the parameter (type 2) and the
+    // edge's id with the position code (0 interior, 1 start, 2 end). -1 when
+    // they do not cross; -3 for a curve that is not 2D or another type.
+    static ETplReturn get2DEdgeIntersectionPoint(const TplEdgeI& first, const TplEdgeI& second, double tolerance,
+                                                 Vectora::EPointType type, ResultPointContainerI& firstResults,
+                                                 ResultPointContainerI& secondResults, SandBox* box = nullptr);
+    // 0 when every polyline point of the 3D edge lies within the tolerance of
+    // the face's untrimmed surface, else -1.
+    static ETplReturn checkRoughContact(TplEdgeI& edge, TplFaceI& face, double tolerance);
+    // Pairs of parameter ranges over which the edges' polylines run within
+    // the tolerance of each other (first two coordinates).
+    static ETplReturn getRoughContactRanges(TplEdgeI& first, TplEdgeI& second, double tolerance,
+                                            std::vector<std::pair<Numerix::RangeT<double>, Numerix::RangeT<double>>>& ranges);
+    // Parameter ranges of a uv edge that run along the face's loops, then
+    // those inside the face's uv domain, in ascending order.
+    static ETplReturn getRoughIncludeRanges(const TplFaceI& face, TplEdgeI& edge, double tolerance,
+                                            std::vector<Numerix::RangeT<double>>& ranges);
 };
 
 } // namespace Arbex
