@@ -212,6 +212,27 @@ public:
     // those inside the face's uv domain, in ascending order.
     static ETplReturn getRoughIncludeRanges(const TplFaceI& face, TplEdgeI& edge, double tolerance,
                                             std::vector<Numerix::RangeT<double>>& ranges);
+    // ---- Edge splitting and points at a pitch. The pieces reference the
+    // edge's curve over sub-ranges, run as the edge does and are left
+    // temporary; the edge itself is not changed. Nothing is left behind on a
+    // failure.
+
+    // Two pieces joined at a new vertex at t; -50 for t outside the range.
+    static ETplReturn getSplitEdges(const TplEdgeI& edge, double t, TplEdgeI*& first, TplEdgeI*& second,
+                                    TplVertexI*& vertex);
+    // One piece more than parameters, in order along the edge; the new
+    // vertices in increasing parameter order. -3 for a parameter outside the
+    // range.
+    static ETplReturn getSplitEdges(const TplEdgeI& edge, const std::vector<double>& parameters,
+                                    std::vector<TplEdgeI*>& edges, std::vector<TplVertexI*>& vertices);
+    // Pieces joined at existing vertices given with their parameters; -103
+    // for an id that is no vertex, -3 for a parameter outside the range.
+    static ETplReturn getSplitEdges(const TplEdgeI& edge, const std::vector<std::pair<double, int>>& splits,
+                                    std::vector<TplEdgeI*>& edges);
+    // Equally spaced points (at least the two ends) from the start of the
+    // requested direction.
+    static ETplReturn getPointsOnEdge(const TplEdgeI& edge, Numerix::EDirection direction, double pitch,
+                                      std::vector<Numerix::PointT<double, 3>>& points, SandBox* box = nullptr);
 };
 
 } // namespace Arbex
