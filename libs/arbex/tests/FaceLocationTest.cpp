@@ -11,6 +11,7 @@
 #include <arbex/GeoTessellatedFace.h>
 #include <arbex/TopologicalFactory.h>
 #include <arbex/TplBoundaryI.h>
+#include <arbex/TplBoundaryIteratorI.h>
 #include <arbex/TplFaceI.h>
 #include <numerix/LogCapture.h>
 
@@ -237,6 +238,12 @@ TEST(TplFaceLocation, CachedRecordsAndTolerances) {
     ASSERT_FALSE(face->referTessellatedBoundary(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr).expired());
     weak = face->referTessellatedBoundary(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     face->addBoundary(*TopologicalFactory::createTplBoundary(*m), true);
+    EXPECT_TRUE(weak.expired());
+    // So does a loop inserted through the face's loop iterator.
+    weak = face->referTessellatedBoundary(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_FALSE(weak.expired());
+    std::unique_ptr<TplBoundaryIteratorI> it(face->createBoundaryIterator());
+    EXPECT_EQ(it->insert(*TopologicalFactory::createTplBoundary(*m), true), eTplSuccess);
     EXPECT_TRUE(weak.expired());
 }
 

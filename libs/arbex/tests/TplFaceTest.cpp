@@ -17,6 +17,7 @@
 #include <arbex/TplCurveI.h>
 #include <arbex/TplFaceI.h>
 #include <numerix/LogCapture.h>
+#include <numerix/Matrix4.h>
 #include <numerix/ProcessAnnotationMapI.h>
 #include <vectora/EGeometricType.h>
 #include <vectora/GeoBSplineSurfaceI.h>
@@ -336,6 +337,18 @@ TEST(TplFace, RecordsAndCurvature) {
     EXPECT_EQ(face->setAttribute(4, payload, true), eTplSuccess);
     EXPECT_TRUE(face->hasAttribute(4));
     EXPECT_EQ(face->removeAttribute(5, true), eTplNoAttribute);
+
+    // transform moves the surface, not the face's box.
+    const Numerix::Matrix4 shift(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 5, 0, 0, 0, 1);
+    EXPECT_EQ(face->transform(shift), eTplSuccess);
+    Numerix::PointT<double, 3> p;
+    ASSERT_EQ(face->evalPoint(0.5, 0.5, p), 0);
+    EXPECT_DOUBLE_EQ(p[2], 5.0);
+    Box2 box;
+    face->getParameterArea(box);
+    EXPECT_NEAR(box.getMax()[0], 1.0 + m->getCoarseTolerance(), 1e-12);
+    TplFaceI* bare = TopologicalFactory::createTplFace(*m);
+    EXPECT_EQ(bare->transform(shift), eTplMissingPart);
 
     // A plane has no curvature; a failed evaluation is not reported as 0.
     double k1 = 1, k2 = 1;
