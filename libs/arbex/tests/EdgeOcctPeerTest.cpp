@@ -28,6 +28,7 @@
 #include <vectora/GeometricFactory.h>
 
 #include "ProbeObject.h"
+#include "tessellation/TplCurveSampler.h"
 #include "tessellation/TplTessellationOperator.h"
 
 using namespace Arbex;
@@ -142,6 +143,16 @@ TEST(EdgeOcctPeer, CurveTessellationMatchesUniformAbscissa) {
             GCPnts_UniformAbscissa byStep(adaptor, length / static_cast<double>(n - 1), twin.a, twin.b, 1e-10);
             ASSERT_TRUE(byStep.IsDone());
             EXPECT_EQ(static_cast<std::size_t>(byStep.NbPoints()), n);
+            // The tessellator's equal-pitch sampling measures its length on a
+            // polyline refined only to pitch / 10, which runs short of the
+            // curve: where L / pitch lies just above a half, one sample less.
+            TplCurveSamplingSettingsS settings;
+            settings.splitMode = 2;
+            std::vector<P3> samples;
+            std::vector<double> sampleT;
+            ASSERT_GE(TplCurveSampler(settings).tessellateCurve(*twin.ours, range, false, pitch, samples, sampleT, false), 0);
+            EXPECT_LE(sampleT.size(), n);
+            EXPECT_GE(sampleT.size() + 1, n);
         }
     }
 }
