@@ -233,6 +233,37 @@ public:
     // requested direction.
     static ETplReturn getPointsOnEdge(const TplEdgeI& edge, Numerix::EDirection direction, double pitch,
                                       std::vector<Numerix::PointT<double, 3>>& points, SandBox* box = nullptr);
+    // ---- Chains of loose edges. Each chain lists its edges with the
+    // direction the chain runs through each (0 start to end) and whether it
+    // closes; indices, when asked for, give each edge's input position. All
+    // outputs are cleared first.
+
+    // Ends within the tolerance are joined; loops are cut out as closed
+    // chains and every edge is in exactly one chain.
+    static ETplReturn alignmentEdgesByConnectPoint(const std::vector<TplEdgeI*>& edges, double tolerance,
+                                                   std::vector<std::vector<TplEdgeI*>>& chains,
+                                                   std::vector<std::vector<Numerix::EDirection>>& directions,
+                                                   std::vector<bool>& closed,
+                                                   std::vector<std::vector<std::size_t>>* indices);
+    // All edges in one chain joined within the tolerance, else -4.
+    static ETplReturn alignmentEdgesByConnectPoint(const std::vector<TplEdgeI*>& edges, double tolerance,
+                                                   std::vector<TplEdgeI*>& chain,
+                                                   std::vector<Numerix::EDirection>& directions, bool& closed,
+                                                   std::vector<std::size_t>* indices);
+    // All edges in one chain, each attached where its free end is nearest.
+    static ETplReturn alignmentEdgesByNearestPoint(const std::vector<TplEdgeI*>& edges, std::vector<TplEdgeI*>& chain,
+                                                   std::vector<Numerix::EDirection>& directions,
+                                                   std::vector<std::size_t>* indices);
+    // Chains through shared vertex ids, stopping where other than two edge
+    // ends meet.
+    static ETplReturn alignmentEdgesBySharingVertices(const std::vector<TplEdgeI*>& edges,
+                                                      std::vector<std::vector<TplEdgeI*>>& chains,
+                                                      std::vector<std::vector<Numerix::EDirection>>& directions,
+                                                      std::vector<bool>& closed,
+                                                      std::vector<std::vector<std::size_t>>* indices);
+    // 1 when the second edge runs against the first (judged by both ends).
+    static ETplReturn getOrientationByBothEnds(const TplEdgeI& first, const TplEdgeI& second,
+                                               Numerix::EDirection& direction);
 };
 
 } // namespace Arbex
