@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <arbex/TopologicalHealingOperator.h>
 #include <arbex/TopologicalVerificationOperator.h>
 #include <arbex/TplBoundaryI.h>
@@ -153,11 +155,15 @@ TEST(TopologicalHealing, StrayUVEdgesOfListedFaces) {
     std::vector<int> faceIds, uvIds;
     bundled->getAllRelations(faceIds, uvIds, nullptr);
     ASSERT_EQ(faceIds.size(), 2u);
-    const int otherFace = faceIds[0] == faces[0]->getId() ? faceIds[1] : faceIds[0];
-    // A stray member on the other face that its loops do not use.
+    // The top face does not use this edge of the bottom face: a member on
+    // it is a stray.
+    const int otherFace = faces[1]->getId();
+    ASSERT_EQ(std::count(faceIds.begin(), faceIds.end(), otherFace), 0);
     TplEdgeI* stray = uvSegment(*m, UV(0.2, 0.2), UV(0.4, 0.2));
     ASSERT_GE(bundled->addEdgeAssociatedWithFace(stray->getId(), otherFace, Numerix::eForward, true), 0);
     const int strayId = stray->getId();
+    // Temporary, so that its removal deletes it at once.
+    ASSERT_GE(stray->setTemporary(), 0);
 
     // The other face outside the list: the stray stays.
     std::vector<TplFaceI*> justFirst{faces[0]};
