@@ -35,6 +35,7 @@ class GeoSurfaceI;
 namespace Arbex {
 
 class TplBoundaryI;
+class TplBundledEdgeI;
 class TplEdgeI;
 class TplFaceI;
 class TplShellI;
@@ -264,6 +265,22 @@ public:
     // 1 when the second edge runs against the first (judged by both ends).
     static ETplReturn getOrientationByBothEnds(const TplEdgeI& first, const TplEdgeI& second,
                                                Numerix::EDirection& direction);
+    // ---- Bundled edge edits. Positions on one member are carried to the
+    // others through the surfaces. Everything is worked out before the
+    // model changes, so a failure leaves the bundled edge as it was.
+
+    // Every other member takes the part matching the range on the named
+    // member; -3 for an id that is no member's, -101 when a range collapses.
+    static ETplReturn shortenBundledEdge(TplBundledEdgeI& edge, int memberEdgeId, const Numerix::RangeT<double>& range,
+                                         double tolerance, bool unused);
+    // Cuts the bundled edge at parameters on the named member (each with the
+    // id of a vertex already there, or -1) into consecutive bundled edges;
+    // the first is the given one. Members are rebuilt and the new pieces are
+    // put into the faces' loops. -3 for an id that is no member's or a
+    // parameter outside its range, -103 for an id that is no vertex.
+    static ETplReturn splitBundledEdge(TplBundledEdgeI& edge, int memberEdgeId,
+                                       const std::vector<std::pair<double, int>>& splits, double tolerance,
+                                       std::vector<TplBundledEdgeI*>& pieces, bool copyFaceUses, bool quiet);
 };
 
 } // namespace Arbex
