@@ -281,6 +281,21 @@ public:
     static ETplReturn splitBundledEdge(TplBundledEdgeI& edge, int memberEdgeId,
                                        const std::vector<std::pair<double, int>>& splits, double tolerance,
                                        std::vector<TplBundledEdgeI*>& pieces, bool copyFaceUses, bool quiet);
+    // ---- Tessellated edges.
+
+    // The nearest point of the polyline inside the edge's range (point type
+    // 0 or 1 the point, 2 the parameter); -3 for another type.
+    static ETplReturn getNearestPnt(const Numerix::PointT<double, 3>& point, const TplTEdgeI& edge,
+                                    Vectora::EPointType type, ResultPointI& result, SandBox* box);
+    // The nearest over the edges (the earlier on ties) and its index; -1 with
+    // holder status 1 when no edge was queried.
+    static ETplReturn getNearestPnt(const Numerix::PointT<double, 3>& point, const std::vector<TplTEdgeI*>& edges,
+                                    Vectora::EPointType type, std::size_t& index, ResultPointI& result);
+    // Splits of tessellated edges, as the splits of edges.
+    static ETplReturn getSplitTEdges(const TplTEdgeI& edge, double t, TplTEdgeI*& first, TplTEdgeI*& second,
+                                     TplVertexI*& vertex);
+    static ETplReturn getSplitTEdges(const TplTEdgeI& edge, const std::vector<double>& parameters,
+                                     std::vector<TplTEdgeI*>& edges, std::vector<TplVertexI*>& vertices);
 };
 
 } // namespace Arbex
