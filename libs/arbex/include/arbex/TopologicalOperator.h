@@ -296,6 +296,14 @@ public:
                                      TplVertexI*& vertex);
     static ETplReturn getSplitTEdges(const TplTEdgeI& edge, const std::vector<double>& parameters,
                                      std::vector<TplTEdgeI*>& edges, std::vector<TplVertexI*>& vertices);
+    // ---- Face trimming. Cuts the face along a uv edge running across it
+    // and keeps the region on the side of the kept edge (a bundled edge of
+    // the face, or its uv member) as the face's new first loop. 0 with the
+    // face unchanged when the edge does not cut the outer loop; -1 when no
+    // closed route holds the kept edge; -106 when the route does not close.
+    // What the new loop uses is kept; every other piece made is removed.
+    static ETplReturn trimFace(TplFaceI& face, TplEdgeI& trimmingEdge, int keptEdgeId, double tolerance,
+                               SandBox* box);
 };
 
 } // namespace Arbex
