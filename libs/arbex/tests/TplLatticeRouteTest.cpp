@@ -126,10 +126,13 @@ TEST(TplLatticeGraph, BuiltFromEdgesAndChanged) {
     const int h = w.at(P3(9, 9, 9));
     EXPECT_EQ(graph->addVertex(w.id(h)), eTplSuccess);
     EXPECT_GT(graph->getIdCount(), w.id(h));
-    // Splitting needs the model's edge split, not in this build.
+    // Splitting splits the model's edge too: two edges and a vertex take
+    // the old edge's place.
     int e1 = -1, e2 = -1, v = -1;
-    EXPECT_EQ(graph->splitEdge(removed, 0.5, e1, e2, v), eTplNotSupported);
-    EXPECT_EQ(graph->getType(removed), 1);
+    ASSERT_EQ(graph->splitEdge(removed, 0.5, e1, e2, v), eTplSuccess);
+    EXPECT_EQ(graph->getType(e1), 1);
+    EXPECT_EQ(graph->getType(e2), 1);
+    EXPECT_EQ(graph->getType(v), 0);
 }
 
 TEST(TplLatticeGraph, RefusedConstructions) {
@@ -167,15 +170,16 @@ TEST(TplRouteSearcher, LoopsRoutesAndBlocks) {
     ASSERT_TRUE(graph && searcher);
     for (TplEdgeI* e : all) ASSERT_EQ(searcher->setEdgeWeight(e->getId(), 1.0), eTplSuccess);
 
-    // Two disjoint triangles: two loops, each from its first seed.
+    // Two disjoint triangles: two loops, each from its first seed; the
+    // status is the last seed's, the bridge's, which closes no loop.
     std::vector<std::vector<int>> loops;
-    ASSERT_EQ(searcher->searchLoops(*graph, idsOf(all), loops), eTplSuccess);
+    ASSERT_EQ(searcher->searchLoops(*graph, idsOf(all), loops), eTplInvalid);
     ASSERT_EQ(loops.size(), 2u);
     EXPECT_EQ(loops[0].front(), w.first[0]->getId());
     EXPECT_EQ(loops[0].size(), 3u);
     EXPECT_EQ(loops[1].front(), w.second[0]->getId());
     // The loops found stay when the last seed (the bridge) has none.
-    EXPECT_EQ(searcher->searchLoops(*graph, all, loops), eTplSuccess);
+    EXPECT_EQ(searcher->searchLoops(*graph, all, loops), eTplInvalid);
     EXPECT_EQ(loops.size(), 2u);
     ASSERT_EQ(searcher->searchLoops(*graph, std::vector<int>{w.bridge->getId()}, loops), eTplInvalid);
     EXPECT_TRUE(loops.empty());

@@ -13,7 +13,10 @@
 #include <numerix/PointT.h>
 #include <vectora/EPointType.h>
 
+#include <numerix/RangeT.h>
+
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class SandBox;
@@ -22,6 +25,7 @@ namespace Facetta {
 class ParameterizedPolyLineI;
 }
 class ResultPointI;
+class ResultPointContainerI;
 namespace Vectora {
 class GeoCurveI;
 class GeoPointI;
@@ -215,6 +219,117 @@ public:
     // edge, -103 a member face that does not resolve, converted entity
     // statuses) the model is left as it was and newIds empty.
     static ETplReturn breakupEdge(TplBundledEdgeI& edge, std::vector<int>* newIds, bool copyFaceUses);
+    // ---- Edge intersections, contact and include ranges.
+
+    // Crossings of two 2D edges, one entry per crossing at the same index in
+    // both holders: the 2D point (type 1) or the parameter (type 2) and the
+    // edge's id with the position code (0 interior, 1 start, 2 end). -1 when
+    // they do not cross; -3 for a curve that is not 2D or another type.
+    static ETplReturn get2DEdgeIntersectionPoint(const TplEdgeI& first, const TplEdgeI& second, double tolerance,
+                                                 Vectora::EPointType type, ResultPointContainerI& firstResults,
+                                                 ResultPointContainerI& secondResults, SandBox* box = nullptr);
+    // 0 when every polyline point of the 3D edge lies within the tolerance of
+    // the face's untrimmed surface, else -1.
+    static ETplReturn checkRoughContact(TplEdgeI& edge, TplFaceI& face, double tolerance);
+    // Pairs of parameter ranges over which the edges' polylines run within
+    // the tolerance of each other (first two coordinates).
+    static ETplReturn getRoughContactRanges(TplEdgeI& first, TplEdgeI& second, double tolerance,
+                                            std::vector<std::pair<Numerix::RangeT<double>, Numerix::RangeT<double>>>& ranges);
+    // Parameter ranges of a uv edge that run along the face's loops, then
+    // those inside the face's uv domain, in ascending order.
+    static ETplReturn getRoughIncludeRanges(const TplFaceI& face, TplEdgeI& edge, double tolerance,
+                                            std::vector<Numerix::RangeT<double>>& ranges);
+    // ---- Edge splitting and points at a pitch. The pieces reference the
+    // edge's curve over sub-ranges, run as the edge does and are left
+    // temporary; the edge itself is not changed. Nothing is left behind on a
+    // failure.
+
+    // Two pieces joined at a new vertex at t; -50 for t outside the range.
+    static ETplReturn getSplitEdges(const TplEdgeI& edge, double t, TplEdgeI*& first, TplEdgeI*& second,
+                                    TplVertexI*& vertex);
+    // One piece more than parameters, in order along the edge; the new
+    // vertices in increasing parameter order. -3 for a parameter outside the
+    // range.
+    static ETplReturn getSplitEdges(const TplEdgeI& edge, const std::vector<double>& parameters,
+                                    std::vector<TplEdgeI*>& edges, std::vector<TplVertexI*>& vertices);
+    // Pieces joined at existing vertices given with their parameters; -103
+    // for an id that is no vertex, -3 for a parameter outside the range.
+    static ETplReturn getSplitEdges(const TplEdgeI& edge, const std::vector<std::pair<double, int>>& splits,
+                                    std::vector<TplEdgeI*>& edges);
+    // Equally spaced points (at least the two ends) from the start of the
+    // requested direction.
+    static ETplReturn getPointsOnEdge(const TplEdgeI& edge, Numerix::EDirection direction, double pitch,
+                                      std::vector<Numerix::PointT<double, 3>>& points, SandBox* box = nullptr);
+    // ---- Chains of loose edges. Each chain lists its edges with the
+    // direction the chain runs through each (0 start to end) and whether it
+    // closes; indices, when asked for, give each edge's input position. All
+    // outputs are cleared first.
+
+    // Ends within the tolerance are joined; loops are cut out as closed
+    // chains and every edge is in exactly one chain.
+    static ETplReturn alignmentEdgesByConnectPoint(const std::vector<TplEdgeI*>& edges, double tolerance,
+                                                   std::vector<std::vector<TplEdgeI*>>& chains,
+                                                   std::vector<std::vector<Numerix::EDirection>>& directions,
+                                                   std::vector<bool>& closed,
+                                                   std::vector<std::vector<std::size_t>>* indices);
+    // All edges in one chain joined within the tolerance, else -4.
+    static ETplReturn alignmentEdgesByConnectPoint(const std::vector<TplEdgeI*>& edges, double tolerance,
+                                                   std::vector<TplEdgeI*>& chain,
+                                                   std::vector<Numerix::EDirection>& directions, bool& closed,
+                                                   std::vector<std::size_t>* indices);
+    // All edges in one chain, each attached where its free end is nearest.
+    static ETplReturn alignmentEdgesByNearestPoint(const std::vector<TplEdgeI*>& edges, std::vector<TplEdgeI*>& chain,
+                                                   std::vector<Numerix::EDirection>& directions,
+                                                   std::vector<std::size_t>* indices);
+    // Chains through shared vertex ids, stopping where other than two edge
+    // ends meet.
+    static ETplReturn alignmentEdgesBySharingVertices(const std::vector<TplEdgeI*>& edges,
+                                                      std::vector<std::vector<TplEdgeI*>>& chains,
+                                                      std::vector<std::vector<Numerix::EDirection>>& directions,
+                                                      std::vector<bool>& closed,
+                                                      std::vector<std::vector<std::size_t>>* indices);
+    // 1 when the second edge runs against the first (judged by both ends).
+    static ETplReturn getOrientationByBothEnds(const TplEdgeI& first, const TplEdgeI& second,
+                                               Numerix::EDirection& direction);
+    // ---- Bundled edge edits. Positions on one member are carried to the
+    // others through the surfaces. Everything is worked out before the
+    // model changes, so a failure leaves the bundled edge as it was.
+
+    // Every other member takes the part matching the range on the named
+    // member; -3 for an id that is no member's, -101 when a range collapses.
+    static ETplReturn shortenBundledEdge(TplBundledEdgeI& edge, int memberEdgeId, const Numerix::RangeT<double>& range,
+                                         double tolerance, bool unused);
+    // Cuts the bundled edge at parameters on the named member (each with the
+    // id of a vertex already there, or -1) into consecutive bundled edges;
+    // the first is the given one. Members are rebuilt and the new pieces are
+    // put into the faces' loops. -3 for an id that is no member's or a
+    // parameter outside its range, -103 for an id that is no vertex.
+    static ETplReturn splitBundledEdge(TplBundledEdgeI& edge, int memberEdgeId,
+                                       const std::vector<std::pair<double, int>>& splits, double tolerance,
+                                       std::vector<TplBundledEdgeI*>& pieces, bool copyFaceUses, bool quiet);
+    // ---- Tessellated edges.
+
+    // The nearest point of the polyline inside the edge's range (point type
+    // 0 or 1 the point, 2 the parameter); -3 for another type.
+    static ETplReturn getNearestPnt(const Numerix::PointT<double, 3>& point, const TplTEdgeI& edge,
+                                    Vectora::EPointType type, ResultPointI& result, SandBox* box);
+    // The nearest over the edges (the earlier on ties) and its index; -1 with
+    // holder status 1 when no edge was queried.
+    static ETplReturn getNearestPnt(const Numerix::PointT<double, 3>& point, const std::vector<TplTEdgeI*>& edges,
+                                    Vectora::EPointType type, std::size_t& index, ResultPointI& result);
+    // Splits of tessellated edges, as the splits of edges.
+    static ETplReturn getSplitTEdges(const TplTEdgeI& edge, double t, TplTEdgeI*& first, TplTEdgeI*& second,
+                                     TplVertexI*& vertex);
+    static ETplReturn getSplitTEdges(const TplTEdgeI& edge, const std::vector<double>& parameters,
+                                     std::vector<TplTEdgeI*>& edges, std::vector<TplVertexI*>& vertices);
+    // ---- Face trimming. Cuts the face along a uv edge running across it
+    // and keeps the region on the side of the kept edge (a bundled edge of
+    // the face, or its uv member) as the face's new first loop. 0 with the
+    // face unchanged when the edge does not cut the outer loop; -1 when no
+    // closed route holds the kept edge; -106 when the route does not close.
+    // What the new loop uses is kept; every other piece made is removed.
+    static ETplReturn trimFace(TplFaceI& face, TplEdgeI& trimmingEdge, int keptEdgeId, double tolerance,
+                               SandBox* box);
 };
 
 } // namespace Arbex

@@ -1,31 +1,30 @@
-#include <arbex/TplRouteSearcherI.h>
-
 #include <arbex/TplEdgeI.h>
 #include <arbex/TplLatticeGraphI.h>
+#include <arbex/TplRouteSearcherI.h>
 
 #include <algorithm>
-#include <cmath>
-#include <functional>
 #include <limits>
-#include <memory>
+#include <new>
 #include <queue>
 #include <unordered_map>
-#include <utility>
 
 namespace Arbex {
 
+TplRouteSearcherI::~TplRouteSearcherI() = default;
+
 namespace {
 
-constexpr double kHuge = std::numeric_limits<double>::max();
+using P3 = Numerix::PointT<double, 3>;
+constexpr double kNoWeight = std::numeric_limits<double>::max();
 
 class TplRouteSearcher final : public TplRouteSearcherI {
 public:
     explicit TplRouteSearcher(TopologicalManagerI& manager) : m_manager(manager) {}
 
     ETplReturn setEdgeWeight(int id, double weight) override {
-        // A negative id has no slot in the table.
-        if (id < 0 || !(weight >= 0.0)) return eTplOutOfRange;
-        if (m_cost.size() < static_cast<std::size_t>(id) + 1) m_cost.resize(static_cast<std::size_t>(id) + 1, kHuge);
+        // A negative id has no place in the table.
+        if (id < 0 || weight < 0.0) return eTplOutOfRange;
+        if (m_cost.size() <= static_cast<std::size_t>(id)) m_cost.resize(static_cast<std::size_t>(id) + 1, kNoWeight);
         m_cost[static_cast<std::size_t>(id)] = weight;
         return eTplSuccess;
     }
@@ -38,56 +37,49 @@ public:
         route.clear();
         if (waypoints.size() < 2) return eTplOutOfRange;
         prepare(graph);
-        const int first = waypoints.front();
         int start = -1;
-        const int firstType = typeOf(graph, first);
-        if (firstType == 0) {
-            start = first;
-        } else if (firstType == 1) {
+        const int first = waypoints[0];
+        if (graph.getType(first) == 0) start = first;
+        else if (graph.getType(first) == 1) {
             const auto* ends = graph.getEdgeVertices(first);
             if (!ends) return eTplOutOfRange;
             start = ends->first;
-        } else {
+        } else
             return eTplOutOfRange;
-        }
         for (std::size_t i = 1; i < waypoints.size(); ++i) {
             const int w = waypoints[i];
-            const int type = typeOf(graph, w);
             std::vector<int> targets;
-            const TplLatticeGraphI::EdgeEnds* wEnds = nullptr;
-            if (type == 0) {
-                targets.push_back(w);
-            } else if (type == 1) {
-                wEnds = graph.getEdgeVertices(w);
-                if (!wEnds) return eTplOutOfRange;
-                targets = {wEnds->first, wEnds->second};
-            } else {
+            const int type = graph.getType(w);
+            if (type == 0) targets.push_back(w);
+            else if (type == 1) {
+                const auto* ends = graph.getEdgeVertices(w);
+                if (!ends) return eTplOutOfRange;
+                targets = {ends->first, ends->second};
+            } else
                 return eTplOutOfRange;
-            }
             std::vector<int> path;
             int reached = -1;
-            const ETplReturn status = leg(graph, start, targets, path, reached);
-            if (status != eTplSuccess) return status;
-            if (i == 1 && firstType == 1 && (path.empty() || path.front() != first)) {
+            if (const ETplReturn s = leg(graph, start, targets, path, reached); s < 0) return s;
+            if (i == 1 && graph.getType(first) == 1 && (path.empty() || path.front() != first)) {
                 route.push_back(first);
-                m_usable[static_cast<std::size_t>(first)] = false;
+                unusable(first);
             }
             for (int e : path) {
                 route.push_back(e);
-                m_usable[static_cast<std::size_t>(e)] = false;
+                unusable(e);
             }
             if (type == 0 || (!path.empty() && path.back() == w)) {
                 start = reached;
             } else {
                 route.push_back(w);
-                m_usable[static_cast<std::size_t>(w)] = false;
-                start = reached == wEnds->first ? wEnds->second : wEnds->first;
+                unusable(w);
+                const auto* ends = graph.getEdgeVertices(w);
+                start = reached == ends->first ? ends->second : ends->first;
             }
         }
         if (totalCost) {
-            double total = 0.0;
-            for (int e : route) total += m_cost[static_cast<std::size_t>(e)];
-            *totalCost = total;
+            *totalCost = 0.0;
+            for (int e : route) *totalCost += m_cost[static_cast<std::size_t>(e)];
         }
         return eTplSuccess;
     }
@@ -95,8 +87,7 @@ public:
     ETplReturn searchLoops(const TplLatticeGraphI& graph, const std::vector<TplEdgeI*>& seeds,
                            std::vector<std::vector<int>>& loops) override {
         std::vector<int> ids;
-        ids.reserve(seeds.size());
-        for (const TplEdgeI* edge : seeds) ids.push_back(edge ? edge->getId() : -1);
+        for (const TplEdgeI* e : seeds) ids.push_back(e ? e->getId() : -1);
         return searchLoops(graph, ids, loops);
     }
 
@@ -105,100 +96,86 @@ public:
         loops.clear();
         prepare(graph);
         ETplReturn status = eTplSuccess;
-        bool anyFound = false;
         for (int s : seeds) {
-            // Seeds outside the graph's table are no edges of it.
-            if (s < 0 || static_cast<std::size_t>(s) >= m_usable.size()) return eTplOutOfRange;
-            if (!m_usable[static_cast<std::size_t>(s)]) continue;
+            // A seed outside the table is no edge of the graph.
             if (graph.getType(s) != 1) return eTplOutOfRange;
-            m_usable[static_cast<std::size_t>(s)] = false;
+            if (!m_usable[static_cast<std::size_t>(s)]) continue;
+            unusable(s);
             const auto* ends = graph.getEdgeVertices(s);
             if (!ends) return eTplOutOfRange;
             std::vector<int> path;
             int reached = -1;
             status = leg(graph, ends->first, {ends->second}, path, reached);
-            if (status != eTplSuccess) continue;
-            anyFound = true;
-            std::vector<int> loop{s};
+            if (status < 0) continue;
+            loops.emplace_back(1, s);
             for (int e : path) {
-                loop.push_back(e);
-                m_usable[static_cast<std::size_t>(e)] = false;
+                loops.back().push_back(e);
+                unusable(e);
             }
-            loops.push_back(std::move(loop));
         }
-        // A later seed without loop does not undo the loops found before it.
-        return anyFound ? eTplSuccess : status;
+        return status;
     }
 
     ETplReturn searchLoop(const TplLatticeGraphI& graph, int edgeId, std::vector<int>& loop) override {
         loop.clear();
         prepare(graph);
-        if (typeOf(graph, edgeId) != 1) return eTplOutOfRange;
-        m_usable[static_cast<std::size_t>(edgeId)] = false;
+        if (graph.getType(edgeId) != 1) return eTplOutOfRange;
+        unusable(edgeId);
         const auto* ends = graph.getEdgeVertices(edgeId);
         if (!ends) return eTplOutOfRange;
         std::vector<int> path;
         int reached = -1;
-        const ETplReturn status = leg(graph, ends->first, {ends->second}, path, reached);
-        if (status != eTplSuccess) return status;
+        if (const ETplReturn s = leg(graph, ends->first, {ends->second}, path, reached); s < 0) return s;
         loop.push_back(edgeId);
         loop.insert(loop.end(), path.begin(), path.end());
         return eTplSuccess;
     }
 
 private:
-    int typeOf(const TplLatticeGraphI& graph, int id) const {
-        if (id < 0 || static_cast<std::size_t>(id) >= m_usable.size()) return 2;
-        return graph.getType(id);
-    }
-
     void prepare(const TplLatticeGraphI& graph) {
-        const int n = std::max(graph.getIdCount(), 0);
-        m_cost.resize(static_cast<std::size_t>(n) + 1, kHuge);
-        m_usable.assign(static_cast<std::size_t>(n) + 1, true);
+        const auto n = static_cast<std::size_t>(graph.getIdCount());
+        m_cost.resize(n + 1, kNoWeight);
+        m_usable.assign(n + 1, true);
         for (int b : m_blocked) {
-            if (b < 0 || b > n) continue;
-            const int type = graph.getType(b);
-            if (type == 0) {
-                if (const std::vector<int>* edges = graph.getVertexEdges(b))
-                    for (int e : *edges)
-                        if (e >= 0 && e <= n) m_usable[static_cast<std::size_t>(e)] = false;
-            } else if (type == 1) {
-                m_usable[static_cast<std::size_t>(b)] = false;
+            if (b < 0 || static_cast<std::size_t>(b) > n) continue;
+            if (graph.getType(b) == 0) {
+                if (const auto* edges = graph.getVertexEdges(b))
+                    for (int e : *edges) unusable(e);
+            } else if (graph.getType(b) == 1) {
+                unusable(b);
             }
         }
     }
+    void unusable(int id) {
+        if (id >= 0 && static_cast<std::size_t>(id) < m_usable.size()) m_usable[static_cast<std::size_t>(id)] = false;
+    }
 
-    ETplReturn leg(const TplLatticeGraphI& graph, int s, const std::vector<int>& targets, std::vector<int>& path,
+    ETplReturn leg(const TplLatticeGraphI& graph, int start, const std::vector<int>& targets, std::vector<int>& path,
                    int& reached) {
         path.clear();
         reached = -1;
         std::vector<int> vertices;
         graph.getVertexIds(vertices);
-        std::vector<char> seen(m_cost.size(), 0);
-        for (int v : vertices)
-            if (static_cast<std::size_t>(v) < m_cost.size()) m_cost[static_cast<std::size_t>(v)] = 0.0;
-        Numerix::PointT<double, 3> centre(0.0, 0.0, 0.0);
+        for (int v : vertices) m_cost[static_cast<std::size_t>(v)] = 0.0;
+        std::vector<bool> isReached(m_cost.size(), false);
+        P3 centre(0.0, 0.0, 0.0);
         for (int t : targets) {
-            const auto* p = graph.getVertexPosition(t);
+            const P3* p = graph.getVertexPosition(t);
             if (!p) return eTplOtherFailure;
             centre = centre + *p;
         }
         centre = centre * (1.0 / static_cast<double>(targets.size()));
-        if (s < 0 || static_cast<std::size_t>(s) >= m_cost.size()) return eTplInvalid;
-
-        using Entry = std::pair<double, int>;
-        std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+        using Item = std::pair<double, int>;
+        std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
         std::unordered_map<int, std::pair<int, int>> previous;
-        seen[static_cast<std::size_t>(s)] = 1;
-        m_cost[static_cast<std::size_t>(s)] = 0.0;
-        open.emplace(0.0, s);
+        if (graph.getType(start) != 0) return eTplOtherFailure;
+        isReached[static_cast<std::size_t>(start)] = true;
+        m_cost[static_cast<std::size_t>(start)] = 0.0;
+        open.emplace(0.0, start);
         while (!open.empty()) {
             const int v = open.top().second;
             open.pop();
-            bool isTarget = false;
-            for (int t : targets) isTarget = isTarget || t == v;
-            if (isTarget) {
+            if (std::find(targets.begin(), targets.end(), v) != targets.end()) {
                 reached = v;
                 break;
             }
@@ -213,21 +190,20 @@ private:
                 const int u = ends->first == v ? ends->second : ends->first;
                 if (u < 0 || static_cast<std::size_t>(u) >= m_cost.size()) return eTplOtherFailure;
                 const double f = d + m_cost[static_cast<std::size_t>(e)];
-                if (seen[static_cast<std::size_t>(u)] && !(f < m_cost[static_cast<std::size_t>(u)])) continue;
-                const auto* p = graph.getVertexPosition(u);
+                if (isReached[static_cast<std::size_t>(u)] && !(f < m_cost[static_cast<std::size_t>(u)])) continue;
+                const P3* p = graph.getVertexPosition(u);
                 if (!p) return eTplOtherFailure;
                 open.emplace(f + p->distance(centre), u);
-                seen[static_cast<std::size_t>(u)] = 1;
+                isReached[static_cast<std::size_t>(u)] = true;
                 m_cost[static_cast<std::size_t>(u)] = f;
                 previous[u] = {v, e};
             }
         }
         if (reached < 0) return eTplInvalid;
-        for (int v = reached; v != s;) {
-            const auto at = previous.find(v);
-            if (at == previous.end()) break;
-            path.push_back(at->second.second);
-            v = at->second.first;
+        for (int v = reached; v != start;) {
+            const auto& [from, edge] = previous.at(v);
+            path.push_back(edge);
+            v = from;
         }
         std::reverse(path.begin(), path.end());
         return eTplSuccess;
@@ -242,11 +218,7 @@ private:
 } // namespace
 
 TplRouteSearcherI* TplRouteSearcherI::createRouteSearcher(TopologicalManagerI& manager) {
-    try {
-        return new TplRouteSearcher(manager);
-    } catch (...) {
-        return nullptr;
-    }
+    return new (std::nothrow) TplRouteSearcher(manager);
 }
 
 } // namespace Arbex

@@ -12,6 +12,7 @@
 #include <numerix/NumerixExport.h>
 #include <numerix/PointT.h>
 #include <numerix/PolylineIntersectionStorageS.h>
+#include <numerix/RangeT.h>
 
 #include <vector>
 
@@ -340,6 +341,9 @@ public:
                                                             const AABBT<double, 3>* boxB = nullptr);
     // Drops every crossing within the tolerance of one kept before it.
     static void excludeDuplication(std::vector<PolylineIntersectionStorageS>& crossings, double tolerance);
+    // Drops every range equal (both ends) to one kept before it; the order of
+    // the kept ones stays.
+    static void excludeDuplication(std::vector<RangeT<double>>& ranges);
 };
 
 } // namespace Numerix

@@ -88,4 +88,16 @@ void MathematicalOperator::excludeDuplication(std::vector<PolylineIntersectionSt
     crossings.swap(kept);
 }
 
+void MathematicalOperator::excludeDuplication(std::vector<RangeT<double>>& ranges) {
+    std::vector<RangeT<double>> kept;
+    kept.reserve(ranges.size());
+    for (const RangeT<double>& r : ranges) {
+        const bool seen = std::any_of(kept.begin(), kept.end(), [&](const RangeT<double>& k) {
+            return k.getLower() == r.getLower() && k.getUpper() == r.getUpper();
+        });
+        if (!seen) kept.push_back(r);
+    }
+    ranges.swap(kept);
+}
+
 } // namespace Numerix

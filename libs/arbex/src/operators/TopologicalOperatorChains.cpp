@@ -1,0 +1,459 @@
+#include <arbex/TopologicalOperator.h>
+#include <arbex/TplEdgeI.h>
+
+#include "bvh/TplPointTree.h"
+#include "operators/TplOperatorTrace.h"
+
+#include <algorithm>
+#include <deque>
+#include <limits>
+#include <map>
+#include <set>
+
+namespace Arbex {
+
+namespace {
+
+using P3 = Numerix::PointT<double, 3>;
+using Chains = std::vector<std::vector<TplEdgeI*>>;
+using DirectionLists = std::vector<std::vector<Numerix::EDirection>>;
+using IndexLists = std::vector<std::vector<std::size_t>>;
+
+struct Entry {
+    std::size_t position;
+    Numerix::EDirection direction;
+};
+
+void output(const std::vector<TplEdgeI*>& edges, const std::deque<Entry>& entries, bool isClosed, Chains& chains,
+            DirectionLists& directions, std::vector<bool>& closed, IndexLists* indices) {
+    chains.emplace_back();
+    directions.emplace_back();
+    if (indices) indices->emplace_back();
+    for (const Entry& e : entries) {
+        chains.back().push_back(edges[e.position]);
+        directions.back().push_back(e.direction);
+        if (indices) indices->back().push_back(e.position);
+    }
+    closed.push_back(isClosed);
+}
+
+// Sense and range required of every edge when there are two or more.
+bool answersSenseAndRange(const std::vector<TplEdgeI*>& edges) {
+    for (const TplEdgeI* edge : edges) {
+        Numerix::EDirection sense;
+        Numerix::RangeT<double> range;
+        if (!edge || !edge->getDirection(sense) || !edge->getParameterArea(range)) return false;
+    }
+    return true;
+}
+
+// Start and end point in the edge's own direction (z 0 for a 2D edge).
+ETplReturn endPoints(const TplEdgeI& edge, P3& start, P3& end) {
+    start = P3(0.0, 0.0, 0.0);
+    end = P3(0.0, 0.0, 0.0);
+    if (const ETplReturn s = edge.getCoordinatesOfPoint(0, start); s < 0) return s;
+    return edge.getCoordinatesOfPoint(1, end);
+}
+
+// A single edge's chain; closed when its ends lie closer than the tolerance.
+ETplReturn singleEdge(const TplEdgeI& edge, double tolerance, bool& isClosed) {
+    P3 a(0.0, 0.0, 0.0), b(0.0, 0.0, 0.0);
+    if (const ETplReturn s = edge.getCoordinatesOfPoint(0.0, a); s < 0) return s;
+    if (const ETplReturn s = edge.getCoordinatesOfPoint(1.0, b); s < 0) return s;
+    isClosed = a.squaredDistance(b) < tolerance * tolerance;
+    return eTplSuccess;
+}
+
+ETplReturn connectPoint(const std::vector<TplEdgeI*>& edges, double tolerance, Chains& chains,
+                        DirectionLists& directions, std::vector<bool>& closed, IndexLists* indices) {
+    if (edges.empty()) return eTplSuccess;
+    if (edges.size() == 1) {
+        if (!edges[0]) return eTplMissingPart;
+        bool isClosed = false;
+        if (const ETplReturn s = singleEdge(*edges[0], tolerance, isClosed); s < 0) return s;
+        output(edges, {{0, Numerix::eForward}}, isClosed, chains, directions, closed, indices);
+        return eTplSuccess;
+    }
+    if (!answersSenseAndRange(edges)) return eTplMissingPart;
+    const std::size_t n = edges.size();
+    std::vector<P3> points(2 * n);
+    for (std::size_t i = 0; i < n; ++i)
+        if (const ETplReturn s = endPoints(*edges[i], points[2 * i], points[2 * i + 1]); s < 0) return s;
+    TplPointTree tree(&points);
+    if (tree.build(1) != 0) return eTplOtherFailure;
+    TplSphereQuery query;
+    query.setRadius(tolerance >= 0.0 ? tolerance : 0.0);
+    std::vector<TplSphereQuery::Hit> hits;
+    query.setResultContainer(&hits);
+
+    // Groups of end points that lie within the radius of each other.
+    std::vector<int> startGroup(n, -1), endGroup(n, -1);
+    std::vector<std::vector<std::size_t>> groups;
+    std::vector<bool> visited(2 * n, false);
+    for (std::size_t p = 0; p < 2 * n; ++p) {
+        if (visited[p]) continue;
+        hits.clear();
+        query.setCenter(points[p]);
+        if (tree.trace(query) != 0) return eTplOtherFailure;
+        if (hits.size() > 1) {
+            const int g = static_cast<int>(groups.size());
+            groups.emplace_back();
+            for (const auto& hit : hits) {
+                const auto q = static_cast<std::size_t>(hit.first);
+                if (visited[q]) continue;
+                ((q % 2 == 0) ? startGroup : endGroup)[q / 2] = g;
+                groups.back().push_back(q);
+                visited[q] = true;
+            }
+        }
+        visited[p] = true;
+    }
+
+    std::vector<bool> used(n, false);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (startGroup[i] != endGroup[i]) continue;
+        used[i] = true;
+        output(edges, {{i, Numerix::eForward}}, startGroup[i] != -1, chains, directions, closed, indices);
+    }
+    // The nearest unused member of a group other than the reference point.
+    auto nearestMember = [&](int group, std::size_t m) -> long {
+        long best = -1;
+        double bestDistance = std::numeric_limits<double>::max();
+        for (std::size_t q : groups[static_cast<std::size_t>(group)]) {
+            if (q == m || used[q / 2]) continue;
+            const double d = points[q].squaredDistance(points[m]);
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = static_cast<long>(q);
+            }
+        }
+        return best;
+    };
+    for (std::size_t j = 0; j < n; ++j) {
+        if (used[j]) continue;
+        used[j] = true;
+        std::deque<Entry> queue{{j, Numerix::eForward}};
+        std::deque<int> path{startGroup[j], endGroup[j]};
+        std::set<int> onPath;
+        for (int g : path)
+            if (g != -1) onPath.insert(g);
+        auto rebuild = [&] {
+            onPath.clear();
+            for (int g : path)
+                if (g != -1) onPath.insert(g);
+        };
+        bool finished = false;
+        // Forward from the tail.
+        std::size_t m = 2 * j + 1;
+        int K = endGroup[j];
+        while (K != -1) {
+            const long q = nearestMember(K, m);
+            if (q < 0) break;
+            const std::size_t e = static_cast<std::size_t>(q) / 2;
+            used[e] = true;
+            int next;
+            if (q % 2 == 1) {
+                queue.push_back({e, Numerix::eBackward});
+                next = startGroup[e];
+                m = 2 * e;
+            } else {
+                queue.push_back({e, Numerix::eForward});
+                next = endGroup[e];
+                m = 2 * e + 1;
+            }
+            K = next;
+            if (K == -1) break;
+            if (!onPath.count(K)) {
+                path.push_back(K);
+                onPath.insert(K);
+                continue;
+            }
+            std::size_t k = path.size() - 1;
+            while (path[k] != K) --k;
+            output(edges, std::deque<Entry>(queue.begin() + static_cast<std::ptrdiff_t>(k), queue.end()), true, chains,
+                   directions, closed, indices);
+            if (k == 0) {
+                queue.clear();
+                path.clear();
+                onPath.clear();
+                finished = true;
+                break;
+            }
+            queue.erase(queue.begin() + static_cast<std::ptrdiff_t>(k), queue.end());
+            path.erase(path.begin() + static_cast<std::ptrdiff_t>(k) + 1, path.end());
+            rebuild();
+        }
+        // Backward from the head.
+        m = 2 * j;
+        int J = finished ? -1 : startGroup[j];
+        while (J != -1) {
+            const long q = nearestMember(J, m);
+            if (q < 0) break;
+            const std::size_t e = static_cast<std::size_t>(q) / 2;
+            used[e] = true;
+            int next;
+            if (q % 2 == 1) {
+                queue.push_front({e, Numerix::eForward});
+                next = startGroup[e];
+                m = 2 * e;
+            } else {
+                queue.push_front({e, Numerix::eBackward});
+                next = endGroup[e];
+                m = 2 * e + 1;
+            }
+            J = next;
+            if (J == -1) break;
+            if (!onPath.count(J)) {
+                path.push_front(J);
+                onPath.insert(J);
+                continue;
+            }
+            std::size_t k = 1;
+            while (k < path.size() && path[k] != J) ++k;
+            k = std::min(k, path.size() - 1);
+            output(edges, std::deque<Entry>(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(k) + 1), true,
+                   chains, directions, closed, indices);
+            // Entries appended behind the loop (a forward run that ended
+            // free) stay in the queue.
+            queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+            if (queue.empty()) {
+                path.clear();
+                onPath.clear();
+                break;
+            }
+            path.erase(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(k));
+            rebuild();
+        }
+        if (!queue.empty()) output(edges, queue, false, chains, directions, closed, indices);
+    }
+    return eTplSuccess;
+}
+
+} // namespace
+
+ETplReturn TopologicalOperator::alignmentEdgesByConnectPoint(const std::vector<TplEdgeI*>& edges, double tolerance,
+                                                             Chains& chains, DirectionLists& directions,
+                                                             std::vector<bool>& closed, IndexLists* indices) {
+    TplOperatorTrace trace(L"Arbex::TopologicalOperator::alignmentEdgesByConnectPoint",
+                           TplOperatorTrace::StatusForm::Colon);
+    chains.clear();
+    directions.clear();
+    closed.clear();
+    if (indices) indices->clear();
+    return trace.finish(connectPoint(edges, tolerance, chains, directions, closed, indices));
+}
+
+ETplReturn TopologicalOperator::alignmentEdgesByConnectPoint(const std::vector<TplEdgeI*>& edges, double tolerance,
+                                                             std::vector<TplEdgeI*>& chain,
+                                                             std::vector<Numerix::EDirection>& directions,
+                                                             bool& closed, std::vector<std::size_t>* indices) {
+    chain.clear();
+    directions.clear();
+    if (indices) indices->clear();
+    closed = false;
+    if (edges.empty()) return eTplSuccess;
+    const double t2 = tolerance * tolerance;
+    if (edges.size() == 1) {
+        if (!edges[0]) return eTplMissingPart;
+        bool isClosed = false;
+        if (const ETplReturn s = singleEdge(*edges[0], tolerance, isClosed); s < 0) return s;
+        chain.push_back(edges[0]);
+        directions.push_back(Numerix::eForward);
+        if (indices) indices->push_back(0);
+        closed = isClosed;
+        return eTplSuccess;
+    }
+    if (!answersSenseAndRange(edges)) return eTplMissingPart;
+    struct Node {
+        std::size_t position;
+        Numerix::EDirection direction;
+        P3 start, end;
+    };
+    std::vector<Node> nodes(edges.size());
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        nodes[i] = {i, Numerix::eForward, P3(), P3()};
+        if (const ETplReturn s = endPoints(*edges[i], nodes[i].start, nodes[i].end); s < 0) return s;
+    }
+    std::deque<std::size_t> order{0};
+    std::vector<bool> pending(edges.size(), true);
+    pending[0] = false;
+    for (bool attached = true; attached;) {
+        attached = false;
+        for (std::size_t a = 1; a < nodes.size(); ++a) {
+            if (!pending[a]) continue;
+            Node& node = nodes[a];
+            const Node& head = nodes[order.front()];
+            const Node& tail = nodes[order.back()];
+            auto reverse = [&node] {
+                node.direction = Numerix::eBackward;
+                std::swap(node.start, node.end);
+            };
+            if (tail.end.squaredDistance(node.start) < t2) order.push_back(a);
+            else if (head.start.squaredDistance(node.end) < t2) order.push_front(a);
+            else if (tail.end.squaredDistance(node.end) < t2) {
+                reverse();
+                order.push_back(a);
+            } else if (head.start.squaredDistance(node.start) < t2) {
+                reverse();
+                order.push_front(a);
+            } else
+                continue;
+            pending[a] = false;
+            attached = true;
+        }
+    }
+    if (std::find(pending.begin(), pending.end(), true) != pending.end()) return eTplManagerFailed;
+    for (std::size_t a : order) {
+        chain.push_back(edges[a]);
+        directions.push_back(nodes[a].direction);
+        if (indices) indices->push_back(a);
+    }
+    closed = nodes[order.front()].start.squaredDistance(nodes[order.back()].end) < t2;
+    return eTplSuccess;
+}
+
+ETplReturn TopologicalOperator::alignmentEdgesByNearestPoint(const std::vector<TplEdgeI*>& edges,
+                                                             std::vector<TplEdgeI*>& chain,
+                                                             std::vector<Numerix::EDirection>& directions,
+                                                             std::vector<std::size_t>* indices) {
+    chain.clear();
+    directions.clear();
+    if (indices) indices->clear();
+    if (edges.empty()) return eTplSuccess;
+    if (edges.size() == 1) {
+        chain.push_back(edges[0]);
+        directions.push_back(Numerix::eForward);
+        if (indices) indices->push_back(0);
+        return eTplSuccess;
+    }
+    if (!answersSenseAndRange(edges)) return eTplMissingPart;
+    const std::size_t n = edges.size();
+    std::vector<P3> points(2 * n);
+    for (std::size_t i = 0; i < n; ++i)
+        if (const ETplReturn s = endPoints(*edges[i], points[2 * i], points[2 * i + 1]); s < 0) return s;
+    TplPointTree tree(&points);
+    if (tree.build(1) != 0) return eTplOtherFailure;
+    std::vector<bool> used(2 * n, false);
+    TplConnectPointQuery query(&points, &used);
+    std::deque<Entry> queue{{0, Numerix::eForward}};
+    P3 front = points[0], back = points[1];
+    used[0] = used[1] = true;
+    // The nearest unused end point, or -1.
+    auto nearest = [&](const P3& from) -> long {
+        query.setQueryPoint(from);
+        if (tree.trace(query) != 0) return -1;
+        return query.getBestItem();
+    };
+    for (;;) {
+        long q = nearest(front);
+        if (q < 0) break;
+        std::size_t e = static_cast<std::size_t>(q) / 2;
+        if (q % 2 == 1) {
+            queue.push_front({e, Numerix::eForward});
+            front = points[2 * e];
+        } else {
+            queue.push_front({e, Numerix::eBackward});
+            front = points[2 * e + 1];
+        }
+        used[2 * e] = used[2 * e + 1] = true;
+        q = nearest(back);
+        if (q < 0) break;
+        e = static_cast<std::size_t>(q) / 2;
+        if (q % 2 == 1) {
+            queue.push_back({e, Numerix::eBackward});
+            back = points[2 * e];
+        } else {
+            queue.push_back({e, Numerix::eForward});
+            back = points[2 * e + 1];
+        }
+        used[2 * e] = used[2 * e + 1] = true;
+    }
+    for (const Entry& e : queue) {
+        chain.push_back(edges[e.position]);
+        directions.push_back(e.direction);
+        if (indices) indices->push_back(e.position);
+    }
+    return eTplSuccess;
+}
+
+ETplReturn TopologicalOperator::alignmentEdgesBySharingVertices(const std::vector<TplEdgeI*>& edges, Chains& chains,
+                                                                DirectionLists& directions,
+                                                                std::vector<bool>& closed, IndexLists* indices) {
+    TplOperatorTrace trace(L"Arbex::TopologicalOperator::alignmentEdgesBySharingVertices",
+                           TplOperatorTrace::StatusForm::Colon);
+    chains.clear();
+    directions.clear();
+    closed.clear();
+    if (indices) indices->clear();
+    for (const TplEdgeI* edge : edges)
+        if (!edge) return trace.finish(eTplMissingPart);
+    if (edges.empty()) return trace.finish(eTplSuccess);
+    if (edges.size() == 1) {
+        output(edges, {{0, Numerix::eForward}}, edges[0]->getVertexId(false) == edges[0]->getVertexId(true), chains,
+               directions, closed, indices);
+        return trace.finish(eTplSuccess);
+    }
+    std::map<int, std::size_t> nodeOf;
+    std::vector<std::vector<std::size_t>> lists;
+    std::vector<std::size_t> startNode(edges.size()), endNode(edges.size());
+    auto nodeFor = [&](int id) {
+        auto [it, added] = nodeOf.emplace(id, lists.size());
+        if (added) lists.emplace_back();
+        return it->second;
+    };
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        startNode[i] = nodeFor(edges[i]->getVertexId(false));
+        lists[startNode[i]].push_back(i);
+        endNode[i] = nodeFor(edges[i]->getVertexId(true));
+        lists[endNode[i]].push_back(i);
+    }
+    std::vector<bool> used(edges.size(), false);
+    // The last unused entry of a node with exactly two edge ends, or -1.
+    auto through = [&](std::size_t node) -> long {
+        const auto& list = lists[node];
+        if (list.size() != 2) return -1;
+        for (auto it = list.rbegin(); it != list.rend(); ++it)
+            if (!used[*it]) return static_cast<long>(*it);
+        return -1;
+    };
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        if (used[i]) continue;
+        used[i] = true;
+        if (trace.on()) trace.logger()->printLine(TplOperatorTrace::kTraceLevel, L"--- begin trace %d ---", static_cast<int>(i));
+        std::deque<Entry> queue{{i, Numerix::eForward}};
+        std::deque<std::size_t> path{startNode[i], endNode[i]};
+        while (path.back() != path.front()) {
+            const long c = through(path.back());
+            if (c < 0) break;
+            const auto e = static_cast<std::size_t>(c);
+            used[e] = true;
+            const bool against = endNode[e] == path.back();
+            queue.push_back({e, against ? Numerix::eBackward : Numerix::eForward});
+            path.push_back(against ? startNode[e] : endNode[e]);
+        }
+        while (path.back() != path.front()) {
+            const long c = through(path.front());
+            if (c < 0) break;
+            const auto e = static_cast<std::size_t>(c);
+            used[e] = true;
+            const bool along = endNode[e] == path.front();
+            queue.push_front({e, along ? Numerix::eForward : Numerix::eBackward});
+            path.push_front(along ? startNode[e] : endNode[e]);
+        }
+        output(edges, queue, path.back() == path.front(), chains, directions, closed, indices);
+    }
+    return trace.finish(eTplSuccess);
+}
+
+ETplReturn TopologicalOperator::getOrientationByBothEnds(const TplEdgeI& first, const TplEdgeI& second,
+                                                         Numerix::EDirection& direction) {
+    P3 a0, a1, b0, b1;
+    if (const ETplReturn s = endPoints(first, a0, a1); s < 0) return s;
+    if (const ETplReturn s = endPoints(second, b0, b1); s < 0) return s;
+    const double same = a0.distance(b0) + a1.distance(b1);
+    const double cross = a0.distance(b1) + a1.distance(b0);
+    direction = same > cross ? Numerix::eBackward : Numerix::eForward;
+    return eTplSuccess;
+}
+
+} // namespace Arbex
