@@ -1,5 +1,5 @@
 // Constraint records against Open CASCADE: the surface derivatives and
-// normals that the deform and normal offset constraint edges and the
+// normals that the deform, normal offset and version-0 constraint edges and the
 // touched-face records hand out equal GeomLProp_SLProps of twin surfaces at
 // the same (u, v).
 
@@ -306,6 +306,54 @@ TEST(ConstraintOcctPeer, NormalOffsetOnBundledEdge) {
                 expectVector(frame.tangent, along.Normalized(), "frame tangent");
                 expectVector(frame.normal, gp_Vec(props.Normal()), "frame normal");
             }
+        }
+    }
+}
+
+// The version-0 constraint edge between two bundled edges with members on
+// mapped faces: both ranges are rebuilt on the members' uv edges and each
+// record sits at its uv edge's (u, v).
+TEST(ConstraintOcctPeer, EdgeToEdgeOverMappedMembers) {
+    const double length = std::hypot(0.8, 0.5);
+    for (Numerix::EDirection relation : {Numerix::eForward, Numerix::eBackward}) {
+        SCOPED_TRACE(testing::Message() << "relation " << relation);
+        SurfaceTwin from = bsplineTwin(true), to = cylinderTwin();
+        ASSERT_TRUE(from.ours && to.ours);
+        auto m = makeManager();
+        TplFaceI* sourceFace = boundedFaceOn(*m, std::move(from.ours));
+        TplFaceI* targetFace = boundedFaceOn(*m, std::move(to.ours));
+        TplEdgeI* sourceUv = uvSegment(*m, 0.1, 0.2, 0.9, 0.7);
+        TplEdgeI* targetUv = uvSegment(*m, 0.1, 0.2, 0.9, 0.7);
+        TplBundledEdgeI* source = TopologicalFactory::createTplBundledEdge(*m);
+        TplBundledEdgeI* target = TopologicalFactory::createTplBundledEdge(*m);
+        ASSERT_TRUE(sourceFace && targetFace && sourceUv && targetUv && source && target);
+        ASSERT_EQ(source->addEdgeAssociatedWithFace(*sourceUv, *sourceFace, relation, true), 0);
+        ASSERT_EQ(target->addEdgeAssociatedWithFace(*targetUv, *targetFace, Numerix::eForward, true), 0);
+        TplDeformSupportOperator::FaceMap sourceFaces{{sourceFace->getId(), sourceFace}};
+        TplDeformSupportOperator::FaceMap targetFaces{{targetFace->getId(), targetFace}};
+        TplConstraintEdgeI* edge = TplDeformSupportOperator::createTplConstraintEdge(
+            *source, *target, relation, &sourceFaces, &targetFaces);
+        ASSERT_NE(edge, nullptr);
+        Numerix::RangeT<double> range;
+        ASSERT_TRUE(edge->getParameterArea(range));
+        EXPECT_NEAR(range.getLower(), 0.0, kTol);
+        EXPECT_NEAR(range.getUpper(), length, kTol);
+        for (int i = 0; i <= 4; ++i) {
+            const double s = length * i / 4.0;
+            SCOPED_TRACE(testing::Message() << "s " << s);
+            const auto [u, v] = segmentUv(s, length, false);
+            GeomLProp_SLProps sourceProps(from.theirs, u, v, 1, 1e-12);
+            GeomLProp_SLProps targetProps(to.theirs, u, v, 1, 1e-12);
+            Numerix::EContinuity achieved = Numerix::eG0;
+            Flexora::G3SourceInfoS record;
+            Flexora::G3TargetInfoS goal;
+            ASSERT_EQ(edge->getConstraint(s, Numerix::eG1, 1.0, nullptr, achieved, record, goal), 0);
+            EXPECT_EQ(achieved, Numerix::eG1);
+            expectVector(record.point, gp_Vec(sourceProps.Value().XYZ()), "source point");
+            expectVector(record.uVector, sourceProps.D1U(), "source du");
+            expectVector(record.vVector, sourceProps.D1V(), "source dv");
+            expectVector(goal.point, gp_Vec(targetProps.Value().XYZ()), "target point");
+            expectVector(goal.normal, gp_Vec(targetProps.Normal()), "target normal");
         }
     }
 }
