@@ -29,6 +29,14 @@ inline Arbex::TplFaceI* faceOn(Arbex::TopologicalManagerI& m, std::unique_ptr<Ve
     return face;
 }
 
+// A face bounded by the rectangle of the uv box [lo, hi]^2: its loop of
+// bundled edges lets the face be meshed, which projections onto it need.
+inline Arbex::TplFaceI* boundedFaceOn(Arbex::TopologicalManagerI& m, std::unique_ptr<Vectora::GeoSurfaceI> geometry,
+                                      double lo = 0.0, double hi = 1.0) {
+    const Numerix::AABBT<double, 2> box(Numerix::PointT<double, 2>(lo, lo), Numerix::PointT<double, 2>(hi, hi));
+    return Arbex::TopologicalFactory::createTplFace(m, std::move(geometry), box, Arbex::eFaceSideTop);
+}
+
 // The plane z = 0 with u along x and v along y.
 inline std::unique_ptr<Vectora::GeoSurfaceI> xyPlane() {
     const double origin[3] = {0, 0, 0}, normal[3] = {0, 0, 1}, u[3] = {1, 0, 0};

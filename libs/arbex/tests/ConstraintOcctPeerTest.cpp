@@ -1,5 +1,5 @@
 // Constraint records against Open CASCADE: the surface derivatives and
-// normals that the deform and normal offset constraint edges and the
+// normals that the deform, normal offset and version-0 constraint edges and the
 // touched-face records hand out equal GeomLProp_SLProps of twin surfaces at
 // the same (u, v).
 
@@ -178,40 +178,37 @@ TEST(ConstraintOcctPeer, DeformRecordOnBundledEdge) {
 
 // A face that is not the bundle's representative one: its uv edge runs the
 // other way (relation backward), and the range on it comes from the bundle's
-// ends carried onto it (projections seeded by the face's mesh). Either that
-// range is available and the record sits at the same place as on the
-// representative face, or its failure is answered.
+// ends carried onto it (projections seeded by the face's mesh). The record
+// sits at the same place as on the representative face.
 TEST(ConstraintOcctPeer, DeformRecordOnMemberFace) {
     SurfaceTwin first = cylinderTwin(), second = cylinderTwin();
     ASSERT_TRUE(first.ours && second.ours);
     auto m = makeManager();
-    TplFaceI* representative = faceOn(*m, std::move(first.ours));
-    TplFaceI* member = faceOn(*m, std::move(second.ours));
+    TplFaceI* representative = boundedFaceOn(*m, std::move(first.ours));
+    TplFaceI* member = boundedFaceOn(*m, std::move(second.ours));
     TplEdgeI* forward = uvSegment(*m, 0.1, 0.2, 0.9, 0.7);
     TplEdgeI* backward = uvSegment(*m, 0.9, 0.7, 0.1, 0.2);
     TplBundledEdgeI* bundle = TopologicalFactory::createTplBundledEdge(*m);
     ASSERT_TRUE(representative && member && forward && backward && bundle);
+    ASSERT_NE(member->referTessellatedFace(0.01).lock(), nullptr);
     ASSERT_EQ(bundle->addEdgeAssociatedWithFace(*forward, *representative, Numerix::eForward, true), 0);
     ASSERT_EQ(bundle->addEdgeAssociatedWithFace(*backward, *member, Numerix::eBackward, true), 0);
+    const double length = std::hypot(0.8, 0.5);
+    double area[2] = {0.0, 0.0};
+    // The bundle's own answer is as coarse as its projections; the edge
+    // polishes it.
+    ASSERT_EQ(bundle->getParameterAreaOnEdge(area, *backward, 0.01, nullptr), 0);
+    EXPECT_NEAR(area[0], 0.0, 1e-4);
+    EXPECT_NEAR(area[1], length, 1e-4);
     IdentityField field;
     TplDeformSupportOperator::FaceMap faces{{member->getId(), member}};
     TplConstraintEdgeI* edge = TplDeformSupportOperator::createTplConstraintEdge(*bundle, field, &faces);
     ASSERT_NE(edge, nullptr);
-    double area[2] = {0.0, 0.0};
-    const ETplReturn available = bundle->getParameterAreaOnEdge(area, *backward, 0.01, nullptr);
     Numerix::RangeT<double> range;
     ASSERT_TRUE(edge->getParameterArea(range));
-    const double length = std::hypot(0.8, 0.5);
     for (int i = 0; i <= 4; ++i) {
         const double t = range.getLower() + length * i / 4.0;
-        if (available < 0) {
-            Numerix::EContinuity achieved = Numerix::eG0;
-            Flexora::G3SourceInfoS source;
-            Flexora::G3TargetInfoS target;
-            EXPECT_EQ(edge->getConstraint(t, Numerix::eG1, 1.0, nullptr, achieved, source, target), available);
-        } else {
-            expectDeformRecord(*edge, *bundle, second.theirs, t, segmentUv(t - range.getLower(), length, false));
-        }
+        expectDeformRecord(*edge, *bundle, second.theirs, t, segmentUv(t - range.getLower(), length, false));
     }
 }
 
@@ -261,27 +258,27 @@ TEST(ConstraintOcctPeer, NormalOffsetOnBundledEdge) {
             SCOPED_TRACE(testing::Message() << twin.name << " relation " << relation);
             ASSERT_TRUE(twin.ours);
             auto m = makeManager();
-            TplFaceI* face = faceOn(*m, std::move(twin.ours));
+            // The range on the uv edge comes from projections seeded by the
+            // face's mesh: the face is bounded so that it can be meshed.
+            TplFaceI* face = boundedFaceOn(*m, std::move(twin.ours));
             TplEdgeI* uv = uvSegment(*m, 0.1, 0.2, 0.9, 0.7);
             TplBundledEdgeI* bundle = TopologicalFactory::createTplBundledEdge(*m);
             ASSERT_TRUE(face && uv && bundle);
+            ASSERT_NE(face->referTessellatedFace(0.01).lock(), nullptr);
             ASSERT_EQ(bundle->addEdgeAssociatedWithFace(*uv, *face, relation, true), 0);
             TplDeformSupportOperator::FaceMap faces{{face->getId(), face}};
             TplConstraintEdgeI* edge =
                 TplDeformSupportOperator::createTplNormallyOffsetConstraintEdge(*bundle, kDistance, faces);
-            // The range on the uv edge comes from projections seeded by the
-            // face's mesh; a model that cannot mesh faces yet refuses the edge.
-            if (face->referTessellatedFace(0.01).lock() == nullptr) {
-                EXPECT_EQ(edge, nullptr);
-                continue;
-            }
             ASSERT_NE(edge, nullptr);
             Numerix::RangeT<double> range;
             ASSERT_TRUE(edge->getParameterArea(range));
             Numerix::EDirection sense = Numerix::eForward;
             ASSERT_TRUE(edge->getDirection(sense));
             EXPECT_EQ(sense, relation);
+            // The range rebuilt on the uv edge reaches both of its ends.
             const double length = std::hypot(0.8, 0.5);
+            EXPECT_NEAR(range.getLower(), 0.0, kTol);
+            EXPECT_NEAR(range.getUpper(), length, kTol);
             for (int i = 0; i <= 4; ++i) {
                 const double s = range.getLower() + (range.getUpper() - range.getLower()) * i / 4.0;
                 const auto [u, v] = segmentUv(s, length, false);
@@ -309,6 +306,54 @@ TEST(ConstraintOcctPeer, NormalOffsetOnBundledEdge) {
                 expectVector(frame.tangent, along.Normalized(), "frame tangent");
                 expectVector(frame.normal, gp_Vec(props.Normal()), "frame normal");
             }
+        }
+    }
+}
+
+// The version-0 constraint edge between two bundled edges with members on
+// mapped faces: both ranges are rebuilt on the members' uv edges and each
+// record sits at its uv edge's (u, v).
+TEST(ConstraintOcctPeer, EdgeToEdgeOverMappedMembers) {
+    const double length = std::hypot(0.8, 0.5);
+    for (Numerix::EDirection relation : {Numerix::eForward, Numerix::eBackward}) {
+        SCOPED_TRACE(testing::Message() << "relation " << relation);
+        SurfaceTwin from = bsplineTwin(true), to = cylinderTwin();
+        ASSERT_TRUE(from.ours && to.ours);
+        auto m = makeManager();
+        TplFaceI* sourceFace = boundedFaceOn(*m, std::move(from.ours));
+        TplFaceI* targetFace = boundedFaceOn(*m, std::move(to.ours));
+        TplEdgeI* sourceUv = uvSegment(*m, 0.1, 0.2, 0.9, 0.7);
+        TplEdgeI* targetUv = uvSegment(*m, 0.1, 0.2, 0.9, 0.7);
+        TplBundledEdgeI* source = TopologicalFactory::createTplBundledEdge(*m);
+        TplBundledEdgeI* target = TopologicalFactory::createTplBundledEdge(*m);
+        ASSERT_TRUE(sourceFace && targetFace && sourceUv && targetUv && source && target);
+        ASSERT_EQ(source->addEdgeAssociatedWithFace(*sourceUv, *sourceFace, relation, true), 0);
+        ASSERT_EQ(target->addEdgeAssociatedWithFace(*targetUv, *targetFace, Numerix::eForward, true), 0);
+        TplDeformSupportOperator::FaceMap sourceFaces{{sourceFace->getId(), sourceFace}};
+        TplDeformSupportOperator::FaceMap targetFaces{{targetFace->getId(), targetFace}};
+        TplConstraintEdgeI* edge = TplDeformSupportOperator::createTplConstraintEdge(
+            *source, *target, relation, &sourceFaces, &targetFaces);
+        ASSERT_NE(edge, nullptr);
+        Numerix::RangeT<double> range;
+        ASSERT_TRUE(edge->getParameterArea(range));
+        EXPECT_NEAR(range.getLower(), 0.0, kTol);
+        EXPECT_NEAR(range.getUpper(), length, kTol);
+        for (int i = 0; i <= 4; ++i) {
+            const double s = length * i / 4.0;
+            SCOPED_TRACE(testing::Message() << "s " << s);
+            const auto [u, v] = segmentUv(s, length, false);
+            GeomLProp_SLProps sourceProps(from.theirs, u, v, 1, 1e-12);
+            GeomLProp_SLProps targetProps(to.theirs, u, v, 1, 1e-12);
+            Numerix::EContinuity achieved = Numerix::eG0;
+            Flexora::G3SourceInfoS record;
+            Flexora::G3TargetInfoS goal;
+            ASSERT_EQ(edge->getConstraint(s, Numerix::eG1, 1.0, nullptr, achieved, record, goal), 0);
+            EXPECT_EQ(achieved, Numerix::eG1);
+            expectVector(record.point, gp_Vec(sourceProps.Value().XYZ()), "source point");
+            expectVector(record.uVector, sourceProps.D1U(), "source du");
+            expectVector(record.vVector, sourceProps.D1V(), "source dv");
+            expectVector(goal.point, gp_Vec(targetProps.Value().XYZ()), "target point");
+            expectVector(goal.normal, gp_Vec(targetProps.Normal()), "target normal");
         }
     }
 }

@@ -119,21 +119,28 @@ TEST(TplBVHObject, EmptySetAndCallOrder) {
     EXPECT_EQ(recorder.ends, 1);
 }
 
-// Faces enter with their cached mesh; until a face can give one it is
-// skipped with its log line and the update still succeeds.
+// Faces enter with their cached mesh; a face that cannot give one (no
+// loops) is skipped with its log line and the update still succeeds.
 TEST(TplBVHObject, FaceAndEdgeTogether) {
     auto m = makeManager(0.01);
     TplFaceI* face = TopologicalFactory::createTplFace(*m, xyPlane(), Box2({0, 0}, {2, 1}), eFaceSideTop);
     TplEdgeI* edge = spaceSegment(*m, P3(0, 0, 3), P3(4, 0, 3));
-    ASSERT_TRUE(face && edge);
-    const bool faceMesh = face->referTessellatedFace(0.01).lock() != nullptr;
+    TplFaceI* loopless = TopologicalFactory::createTplFace(*m);
+    const double below[3] = {0, 0, -2}, up[3] = {0, 0, 1}, along[3] = {1, 0, 0};
+    TplSurfaceI* lowPlane =
+        TopologicalFactory::createTplSurface(*m, Vectora::GeometricFactory::createGeoPlane(below, up, along));
+    ASSERT_TRUE(face && edge && loopless && lowPlane);
+    ASSERT_GE(loopless->setSurfaceReference(*lowPlane, eFaceSideTop, false, true), 0);
+    ASSERT_NE(face->referTessellatedFace(0.01).lock(), nullptr);
     auto object = makeObject(*m);
     EXPECT_TRUE(object->add(static_cast<const TplCellI&>(*face)));
     EXPECT_TRUE(object->add(static_cast<const TplCellI&>(*edge)));
+    EXPECT_TRUE(object->add(static_cast<const TplCellI&>(*loopless)));
     Numerix::LogCapture capture("Arbex::TplBVHObject::update", 0);
     ASSERT_EQ(object->update(), eTplSuccess);
     EXPECT_EQ(capture.texts().back(), L"--- end Arbex::TplBVHObject::update ---");
     EXPECT_TRUE(capture.contains(L"return status: 0"));
+    EXPECT_EQ(countContaining(capture, L"referTessellatedFace() was failed. face tplid:"), 1);
 
     TplBVHTreesS trees;
     object->getTrees(trees);
@@ -144,20 +151,15 @@ TEST(TplBVHObject, FaceAndEdgeTogether) {
     EXPECT_NEAR(box.getMin()[0], -x, 1e-12);
     EXPECT_NEAR(box.getMax()[0], 4 + x, 1e-12);
     EXPECT_NEAR(box.getMax()[2], 3 + x, 1e-12);
-    if (faceMesh) {
-        ASSERT_TRUE(trees.triangleTree);
-        const TplBVHTrianglesS& t = *trees.triangleData;
-        EXPECT_EQ(t.kinds.size(), t.triangles.size());
-        EXPECT_EQ(t.uvPoints.size(), t.points.size());
-        ASSERT_EQ(t.faceRecords.size(), 1u);
-        EXPECT_EQ(t.faceRecords[0].faceId, face->getId());
-        EXPECT_EQ(t.faceRecords[0].uvEdges.size(), 4u);
-        EXPECT_NEAR(box.getMin()[2], -x, 1e-12);
-    } else {
-        EXPECT_EQ(trees.triangleTree, nullptr);
-        EXPECT_EQ(countContaining(capture, L"referTessellatedFace() was failed. face tplid:"), 1);
-        EXPECT_NEAR(box.getMin()[2], 3 - x, 1e-12);
-    }
+    // The skipped face adds nothing to the box: it starts at the meshed face.
+    EXPECT_NEAR(box.getMin()[2], -x, 1e-12);
+    ASSERT_TRUE(trees.triangleTree);
+    const TplBVHTrianglesS& t = *trees.triangleData;
+    EXPECT_EQ(t.kinds.size(), t.triangles.size());
+    EXPECT_EQ(t.uvPoints.size(), t.points.size());
+    ASSERT_EQ(t.faceRecords.size(), 1u);
+    EXPECT_EQ(t.faceRecords[0].faceId, face->getId());
+    EXPECT_EQ(t.faceRecords[0].uvEdges.size(), 4u);
     const TplBVHSegmentsS& s = *trees.segmentData;
     ASSERT_EQ(s.edgeRecords.size(), 1u);
     EXPECT_EQ(s.edgeRecords[0].edgeId, edge->getId());
@@ -188,13 +190,12 @@ TEST(TplBVHObject, ShellsByFaceIdsOrAsDomain) {
     ASSERT_NE(shell, nullptr);
     std::vector<TplFaceI*> faces;
     ASSERT_GE(shell->getFaces(faces, nullptr), 0);
-    const bool faceMesh = faces.front()->referTessellatedFace(0.01).lock() != nullptr;
-    // The six faces are reached either way: indexed, or skipped one by one.
+    // The six faces are reached and indexed either way, none skipped.
     const auto facesReached = [&](TplBVHObjectI& o, const Numerix::LogCapture& capture) {
         TplBVHTreesS trees;
         o.getTrees(trees);
-        if (faceMesh) return trees.triangleData ? static_cast<int>(trees.triangleData->faceRecords.size()) : 0;
-        return countContaining(capture, L"referTessellatedFace() was failed. face tplid:");
+        EXPECT_EQ(countContaining(capture, L"referTessellatedFace() was failed. face tplid:"), 0);
+        return trees.triangleData ? static_cast<int>(trees.triangleData->faceRecords.size()) : 0;
     };
     auto byFaces = makeObject(*m);
     ASSERT_TRUE(byFaces->add(*shell));

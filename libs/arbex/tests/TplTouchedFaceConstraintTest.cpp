@@ -27,20 +27,26 @@ TEST(TplTouchedFaceConstraint, NearestFaceOfAMap) {
     ASSERT_TRUE(low && high);
     const std::unordered_map<int, TplFaceI*> faces{{low->getId(), low}, {high->getId(), high}};
     const double search[1] = {1e-9};
-    // The face projection seeds from the face's own mesh; a model that cannot
-    // mesh faces yet passes every face over.
-    const bool faceMeshes = low->referTessellatedFace(0.01).lock() != nullptr;
-    if (!faceMeshes) {
+    // The face projection seeds from the face's own mesh: bounded faces give
+    // one, and a face without loops, which gives none, is passed over.
+    ASSERT_NE(low->referTessellatedFace(0.01).lock(), nullptr);
+    ASSERT_NE(high->referTessellatedFace(0.01).lock(), nullptr);
+    {
+        TplFaceI* loopless = TopologicalFactory::createTplFace(*m);
+        TplSurfaceI* plane = xyPlaneEntity(*m);
+        ASSERT_TRUE(loopless && plane);
+        ASSERT_GE(loopless->setSurfaceReference(*plane, eFaceSideTop, false, true), 0);
+        EXPECT_EQ(loopless->referTessellatedFace(0.01).lock(), nullptr);
+        const std::unordered_map<int, TplFaceI*> unmeshed{{loopless->getId(), loopless}};
         Flexora::G3SourceInfoS record;
         record.uVector = P3(7, 7, 7);
         EContinuity continuity = Numerix::eG2;
-        ASSERT_EQ(TplTouchedFaceConstraint::fromFaces(P3(1, 0.5, 0.2), faces, 1.0, search, Numerix::eG1, continuity,
-                                                      record, nullptr),
+        ASSERT_EQ(TplTouchedFaceConstraint::fromFaces(P3(1, 0.5, 0.2), unmeshed, 1.0, search, Numerix::eG1,
+                                                      continuity, record, nullptr),
                   eTplSuccess);
         EXPECT_EQ(continuity, Numerix::eG0);
         EXPECT_EQ(record.point, P3(1, 0.5, 0.2));
         EXPECT_EQ(record.uVector, P3(7, 7, 7));
-        GTEST_SKIP() << "faces cannot be meshed in this build; the touched-face table needs face meshes";
     }
 
     struct Case {

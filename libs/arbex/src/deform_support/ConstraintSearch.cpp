@@ -1,6 +1,8 @@
 #include "deform_support/ConstraintSearch.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -8,13 +10,16 @@
 #include <arbex/TopologicalOperator.h>
 #include <arbex/TplBVHFactory.h>
 #include <arbex/TplBVHNearestTracerI.h>
+#include <arbex/TplCurveI.h>
 #include <arbex/TplEdgeI.h>
 #include <arbex/TplFaceI.h>
+#include <arbex/TplSurfaceI.h>
 #include <arbex/TplTSurfaceI.h>
 #include <facetta/PolyHedronI.h>
 #include <flexora/ConstraintRecords.h>
 #include <numerix/LoggerI.h>
 #include <numerix/MathematicalOperator.h>
+#include <vectora/GeometricOperator.h>
 
 #include "deform_support/TplTouchedFaceConstraint.h"
 
@@ -73,9 +78,30 @@ ETplReturn rangeOnMemberEdge(const TplEdgeI& source, const TplEdgeI& member, con
         st = TopologicalOperator::getNearestPnt(uv, member, kTolerance, Vectora::eParameter, t, kIterations);
         if (st < 0) return st;
         end = t[0];
+        const TplSurfaceI* surface = face.getSurface();
+        if (!surface) return eTplMissingPart;
+        if (const ETplReturn polished = polishMemberParameter(p, member, *surface, end); polished < 0)
+            return polished;
     }
     lower = std::min(ends[0], ends[1]);
     upper = std::max(ends[0], ends[1]);
+    return eTplSuccess;
+}
+
+ETplReturn polishMemberParameter(const double* point, const TplEdgeI& member, const TplSurfaceI& surface,
+                                 double& parameter) {
+    // Far below any model tolerance: the search stops once the point moves
+    // less than a hundredth of it.
+    constexpr double kFine = 1e-10;
+    constexpr std::uint64_t kIterations = 50;
+    const TplCurveI* uvCurve = member.getCurve();
+    Numerix::RangeT<double> range;
+    if (!uvCurve || !member.getParameterArea(range)) return eTplOtherFailure;
+    double found = parameter;
+    const int st = Vectora::GeometricOperator::getNearestPnt(point, *uvCurve, parameter, surface, kFine,
+                                                             Vectora::eParameter, &found, kIterations, &range);
+    if (st < 0 || !std::isfinite(found)) return eTplOtherFailure;
+    parameter = found;
     return eTplSuccess;
 }
 

@@ -54,6 +54,14 @@ ETplReturn touchedFaceConstraint(const Numerix::PointT<double, 3>& point, const 
 ETplReturn rangeOnMemberEdge(const class TplEdgeI& source, const class TplEdgeI& member, const class TplFaceI& face,
                              double& lower, double& upper);
 
+// Polishes a member uv edge parameter found by those coarse projections: the
+// parameter whose point on the surface is nearest to the 3D point, searched
+// from the given one within the member's range. The coarse projections stop
+// some 1e-5 short, which would shift every record read through the member.
+// -50 when the search fails.
+ETplReturn polishMemberParameter(const double* point, const class TplEdgeI& member, const class TplSurfaceI& surface,
+                                 double& parameter);
+
 // Derivatives of the object a search touched, up to the continuity.
 // Constraint edges: edges (kind 1), faces (kind 0, dv and duv negated on a
 // face that is not top) and tessellated surfaces (kind 0 from the mesh face

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <arbex/TplBundledEdgeI.h>
@@ -95,6 +96,17 @@ ETplReturn TplDeformConstraintEdge::resolveUvEdge(const TplBundledEdgeI& bundle,
     // The uv parameter runs against the bundle's when the relation's direction
     // differs from the uv edge's own sense.
     m_uvMirrored = direction != static_cast<int>(uvSense);
+    if (representative) return eTplSuccess;
+    // The member's ends come from coarse projections: polish each onto the
+    // bundle end it stands for, so that records sit at the bundle's points.
+    const double bundleEnds[2] = {m_range.getLower(), m_range.getUpper()};
+    double* memberEnds[2] = {&m_uvLower, &m_uvUpper};
+    if (m_uvMirrored) std::swap(memberEnds[0], memberEnds[1]);
+    for (int k = 0; k < 2; ++k) {
+        double p[3] = {0.0, 0.0, 0.0};
+        if (bundle.evalPoint(bundleEnds[k], p) != 0) return eTplOtherFailure;
+        if (const ETplReturn st = polishMemberParameter(p, *uvEdge, *m_surface, *memberEnds[k]); st < 0) return st;
+    }
     return eTplSuccess;
 }
 
