@@ -344,12 +344,15 @@ int TplBoundaryIntersectionDetector::runQuery(const Vectora::GeoCurveFunctionI& 
         const SegmentSet& set = m_prepared.set;
         const Side side{&set.segments, &set.points, &set.parameters, &set.owners};
         bool any = false;
-        for (std::size_t i = 0; i < m_prepared.trees.size() && status == 0; ++i) {
-            if (m_useMaskerB && m_maskerB.isMasked(static_cast<int>(i))) continue;
-            any = true;
-            status = collide(side, *m_prepared.trees[i], query, queryTree);
+        for (std::size_t i = 0; i < m_prepared.trees.size() && !any; ++i)
+            any = !(m_useMaskerB && m_maskerB.isMasked(static_cast<int>(i)));
+        if (!any) {
+            status = -4;
+        } else {
+            m_prepared.super.setMasker(m_useMaskerB ? &m_maskerB : nullptr);
+            m_squaredRadius = m_radius * m_radius;
+            status = collideSuper(side, m_prepared.super, m_prepared.trees, 0, query, queryTree, 0);
         }
-        if (!any) status = -4;
     } else {
         const Tree& tree = m_boundary->getTree();
         if (m_boundary->getSegments().empty() || m_boundary->getPoints().empty() || tree.getNodes().empty())
@@ -403,14 +406,14 @@ int TplBoundaryIntersectionDetector::prepareBoundaries(const std::vector<TplEdge
         }
         std::vector<std::int32_t> ids;
         for (std::size_t s = firstSegment; s < set.segments.size(); ++s) ids.push_back(static_cast<std::int32_t>(s));
-        auto tree = std::make_unique<Tree>(&set.points, &set.segments);
-        if (ids.empty() || tree->build(ids) != 0) {
+        m_prepared.trees.emplace_back(&set.points, &set.segments);
+        if (ids.empty() || m_prepared.trees.back().build(ids.front(), ids.back(), 10, Numerix::eSahMean) != 0) {
             m_prepared = Prepared{};
             return eTplOtherFailure;
         }
-        m_prepared.trees.push_back(std::move(tree));
     }
-    if (m_prepared.trees.empty()) {
+    m_prepared.super.setItemTrees(&m_prepared.trees);
+    if (m_prepared.trees.empty() || m_prepared.super.build(Numerix::eSahMean) != 0) {
         m_prepared = Prepared{};
         return eTplOtherFailure;
     }

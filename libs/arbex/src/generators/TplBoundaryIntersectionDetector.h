@@ -113,7 +113,9 @@ private:
     struct Prepared {
         bool prepared = false;
         SegmentSet set;
-        std::vector<std::unique_ptr<Tree>> trees;
+        std::vector<Tree> trees;
+        // Over the trees above; walks skip edges through masker B.
+        Numerix::BVHTwoLevelTreeT<Tree> super;
     };
     struct Candidate {
         int edge = -1;
