@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include <arbex/GeoTessellatedBoundary.h>
 #include <arbex/TopologicalFactory.h>
@@ -162,6 +163,35 @@ TEST(TplBoundaryIntersectionDetector, MeetingsAmongEdges) {
     TplEdgeI* bare = TopologicalFactory::createTplEdge(*box.manager, eCellEdge);
     ASSERT_NE(bare, nullptr);
     EXPECT_EQ(detector.getIntersectionPoints({box.uvEdges[0], bare}, found), eTplMissingPart);
+}
+
+// Enough edges for the tree over the edges to split: ten upright segments
+// and three across, every upright one crossing every across one once and
+// no two of a kind meeting.
+TEST(TplBoundaryIntersectionDetector, GridOfEdgesMeetsExactlyAtItsCrossings) {
+    BoxFace box;
+    TplBoundaryIntersectionDetector detector;
+    ASSERT_EQ(detector.setFace(*box.face), eTplSuccess);
+    std::vector<TplEdgeI*> edges;
+    for (int k = 0; k < 10; ++k) edges.push_back(uvSegment(*box.manager, UV(0.15 + 0.2 * k, 0.1), UV(0.15 + 0.2 * k, 0.9)));
+    for (int k = 0; k < 3; ++k) edges.push_back(uvSegment(*box.manager, UV(0.05, 0.25 + 0.25 * k), UV(1.95, 0.25 + 0.25 * k)));
+    for (TplEdgeI* e : edges) ASSERT_NE(e, nullptr);
+    std::vector<BoundaryIntersectionS> found;
+    ASSERT_EQ(detector.getIntersectionPoints(edges, found), eTplSuccess);
+    std::set<std::pair<int, int>> pairs;
+    for (const auto& r : found) {
+        ASSERT_LT(r.first.index, r.second.index);
+        EXPECT_TRUE(pairs.emplace(r.first.index, r.second.index).second) << r.first.index << "," << r.second.index;
+        ASSERT_LT(r.first.index, 10);
+        ASSERT_GE(r.second.index, 10);
+        // The face lies in the xy plane: both points sit on the crossing.
+        const double x = 0.15 + 0.2 * r.first.index, y = 0.25 + 0.25 * (r.second.index - 10);
+        for (const BoundaryCurvePointS* p : {&r.first, &r.second}) {
+            EXPECT_NEAR(p->point[0], x, 1e-6);
+            EXPECT_NEAR(p->point[1], y, 1e-6);
+        }
+    }
+    EXPECT_EQ(pairs.size(), 30u);
 }
 
 TEST(TplBoundaryIntersectionDetector, NearestBoundaryPoint) {

@@ -203,6 +203,31 @@ int TplBoundaryIntersectionDetector::collideNodes(const Side& first, const Tree&
     return status != 0 ? status : collideNodes(first, firstTree, a, second, secondTree, nb.first);
 }
 
+int TplBoundaryIntersectionDetector::collideSuper(const Side& first, const Numerix::BVHTwoLevelTreeT<Tree>& super,
+                                                  const std::vector<Tree>& trees, std::int32_t s,
+                                                  const SegmentSet& second, const Tree& secondTree, std::int32_t b) {
+    const auto& ns = super.getNodes()[static_cast<std::size_t>(s)];
+    const auto& nb = secondTree.getNodes()[static_cast<std::size_t>(b)];
+    if (!boxesOverlap(ns.box, nb.box)) return 0;
+    if (ns.isLeaf()) {
+        const Numerix::ValueMaskerIT<int>* masker = super.getMasker();
+        for (std::int32_t id : ns.items) {
+            if (masker && masker->isMasked(id)) continue;
+            const Tree& tree = trees[static_cast<std::size_t>(id)];
+            if (tree.getNodes().empty()) continue;
+            const int status = collideNodes(first, tree, 0, second, secondTree, b);
+            if (status != 0) return status;
+        }
+        return 0;
+    }
+    if (nb.isLeaf() || firstBoxLarger(ns.box, nb.box)) {
+        const int status = collideSuper(first, super, trees, ns.second, second, secondTree, b);
+        return status != 0 ? status : collideSuper(first, super, trees, ns.first, second, secondTree, b);
+    }
+    const int status = collideSuper(first, super, trees, s, second, secondTree, nb.second);
+    return status != 0 ? status : collideSuper(first, super, trees, s, second, secondTree, nb.first);
+}
+
 bool TplBoundaryIntersectionDetector::edgeCurve(int edge, const Vectora::GeoCurveFunctionI*& curve,
                                                 const Numerix::RangeT<double>*& range) const {
     if (edge < 0 || static_cast<std::size_t>(edge) >= m_edgeCurves.size()) return false;
@@ -319,12 +344,15 @@ int TplBoundaryIntersectionDetector::runQuery(const Vectora::GeoCurveFunctionI& 
         const SegmentSet& set = m_prepared.set;
         const Side side{&set.segments, &set.points, &set.parameters, &set.owners};
         bool any = false;
-        for (std::size_t i = 0; i < m_prepared.trees.size() && status == 0; ++i) {
-            if (m_useMaskerB && m_maskerB.isMasked(static_cast<int>(i))) continue;
-            any = true;
-            status = collide(side, *m_prepared.trees[i], query, queryTree);
+        for (std::size_t i = 0; i < m_prepared.trees.size() && !any; ++i)
+            any = !(m_useMaskerB && m_maskerB.isMasked(static_cast<int>(i)));
+        if (!any) {
+            status = -4;
+        } else {
+            m_prepared.super.setMasker(m_useMaskerB ? &m_maskerB : nullptr);
+            m_squaredRadius = m_radius * m_radius;
+            status = collideSuper(side, m_prepared.super, m_prepared.trees, 0, query, queryTree, 0);
         }
-        if (!any) status = -4;
     } else {
         const Tree& tree = m_boundary->getTree();
         if (m_boundary->getSegments().empty() || m_boundary->getPoints().empty() || tree.getNodes().empty())
@@ -378,14 +406,14 @@ int TplBoundaryIntersectionDetector::prepareBoundaries(const std::vector<TplEdge
         }
         std::vector<std::int32_t> ids;
         for (std::size_t s = firstSegment; s < set.segments.size(); ++s) ids.push_back(static_cast<std::int32_t>(s));
-        auto tree = std::make_unique<Tree>(&set.points, &set.segments);
-        if (ids.empty() || tree->build(ids) != 0) {
+        m_prepared.trees.emplace_back(&set.points, &set.segments);
+        if (ids.empty() || m_prepared.trees.back().build(ids.front(), ids.back(), 10, Numerix::eSahMean) != 0) {
             m_prepared = Prepared{};
             return eTplOtherFailure;
         }
-        m_prepared.trees.push_back(std::move(tree));
     }
-    if (m_prepared.trees.empty()) {
+    m_prepared.super.setItemTrees(&m_prepared.trees);
+    if (m_prepared.trees.empty() || m_prepared.super.build(Numerix::eSahMean) != 0) {
         m_prepared = Prepared{};
         return eTplOtherFailure;
     }
@@ -441,7 +469,8 @@ int TplBoundaryIntersectionDetector::getIntersectionPoints(const std::vector<Tpl
     out.clear();
     if (edges.size() < 2) return eTplSuccess;
     SegmentSet set;
-    std::vector<std::unique_ptr<Tree>> trees;
+    std::vector<Tree> trees;
+    trees.reserve(edges.size());
     double maxDeviation = 0.0;
     for (std::size_t j = 0; j < edges.size(); ++j) {
         TplCurveI* curve = edges[j] ? edges[j]->getCurve() : nullptr;
@@ -474,11 +503,16 @@ int TplBoundaryIntersectionDetector::getIntersectionPoints(const std::vector<Tpl
         }
         if (trace.on() && !ids.empty())
             trace.logger()->printLine(TplOperatorTrace::kTraceLevel, L"-- begin BVH segments creation. start:%d, end:%d --", ids.front(), ids.back());
-        auto tree = std::make_unique<Tree>(&set.points, &set.segments);
-        if (ids.empty() || tree->build(ids) != 0) return eTplOtherFailure;
+        trees.emplace_back(&set.points, &set.segments);
+        if (ids.empty() || trees.back().build(ids.front(), ids.back(), 10, Numerix::eSahMean) != 0)
+            return eTplOtherFailure;
         if (trace.on()) trace.logger()->printLine(TplOperatorTrace::kTraceLevel, L"-- end BVH segments creation --");
-        trees.push_back(std::move(tree));
     }
+    if (trace.on()) trace.logger()->printLine(TplOperatorTrace::kTraceLevel, L"--begin super BVH segments creation--");
+    Numerix::BVHTwoLevelTreeT<Tree> super;
+    super.setItemTrees(&trees);
+    if (super.build(Numerix::eWidestAxis) != 0) return eTplOtherFailure;
+    if (trace.on()) trace.logger()->printLine(TplOperatorTrace::kTraceLevel, L"--end super BVH segments creation--");
     set.polylineTolerance = std::sqrt(maxDeviation);
     if (!set.isValid()) return eTplOtherFailure;
     m_radius = 2.0 * (set.polylineTolerance + m_distance);
@@ -490,13 +524,13 @@ int TplBoundaryIntersectionDetector::getIntersectionPoints(const std::vector<Tpl
     int status = eTplSuccess;
     for (std::size_t i = 0; i + 1 < trees.size() && status == eTplSuccess; ++i) {
         m_maskerA.setRange(0, static_cast<int>(i));
+        super.setMasker(&m_maskerA);
         const std::size_t passStart = out.size();
-        for (std::size_t k = 0; k < trees.size(); ++k) {
-            if (m_maskerA.isMasked(static_cast<int>(k))) continue;
-            if (collide(side, *trees[k], set, *trees[i]) < 0) {
-                status = eTplOtherFailure;
-                break;
-            }
+        m_squaredRadius = m_radius * m_radius;
+        if (trees[i].getNodes().empty() ||
+            collideSuper(side, super, trees, 0, set, trees[i], 0) < 0) {
+            status = eTplOtherFailure;
+            break;
         }
         compressPass(out, passStart);
     }

@@ -6,6 +6,7 @@
 #include <arbex/GeoTessellatedBoundary.h>
 #include <numerix/BVHSegmentTracerIT.h>
 #include <numerix/BVHSegmentTreeT.h>
+#include <numerix/BVHTwoLevelTreeT.h>
 #include <numerix/PointT.h>
 #include <numerix/RangeT.h>
 
@@ -112,7 +113,9 @@ private:
     struct Prepared {
         bool prepared = false;
         SegmentSet set;
-        std::vector<std::unique_ptr<Tree>> trees;
+        std::vector<Tree> trees;
+        // Over the trees above; walks skip edges through masker B.
+        Numerix::BVHTwoLevelTreeT<Tree> super;
     };
     struct Candidate {
         int edge = -1;
@@ -134,6 +137,12 @@ private:
     int runQuery(const Vectora::GeoCurveFunctionI& uvCurve, const Numerix::RangeT<double>& range, int mode,
                  std::vector<BoundaryIntersectionS>& out);
     int collide(const Side& first, const Tree& firstTree, const SegmentSet& second, const Tree& secondTree);
+    // Descent of a tree of per-edge trees (node s) against node b of another
+    // tree: the top tree prunes whole edges at once; its leaves hand each
+    // unmasked edge tree to collideNodes from that tree's root.
+    int collideSuper(const Side& first, const Numerix::BVHTwoLevelTreeT<Tree>& super,
+                     const std::vector<Tree>& trees, std::int32_t s, const SegmentSet& second,
+                     const Tree& secondTree, std::int32_t b);
     int collideNodes(const Side& first, const Tree& firstTree, std::int32_t a, const SegmentSet& second,
                      const Tree& secondTree, std::int32_t b);
     bool boxesOverlap(const Numerix::AABBT<double, 3>& a, const Numerix::AABBT<double, 3>& b) const;

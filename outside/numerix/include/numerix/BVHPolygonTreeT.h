@@ -120,6 +120,46 @@ public:
         return visitPair(other, 0, 0, tracer);
     }
 
+    // The pieces of trace() and collide() for walks over many trees of the
+    // same sources: the data call, the walk from the root, every leaf handed
+    // over whole; the source call of a two-tree walk and its descent from
+    // node a of this tree and node b of the other.
+    int bindTracer(BVHPolygonTracerIT<T, N, P>& tracer) const {
+        if (m_polygons) {
+            if (m_polygons->empty() || !m_points || m_points->empty()) return -3;
+            return tracer.setPolygons(m_polygons, m_points, m_seed);
+        }
+        if (m_polygonAccessor && m_pointAccessor && m_polygonAccessor->getNumberOfPolygons() > 0 &&
+            m_pointAccessor->getNumberOfPoints() > 0)
+            return tracer.setPolygonAccessor(m_polygonAccessor, m_pointAccessor, m_seed);
+        return -3;
+    }
+    int walk(BVHPolygonTracerIT<T, N, P>& tracer, void* userData) const {
+        return m_nodes.empty() ? 0 : visit(0, tracer, userData);
+    }
+    int walkAll(BVHPolygonTracerIT<T, N, P>& tracer) const { return m_nodes.empty() ? 0 : takeAll(0, tracer); }
+    int bindCollide(const BVHPolygonTreeT& other, BVHCollidePolygonTracerIT<T, N, P>& tracer) const {
+        if (m_polygons && other.m_polygons) {
+            if (m_polygons->empty() || !m_points || m_points->empty()) return -3;
+            return tracer.setArrays(m_polygons, m_points, other.m_polygons, other.m_points);
+        }
+        if (m_polygonAccessor && other.m_polygonAccessor) {
+            if (m_polygonAccessor->getNumberOfPolygons() < 1 || !m_pointAccessor ||
+                m_pointAccessor->getNumberOfPoints() < 1)
+                return -3;
+            return tracer.setPolyHedrons(m_polygonAccessor, m_pointAccessor, other.m_polygonAccessor,
+                                         other.m_pointAccessor);
+        }
+        return -3;
+    }
+    int collideNodes(const BVHPolygonTreeT& other, std::int32_t a, std::int32_t b,
+                     BVHCollidePolygonTracerIT<T, N, P>& tracer) const {
+        if (a < 0 || b < 0 || static_cast<std::size_t>(a) >= m_nodes.size() ||
+            static_cast<std::size_t>(b) >= other.m_nodes.size())
+            return 0;
+        return visitPair(other, a, b, tracer);
+    }
+
 private:
     bool readCorners(std::int32_t id, PointType* corners) const {
         PolygonType polygon;

@@ -3,6 +3,7 @@
 #include <numerix/BVHSegmentTracerIT.h>
 #include <numerix/BVHTreeBuilderT.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -43,12 +44,18 @@ public:
     }
 
     // Over the listed segments: -3 for an empty list or a bad id.
-    int build(const std::vector<std::int32_t>& ids, int splitMode = eSahMean) {
+    int build(const std::vector<std::int32_t>& ids, int splitMode = eSahMean, int maxDepth = 10) {
         m_nodes.clear();
+        m_tag = -1;
         if (!m_points || !m_segments || ids.empty()) return -3;
         const std::size_t count = m_segments->size();
-        std::vector<BoxType> boxes(count, BoxType::emptyBox());
-        std::vector<PointType> centroids(count);
+        // Boxes by id up to the largest listed one: a tree over a short
+        // range of a long array keeps its scratch short.
+        std::int32_t largest = 0;
+        for (std::int32_t id : ids) largest = std::max(largest, id);
+        const std::size_t span = std::min(count, static_cast<std::size_t>(largest) + 1);
+        std::vector<BoxType> boxes(span, BoxType::emptyBox());
+        std::vector<PointType> centroids(span);
         for (std::int32_t id : ids) {
             if (id < 0 || static_cast<std::size_t>(id) >= count) return -3;
             const SegmentIndexPair& s = (*m_segments)[static_cast<std::size_t>(id)];
@@ -61,12 +68,41 @@ public:
         }
         typename BVHTreeBuilderT<T, N>::Options options;
         options.leafSize = 10;
-        options.depthLimit = 10;
+        options.depthLimit = maxDepth;
         options.tactics = splitMode == eSahMean || splitMode == eSahMedian ? splitMode : eWidestAxis;
         options.widestFromNodeBox = true;
         BVHTreeBuilderT<T, N>(boxes, centroids, options).build(m_nodes, ids);
         return 0;
     }
+
+    // Over the index range first..last with a depth limit and split mode:
+    // -3 for an empty range or a bad id, building nothing.
+    int build(std::int32_t first, std::int32_t last, int maxDepth, int splitMode) {
+        m_nodes.clear();
+        m_tag = -1;
+        if (!m_points || !m_segments || last < first || first < 0) return -3;
+        if (static_cast<std::size_t>(last) >= m_segments->size()) return -3;
+        std::vector<std::int32_t> ids;
+        ids.reserve(static_cast<std::size_t>(last - first) + 1);
+        for (std::int32_t id = first; id <= last; ++id) ids.push_back(id);
+        const int status = build(ids, splitMode, maxDepth);
+        if (status == 0) m_tag = first;
+        return status;
+    }
+
+    // First item id of the range the tree was built from; -1 otherwise.
+    std::int32_t getTag() const { return m_tag; }
+    const std::vector<PointType>* getPoints() const { return m_points; }
+    const std::vector<SegmentIndexPair>* getSegments() const { return m_segments; }
+
+    // The pieces of trace() for a walk over many trees of the same sources:
+    // the data call, the walk from the root, every leaf handed over whole.
+    int bindTracer(BVHSegmentTracerIT<T, N>& tracer) const {
+        if (!m_points || m_points->empty() || !m_segments) return -3;
+        return tracer.setSegments(m_segments, m_points);
+    }
+    int walk(BVHSegmentTracerIT<T, N>& tracer) const { return m_nodes.empty() ? 0 : visit(0, tracer); }
+    int walkAll(BVHSegmentTracerIT<T, N>& tracer) const { return m_nodes.empty() ? 0 : takeAll(0, tracer); }
 
     const std::vector<Node>& getNodes() const { return m_nodes; }
 
@@ -103,6 +139,7 @@ private:
     const std::vector<PointType>* m_points = nullptr;
     const std::vector<SegmentIndexPair>* m_segments = nullptr;
     std::vector<Node> m_nodes;
+    std::int32_t m_tag = -1;
 };
 
 // The 2D segment tree of the boundary flattening and the triangle division.

@@ -46,6 +46,9 @@ public:
         bool widestFromNodeBox = true;
         // Both children must hold at least this many items.
         std::size_t minimumPerSide = 1;
+        // Under the widest-axis rule a node of more than leafSize items whose
+        // box has no extent fails the build (-50) instead of staying a leaf.
+        bool flatIsFailure = false;
     };
 
     BVHTreeBuilderT(const std::vector<Box>& boxes, const std::vector<Point>& centroids, const Options& options)
@@ -60,11 +63,13 @@ public:
         return reserve;
     }
 
-    void build(std::vector<Node>& nodes, std::vector<std::int32_t> items) const {
+    // 0, or -50 from a flat node under flatIsFailure (the tree is then
+    // partly built).
+    int build(std::vector<Node>& nodes, std::vector<std::int32_t> items) const {
         nodes.clear();
-        nodes.reserve(reserveFor(items.size()));
+        nodes.reserve(reserveFor(items.size() * 10 / static_cast<std::size_t>(std::max(m_options.leafSize, 1))));
         nodes.emplace_back();
-        buildNode(nodes, 0, std::move(items), 0);
+        return buildNode(nodes, 0, std::move(items), 0);
     }
 
     // Box measure: area in 2D, surface area in 3D.
@@ -147,7 +152,7 @@ private:
         return true;
     }
 
-    void buildNode(std::vector<Node>& nodes, std::int32_t index, std::vector<std::int32_t> items, int depth) const {
+    int buildNode(std::vector<Node>& nodes, std::int32_t index, std::vector<std::int32_t> items, int depth) const {
         Box box = Box::emptyBox();
         for (std::int32_t id : items) box.add(boxOf(id));
         nodes[static_cast<std::size_t>(index)].box = box;
@@ -155,7 +160,9 @@ private:
         if (depth <= m_options.depthLimit && n > static_cast<std::size_t>(std::max(m_options.leafSize, 0))) {
             int axis = 0;
             T value = T(0), c = T(0);
-            if (choose(box, items, axis, value, c) && c < static_cast<T>(n)) {
+            const bool chosen = choose(box, items, axis, value, c);
+            if (!chosen && m_options.flatIsFailure && m_options.tactics == eWidestAxis) return -50;
+            if (chosen && c < static_cast<T>(n)) {
                 std::vector<std::int32_t> upper, rest;
                 upper.reserve(n / 2);
                 rest.reserve(n / 2);
@@ -167,15 +174,15 @@ private:
                     nodes.emplace_back();
                     nodes[static_cast<std::size_t>(index)].first = a;
                     nodes[static_cast<std::size_t>(index)].second = a + 1;
-                    buildNode(nodes, a, std::move(upper), depth + 1);
-                    buildNode(nodes, a + 1, std::move(rest), depth + 1);
-                    return;
+                    const int status = buildNode(nodes, a, std::move(upper), depth + 1);
+                    return status != 0 ? status : buildNode(nodes, a + 1, std::move(rest), depth + 1);
                 }
             }
         }
         Node& leaf = nodes[static_cast<std::size_t>(index)];
         leaf.items = std::move(items);
         leaf.first = leaf.second = -1;
+        return 0;
     }
 
     const std::vector<Box>& m_boxes;
