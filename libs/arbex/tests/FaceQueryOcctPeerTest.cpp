@@ -1,0 +1,211 @@
+// Nearest points on bounded faces, directly and through the object tree,
+// beside Open CASCADE's shape distance and point projection on twin faces
+// made from the same surfaces and uv boxes.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRep_Builder.hxx>
+#include <TopExp_Explorer.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Face.hxx>
+#include <gp_Vec.hxx>
+
+#include <arbex/TopologicalOperator.h>
+#include <arbex/TplBVHFactory.h>
+#include <arbex/TplBVHNearestTracerI.h>
+#include <arbex/TplBVHObjectI.h>
+#include <arbex/TplShellI.h>
+#include <numerix/ResultPointI.h>
+
+#include "BundleFixtures.h"
+#include "OcctSurfaceTwins.h"
+#include "ProbeObject.h"
+#include "ShellFixtures.h"
+
+using namespace Arbex;
+using namespace ArbexTest;
+using P3 = Numerix::PointT<double, 3>;
+
+namespace {
+
+struct Twin {
+    double distance;
+    BRepExtrema_SupportType support;
+};
+
+Twin occtDistance(const TopoDS_Shape& shape, const P3& q) {
+    BRepExtrema_DistShapeShape d(BRepBuilderAPI_MakeVertex(gp_Pnt(q[0], q[1], q[2])).Vertex(), shape);
+    EXPECT_TRUE(d.IsDone());
+    return {d.Value(), d.NbSolution() > 0 ? d.SupportTypeShape2(1) : BRepExtrema_IsVertex};
+}
+
+// A point at height h over the surface at (u, v), along its unit normal.
+P3 above(const Handle(Geom_Surface) & s, double u, double v, double h) {
+    gp_Pnt p;
+    gp_Vec du, dv;
+    s->D1(u, v, p, du, dv);
+    const gp_Vec n = du.Crossed(dv).Normalized();
+    return P3(p.X() + h * n.X(), p.Y() + h * n.Y(), p.Z() + h * n.Z());
+}
+
+int supportOf(int cellType) {
+    switch (cellType) {
+    case eCellFace: return BRepExtrema_IsInFace;
+    case eCellEdge:
+    case eCellBundledEdge: return BRepExtrema_IsOnEdge;
+    default: return BRepExtrema_IsVertex;
+    }
+}
+
+// The three surface kinds over the uv box [0, 1]^2; h is how far from the
+// surface a point may be while its projection stays unique.
+struct Kind {
+    SurfaceTwin (*make)();
+    double h;
+};
+SurfaceTwin plainBSpline() { return bsplineTwin(); }
+const Kind kKinds[] = {{planeTwin, 0.5}, {cylinderTwin, 0.4}, {plainBSpline, 0.05}};
+
+} // namespace
+
+TEST(FaceQueryOcctPeer, NearestPointOnFaces) {
+    const double tolerance = 1e-10;
+    for (const Kind& kind : kKinds) {
+        SurfaceTwin twin = kind.make();
+        SCOPED_TRACE(twin.name);
+        ManagerPtr m = makeManager();
+        TplFaceI* face = boundedFaceOn(*m, std::move(twin.ours), 0.0, 1.0);
+        ASSERT_NE(face, nullptr);
+        const TopoDS_Face occtFace = BRepBuilderAPI_MakeFace(twin.theirs, 0.0, 1.0, 0.0, 1.0, 1e-7).Face();
+        std::mt19937 random(11);
+        std::uniform_real_distribution<double> inner(0.15, 0.85), height(-kind.h, kind.h), outer(-0.6, 1.6);
+        for (int i = 0; i < 40; ++i) {
+            // Interior: over the face, away from its boundary.
+            const double u0 = inner(random), v0 = inner(random);
+            const P3 q = above(twin.theirs, u0, v0, height(random));
+            SCOPED_TRACE(testing::Message() << "interior " << u0 << ", " << v0);
+            double uv[2] = {0, 0};
+            ASSERT_EQ(TopologicalOperator::getNearestPnt(&q[0], *face, tolerance, Vectora::eParameter, uv, 30),
+                      eTplSuccess);
+            GeomAPI_ProjectPointOnSurf projection(gp_Pnt(q[0], q[1], q[2]), twin.theirs);
+            ASSERT_TRUE(projection.IsDone() && projection.NbPoints() > 0);
+            double u = 0, v = 0;
+            projection.LowerDistanceParameters(u, v);
+            EXPECT_NEAR(uv[0], u, 1e-9);
+            EXPECT_NEAR(uv[1], v, 1e-9);
+            std::unique_ptr<ResultPointI> result(createResultPoint());
+            ASSERT_EQ(TopologicalOperator::getNearestPnt(q, *face, tolerance, Vectora::eParameter, *result),
+                      eTplSuccess);
+            double squared = 0;
+            ASSERT_TRUE(result->readSquaredDistance(squared));
+            EXPECT_NEAR(std::sqrt(squared), occtDistance(occtFace, q).distance, 1e-9);
+        }
+        for (int i = 0; i < 40; ++i) {
+            // Anywhere around: the nearest point may be on the boundary.
+            const double u0 = outer(random), v0 = outer(random);
+            const P3 q = above(twin.theirs, u0, v0, height(random));
+            SCOPED_TRACE(testing::Message() << "around " << u0 << ", " << v0);
+            std::unique_ptr<ResultPointI> result(createResultPoint());
+            ASSERT_EQ(TopologicalOperator::getNearestPnt(q, *face, tolerance, Vectora::eParameter, *result),
+                      eTplSuccess);
+            double squared = 0;
+            ASSERT_TRUE(result->readSquaredDistance(squared));
+            EXPECT_NEAR(std::sqrt(squared), occtDistance(occtFace, q).distance, 1e-7);
+        }
+    }
+}
+
+namespace {
+
+// The edges of a shape as one compound, for the boundary distance.
+TopoDS_Compound edgesOf(const TopoDS_Shape& shape) {
+    TopoDS_Compound compound;
+    BRep_Builder builder;
+    builder.MakeCompound(compound);
+    for (TopExp_Explorer e(shape, TopAbs_EDGE); e.More(); e.Next()) builder.Add(compound, e.Current());
+    return compound;
+}
+
+} // namespace
+
+// The object tree indexes the shell's faces from their own meshes: point
+// queries in modes 1 (faces), 2 (boundaries) and 7 (faces, edges, vertices)
+// against the distance to the twin shell and to its edges.
+TEST(FaceQueryOcctPeer, ShellPointQueriesThroughUpdate) {
+    struct Case {
+        const char* name;
+        TplShellI* (*make)(TopologicalManagerI&);
+        TopoDS_Shape twin;
+        P3 lo, hi;
+    };
+    const Case cases[] = {
+        {"box", [](TopologicalManagerI& m) { return boxShell(m); }, BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shell(),
+         P3(-0.6, -0.6, -0.6), P3(1.6, 1.6, 1.6)},
+        {"cylinder", [](TopologicalManagerI& m) { return cylinderShell(m, 1.5, 2.0); },
+         BRepPrimAPI_MakeCylinder(1.5, 2.0).Shell(), P3(-2.2, -2.2, -0.6), P3(2.2, 2.2, 2.6)},
+    };
+    const double tolerance = 0.01;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ManagerPtr m = makeManager();
+        TplShellI* shell = c.make(*m);
+        ASSERT_NE(shell, nullptr);
+        std::unique_ptr<TplBVHObjectI> object(TplBVHFactory::createBVHObject(*m));
+        ASSERT_TRUE(object->add(*shell));
+        ASSERT_EQ(object->update(), eTplSuccess);
+        const TopoDS_Compound edges = edgesOf(c.twin);
+        std::mt19937 random(5);
+        std::uniform_real_distribution<double> x(c.lo[0], c.hi[0]), y(c.lo[1], c.hi[1]), z(c.lo[2], c.hi[2]);
+        int faceSupports = 0, edgeSupports = 0;
+        for (int i = 0; i < 60; ++i) {
+            const P3 q(x(random), y(random), z(random));
+            const Twin onShell = occtDistance(c.twin, q);
+            const double toEdges = occtDistance(edges, q).distance;
+            for (int mode : {1, 2, 7}) {
+                SCOPED_TRACE(testing::Message() << "mode " << mode << " at " << q[0] << ", " << q[1] << ", " << q[2]);
+                std::vector<TplBVHNearestResultS> results;
+                std::unique_ptr<TplBVHNearestTracerI> tracer(TplBVHFactory::createBVHNearestTracer());
+                tracer->setResultContainer(&results);
+                tracer->setMode(mode);
+                ASSERT_TRUE(tracer->setTolerance(tolerance));
+                tracer->setQueryPoint(q);
+                ASSERT_EQ(object->trace(*tracer), eTplSuccess);
+                ASSERT_EQ(results.size(), 1u);
+                const double distance = std::sqrt(results[0].squaredDistance);
+                EXPECT_NEAR(distance, mode == 2 ? toEdges : onShell.distance, tolerance);
+                if (mode == 1) {
+                    EXPECT_EQ(results[0].cellType, eCellFace);
+                }
+                if (mode == 2) {
+                    EXPECT_EQ(supportOf(results[0].cellType), BRepExtrema_IsOnEdge);
+                }
+                // Support kinds where the twin's answer is clear of the next kind.
+                if (mode == 7 && onShell.support == BRepExtrema_IsInFace && toEdges > onShell.distance + 0.05) {
+                    EXPECT_EQ(results[0].cellType, eCellFace);
+                    ++faceSupports;
+                }
+                if (mode == 7 && onShell.support == BRepExtrema_IsOnEdge && toEdges < onShell.distance + 1e-9 &&
+                    std::string(c.name) == "box") {
+                    EXPECT_EQ(supportOf(results[0].cellType), BRepExtrema_IsOnEdge);
+                    ++edgeSupports;
+                }
+            }
+        }
+        EXPECT_GT(faceSupports, 0);
+        if (std::string(c.name) == "box") {
+            EXPECT_GT(edgeSupports, 0);
+        }
+    }
+}
