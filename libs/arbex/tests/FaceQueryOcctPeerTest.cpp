@@ -10,7 +10,19 @@
 #include <string>
 #include <vector>
 
+#include <BRepAlgoAPI_Section.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepGProp.hxx>
+#include <BRepLib.hxx>
+#include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
+#include <Geom2d_Line.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Vertex.hxx>
+#include <gp_Dir2d.hxx>
+#include <gp_Pnt2d.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -25,7 +37,9 @@
 #include <arbex/TopologicalOperator.h>
 #include <arbex/TplBVHFactory.h>
 #include <arbex/TplBVHNearestTracerI.h>
+#include <arbex/GeoTessellatedFace.h>
 #include <arbex/TplBVHObjectI.h>
+#include <arbex/TplBoundaryI.h>
 #include <arbex/TplShellI.h>
 #include <numerix/ResultPointI.h>
 
@@ -207,5 +221,129 @@ TEST(FaceQueryOcctPeer, ShellPointQueriesThroughUpdate) {
         if (std::string(c.name) == "box") {
             EXPECT_GT(edgeSupports, 0);
         }
+    }
+}
+
+namespace {
+
+// A face on the surface bounded by straight uv segments through the points,
+// each edge carrying its 2D line and a 3D curve built from it.
+TopoDS_Face occtPolygonFace(const Handle(Geom_Surface) & surface, const std::vector<gp_Pnt2d>& uv) {
+    std::vector<TopoDS_Vertex> vertices;
+    for (const gp_Pnt2d& p : uv) vertices.push_back(BRepBuilderAPI_MakeVertex(surface->Value(p.X(), p.Y())).Vertex());
+    BRepBuilderAPI_MakeWire wire;
+    for (std::size_t i = 0; i < uv.size(); ++i) {
+        const gp_Pnt2d& a = uv[i];
+        const gp_Pnt2d& b = uv[(i + 1) % uv.size()];
+        Handle(Geom2d_Line) line = new Geom2d_Line(a, gp_Dir2d(b.X() - a.X(), b.Y() - a.Y()));
+        wire.Add(BRepBuilderAPI_MakeEdge(line, surface, vertices[i], vertices[(i + 1) % uv.size()], 0.0,
+                                         a.Distance(b))
+                     .Edge());
+    }
+    BRepBuilderAPI_MakeFace face(surface, wire.Wire(), true);
+    TopoDS_Face result = face.Face();
+    BRepLib::BuildCurves3d(result);
+    return result;
+}
+
+// The 3D area of a face's mesh.
+double meshArea(const Vectora::GeoTessellatedFace& mesh) {
+    const auto& p = mesh.getPoints();
+    const auto& t = mesh.getTriangles();
+    double area = 0.0;
+    for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
+        const P3& a = p[static_cast<std::size_t>(t[i])];
+        const P3& b = p[static_cast<std::size_t>(t[i + 1])];
+        const P3& c = p[static_cast<std::size_t>(t[i + 2])];
+        area += 0.5 * (b - a).cross(c - a).length();
+    }
+    return area;
+}
+
+} // namespace
+
+// A straight uv cut from (0.3, -0.5) to (0.7, 1.5) across the uv box
+// [0, 1]^2 keeps the side of the edge u = 0: the quadrilateral (0, 0),
+// (0.4, 0), (0.6, 1), (0, 1). The cut's crossings with the boundary equal
+// the section of the twin's boundary with the cut, and the kept face's area
+// equals the twin quadrilateral's within tolerance times perimeter.
+TEST(FaceTrimOcctPeer, CrossingsAndKeptArea) {
+    const double tolerance = 1e-3;
+    for (const Kind& kind : kKinds) {
+        SurfaceTwin twin = kind.make();
+        SCOPED_TRACE(twin.name);
+        ManagerPtr m = makeManager();
+        TplFaceI* face = boundedFaceOn(*m, std::move(twin.ours), 0.0, 1.0);
+        ASSERT_NE(face, nullptr);
+        std::vector<TplBoundaryI*> loops;
+        ASSERT_GE(face->getBoundaries(loops), 0);
+        ASSERT_EQ(loops.size(), 1u);
+        std::vector<TplEdgeI*> members;
+        ASSERT_GE(loops[0]->getUVEdges(members, face->getId(), nullptr), 0);
+        TplEdgeI* left = nullptr;
+        for (TplEdgeI* e : members) {
+            Numerix::PointT<double, 2> a, b;
+            ASSERT_EQ(e->getCoordinatesOfPoint(0, a), eTplSuccess);
+            ASSERT_EQ(e->getCoordinatesOfPoint(1, b), eTplSuccess);
+            if (std::abs(a[0]) < 1e-12 && std::abs(b[0]) < 1e-12) left = e;
+        }
+        ASSERT_NE(left, nullptr);
+        // The cut needs its end vertices: trimming splits it.
+        const double from0[2] = {0.3, -0.5}, to0[2] = {0.7, 1.5};
+        TplEdgeI* cut = TopologicalFactory::createTplEdge(*m, 2, from0, to0, eCellEdge, true);
+        ASSERT_NE(cut, nullptr);
+        ASSERT_EQ(TopologicalOperator::trimFace(*face, *cut, left->getId(), 1e-6, nullptr), eTplSuccess);
+
+        // Our crossings: the kept loop's ends that are no corner of the box.
+        loops.clear();
+        members.clear();
+        ASSERT_GE(face->getBoundaries(loops), 0);
+        ASSERT_EQ(loops.size(), 1u);
+        ASSERT_GE(loops[0]->getUVEdges(members, face->getId(), nullptr), 0);
+        std::vector<P3> crossings;
+        for (TplEdgeI* e : members)
+            for (int end : {0, 1}) {
+                Numerix::PointT<double, 2> a;
+                ASSERT_EQ(e->getCoordinatesOfPoint(end, a), eTplSuccess);
+                const bool corner = (std::abs(a[0]) < 1e-9 || std::abs(a[0] - 1) < 1e-9) &&
+                                    (std::abs(a[1]) < 1e-9 || std::abs(a[1] - 1) < 1e-9);
+                P3 q;
+                ASSERT_GE(face->evalPoint(a[0], a[1], q), 0);
+                bool seen = false;
+                for (const P3& c : crossings) seen = seen || c.distance(q) < 1e-9;
+                if (!corner && !seen) crossings.push_back(q);
+            }
+
+        // Theirs: the full twin face's edges sectioned by the cut lifted on
+        // the surface (kept to the box's neighbourhood).
+        const TopoDS_Face full = BRepBuilderAPI_MakeFace(twin.theirs, 0.0, 1.0, 0.0, 1.0, 1e-7).Face();
+        TopoDS_Compound boundary = edgesOf(full);
+        const gp_Pnt2d from(0.4 + 0.2 * -0.1, -0.1), to(0.4 + 0.2 * 1.1, 1.1); // u = 0.4 + 0.2 v
+        Handle(Geom2d_Line) line = new Geom2d_Line(from, gp_Dir2d(to.X() - from.X(), to.Y() - from.Y()));
+        TopoDS_Edge lifted = BRepBuilderAPI_MakeEdge(line, twin.theirs, 0.0, from.Distance(to)).Edge();
+        BRepLib::BuildCurves3d(lifted, 1e-9);
+        BRepAlgoAPI_Section section(boundary, lifted);
+        ASSERT_TRUE(section.IsDone());
+        std::vector<gp_Pnt> theirs;
+        for (TopExp_Explorer v(section.Shape(), TopAbs_VERTEX); v.More(); v.Next())
+            theirs.push_back(BRep_Tool::Pnt(TopoDS::Vertex(v.Current())));
+        ASSERT_EQ(theirs.size(), 2u);
+        ASSERT_EQ(crossings.size(), 2u);
+        for (const gp_Pnt& p : theirs) {
+            double best = 1e300;
+            for (const P3& q : crossings) best = std::min(best, q.distance(P3(p.X(), p.Y(), p.Z())));
+            EXPECT_LT(best, 1e-6) << p.X() << ", " << p.Y() << ", " << p.Z();
+        }
+
+        const TopoDS_Face kept = occtPolygonFace(twin.theirs, {gp_Pnt2d(0, 0), gp_Pnt2d(0.4, 0), gp_Pnt2d(0.6, 1),
+                                                               gp_Pnt2d(0, 1)});
+        GProp_GProps area, perimeter;
+        BRepGProp::SurfaceProperties(kept, area);
+        BRepGProp::LinearProperties(kept, perimeter);
+        std::shared_ptr<Vectora::GeoTessellatedFace> mesh = face->referTessellatedFace(tolerance).lock();
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_NEAR(meshArea(*mesh), area.Mass(), tolerance * perimeter.Mass());
+        // The mesh stays on the kept side of the cut.
+        for (const auto& uv : mesh->getUVPoints()) EXPECT_LE(uv[0], 0.4 + 0.2 * uv[1] + 1e-6);
     }
 }
