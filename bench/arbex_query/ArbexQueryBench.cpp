@@ -1,9 +1,9 @@
 // Nearest-point queries on a shell of 32 x 32 = 1024 plane faces: the object
 // tree's point tracer (mode 7: faces, edges and vertices) beside Open
 // CASCADE's BRepExtrema_DistShapeShape on the twin compound, one thread.
-// The model cannot mesh its faces yet, so the faces are meshed on uv grids
-// the way the tests do it and traced with the tracer directly; the build row
-// times that meshing and the triangle tree (the object tree's update step).
+// The tile rows mesh the faces on uv grids the way the tests do it and trace
+// with the tracer directly; the build row times that meshing and the
+// triangle tree.
 // The peer takes much longer per query, so its row runs the first
 // --peer_queries points (default 2 000) of the same sequence; compare the
 // rows by their us_per_query counters. Before timing, the distances are

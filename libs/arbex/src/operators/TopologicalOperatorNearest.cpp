@@ -181,9 +181,12 @@ ETplReturn TopologicalOperator::getNearestPnt(const double* point, const TplFace
     Numerix::AABBT<double, 2> faceBox = Numerix::AABBT<double, 2>::emptyBox();
     for (const P2& p : uvs) faceBox.add(p);
     const double reached[2] = {uv[0], uv[1]};
-    if (const int polished = Vectora::GeometricOperator::getNearestPnt(point, *surface, reached, tolerance,
-                                                                      Vectora::eParameter, uv, limit, &faceBox);
-        polished < 0) {
+    const int polished = Vectora::GeometricOperator::getNearestPnt(point, *surface, reached, tolerance,
+                                                                  Vectora::eParameter, uv, limit, &faceBox);
+    P3 before, after;
+    if (polished < 0 || surface->evalPoint(reached[0], reached[1], before) < 0 ||
+        surface->evalPoint(uv[0], uv[1], after) < 0 ||
+        after.squaredDistance(P3(point)) > before.squaredDistance(P3(point))) {
         uv[0] = reached[0];
         uv[1] = reached[1];
     }
