@@ -12,6 +12,7 @@
 
 #include <BRepAlgoAPI_Section.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepClass_FaceClassifier.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepGProp.hxx>
@@ -37,6 +38,7 @@
 #include <arbex/TopologicalOperator.h>
 #include <arbex/TplBVHFactory.h>
 #include <arbex/TplBVHNearestTracerI.h>
+#include <arbex/GeoTessellatedBoundary.h>
 #include <arbex/GeoTessellatedFace.h>
 #include <arbex/TplBVHObjectI.h>
 #include <arbex/TplBoundaryI.h>
@@ -345,5 +347,25 @@ TEST(FaceTrimOcctPeer, CrossingsAndKeptArea) {
         EXPECT_NEAR(meshArea(*mesh), area.Mass(), tolerance * perimeter.Mass());
         // The mesh stays on the kept side of the cut.
         for (const auto& uv : mesh->getUVPoints()) EXPECT_LE(uv[0], 0.4 + 0.2 * uv[1] + 1e-6);
+
+        // Uv points off the boundary: the trimmed face and its cached
+        // boundary classify them as the twin's classifier does.
+        std::shared_ptr<Vectora::GeoTessellatedBoundary> outline =
+            face->referTessellatedBoundary(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr).lock();
+        ASSERT_NE(outline, nullptr);
+        for (int j = 0; j <= 24; ++j)
+            for (int i = 0; i <= 24; ++i) {
+                const double u = -0.1 + 0.05 * i + 0.0123, v = -0.1 + 0.05 * j + 0.0071;
+                const double toCut = std::abs(u - 0.4 - 0.2 * v) / std::sqrt(1.04);
+                const double toBox = std::min(std::min(std::abs(u), std::abs(v)), std::abs(v - 1));
+                if (std::min(toCut, toBox) < 0.01) continue;
+                BRepClass_FaceClassifier classifier(kept, gp_Pnt2d(u, v), 1e-7);
+                const bool theirs = classifier.State() == TopAbs_IN;
+                bool inside = false;
+                ASSERT_EQ(face->isInFace(Numerix::PointT<double, 2>(u, v), 1e-6, inside, nullptr, nullptr),
+                          eTplSuccess);
+                EXPECT_EQ(inside, theirs) << u << ", " << v;
+                EXPECT_EQ(outline->isInside(Numerix::PointT<double, 2>(u, v)), theirs) << u << ", " << v;
+            }
     }
 }
