@@ -1,9 +1,9 @@
 // Nearest-point queries on a shell of 32 x 32 = 1024 plane faces: the object
 // tree's point tracer (mode 7: faces, edges and vertices) beside Open
 // CASCADE's BRepExtrema_DistShapeShape on the twin compound, one thread.
-// The model cannot mesh its faces yet, so the faces are meshed on uv grids
-// the way the tests do it and traced with the tracer directly; the build row
-// times that meshing and the triangle tree (the object tree's update step).
+// The tile rows mesh the faces on uv grids the way the tests do it and trace
+// with the tracer directly; the build row times that meshing and the
+// triangle tree.
 // The peer takes much longer per query, so its row runs the first
 // --peer_queries points (default 2 000) of the same sequence; compare the
 // rows by their us_per_query counters. Before timing, the distances are
@@ -11,9 +11,17 @@
 //
 //   arbex_query_bench [--queries=N] [--peer_queries=N] [benchmark flags]
 //
-// Rows: build/ours, query/ours, query/occt. Counters: queries, us_per_query,
-// compared, mismatches.
+// The torus rows do the same on the tessellation benchmark's closed torus of
+// 1,000 bicubic patches, indexed by the object tree itself: torus/update/ours
+// times adding the shell and update (meshing every face and building the
+// trees), torus/query/ours the traces, torus/query/occt the peer on the
+// sewn twin shell.
+//
+// Rows: build/ours, query/ours, query/occt, torus/update/ours,
+// torus/query/ours, torus/query/occt. Counters: queries, us_per_query,
+// compared, mismatches, max_difference.
 #include "ArbexQueryBenchPeers.h"
+#include "ArbexTorusOurs.h"
 
 #include "BVHFixtures.h"
 #include "BenchMain.h"
@@ -21,6 +29,7 @@
 #include <arbex/TopologicalFactory.h>
 #include <arbex/TplBVHFactory.h>
 #include <arbex/TplBVHNearestTracerI.h>
+#include <arbex/TplBVHObjectI.h>
 #include <arbex/TplFaceI.h>
 #include <ioxen/CDAOTemporaryManagerFactory.h>
 #include <vectora/GeoPlaneI.h>
@@ -75,6 +84,116 @@ double ourDistance(Ours& ours, Arbex::TplBVHNearestTracerI& tracer, std::vector<
     tracer.setQueryPoint(p);
     if (ours.grid.trace(tracer, *ours.manager) != 0 || out.empty()) return -1.0;
     return std::sqrt(out.front().squaredDistance);
+}
+
+std::vector<P3> torusPoints(int n) {
+    std::mt19937 random(23);
+    std::uniform_real_distribution<double> xy(-4.5, 4.5), z(-1.5, 1.5);
+    std::vector<P3> points;
+    points.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) points.push_back(P3(xy(random), xy(random), z(random)));
+    return points;
+}
+
+// Our torus indexed by an object tree, updated.
+struct IndexedTorus {
+    arbexbench::OurTorus torus;
+    std::unique_ptr<Arbex::TplBVHObjectI> object;
+};
+
+std::unique_ptr<IndexedTorus> indexTorus() {
+    auto ours = std::make_unique<IndexedTorus>();
+    ours->torus = arbexbench::buildOurs(arbexbench::TorusSpec{});
+    if (!ours->torus.shell) return nullptr;
+    ours->object.reset(Arbex::TplBVHFactory::createBVHObject(*ours->torus.manager));
+    if (!ours->object || !ours->object->add(*ours->torus.shell) || ours->object->update() != Arbex::eTplSuccess)
+        return nullptr;
+    return ours;
+}
+
+double torusDistance(IndexedTorus& ours, Arbex::TplBVHNearestTracerI& tracer,
+                     std::vector<Arbex::TplBVHNearestResultS>& out, const P3& p) {
+    out.clear();
+    tracer.setQueryPoint(p);
+    if (ours.object->trace(tracer) != Arbex::eTplSuccess || out.empty()) return -1.0;
+    return std::sqrt(out.front().squaredDistance);
+}
+
+void registerTorusRows() {
+    auto points = std::make_shared<std::vector<P3>>(torusPoints(g_queries));
+
+    bench::addRow("torus/update/ours", [](benchmark::State& st) {
+        arbexbench::OurTorus torus = arbexbench::buildOurs(arbexbench::TorusSpec{});
+        if (!torus.shell) {
+            st.SkipWithError("the torus could not be built");
+            return;
+        }
+        for (auto _ : st) {
+            const double t0 = bench::processSeconds();
+            std::unique_ptr<Arbex::TplBVHObjectI> object(Arbex::TplBVHFactory::createBVHObject(*torus.manager));
+            const bool ok = object->add(*torus.shell) && object->update() == Arbex::eTplSuccess;
+            st.SetIterationTime(bench::processSeconds() - t0);
+            if (!ok) st.SkipWithError("the object tree could not be updated");
+        }
+    });
+
+    bench::addRow("torus/query/ours", [points](benchmark::State& st) {
+        auto ours = indexTorus();
+        if (!ours) {
+            st.SkipWithError("the torus could not be indexed");
+            return;
+        }
+        std::unique_ptr<Arbex::TplBVHNearestTracerI> tracer(Arbex::TplBVHFactory::createBVHNearestTracer());
+        std::vector<Arbex::TplBVHNearestResultS> out;
+        tracer->setResultContainer(&out);
+        tracer->setMode(7);
+        tracer->setTolerance(kTolerance);
+#if defined(TRIVANTA_BENCH_HAVE_OCCT)
+        arbexbench::OcctTorus theirs{arbexbench::TorusSpec{}};
+        int compared = 0, mismatches = 0;
+        double largest = 0.0;
+        for (std::size_t i = 0; i < points->size() && i < static_cast<std::size_t>(g_peerQueries); ++i) {
+            const P3& p = (*points)[i];
+            const double d = theirs.distance({p[0], p[1], p[2]});
+            if (d < 0) continue;
+            ++compared;
+            const double difference = std::abs(torusDistance(*ours, *tracer, out, p) - d);
+            largest = std::max(largest, difference);
+            if (difference > kTolerance) ++mismatches;
+        }
+        st.counters["compared"] = compared;
+        st.counters["mismatches"] = mismatches;
+        st.counters["max_difference"] = largest;
+#endif
+        for (auto _ : st) {
+            double sum = 0.0;
+            const double t0 = bench::processSeconds();
+            for (const P3& p : *points) sum += torusDistance(*ours, *tracer, out, p);
+            const double seconds = bench::processSeconds() - t0;
+            st.SetIterationTime(seconds);
+            st.counters["us_per_query"] = 1e6 * seconds / static_cast<double>(points->size());
+            benchmark::DoNotOptimize(sum);
+        }
+        st.counters["queries"] = static_cast<double>(points->size());
+    });
+
+#if defined(TRIVANTA_BENCH_HAVE_OCCT)
+    bench::addRow("torus/query/occt", [points](benchmark::State& st) {
+        arbexbench::OcctTorus theirs{arbexbench::TorusSpec{}};
+        const std::size_t n = std::min(points->size(), static_cast<std::size_t>(g_peerQueries));
+        for (auto _ : st) {
+            double sum = 0.0;
+            const double t0 = bench::processSeconds();
+            for (std::size_t i = 0; i < n; ++i)
+                sum += theirs.distance({(*points)[i][0], (*points)[i][1], (*points)[i][2]});
+            const double seconds = bench::processSeconds() - t0;
+            st.SetIterationTime(seconds);
+            st.counters["us_per_query"] = 1e6 * seconds / static_cast<double>(n);
+            benchmark::DoNotOptimize(sum);
+        }
+        st.counters["queries"] = static_cast<double>(n);
+    });
+#endif
 }
 
 void registerRows() {
@@ -146,7 +265,10 @@ void registerRows() {
 
 int main(int argc, char** argv) {
     return bench::runBenchmarkMain(
-        argc, argv, [](bool) { registerRows(); },
+        argc, argv, [](bool) {
+            registerRows();
+            registerTorusRows();
+        },
         [](const char* arg) {
             if (std::strncmp(arg, "--queries=", 10) == 0) {
                 g_queries = std::max(1, std::atoi(arg + 10));

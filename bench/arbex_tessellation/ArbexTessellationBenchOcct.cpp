@@ -25,6 +25,8 @@ std::array<std::array<double, 3>, 16> TorusSpec::poles(int a, int b) const {
 #if defined(TRIVANTA_BENCH_HAVE_OCCT)
 
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepTools.hxx>
@@ -91,6 +93,11 @@ OcctTorus::OcctTorus(const TorusSpec& spec) : m_impl(std::make_unique<Impl>()) {
 }
 
 OcctTorus::~OcctTorus() = default;
+
+double OcctTorus::distance(const std::array<double, 3>& p) const {
+    BRepExtrema_DistShapeShape d(BRepBuilderAPI_MakeVertex(gp_Pnt(p[0], p[1], p[2])).Vertex(), m_impl->shell);
+    return d.IsDone() ? d.Value() : -1.0;
+}
 
 std::size_t OcctTorus::mesh(double deflection) {
     BRepTools::Clean(m_impl->shell);

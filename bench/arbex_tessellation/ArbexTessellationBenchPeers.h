@@ -38,6 +38,8 @@ public:
     // Deviation of a mesh whose triangles name their patch.
     double deviation(const std::vector<std::array<double, 3>>& points, const std::vector<std::array<int, 3>>& triangles,
                      const std::vector<int>& patches) const;
+    // The distance from the point to the sewn shell.
+    double distance(const std::array<double, 3>& point) const;
 
 private:
     struct Impl;

@@ -26,6 +26,7 @@
 #include <vectora/GeoCylinderI.h>
 
 #include "BundleFixtures.h"
+#include "OcctSurfaceTwins.h"
 #include "ProbeObject.h"
 #include "deform_support/ConstraintSearch.h"
 
@@ -61,46 +62,6 @@ public:
     bool evalDeriv2(const double*, const double*, const double*, double*) const override { return false; }
     bool isValid() const override { return true; }
 };
-
-struct SurfaceTwin {
-    const char* name;
-    std::unique_ptr<Vectora::GeoSurfaceI> ours;
-    Handle(Geom_Surface) theirs;
-};
-
-// A bumpy cubic patch over [0, 1]^2 whose poles sit at the Greville
-// abscissae in x and y, so that x = u and y = v everywhere on it; sheared,
-// x = 2u + 0.3v and y = v - 0.4u.
-SurfaceTwin bsplineTwin(bool sheared = false) {
-    const std::vector<double> flat = {0, 0, 0, 0, 0.5, 1, 1, 1, 1};
-    const double greville[5] = {0.0, 1.0 / 6.0, 0.5, 5.0 / 6.0, 1.0};
-    std::vector<P3> poles;
-    TColgp_Array2OfPnt occtPoles(1, 5, 1, 5);
-    for (int j = 0; j < 5; ++j)
-        for (int i = 0; i < 5; ++i) {
-            const double u = greville[i], v = greville[j];
-            const P3 q(sheared ? 2.0 * u + 0.3 * v : u, sheared ? v - 0.4 * u : v,
-                       0.3 * std::sin(1.7 * i) * std::cos(1.1 * j) + 0.1 * i * j);
-            poles.push_back(q);
-            occtPoles(i + 1, j + 1) = gp_Pnt(q[0], q[1], q[2]);
-        }
-    TColStd_Array1OfReal knots(1, 3);
-    TColStd_Array1OfInteger mults(1, 3);
-    knots(1) = 0;
-    knots(2) = 0.5;
-    knots(3) = 1;
-    mults(1) = 4;
-    mults(2) = 1;
-    mults(3) = 4;
-    return {"bspline", Vectora::GeometricFactory::createGeoBSplineSurface(3, 3, false, false, flat, flat, poles, false),
-            new Geom_BSplineSurface(occtPoles, knots, knots, mults, mults, 3, 3)};
-}
-
-SurfaceTwin cylinderTwin() {
-    const double origin[3] = {1, -2, 0.5}, axis[3] = {0, 0, 1}, reference[3] = {1, 0, 0};
-    return {"cylinder", Vectora::GeometricFactory::createGeoCylinder(origin, axis, reference, 1.5),
-            new Geom_CylindricalSurface(gp_Ax3(gp_Pnt(1, -2, 0.5), gp_Dir(0, 0, 1), gp_Dir(1, 0, 0)), 1.5)};
-}
 
 void expectVector(const P3& ours, const gp_Vec& theirs, const char* what) {
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(ours[c], theirs.Coord(c + 1), kTol) << what;

@@ -179,11 +179,16 @@ int TplBVHNearestTracer::endTrace(double, const TplBVHTrianglesS& triangles, con
     const double x = m_objectTolerance;
     const double radius = std::sqrt(m_running) + 2.0 * x;
 
-    if (m_nearestTriangle >= 0 && triangleTree) {
+    // A face's boundary can lie farther than its nearest triangle: in mode 2
+    // the search widens once to the best boundary distance found, so faces
+    // beyond the nearest triangle still offer their boundaries.
+    std::map<std::int64_t, bool> visited;
+    double reach = radius;
+    for (int pass = 0; pass < 2 && m_nearestTriangle >= 0 && triangleTree; ++pass) {
         std::vector<Hit> hits;
         Numerix::TplBVHSphereTracer_NearestPointT<double, 3> sphere;
         sphere.setCentre(m_query);
-        sphere.setRadius(radius);
+        sphere.setRadius(reach);
         sphere.setOutput(&hits);
         if (triangleTree->trace(sphere, nullptr) != 0) return eTplInvalid;
         // The nearest candidate of every owner, owners in order of first meeting.
@@ -192,6 +197,7 @@ int TplBVHNearestTracer::endTrace(double, const TplBVHTrianglesS& triangles, con
         for (std::size_t i = 0; i < hits.size(); ++i) {
             const auto item = static_cast<std::size_t>(hits[i].item);
             const std::int64_t key = triangles.owners[item] * 2 + triangles.kinds[item];
+            if (visited.count(key)) continue;
             const auto found = slot.find(key);
             if (found == slot.end()) {
                 slot.emplace(key, owners.size());
@@ -222,6 +228,11 @@ int TplBVHNearestTracer::endTrace(double, const TplBVHTrianglesS& triangles, con
             }
             if (status < 0) return status;
         }
+        for (const auto& owner : owners) visited[owner.first] = true;
+        if (m_mode != 2 || !m_best.found) break;
+        const double wider = std::sqrt(m_best.squared) + 2.0 * x;
+        if (wider <= reach) break;
+        reach = wider;
     }
 
     if (m_mode != 1 && m_nearestSegment >= 0 && segmentTree) {

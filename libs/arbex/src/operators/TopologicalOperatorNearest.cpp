@@ -66,12 +66,11 @@ ETplReturn readEdge(const TplEdgeI& edge, Numerix::RangeT<double>& range, const 
     return dimension == 2 || dimension == 3 ? eTplSuccess : eTplOtherFailure;
 }
 
-// Snaps (u, v) onto the nearest boundary curve when it lies on the outer
-// side of it.
-ETplReturn keepInside(const P3& query, const TplFaceI& face, const Vectora::GeoSurfaceI& surface,
+// Snaps (u, v) onto the nearest point of the nearest boundary curve unless
+// it is inside the face and nearer than that point.
+ETplReturn keepInside(const P3& query, const Vectora::GeoSurfaceI& surface,
                       const Vectora::GeoTessellatedBoundary& boundary, const std::vector<int>& segmentEdges,
-                      const std::vector<TplEdgeI*>& uvEdges, const std::vector<int>& uvDirections, double tolerance,
-                      double* uv) {
+                      const std::vector<TplEdgeI*>& uvEdges, double tolerance, double* uv) {
     Numerix::BVHNearestTracer_SelfStorageT<double, 2> near2(1.2 * boundary.getParameterTolerance(), 1);
     near2.setQueryPoint(P2(uv[0], uv[1]));
     boundary.traceNearestSegment(near2);
@@ -90,11 +89,10 @@ ETplReturn keepInside(const P3& query, const TplFaceI& face, const Vectora::GeoS
     const double t0 = seedParameter(points[ia], points[ib], parameters[ia], parameters[ib], near3.getNearestPoint(), 3);
 
     const auto use = static_cast<std::size_t>(segmentEdges[id]);
-    if (use >= uvEdges.size() || use >= uvDirections.size() || !uvEdges[use]) return eTplMissingPart;
+    if (use >= uvEdges.size() || !uvEdges[use]) return eTplMissingPart;
     const TplEdgeI& uvEdge = *uvEdges[use];
     Numerix::RangeT<double> range;
-    Numerix::EDirection sense;
-    if (!uvEdge.getParameterArea(range) || !uvEdge.getDirection(sense)) return eTplMissingPart;
+    if (!uvEdge.getParameterArea(range)) return eTplMissingPart;
     const Vectora::GeoCurveI* curve = TopologicalOperator::getGeometry(uvEdge);
     if (!curve) return eTplMissingPart;
     double t = t0;
@@ -104,13 +102,17 @@ ETplReturn keepInside(const P3& query, const TplFaceI& face, const Vectora::GeoS
     P3 rows[2];
     const int ev = curve->evalDerivatives(rows, t, 1, -1);
     if (ev < 0) return converted(ev);
-    double c = (uv[1] - rows[0][1]) * rows[1][0] - (uv[0] - rows[0][0]) * rows[1][1];
-    if (uvDirections[use] != static_cast<int>(sense)) c = -c;
-    if (face.getSide() == eFaceSideRev) c = -c;
-    if (c < 0.0) {
-        uv[0] = rows[0][0];
-        uv[1] = rows[0][1];
-    }
+    // The projection stays only when it is inside and nearer than the
+    // boundary point: near a boundary it may have stopped short of the
+    // true projection, and a side test against one edge misses the others.
+    P3 onBoundary, onProjection;
+    if (surface.evalPoint(rows[0][0], rows[0][1], onBoundary) < 0) return eTplOtherFailure;
+    const bool inside = boundary.isInside(P2(uv[0], uv[1]));
+    if (inside && surface.evalPoint(uv[0], uv[1], onProjection) >= 0 &&
+        onProjection.squaredDistance(query) <= onBoundary.squaredDistance(query))
+        return eTplSuccess;
+    uv[0] = rows[0][0];
+    uv[1] = rows[0][1];
     return eTplSuccess;
 }
 
@@ -122,10 +124,10 @@ ETplReturn TopologicalOperator::getNearestPnt(const double* point, const TplFace
     const Vectora::GeoSurfaceI* surface = getGeometry(face);
     if (!surface) return eTplMissingPart;
     std::shared_ptr<Vectora::GeoTessellatedFace> mesh = editable.referTessellatedFace(-1).lock();
-    std::vector<int> segmentEdges, uvDirections;
+    std::vector<int> segmentEdges;
     std::vector<TplEdgeI*> uvEdges;
     std::shared_ptr<Vectora::GeoTessellatedBoundary> boundary =
-        editable.referTessellatedBoundary(&segmentEdges, nullptr, &uvEdges, nullptr, &uvDirections, nullptr).lock();
+        editable.referTessellatedBoundary(&segmentEdges, nullptr, &uvEdges, nullptr, nullptr, nullptr).lock();
     if (!mesh || !boundary || mesh->getTriangles().size() < 3) return eTplMissingPart;
 
     std::vector<Numerix::PolygonT<int, 3>> triangles;
@@ -174,9 +176,23 @@ ETplReturn TopologicalOperator::getNearestPnt(const double* point, const TplFace
         status = Vectora::GeometricOperator::getNearestPnt(point, *surface, retries[r], tolerance,
                                                            Vectora::eParameter, uv, limit / 2, &box);
     if (status < 0) return converted(status);
+    // The seed triangle's box may have stopped the search short of the
+    // projection: go on from there within the whole face's box.
+    Numerix::AABBT<double, 2> faceBox = Numerix::AABBT<double, 2>::emptyBox();
+    for (const P2& p : uvs) faceBox.add(p);
+    const double reached[2] = {uv[0], uv[1]};
+    const int polished = Vectora::GeometricOperator::getNearestPnt(point, *surface, reached, tolerance,
+                                                                  Vectora::eParameter, uv, limit, &faceBox);
+    P3 before, after;
+    if (polished < 0 || surface->evalPoint(reached[0], reached[1], before) < 0 ||
+        surface->evalPoint(uv[0], uv[1], after) < 0 ||
+        after.squaredDistance(P3(point)) > before.squaredDistance(P3(point))) {
+        uv[0] = reached[0];
+        uv[1] = reached[1];
+    }
 
     if (const ETplReturn s =
-            keepInside(query, face, *surface, *boundary, segmentEdges, uvEdges, uvDirections, tolerance, uv);
+            keepInside(query, *surface, *boundary, segmentEdges, uvEdges, tolerance, uv);
         s < 0)
         return s;
     if (type != Vectora::eSpacePoint) {
