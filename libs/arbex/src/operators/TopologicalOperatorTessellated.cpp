@@ -1,3 +1,4 @@
+#include "TplNearestSupport.h"
 #include "TplSplitSupport.h"
 
 #include <arbex/TopologicalFactory.h>
@@ -123,30 +124,9 @@ ETplReturn TopologicalOperator::getNearestPnt(const Numerix::PointT<double, 3>& 
 ETplReturn TopologicalOperator::getNearestPnt(const Numerix::PointT<double, 3>& point,
                                               const std::vector<TplTEdgeI*>& edges, Vectora::EPointType type,
                                               std::size_t& index, ResultPointI& result) {
-    double best = std::numeric_limits<double>::max();
-    double bestPoint[3] = {0.0, 0.0, 0.0};
-    bool queried = false;
-    for (std::size_t i = 0; i < edges.size(); ++i) {
-        if (!edges[i]) continue;
-        const ETplReturn s = getNearestPnt(point, *edges[i], type, result, nullptr);
-        if (s < 0) return s;
-        queried = true;
-        double distance = 0.0;
-        if (!result.readDistance(distance)) return eTplOtherFailure;
-        if (distance < best) {
-            best = distance;
-            index = i;
-            if (!result.getPoint(bestPoint)) return eTplOtherFailure;
-        }
-    }
-    if (!queried) {
-        result.setStatus(1);
-        return eTplInvalid;
-    }
-    result.clear();
-    result.setDistance(best);
-    result.setPoint(bestPoint);
-    return eTplSuccess;
+    return TplNearestSupport::nearestOfEdges(
+        edges, [&](const TplTEdgeI& e, ResultPointI& r) { return getNearestPnt(point, e, type, r, nullptr); },
+        index, result);
 }
 
 ETplReturn TopologicalOperator::getSplitTEdges(const TplTEdgeI& edge, double t, TplTEdgeI*& first,
