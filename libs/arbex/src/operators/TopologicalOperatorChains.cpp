@@ -129,6 +129,19 @@ ETplReturn connectPoint(const std::vector<TplEdgeI*>& edges, double tolerance, C
         }
         return best;
     };
+    // One step of a walk at member m of group K: takes the nearest unused
+    // edge there, says whether it was met at its end point, and moves m and K
+    // to the edge's far end; false at a dead end.
+    auto step = [&](int& K, std::size_t& m, std::size_t& e, bool& atEnd) -> bool {
+        const long q = nearestMember(K, m);
+        if (q < 0) return false;
+        e = static_cast<std::size_t>(q) / 2;
+        used[e] = true;
+        atEnd = q % 2 == 1;
+        K = atEnd ? startGroup[e] : endGroup[e];
+        m = atEnd ? 2 * e : 2 * e + 1;
+        return true;
+    };
     for (std::size_t j = 0; j < n; ++j) {
         if (used[j]) continue;
         used[j] = true;
@@ -147,21 +160,10 @@ ETplReturn connectPoint(const std::vector<TplEdgeI*>& edges, double tolerance, C
         std::size_t m = 2 * j + 1;
         int K = endGroup[j];
         while (K != -1) {
-            const long q = nearestMember(K, m);
-            if (q < 0) break;
-            const std::size_t e = static_cast<std::size_t>(q) / 2;
-            used[e] = true;
-            int next;
-            if (q % 2 == 1) {
-                queue.push_back({e, Numerix::eBackward});
-                next = startGroup[e];
-                m = 2 * e;
-            } else {
-                queue.push_back({e, Numerix::eForward});
-                next = endGroup[e];
-                m = 2 * e + 1;
-            }
-            K = next;
+            std::size_t e = 0;
+            bool atEnd = false;
+            if (!step(K, m, e, atEnd)) break;
+            queue.push_back({e, atEnd ? Numerix::eBackward : Numerix::eForward});
             if (K == -1) break;
             if (!onPath.count(K)) {
                 path.push_back(K);
@@ -187,21 +189,10 @@ ETplReturn connectPoint(const std::vector<TplEdgeI*>& edges, double tolerance, C
         m = 2 * j;
         int J = finished ? -1 : startGroup[j];
         while (J != -1) {
-            const long q = nearestMember(J, m);
-            if (q < 0) break;
-            const std::size_t e = static_cast<std::size_t>(q) / 2;
-            used[e] = true;
-            int next;
-            if (q % 2 == 1) {
-                queue.push_front({e, Numerix::eForward});
-                next = startGroup[e];
-                m = 2 * e;
-            } else {
-                queue.push_front({e, Numerix::eBackward});
-                next = endGroup[e];
-                m = 2 * e + 1;
-            }
-            J = next;
+            std::size_t e = 0;
+            bool atEnd = false;
+            if (!step(J, m, e, atEnd)) break;
+            queue.push_front({e, atEnd ? Numerix::eForward : Numerix::eBackward});
             if (J == -1) break;
             if (!onPath.count(J)) {
                 path.push_front(J);
