@@ -129,19 +129,6 @@ ETplReturn connectPoint(const std::vector<TplEdgeI*>& edges, double tolerance, C
         }
         return best;
     };
-    // One step of a walk at member m of group K: takes the nearest unused
-    // edge there, says whether it was met at its end point, and moves m and K
-    // to the edge's far end; false at a dead end.
-    auto step = [&](int& K, std::size_t& m, std::size_t& e, bool& atEnd) -> bool {
-        const long q = nearestMember(K, m);
-        if (q < 0) return false;
-        e = static_cast<std::size_t>(q) / 2;
-        used[e] = true;
-        atEnd = q % 2 == 1;
-        K = atEnd ? startGroup[e] : endGroup[e];
-        m = atEnd ? 2 * e : 2 * e + 1;
-        return true;
-    };
     for (std::size_t j = 0; j < n; ++j) {
         if (used[j]) continue;
         used[j] = true;
@@ -155,21 +142,41 @@ ETplReturn connectPoint(const std::vector<TplEdgeI*>& edges, double tolerance, C
             for (int g : path)
                 if (g != -1) onPath.insert(g);
         };
+        // One step of a walk from member m of group K, at the queue's tail
+        // or head: takes the nearest unused edge there into the queue and
+        // moves m and K to its far end. 0 when the walk ends there, 1 when it
+        // goes on to a new group, 2 when K is already on the path (a loop).
+        auto advance = [&](int& K, std::size_t& m, bool atTail) -> int {
+            const long q = nearestMember(K, m);
+            if (q < 0) return 0;
+            const std::size_t e = static_cast<std::size_t>(q) / 2;
+            used[e] = true;
+            const bool atEnd = q % 2 == 1;
+            K = atEnd ? startGroup[e] : endGroup[e];
+            m = atEnd ? 2 * e : 2 * e + 1;
+            // Met at its end point, the edge runs against a walk at the tail.
+            const Entry entry{e, atEnd == atTail ? Numerix::eBackward : Numerix::eForward};
+            if (atTail)
+                queue.push_back(entry);
+            else
+                queue.push_front(entry);
+            if (K == -1) return 0;
+            if (onPath.count(K)) return 2;
+            if (atTail)
+                path.push_back(K);
+            else
+                path.push_front(K);
+            onPath.insert(K);
+            return 1;
+        };
         bool finished = false;
         // Forward from the tail.
         std::size_t m = 2 * j + 1;
         int K = endGroup[j];
         while (K != -1) {
-            std::size_t e = 0;
-            bool atEnd = false;
-            if (!step(K, m, e, atEnd)) break;
-            queue.push_back({e, atEnd ? Numerix::eBackward : Numerix::eForward});
-            if (K == -1) break;
-            if (!onPath.count(K)) {
-                path.push_back(K);
-                onPath.insert(K);
-                continue;
-            }
+            const int walked = advance(K, m, true);
+            if (walked == 0) break;
+            if (walked == 1) continue;
             std::size_t k = path.size() - 1;
             while (path[k] != K) --k;
             output(edges, std::deque<Entry>(queue.begin() + static_cast<std::ptrdiff_t>(k), queue.end()), true, chains,
@@ -189,16 +196,9 @@ ETplReturn connectPoint(const std::vector<TplEdgeI*>& edges, double tolerance, C
         m = 2 * j;
         int J = finished ? -1 : startGroup[j];
         while (J != -1) {
-            std::size_t e = 0;
-            bool atEnd = false;
-            if (!step(J, m, e, atEnd)) break;
-            queue.push_front({e, atEnd ? Numerix::eForward : Numerix::eBackward});
-            if (J == -1) break;
-            if (!onPath.count(J)) {
-                path.push_front(J);
-                onPath.insert(J);
-                continue;
-            }
+            const int walked = advance(J, m, false);
+            if (walked == 0) break;
+            if (walked == 1) continue;
             std::size_t k = 1;
             while (k < path.size() && path[k] != J) ++k;
             k = std::min(k, path.size() - 1);
