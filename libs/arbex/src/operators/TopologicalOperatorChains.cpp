@@ -55,6 +55,16 @@ ETplReturn endPoints(const TplEdgeI& edge, P3& start, P3& end) {
     return edge.getCoordinatesOfPoint(1, end);
 }
 
+// The end points of two or more edges, start and end of edge i at 2i and
+// 2i + 1; every edge must answer its sense and range.
+ETplReturn endPointTable(const std::vector<TplEdgeI*>& edges, std::vector<P3>& points) {
+    if (!answersSenseAndRange(edges)) return eTplMissingPart;
+    points.assign(2 * edges.size(), P3(0.0, 0.0, 0.0));
+    for (std::size_t i = 0; i < edges.size(); ++i)
+        if (const ETplReturn s = endPoints(*edges[i], points[2 * i], points[2 * i + 1]); s < 0) return s;
+    return eTplSuccess;
+}
+
 // A single edge's chain; closed when its ends lie closer than the tolerance.
 ETplReturn singleEdge(const TplEdgeI& edge, double tolerance, bool& isClosed) {
     P3 a(0.0, 0.0, 0.0), b(0.0, 0.0, 0.0);
@@ -74,11 +84,9 @@ ETplReturn connectPoint(const std::vector<TplEdgeI*>& edges, double tolerance, C
         output(edges, {{0, Numerix::eForward}}, isClosed, chains, directions, closed, indices);
         return eTplSuccess;
     }
-    if (!answersSenseAndRange(edges)) return eTplMissingPart;
     const std::size_t n = edges.size();
-    std::vector<P3> points(2 * n);
-    for (std::size_t i = 0; i < n; ++i)
-        if (const ETplReturn s = endPoints(*edges[i], points[2 * i], points[2 * i + 1]); s < 0) return s;
+    std::vector<P3> points;
+    if (const ETplReturn s = endPointTable(edges, points); s < 0) return s;
     TplPointTree tree(&points);
     if (tree.build(1) != 0) return eTplOtherFailure;
     TplSphereQuery query;
@@ -317,11 +325,9 @@ ETplReturn TopologicalOperator::alignmentEdgesByNearestPoint(const std::vector<T
         if (indices) indices->push_back(0);
         return eTplSuccess;
     }
-    if (!answersSenseAndRange(edges)) return eTplMissingPart;
     const std::size_t n = edges.size();
-    std::vector<P3> points(2 * n);
-    for (std::size_t i = 0; i < n; ++i)
-        if (const ETplReturn s = endPoints(*edges[i], points[2 * i], points[2 * i + 1]); s < 0) return s;
+    std::vector<P3> points;
+    if (const ETplReturn s = endPointTable(edges, points); s < 0) return s;
     TplPointTree tree(&points);
     if (tree.build(1) != 0) return eTplOtherFailure;
     std::vector<bool> used(2 * n, false);
