@@ -75,4 +75,29 @@ private:
     std::multimap<std::int32_t, std::size_t> m_splits;
 };
 
+// Bends a joint whose segment cuts edges (the hits of a segment trace, as
+// (t, edge) pairs) to the end, nearer the joint's first point, of the first
+// cut edge whose kind is not 0; false when no such edge is cut.
+template <typename Hits, typename Edge>
+bool bendToFirstCut(const Hits& hits, const std::vector<std::int32_t>& kinds, const std::vector<Edge>& edges,
+                    const std::vector<Numerix::PointT<double, 2>>& points, Edge& joint) {
+    std::int32_t best = -1;
+    double bestT = 0.0;
+    for (const auto& [t, id] : hits) {
+        if (kinds[static_cast<std::size_t>(id)] == 0) continue;
+        if (best < 0 || t < bestT) {
+            best = id;
+            bestT = t;
+        }
+    }
+    if (best < 0) return false;
+    const Edge& cut = edges[static_cast<std::size_t>(best)];
+    const auto& origin = points[static_cast<std::size_t>(joint.first)];
+    joint.second = origin.squaredDistance(points[static_cast<std::size_t>(cut.first)]) <
+                           origin.squaredDistance(points[static_cast<std::size_t>(cut.second)])
+                       ? cut.first
+                       : cut.second;
+    return true;
+}
+
 } // namespace Arbex

@@ -234,21 +234,7 @@ private:
                 m_segmentHits.clear();
                 m_segmentTracer.setQuerySegment(at(edge.first), at(edge.second));
                 if (m_tree.trace(m_segmentTracer) != 0 || m_segmentHits.empty()) break;
-                std::int32_t best = -1;
-                double bestT = 0.0;
-                for (const auto& [t, id] : m_segmentHits) {
-                    if (m_graph.modes[static_cast<std::size_t>(id)] == 0) continue;
-                    if (best < 0 || t < bestT) {
-                        best = id;
-                        bestT = t;
-                    }
-                }
-                if (best < 0) break;
-                const auto& cut = m_graph.edges[static_cast<std::size_t>(best)];
-                const Point2& origin = at(edge.first);
-                edge.second = origin.squaredDistance(at(cut.first)) < origin.squaredDistance(at(cut.second))
-                                  ? cut.first
-                                  : cut.second;
+                if (!bendToFirstCut(m_segmentHits, m_graph.modes, m_graph.edges, m_points, edge)) break;
             }
         }
         return eTplSuccess;
