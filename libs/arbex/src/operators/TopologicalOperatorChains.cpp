@@ -341,29 +341,25 @@ ETplReturn TopologicalOperator::alignmentEdgesByNearestPoint(const std::vector<T
         if (tree.trace(query) != 0) return -1;
         return query.getBestItem();
     };
-    for (;;) {
-        long q = nearest(front);
-        if (q < 0) break;
-        std::size_t e = static_cast<std::size_t>(q) / 2;
-        if (q % 2 == 1) {
-            queue.push_front({e, Numerix::eForward});
-            front = points[2 * e];
-        } else {
-            queue.push_front({e, Numerix::eBackward});
-            front = points[2 * e + 1];
-        }
+    // Takes the edge with the end point nearest to one end of the chain onto
+    // that end, which moves to the edge's far end; false when none is left.
+    auto grow = [&](P3& end, bool atFront) -> bool {
+        const long q = nearest(end);
+        if (q < 0) return false;
+        const std::size_t e = static_cast<std::size_t>(q) / 2;
+        const bool atEdgeEnd = q % 2 == 1;
+        // Met at its end point, the edge runs along a chain grown at the front.
+        const Entry entry{e, atEdgeEnd == atFront ? Numerix::eForward : Numerix::eBackward};
+        if (atFront)
+            queue.push_front(entry);
+        else
+            queue.push_back(entry);
+        end = points[atEdgeEnd ? 2 * e : 2 * e + 1];
         used[2 * e] = used[2 * e + 1] = true;
-        q = nearest(back);
-        if (q < 0) break;
-        e = static_cast<std::size_t>(q) / 2;
-        if (q % 2 == 1) {
-            queue.push_back({e, Numerix::eBackward});
-            back = points[2 * e];
-        } else {
-            queue.push_back({e, Numerix::eForward});
-            back = points[2 * e + 1];
-        }
-        used[2 * e] = used[2 * e + 1] = true;
+        return true;
+    };
+    // Front and back take turns until one of them finds nothing.
+    while (grow(front, true) && grow(back, false)) {
     }
     for (const Entry& e : queue) {
         chain.push_back(edges[e.position]);
