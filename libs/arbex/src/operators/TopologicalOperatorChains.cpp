@@ -415,23 +415,30 @@ ETplReturn TopologicalOperator::alignmentEdgesBySharingVertices(const std::vecto
         if (trace.on()) trace.logger()->printLine(TplOperatorTrace::kTraceLevel, L"--- begin trace %d ---", static_cast<int>(i));
         std::deque<Entry> queue{{i, Numerix::eForward}};
         std::deque<std::size_t> path{startNode[i], endNode[i]};
-        while (path.back() != path.front()) {
-            const long c = through(path.back());
-            if (c < 0) break;
+        // Takes the edge through the node at one end of the path onto that
+        // end; false when the node is not passed through.
+        auto extend = [&](bool atBack) -> bool {
+            const std::size_t node = atBack ? path.back() : path.front();
+            const long c = through(node);
+            if (c < 0) return false;
             const auto e = static_cast<std::size_t>(c);
             used[e] = true;
-            const bool against = endNode[e] == path.back();
-            queue.push_back({e, against ? Numerix::eBackward : Numerix::eForward});
-            path.push_back(against ? startNode[e] : endNode[e]);
+            const bool endsHere = endNode[e] == node;
+            // Ending at the path's back, the edge runs against the chain.
+            const Entry entry{e, endsHere == atBack ? Numerix::eBackward : Numerix::eForward};
+            const std::size_t next = endsHere ? startNode[e] : endNode[e];
+            if (atBack) {
+                queue.push_back(entry);
+                path.push_back(next);
+            } else {
+                queue.push_front(entry);
+                path.push_front(next);
+            }
+            return true;
+        };
+        while (path.back() != path.front() && extend(true)) {
         }
-        while (path.back() != path.front()) {
-            const long c = through(path.front());
-            if (c < 0) break;
-            const auto e = static_cast<std::size_t>(c);
-            used[e] = true;
-            const bool along = endNode[e] == path.front();
-            queue.push_front({e, along ? Numerix::eForward : Numerix::eBackward});
-            path.push_front(along ? startNode[e] : endNode[e]);
+        while (path.back() != path.front() && extend(false)) {
         }
         output(edges, queue, path.back() == path.front(), chains, directions, closed, indices);
     }
