@@ -3,13 +3,9 @@
 #include "TplBVHLineSupport.h"
 
 #include <arbex/ETplReturn.h>
-#include <arbex/TopologicalOperator.h>
+#include <arbex/ECellType.h>
 #include <arbex/TplBVHFactory.h>
-#include <arbex/TplEdgeI.h>
-#include <facetta/PolyHedronI.h>
-#include <vectora/GeoSurfaceFunctionI.h>
 
-#include <cmath>
 
 namespace Arbex {
 
@@ -22,12 +18,8 @@ TplBVHIntersectTracerI* TplBVHFactory::createBVHIntersectTracer() {
 }
 
 bool TplBVHIntersectTracer::setLine(const Point3& origin, const Point3& direction, bool raw) {
-    Point3 d = direction;
-    if (!raw) {
-        const double length = std::sqrt(d.dot(d));
-        if (!(length >= 1e-14)) return false;
-        d = d * (1.0 / length);
-    }
+    Point3 d;
+    if (!TplBVHLineSupport::lineDirection(direction, raw, d)) return false;
     m_origin = origin;
     m_direction = d;
     return true;
@@ -94,40 +86,9 @@ int TplBVHIntersectTracer::refineFace(const TplBVHTrianglesS& triangles, const C
         result.parameters[1] = uv[1];
         return eTplSuccess;
     }
-    Numerix::PointT<double, 2> edgeUV;
-    Point3 onBoundary;
-    if (!TplBVHLineSupport::boundaryPoint(face, edge, t, edgeUV, onBoundary)) return eTplInvalid;
-    if (TplBVHLineSupport::squaredDistanceFromLine(m_origin, m_direction, onBoundary) > m_squaredTolerance)
-        return eTplInvalid;
-    Point3 resultPoint = onBoundary;
-    if (m_mode == 1) {
-        result.parameters[0] = edgeUV[0];
-        result.parameters[1] = edgeUV[1];
-    } else {
-        TplEdgeI* loopEdge = face.edges[static_cast<std::size_t>(edge)];
-        if (!loopEdge) return eTplMissingPart;
-        double te = 0.0;
-        if (TopologicalOperator::getNearestPnt(m_origin.data(), m_direction.data(), *loopEdge, m_tolerance,
-                                               Vectora::eParameter, &te, 30) < 0)
-            return eTplOtherFailure;
-        Point3 onEdge;
-        if (TplBVHLineSupport::edgePointAt(*loopEdge, te, onEdge)) resultPoint = onEdge;
-        result.id = loopEdge->getId();
-        result.cellType = static_cast<int>(loopEdge->getCellType());
-        result.parameters[0] = te;
-        result.parameters[1] = 0.0;
-        if (m_mode == 7) {
-            int id = -1, type = 0;
-            Point3 vp;
-            if (TplBVHLineSupport::vertexNear(*loopEdge, resultPoint, m_tolerance, id, type, vp)) {
-                result.id = id;
-                result.cellType = type;
-                resultPoint = vp;
-            }
-        }
-    }
-    for (int k = 0; k < 3; ++k) result.point[k] = resultPoint[k];
-    return eTplSuccess;
+    return TplBVHLineSupport::boundaryAnswer(face, edge, t, m_origin, m_direction, m_tolerance, m_mode,
+                                             m_squaredTolerance, result.id, result.cellType, result.parameters,
+                                             result.point);
 }
 
 int TplBVHIntersectTracer::endTrace(double, const TplBVHTrianglesS& triangles, const TplBVHSegmentsS&,
@@ -158,13 +119,7 @@ int TplBVHIntersectTracer::endTrace(double, const TplBVHTrianglesS& triangles, c
                 triangles.surfaceFaceIds[item - static_cast<std::size_t>(triangles.firstSurfaceTriangle)];
             r.parameters[0] = static_cast<double>(meshFace);
             r.squaredDistance = c.squaredDistance;
-            if (m_computeNormal && surface.mesh) {
-                Point3 n;
-                if (surface.mesh->getNormalOfFace(meshFace, n) >= 0) {
-                    for (int k = 0; k < 3; ++k) r.normal[k] = n[k];
-                    r.normalValid = true;
-                }
-            }
+            if (m_computeNormal) r.normalValid = TplBVHLineSupport::meshFaceNormal(surface, meshFace, r.normal);
             const std::size_t near = nearRecord(c.point, m_squaredObjectTolerance);
             if (near < out.size()) {
                 if (c.squaredDistance < out[near].squaredDistance) out[near] = r;
@@ -179,15 +134,10 @@ int TplBVHIntersectTracer::endTrace(double, const TplBVHTrianglesS& triangles, c
         const Point3 p(r.point);
         if (nearRecord(p, m_squaredTolerance) < out.size()) continue;
         r.squaredDistance = TplBVHLineSupport::squaredDistanceFromLine(m_origin, m_direction, p);
-        if (m_computeNormal && r.cellType == eCellFace) {
-            const TplBVHFaceRecordS& face =
-                triangles.faceRecords[static_cast<std::size_t>(triangles.owners[item])];
-            if (face.surface->evalNormal(r.parameters[0], r.parameters[1], r.normal) == 0) {
-                if (face.side == 1)
-                    for (double& n : r.normal) n = -n;
-                r.normalValid = true;
-            }
-        }
+        if (m_computeNormal && r.cellType == eCellFace)
+            r.normalValid = TplBVHLineSupport::faceNormal(
+                triangles.faceRecords[static_cast<std::size_t>(triangles.owners[item])], r.parameters[0],
+                r.parameters[1], r.normal);
         out.push_back(r);
     }
     m_triangleCandidates.clear();

@@ -3,11 +3,8 @@
 #include "TplBVHLineSupport.h"
 
 #include <arbex/ETplReturn.h>
-#include <arbex/TopologicalOperator.h>
+#include <arbex/ECellType.h>
 #include <arbex/TplBVHFactory.h>
-#include <arbex/TplEdgeI.h>
-#include <facetta/PolyHedronI.h>
-#include <vectora/GeoSurfaceFunctionI.h>
 
 #include <cmath>
 #include <limits>
@@ -23,12 +20,8 @@ TplBVHLineNearestTracerI* TplBVHFactory::createBVHLineNearestTracer() {
 }
 
 bool TplBVHLineNearestTracer::setLine(const Point3& origin, const Point3& direction, bool raw) {
-    Point3 d = direction;
-    if (!raw) {
-        const double length = std::sqrt(d.dot(d));
-        if (!(length >= 1e-14)) return false;
-        d = d * (1.0 / length);
-    }
+    Point3 d;
+    if (!TplBVHLineSupport::lineDirection(direction, raw, d)) return false;
     m_origin = origin;
     m_direction = d;
     return true;
@@ -111,46 +104,16 @@ int TplBVHLineNearestTracer::refineFace(const TplBVHTrianglesS& triangles, const
         for (int k = 0; k < 3; ++k) result.point[k] = point[k];
         result.parameters[0] = uv[0];
         result.parameters[1] = uv[1];
-    } else {
-        Numerix::PointT<double, 2> edgeUV;
-        Point3 onBoundary;
-        if (!TplBVHLineSupport::boundaryPoint(face, edge, t, edgeUV, onBoundary)) return eTplInvalid;
-        Point3 resultPoint = onBoundary;
-        if (m_mode == 1) {
-            result.parameters[0] = edgeUV[0];
-            result.parameters[1] = edgeUV[1];
-        } else {
-            TplEdgeI* loopEdge = face.edges[static_cast<std::size_t>(edge)];
-            if (!loopEdge) return eTplMissingPart;
-            double te = 0.0;
-            if (TopologicalOperator::getNearestPnt(m_origin.data(), m_direction.data(), *loopEdge, m_tolerance,
-                                                   Vectora::eParameter, &te, 30) < 0)
-                return eTplOtherFailure;
-            Point3 onEdge;
-            if (TplBVHLineSupport::edgePointAt(*loopEdge, te, onEdge)) resultPoint = onEdge;
-            result.id = loopEdge->getId();
-            result.cellType = static_cast<int>(loopEdge->getCellType());
-            result.parameters[0] = te;
-            result.parameters[1] = 0.0;
-            if (m_mode == 7) {
-                int id = -1, type = 0;
-                Point3 vp;
-                if (TplBVHLineSupport::vertexNear(*loopEdge, resultPoint, m_tolerance, id, type, vp)) {
-                    result.id = id;
-                    result.cellType = type;
-                    resultPoint = vp;
-                }
-            }
-        }
-        for (int k = 0; k < 3; ++k) result.point[k] = resultPoint[k];
+    } else if (const int s = TplBVHLineSupport::boundaryAnswer(
+                   face, edge, t, m_origin, m_direction, m_tolerance, m_mode, std::numeric_limits<double>::infinity(),
+                   result.id, result.cellType, result.parameters, result.point);
+               s != eTplSuccess) {
+        return s;
     }
     result.squaredDistance = TplBVHLineSupport::squaredDistanceFromLine(m_origin, m_direction, Point3(result.point));
-    if (m_computeNormal && result.cellType == eCellFace &&
-        face.surface->evalNormal(result.parameters[0], result.parameters[1], result.normal) == 0) {
-        if (face.side == 1)
-            for (double& n : result.normal) n = -n;
-        result.normalValid = true;
-    }
+    if (m_computeNormal && result.cellType == eCellFace)
+        result.normalValid = TplBVHLineSupport::faceNormal(face, result.parameters[0], result.parameters[1],
+                                                           result.normal);
     return eTplSuccess;
 }
 
@@ -173,11 +136,7 @@ int TplBVHLineNearestTracer::endTrace(double, const TplBVHTrianglesS& triangles,
             const int meshFace =
                 triangles.surfaceFaceIds[item - static_cast<std::size_t>(triangles.firstSurfaceTriangle)];
             r.parameters[0] = static_cast<double>(meshFace);
-            Point3 n;
-            if (m_computeNormal && surface.mesh && surface.mesh->getNormalOfFace(meshFace, n) >= 0) {
-                for (int k = 0; k < 3; ++k) r.normal[k] = n[k];
-                r.normalValid = true;
-            }
+            if (m_computeNormal) r.normalValid = TplBVHLineSupport::meshFaceNormal(surface, meshFace, r.normal);
             keep(r);
             continue;
         }

@@ -17,7 +17,10 @@
 #include <vectora/GeoSurfaceFunctionI.h>
 #include <vectora/GeometricOperator.h>
 
+#include <facetta/PolyHedronI.h>
+
 #include <algorithm>
+#include <cmath>
 
 namespace Arbex::TplBVHLineSupport {
 
@@ -168,6 +171,67 @@ int nearestEdgeToLine(const TplBVHFaceRecordS& face, const Point3& origin, const
         }
     }
     return edge < 0 ? eTplInvalid : eTplSuccess;
+}
+
+bool lineDirection(const Point3& direction, bool raw, Point3& unit) {
+    unit = direction;
+    if (raw) return true;
+    const double length = std::sqrt(direction.dot(direction));
+    if (!(length >= 1e-14)) return false;
+    unit = direction * (1.0 / length);
+    return true;
+}
+
+int boundaryAnswer(const TplBVHFaceRecordS& face, int edge, double t, const Point3& origin, const Point3& direction,
+                   double tolerance, int mode, double squaredReach, int& id, int& cellType, double parameters[2],
+                   double point[3]) {
+    Point2 edgeUV;
+    Point3 onBoundary;
+    if (!boundaryPoint(face, edge, t, edgeUV, onBoundary)) return eTplInvalid;
+    if (squaredDistanceFromLine(origin, direction, onBoundary) > squaredReach) return eTplInvalid;
+    Point3 answer = onBoundary;
+    if (mode == 1) {
+        parameters[0] = edgeUV[0];
+        parameters[1] = edgeUV[1];
+    } else {
+        TplEdgeI* loopEdge = face.edges[static_cast<std::size_t>(edge)];
+        if (!loopEdge) return eTplMissingPart;
+        double te = 0.0;
+        if (TopologicalOperator::getNearestPnt(origin.data(), direction.data(), *loopEdge, tolerance,
+                                               Vectora::eParameter, &te, 30) < 0)
+            return eTplOtherFailure;
+        Point3 onEdge;
+        if (edgePointAt(*loopEdge, te, onEdge)) answer = onEdge;
+        id = loopEdge->getId();
+        cellType = static_cast<int>(loopEdge->getCellType());
+        parameters[0] = te;
+        parameters[1] = 0.0;
+        if (mode == 7) {
+            int vertexId = -1, vertexType = 0;
+            Point3 vp;
+            if (vertexNear(*loopEdge, answer, tolerance, vertexId, vertexType, vp)) {
+                id = vertexId;
+                cellType = vertexType;
+                answer = vp;
+            }
+        }
+    }
+    for (int k = 0; k < 3; ++k) point[k] = answer[k];
+    return eTplSuccess;
+}
+
+bool faceNormal(const TplBVHFaceRecordS& face, double u, double v, double normal[3]) {
+    if (!face.surface || face.surface->evalNormal(u, v, normal) != 0) return false;
+    if (face.side == 1)
+        for (int k = 0; k < 3; ++k) normal[k] = -normal[k];
+    return true;
+}
+
+bool meshFaceNormal(const TplBVHSurfaceRecordS& surface, int meshFace, double normal[3]) {
+    Point3 n;
+    if (!surface.mesh || surface.mesh->getNormalOfFace(meshFace, n) < 0) return false;
+    for (int k = 0; k < 3; ++k) normal[k] = n[k];
+    return true;
 }
 
 bool edgePointAt(const TplEdgeI& edge, double t, Point3& point) {

@@ -34,6 +34,26 @@ int nearestEdgeToLine(const TplBVHFaceRecordS& face, const Numerix::PointT<doubl
                       const Numerix::PointT<double, 3>& direction, double radius, double tolerance, int& edge,
                       double& t, Numerix::PointT<double, 3>& point);
 
+// The unit direction of a line, or the direction as given when raw; false
+// for a direction too short to carry one.
+bool lineDirection(const Numerix::PointT<double, 3>& direction, bool raw, Numerix::PointT<double, 3>& unit);
+
+// The answer of a line passing the face at boundary edge k, use parameter t:
+// mode 1 keeps the face with the uv on its boundary, other modes name the
+// edge with its curve parameter, and mode 7 a vertex of it within the
+// tolerance. id and cellType come in as the face's and are replaced when an
+// edge or vertex answers. eTplInvalid when the boundary point lies farther
+// than squaredReach from the line.
+int boundaryAnswer(const TplBVHFaceRecordS& face, int edge, double t, const Numerix::PointT<double, 3>& origin,
+                   const Numerix::PointT<double, 3>& direction, double tolerance, int mode, double squaredReach,
+                   int& id, int& cellType, double parameters[2], double point[3]);
+
+// The surface normal of the face at (u, v), turned with the face's side.
+bool faceNormal(const TplBVHFaceRecordS& face, double u, double v, double normal[3]);
+
+// The normal of one face of a tessellated surface's mesh.
+bool meshFaceNormal(const TplBVHSurfaceRecordS& surface, int meshFace, double normal[3]);
+
 // The 3D point of the edge at its curve parameter t.
 bool edgePointAt(const TplEdgeI& edge, double t, Numerix::PointT<double, 3>& point);
 

@@ -268,21 +268,14 @@ int TplBVHNearestTracer::endTrace(double, const TplBVHTrianglesS& triangles, con
         r.cellType = m_best.cellType;
         r.parameters[0] = m_best.parameters[0];
         r.parameters[1] = m_best.parameters[1];
-        if (m_computeNormal && m_best.faceRecord >= 0 && m_best.cellType == eCellFace) {
-            const TplBVHFaceRecordS& face = triangles.faceRecords[static_cast<std::size_t>(m_best.faceRecord)];
-            if (face.surface->evalNormal(r.parameters[0], r.parameters[1], r.normal) == 0) {
-                if (face.side == 1)
-                    for (double& n : r.normal) n = -n;
-                r.normalValid = true;
-            }
-        } else if (m_computeNormal && m_best.surfaceRecord >= 0) {
-            const TplBVHSurfaceRecordS& s = triangles.surfaceRecords[static_cast<std::size_t>(m_best.surfaceRecord)];
-            Point3 n;
-            if (s.mesh && s.mesh->getNormalOfFace(static_cast<std::int32_t>(r.parameters[0]), n) >= 0) {
-                for (int k = 0; k < 3; ++k) r.normal[k] = n[k];
-                r.normalValid = true;
-            }
-        }
+        if (m_computeNormal && m_best.faceRecord >= 0 && m_best.cellType == eCellFace)
+            r.normalValid =
+                TplBVHLineSupport::faceNormal(triangles.faceRecords[static_cast<std::size_t>(m_best.faceRecord)],
+                                              r.parameters[0], r.parameters[1], r.normal);
+        else if (m_computeNormal && m_best.surfaceRecord >= 0)
+            r.normalValid = TplBVHLineSupport::meshFaceNormal(
+                triangles.surfaceRecords[static_cast<std::size_t>(m_best.surfaceRecord)],
+                static_cast<int>(r.parameters[0]), r.normal);
         m_results->push_back(r);
     }
     return eTplSuccess;

@@ -55,6 +55,16 @@ ETplReturn endPoints(const TplEdgeI& edge, P3& start, P3& end) {
     return edge.getCoordinatesOfPoint(1, end);
 }
 
+// The end points of two or more edges, start and end of edge i at 2i and
+// 2i + 1; every edge must answer its sense and range.
+ETplReturn endPointTable(const std::vector<TplEdgeI*>& edges, std::vector<P3>& points) {
+    if (!answersSenseAndRange(edges)) return eTplMissingPart;
+    points.assign(2 * edges.size(), P3(0.0, 0.0, 0.0));
+    for (std::size_t i = 0; i < edges.size(); ++i)
+        if (const ETplReturn s = endPoints(*edges[i], points[2 * i], points[2 * i + 1]); s < 0) return s;
+    return eTplSuccess;
+}
+
 // A single edge's chain; closed when its ends lie closer than the tolerance.
 ETplReturn singleEdge(const TplEdgeI& edge, double tolerance, bool& isClosed) {
     P3 a(0.0, 0.0, 0.0), b(0.0, 0.0, 0.0);
@@ -74,11 +84,9 @@ ETplReturn connectPoint(const std::vector<TplEdgeI*>& edges, double tolerance, C
         output(edges, {{0, Numerix::eForward}}, isClosed, chains, directions, closed, indices);
         return eTplSuccess;
     }
-    if (!answersSenseAndRange(edges)) return eTplMissingPart;
     const std::size_t n = edges.size();
-    std::vector<P3> points(2 * n);
-    for (std::size_t i = 0; i < n; ++i)
-        if (const ETplReturn s = endPoints(*edges[i], points[2 * i], points[2 * i + 1]); s < 0) return s;
+    std::vector<P3> points;
+    if (const ETplReturn s = endPointTable(edges, points); s < 0) return s;
     TplPointTree tree(&points);
     if (tree.build(1) != 0) return eTplOtherFailure;
     TplSphereQuery query;
@@ -142,32 +150,41 @@ ETplReturn connectPoint(const std::vector<TplEdgeI*>& edges, double tolerance, C
             for (int g : path)
                 if (g != -1) onPath.insert(g);
         };
+        // One step of a walk from member m of group K, at the queue's tail
+        // or head: takes the nearest unused edge there into the queue and
+        // moves m and K to its far end. 0 when the walk ends there, 1 when it
+        // goes on to a new group, 2 when K is already on the path (a loop).
+        auto advance = [&](int& K, std::size_t& m, bool atTail) -> int {
+            const long q = nearestMember(K, m);
+            if (q < 0) return 0;
+            const std::size_t e = static_cast<std::size_t>(q) / 2;
+            used[e] = true;
+            const bool atEnd = q % 2 == 1;
+            K = atEnd ? startGroup[e] : endGroup[e];
+            m = atEnd ? 2 * e : 2 * e + 1;
+            // Met at its end point, the edge runs against a walk at the tail.
+            const Entry entry{e, atEnd == atTail ? Numerix::eBackward : Numerix::eForward};
+            if (atTail)
+                queue.push_back(entry);
+            else
+                queue.push_front(entry);
+            if (K == -1) return 0;
+            if (onPath.count(K)) return 2;
+            if (atTail)
+                path.push_back(K);
+            else
+                path.push_front(K);
+            onPath.insert(K);
+            return 1;
+        };
         bool finished = false;
         // Forward from the tail.
         std::size_t m = 2 * j + 1;
         int K = endGroup[j];
         while (K != -1) {
-            const long q = nearestMember(K, m);
-            if (q < 0) break;
-            const std::size_t e = static_cast<std::size_t>(q) / 2;
-            used[e] = true;
-            int next;
-            if (q % 2 == 1) {
-                queue.push_back({e, Numerix::eBackward});
-                next = startGroup[e];
-                m = 2 * e;
-            } else {
-                queue.push_back({e, Numerix::eForward});
-                next = endGroup[e];
-                m = 2 * e + 1;
-            }
-            K = next;
-            if (K == -1) break;
-            if (!onPath.count(K)) {
-                path.push_back(K);
-                onPath.insert(K);
-                continue;
-            }
+            const int walked = advance(K, m, true);
+            if (walked == 0) break;
+            if (walked == 1) continue;
             std::size_t k = path.size() - 1;
             while (path[k] != K) --k;
             output(edges, std::deque<Entry>(queue.begin() + static_cast<std::ptrdiff_t>(k), queue.end()), true, chains,
@@ -187,27 +204,9 @@ ETplReturn connectPoint(const std::vector<TplEdgeI*>& edges, double tolerance, C
         m = 2 * j;
         int J = finished ? -1 : startGroup[j];
         while (J != -1) {
-            const long q = nearestMember(J, m);
-            if (q < 0) break;
-            const std::size_t e = static_cast<std::size_t>(q) / 2;
-            used[e] = true;
-            int next;
-            if (q % 2 == 1) {
-                queue.push_front({e, Numerix::eForward});
-                next = startGroup[e];
-                m = 2 * e;
-            } else {
-                queue.push_front({e, Numerix::eBackward});
-                next = endGroup[e];
-                m = 2 * e + 1;
-            }
-            J = next;
-            if (J == -1) break;
-            if (!onPath.count(J)) {
-                path.push_front(J);
-                onPath.insert(J);
-                continue;
-            }
+            const int walked = advance(J, m, false);
+            if (walked == 0) break;
+            if (walked == 1) continue;
             std::size_t k = 1;
             while (k < path.size() && path[k] != J) ++k;
             k = std::min(k, path.size() - 1);
@@ -326,11 +325,9 @@ ETplReturn TopologicalOperator::alignmentEdgesByNearestPoint(const std::vector<T
         if (indices) indices->push_back(0);
         return eTplSuccess;
     }
-    if (!answersSenseAndRange(edges)) return eTplMissingPart;
     const std::size_t n = edges.size();
-    std::vector<P3> points(2 * n);
-    for (std::size_t i = 0; i < n; ++i)
-        if (const ETplReturn s = endPoints(*edges[i], points[2 * i], points[2 * i + 1]); s < 0) return s;
+    std::vector<P3> points;
+    if (const ETplReturn s = endPointTable(edges, points); s < 0) return s;
     TplPointTree tree(&points);
     if (tree.build(1) != 0) return eTplOtherFailure;
     std::vector<bool> used(2 * n, false);
@@ -344,29 +341,25 @@ ETplReturn TopologicalOperator::alignmentEdgesByNearestPoint(const std::vector<T
         if (tree.trace(query) != 0) return -1;
         return query.getBestItem();
     };
-    for (;;) {
-        long q = nearest(front);
-        if (q < 0) break;
-        std::size_t e = static_cast<std::size_t>(q) / 2;
-        if (q % 2 == 1) {
-            queue.push_front({e, Numerix::eForward});
-            front = points[2 * e];
-        } else {
-            queue.push_front({e, Numerix::eBackward});
-            front = points[2 * e + 1];
-        }
+    // Takes the edge with the end point nearest to one end of the chain onto
+    // that end, which moves to the edge's far end; false when none is left.
+    auto grow = [&](P3& end, bool atFront) -> bool {
+        const long q = nearest(end);
+        if (q < 0) return false;
+        const std::size_t e = static_cast<std::size_t>(q) / 2;
+        const bool atEdgeEnd = q % 2 == 1;
+        // Met at its end point, the edge runs along a chain grown at the front.
+        const Entry entry{e, atEdgeEnd == atFront ? Numerix::eForward : Numerix::eBackward};
+        if (atFront)
+            queue.push_front(entry);
+        else
+            queue.push_back(entry);
+        end = points[atEdgeEnd ? 2 * e : 2 * e + 1];
         used[2 * e] = used[2 * e + 1] = true;
-        q = nearest(back);
-        if (q < 0) break;
-        e = static_cast<std::size_t>(q) / 2;
-        if (q % 2 == 1) {
-            queue.push_back({e, Numerix::eBackward});
-            back = points[2 * e];
-        } else {
-            queue.push_back({e, Numerix::eForward});
-            back = points[2 * e + 1];
-        }
-        used[2 * e] = used[2 * e + 1] = true;
+        return true;
+    };
+    // Front and back take turns until one of them finds nothing.
+    while (grow(front, true) && grow(back, false)) {
     }
     for (const Entry& e : queue) {
         chain.push_back(edges[e.position]);
@@ -422,23 +415,30 @@ ETplReturn TopologicalOperator::alignmentEdgesBySharingVertices(const std::vecto
         if (trace.on()) trace.logger()->printLine(TplOperatorTrace::kTraceLevel, L"--- begin trace %d ---", static_cast<int>(i));
         std::deque<Entry> queue{{i, Numerix::eForward}};
         std::deque<std::size_t> path{startNode[i], endNode[i]};
-        while (path.back() != path.front()) {
-            const long c = through(path.back());
-            if (c < 0) break;
+        // Takes the edge through the node at one end of the path onto that
+        // end; false when the node is not passed through.
+        auto extend = [&](bool atBack) -> bool {
+            const std::size_t node = atBack ? path.back() : path.front();
+            const long c = through(node);
+            if (c < 0) return false;
             const auto e = static_cast<std::size_t>(c);
             used[e] = true;
-            const bool against = endNode[e] == path.back();
-            queue.push_back({e, against ? Numerix::eBackward : Numerix::eForward});
-            path.push_back(against ? startNode[e] : endNode[e]);
+            const bool endsHere = endNode[e] == node;
+            // Ending at the path's back, the edge runs against the chain.
+            const Entry entry{e, endsHere == atBack ? Numerix::eBackward : Numerix::eForward};
+            const std::size_t next = endsHere ? startNode[e] : endNode[e];
+            if (atBack) {
+                queue.push_back(entry);
+                path.push_back(next);
+            } else {
+                queue.push_front(entry);
+                path.push_front(next);
+            }
+            return true;
+        };
+        while (path.back() != path.front() && extend(true)) {
         }
-        while (path.back() != path.front()) {
-            const long c = through(path.front());
-            if (c < 0) break;
-            const auto e = static_cast<std::size_t>(c);
-            used[e] = true;
-            const bool along = endNode[e] == path.front();
-            queue.push_front({e, along ? Numerix::eForward : Numerix::eBackward});
-            path.push_front(along ? startNode[e] : endNode[e]);
+        while (path.back() != path.front() && extend(false)) {
         }
         output(edges, queue, path.back() == path.front(), chains, directions, closed, indices);
     }

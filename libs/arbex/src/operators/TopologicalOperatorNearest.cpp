@@ -1,3 +1,5 @@
+#include "TplNearestSupport.h"
+
 #include <arbex/GeoTessellatedBoundary.h>
 #include <arbex/GeoTessellatedCurve.h>
 #include <arbex/GeoTessellatedFace.h>
@@ -16,7 +18,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <memory>
 
 namespace Arbex {
@@ -318,30 +319,9 @@ ETplReturn TopologicalOperator::getNearestPnt(const Numerix::PointT<double, 3>& 
 ETplReturn TopologicalOperator::getNearestPnt(const double* point, const std::vector<TplEdgeI*>& edges,
                                               double tolerance, Vectora::EPointType type, std::size_t& index,
                                               ResultPointI& result) {
-    double best = std::numeric_limits<double>::max();
-    double bestPoint[3] = {0.0, 0.0, 0.0};
-    bool queried = false;
-    for (std::size_t i = 0; i < edges.size(); ++i) {
-        if (!edges[i]) continue;
-        const ETplReturn s = getNearestPnt(point, *edges[i], tolerance, type, result);
-        if (s < 0) return s;
-        queried = true;
-        double distance = 0.0;
-        if (!result.readDistance(distance)) return eTplOtherFailure;
-        if (distance < best) {
-            best = distance;
-            index = i;
-            if (!result.getPoint(bestPoint)) return eTplOtherFailure;
-        }
-    }
-    if (!queried) {
-        result.setStatus(1);
-        return eTplInvalid;
-    }
-    result.clear();
-    result.setDistance(best);
-    result.setPoint(bestPoint);
-    return eTplSuccess;
+    return TplNearestSupport::nearestOfEdges(
+        edges, [&](const TplEdgeI& e, ResultPointI& r) { return getNearestPnt(point, e, tolerance, type, r); },
+        index, result);
 }
 
 ETplReturn TopologicalOperator::getNearestPnt(const Numerix::PointT<double, 3>& point,

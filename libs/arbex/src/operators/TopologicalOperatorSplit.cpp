@@ -1,13 +1,12 @@
+#include "TplSplitSupport.h"
+
 #include <arbex/TopologicalFactory.h>
 #include <arbex/TopologicalManagerI.h>
 #include <arbex/TopologicalOperator.h>
 #include <arbex/TplCurveI.h>
 #include <arbex/TplEdgeI.h>
-#include <arbex/TplPointI.h>
 #include <arbex/TplVertexI.h>
 #include <vectora/GeoCurveI.h>
-#include <vectora/GeoPointI.h>
-#include <vectora/GeometricFactory.h>
 
 #include <algorithm>
 #include <climits>
@@ -19,28 +18,7 @@ namespace {
 
 using P3 = Numerix::PointT<double, 3>;
 
-ETplReturn fromCell(ETplReturn status) {
-    return status < 0 ? toTplReturnFromCellStatus(static_cast<int>(status)) : eTplSuccess;
-}
-
-// Entities made by one split; removed again unless the split succeeds.
-class Created {
-public:
-    ~Created() {
-        if (m_keep) return;
-        for (TplObjectI* object : m_objects) object->notifyRemove();
-    }
-    template <typename T>
-    T* add(T* object) {
-        if (object) m_objects.push_back(object);
-        return object;
-    }
-    void keep() { m_keep = true; }
-
-private:
-    std::vector<TplObjectI*> m_objects;
-    bool m_keep = false;
-};
+using TplSplitSupport::Created;
 
 struct EdgeParts {
     Numerix::RangeT<double> range;
@@ -69,18 +47,7 @@ ETplReturn makeVertex(const TplEdgeI& edge, double t, Created& created, TplVerte
     P3 at(0.0, 0.0, 0.0);
     const int ev = edge.evalPoint(t, at);
     if (ev < 0) return toTplReturn(static_cast<Vectora::EGeoReturn>(ev));
-    std::unique_ptr<Vectora::GeoPointI> geometry = Vectora::GeometricFactory::createGeoPoint(3, &at[0]);
-    if (!geometry) return eTplNoScratch;
-    TopologicalManagerI& manager = edge.getManager();
-    TplPointI* point = created.add(TopologicalFactory::createTplPoint(manager));
-    if (!point) return eTplNoScratch;
-    if (const ETplReturn s = fromCell(point->setTemporary()); s < 0) return s;
-    vertex = created.add(TopologicalFactory::createTplVertex(manager, eCellVertex));
-    if (!vertex) return eTplNoScratch;
-    if (const ETplReturn s = fromCell(vertex->setTemporary()); s < 0) return s;
-    if (const ETplReturn s = fromCell(point->setGeometry(std::move(geometry), false)); s < 0) return s;
-    if (const ETplReturn s = fromCell(vertex->setPoint(*point, true, true)); s < 0) return s;
-    return eTplSuccess;
+    return TplSplitSupport::makeVertexAt(edge.getManager(), at, created, vertex);
 }
 
 // A temporary plain edge on the curve over [lo, hi] from start to end.
@@ -88,14 +55,7 @@ ETplReturn makePiece(const TplEdgeI& edge, const EdgeParts& parts, double lo, do
                      TplVertexI& end, Created& created, TplEdgeI*& piece) {
     piece = created.add(TopologicalFactory::createTplEdge(edge.getManager(), eCellEdge));
     if (!piece) return eTplNoScratch;
-    if (const ETplReturn s = fromCell(piece->setTemporary()); s < 0) return s;
-    if (const ETplReturn s = fromCell(piece->setCurveReference(*parts.curve, parts.sense, true, true)); s < 0)
-        return s;
-    parts.curve->addReference(*piece);
-    if (!piece->setParameterArea(Numerix::RangeT<double>(lo, hi), true)) return eTplOtherFailure;
-    if (const ETplReturn s = fromCell(piece->setStartVertexReference(start, true, true)); s < 0) return s;
-    if (const ETplReturn s = fromCell(piece->setEndVertexReference(end, true, true)); s < 0) return s;
-    return eTplSuccess;
+    return TplSplitSupport::shapePiece(*piece, *parts.curve, parts.sense, lo, hi, start, end);
 }
 
 } // namespace
@@ -109,26 +69,12 @@ ETplReturn TopologicalOperator::getSplitEdges(const TplEdgeI& edge, double t, Tp
     // A cut outside the range would make a piece with an inverted range:
     // refuse it before anything is made.
     if (!inRange(parts.range, t)) return eTplOtherFailure;
-    Created created;
-    TplVertexI* middle = nullptr;
-    if (const ETplReturn s = makeVertex(edge, t, created, middle); s < 0) return s;
-    const double a = parts.range.getLower(), b = parts.range.getUpper();
-    const bool forward = parts.sense == Numerix::eForward;
-    TplEdgeI* one = nullptr;
-    TplEdgeI* two = nullptr;
-    if (const ETplReturn s = makePiece(edge, parts, forward ? a : t, forward ? t : b, *parts.start, *middle, created,
-                                       one);
-        s < 0)
-        return s;
-    if (const ETplReturn s = makePiece(edge, parts, forward ? t : a, forward ? b : t, *middle, *parts.end, created,
-                                       two);
-        s < 0)
-        return s;
-    created.keep();
-    first = one;
-    second = two;
-    vertex = middle;
-    return eTplSuccess;
+    return TplSplitSupport::splitAt(
+        parts, t, [&](double at, Created& created, TplVertexI*& v) { return makeVertex(edge, at, created, v); },
+        [&](double lo, double hi, TplVertexI& from, TplVertexI& to, Created& created, TplEdgeI*& piece) {
+            return makePiece(edge, parts, lo, hi, from, to, created, piece);
+        },
+        first, second, vertex);
 }
 
 ETplReturn TopologicalOperator::getSplitEdges(const TplEdgeI& edge, const std::vector<double>& parameters,
@@ -139,33 +85,12 @@ ETplReturn TopologicalOperator::getSplitEdges(const TplEdgeI& edge, const std::v
     if (const ETplReturn s = readParts(edge, parts); s < 0) return s;
     for (double t : parameters)
         if (!inRange(parts.range, t)) return eTplOutOfRange;
-    std::vector<double> p;
-    p.reserve(parameters.size() + 2);
-    p.push_back(parts.range.getLower());
-    p.insert(p.end(), parameters.begin(), parameters.end());
-    p.push_back(parts.range.getUpper());
-    std::sort(p.begin(), p.end());
-    const std::size_t n = parameters.size();
-    const bool forward = parts.sense == Numerix::eForward;
-    Created created;
-    std::vector<TplVertexI*> v(n + 2);
-    v.front() = forward ? parts.start : parts.end;
-    v.back() = forward ? parts.end : parts.start;
-    for (std::size_t i = 1; i <= n; ++i)
-        if (const ETplReturn s = makeVertex(edge, p[i], created, v[i]); s < 0) return s;
-    std::vector<TplEdgeI*> pieces(n + 1);
-    for (std::size_t i = 0; i <= n; ++i) {
-        // Along the edge: forward pieces climb the parameter, others descend.
-        const std::size_t lo = forward ? i : n - i;
-        TplVertexI& from = forward ? *v[i] : *v[n + 1 - i];
-        TplVertexI& to = forward ? *v[i + 1] : *v[n - i];
-        if (const ETplReturn s = makePiece(edge, parts, p[lo], p[lo + 1], from, to, created, pieces[i]); s < 0)
-            return s;
-    }
-    created.keep();
-    edges = std::move(pieces);
-    vertices.assign(v.begin() + 1, v.end() - 1);
-    return eTplSuccess;
+    return TplSplitSupport::splitAtAll(
+        parts, parameters, [&](double at, Created& created, TplVertexI*& v) { return makeVertex(edge, at, created, v); },
+        [&](double lo, double hi, TplVertexI& from, TplVertexI& to, Created& created, TplEdgeI*& piece) {
+            return makePiece(edge, parts, lo, hi, from, to, created, piece);
+        },
+        edges, vertices);
 }
 
 ETplReturn TopologicalOperator::getSplitEdges(const TplEdgeI& edge, const std::vector<std::pair<double, int>>& splits,

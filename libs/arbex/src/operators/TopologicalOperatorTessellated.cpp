@@ -1,7 +1,9 @@
+#include "TplNearestSupport.h"
+#include "TplSplitSupport.h"
+
 #include <arbex/TopologicalFactory.h>
 #include <arbex/TopologicalManagerI.h>
 #include <arbex/TopologicalOperator.h>
-#include <arbex/TplPointI.h>
 #include <arbex/TplTCurveI.h>
 #include <arbex/TplTEdgeI.h>
 #include <arbex/TplVertexI.h>
@@ -9,8 +11,6 @@
 #include <numerix/MathematicalOperator.h>
 #include <numerix/ResultPointI.h>
 #include <numerix/SandBoxLease.h>
-#include <vectora/GeoPointI.h>
-#include <vectora/GeometricFactory.h>
 
 #include <algorithm>
 #include <limits>
@@ -21,9 +21,7 @@ namespace {
 
 using P3 = Numerix::PointT<double, 3>;
 
-ETplReturn fromCell(ETplReturn status) {
-    return status < 0 ? toTplReturnFromCellStatus(static_cast<int>(status)) : eTplSuccess;
-}
+using TplSplitSupport::Created;
 
 struct TEdgeParts {
     Numerix::RangeT<double> range;
@@ -47,52 +45,18 @@ ETplReturn readParts(const TplTEdgeI& edge, TEdgeParts& parts) {
     return eTplSuccess;
 }
 
-// Entities made by one split; removed again unless it succeeds.
-class Created {
-public:
-    ~Created() {
-        if (!m_keep)
-            for (TplObjectI* object : m_objects) object->notifyRemove();
-    }
-    template <typename T>
-    T* add(T* object) {
-        if (object) m_objects.push_back(object);
-        return object;
-    }
-    void keep() { m_keep = true; }
-
-private:
-    std::vector<TplObjectI*> m_objects;
-    bool m_keep = false;
-};
-
 ETplReturn makeVertex(const TplTEdgeI& edge, const TEdgeParts& parts, double t, Created& created,
                       TplVertexI*& vertex) {
     P3 at;
     if (parts.line->getPointAtParameter(t, at) != 0) return eTplOtherFailure;
-    std::unique_ptr<Vectora::GeoPointI> geometry = Vectora::GeometricFactory::createGeoPoint(3, &at[0]);
-    if (!geometry) return eTplNoScratch;
-    TplPointI* point = created.add(TopologicalFactory::createTplPoint(edge.getManager()));
-    if (!point) return eTplNoScratch;
-    if (const ETplReturn s = fromCell(point->setTemporary()); s < 0) return s;
-    vertex = created.add(TopologicalFactory::createTplVertex(edge.getManager(), eCellVertex));
-    if (!vertex) return eTplNoScratch;
-    if (const ETplReturn s = fromCell(vertex->setTemporary()); s < 0) return s;
-    if (const ETplReturn s = fromCell(point->setGeometry(std::move(geometry), false)); s < 0) return s;
-    return fromCell(vertex->setPoint(*point, true, true));
+    return TplSplitSupport::makeVertexAt(edge.getManager(), at, created, vertex);
 }
 
 ETplReturn makePiece(const TplTEdgeI& edge, const TEdgeParts& parts, double lo, double hi, TplVertexI& start,
                      TplVertexI& end, Created& created, TplTEdgeI*& piece) {
     piece = created.add(TopologicalFactory::createTplTEdge(edge.getManager()));
     if (!piece) return eTplNoScratch;
-    if (const ETplReturn s = fromCell(piece->setTemporary()); s < 0) return s;
-    if (const ETplReturn s = fromCell(piece->setCurveReference(*parts.curve, parts.sense, true, true)); s < 0)
-        return s;
-    parts.curve->addReference(*piece);
-    if (!piece->setParameterArea(Numerix::RangeT<double>(lo, hi), true)) return eTplOtherFailure;
-    if (const ETplReturn s = fromCell(piece->setStartVertexReference(start, true, true)); s < 0) return s;
-    return fromCell(piece->setEndVertexReference(end, true, true));
+    return TplSplitSupport::shapePiece(*piece, *parts.curve, parts.sense, lo, hi, start, end);
 }
 
 // The polyline's own parameter span; a cut outside it cannot be placed.
@@ -160,30 +124,9 @@ ETplReturn TopologicalOperator::getNearestPnt(const Numerix::PointT<double, 3>& 
 ETplReturn TopologicalOperator::getNearestPnt(const Numerix::PointT<double, 3>& point,
                                               const std::vector<TplTEdgeI*>& edges, Vectora::EPointType type,
                                               std::size_t& index, ResultPointI& result) {
-    double best = std::numeric_limits<double>::max();
-    double bestPoint[3] = {0.0, 0.0, 0.0};
-    bool queried = false;
-    for (std::size_t i = 0; i < edges.size(); ++i) {
-        if (!edges[i]) continue;
-        const ETplReturn s = getNearestPnt(point, *edges[i], type, result, nullptr);
-        if (s < 0) return s;
-        queried = true;
-        double distance = 0.0;
-        if (!result.readDistance(distance)) return eTplOtherFailure;
-        if (distance < best) {
-            best = distance;
-            index = i;
-            if (!result.getPoint(bestPoint)) return eTplOtherFailure;
-        }
-    }
-    if (!queried) {
-        result.setStatus(1);
-        return eTplInvalid;
-    }
-    result.clear();
-    result.setDistance(best);
-    result.setPoint(bestPoint);
-    return eTplSuccess;
+    return TplNearestSupport::nearestOfEdges(
+        edges, [&](const TplTEdgeI& e, ResultPointI& r) { return getNearestPnt(point, e, type, r, nullptr); },
+        index, result);
 }
 
 ETplReturn TopologicalOperator::getSplitTEdges(const TplTEdgeI& edge, double t, TplTEdgeI*& first,
@@ -193,24 +136,12 @@ ETplReturn TopologicalOperator::getSplitTEdges(const TplTEdgeI& edge, double t, 
     TEdgeParts parts;
     if (const ETplReturn s = readParts(edge, parts); s < 0) return s;
     if (!onPolyLine(parts, t)) return eTplOtherFailure;
-    Created created;
-    TplVertexI* middle = nullptr;
-    if (const ETplReturn s = makeVertex(edge, parts, t, created, middle); s < 0) return s;
-    const double a = parts.range.getLower(), b = parts.range.getUpper();
-    const bool forward = parts.sense == Numerix::eForward;
-    TplTEdgeI *one = nullptr, *two = nullptr;
-    if (const ETplReturn s =
-            makePiece(edge, parts, forward ? a : t, forward ? t : b, *parts.start, *middle, created, one);
-        s < 0)
-        return s;
-    if (const ETplReturn s = makePiece(edge, parts, forward ? t : a, forward ? b : t, *middle, *parts.end, created, two);
-        s < 0)
-        return s;
-    created.keep();
-    first = one;
-    second = two;
-    vertex = middle;
-    return eTplSuccess;
+    return TplSplitSupport::splitAt(
+        parts, t, [&](double at, Created& created, TplVertexI*& v) { return makeVertex(edge, parts, at, created, v); },
+        [&](double lo, double hi, TplVertexI& from, TplVertexI& to, Created& created, TplTEdgeI*& piece) {
+            return makePiece(edge, parts, lo, hi, from, to, created, piece);
+        },
+        first, second, vertex);
 }
 
 ETplReturn TopologicalOperator::getSplitTEdges(const TplTEdgeI& edge, const std::vector<double>& parameters,
@@ -221,30 +152,13 @@ ETplReturn TopologicalOperator::getSplitTEdges(const TplTEdgeI& edge, const std:
     if (const ETplReturn s = readParts(edge, parts); s < 0) return s;
     for (double t : parameters)
         if (!onPolyLine(parts, t)) return eTplOutOfRange;
-    std::vector<double> p{parts.range.getLower()};
-    p.insert(p.end(), parameters.begin(), parameters.end());
-    p.push_back(parts.range.getUpper());
-    std::sort(p.begin(), p.end());
-    const std::size_t n = parameters.size();
-    const bool forward = parts.sense == Numerix::eForward;
-    Created created;
-    std::vector<TplVertexI*> v(n + 2);
-    v.front() = forward ? parts.start : parts.end;
-    v.back() = forward ? parts.end : parts.start;
-    for (std::size_t i = 1; i <= n; ++i)
-        if (const ETplReturn s = makeVertex(edge, parts, p[i], created, v[i]); s < 0) return s;
-    std::vector<TplTEdgeI*> pieces(n + 1);
-    for (std::size_t i = 0; i <= n; ++i) {
-        const std::size_t lo = forward ? i : n - i;
-        TplVertexI& from = forward ? *v[i] : *v[n + 1 - i];
-        TplVertexI& to = forward ? *v[i + 1] : *v[n - i];
-        if (const ETplReturn s = makePiece(edge, parts, p[lo], p[lo + 1], from, to, created, pieces[i]); s < 0)
-            return s;
-    }
-    created.keep();
-    edges = std::move(pieces);
-    vertices.assign(v.begin() + 1, v.end() - 1);
-    return eTplSuccess;
+    return TplSplitSupport::splitAtAll(
+        parts, parameters,
+        [&](double at, Created& created, TplVertexI*& v) { return makeVertex(edge, parts, at, created, v); },
+        [&](double lo, double hi, TplVertexI& from, TplVertexI& to, Created& created, TplTEdgeI*& piece) {
+            return makePiece(edge, parts, lo, hi, from, to, created, piece);
+        },
+        edges, vertices);
 }
 
 } // namespace Arbex

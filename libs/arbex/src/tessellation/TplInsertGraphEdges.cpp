@@ -1,5 +1,7 @@
 #include "tessellation/TplTessellationOperator.h"
 
+#include "tessellation/TplGridCrossings.h"
+
 #include <numerix/BVHIntersection2DSegmentTracerT.h>
 #include <numerix/BVHIntersectionAxisAlignedPlaneTracerT.h>
 #include <numerix/BVHSegmentTreeT.h>
@@ -22,11 +24,8 @@ constexpr int kStraighteningPasses = 10;
 
 using Point2 = TplTessellationOperator::Point2;
 
-struct CrossingS {
-    std::int32_t edge;
-    std::int32_t point;
-    double t;
-};
+using Crossings = TplGridCrossings<Numerix::SegmentIndexPair>;
+using CrossingS = Crossings::Record;
 
 // A connection from the grid to boundary end points, with the crossing
 // records that can stand in for its ends (-1: a grid point end).
@@ -56,17 +55,14 @@ public:
             if (const ETplReturn s = scanLine(x, ys); s != eTplSuccess) return s;
         if (const ETplReturn s = untangle(); s != eTplSuccess) return s;
         if (m_inserted.size() >= 2 && straighten() != eTplSuccess) return eTplOtherFailure;
-        split();
+        m_crossings.split(m_graph);
         return eTplSuccess;
     }
 
 private:
     const Point2& at(std::int32_t i) const { return m_points[static_cast<std::size_t>(i)]; }
     const Numerix::SegmentIndexPair& scanEdge(std::int32_t e) const { return m_scanEdges[static_cast<std::size_t>(e)]; }
-    // The end at the near side of a crossing.
-    std::int32_t nearEnd(const CrossingS& c) const {
-        return c.t > 0.5 ? scanEdge(c.edge).second : scanEdge(c.edge).first;
-    }
+    std::int32_t nearEnd(const CrossingS& c) const { return m_crossings.nearEnd(c); }
     std::int32_t addTwoWay(std::int32_t a, std::int32_t b) { return m_graph.addEdge(a, b, 2, -1); }
 
     // Whether the segment crosses an edge of the tree; -1 when the trace fails.
@@ -75,20 +71,6 @@ private:
         m_segmentTracer.setQuerySegment(a, b);
         if (m_tree.trace(m_segmentTracer) != 0) return -1;
         return m_segmentHits.empty() ? 0 : 1;
-    }
-
-    // The point at the crossing, made once and recorded for the split.
-    std::int32_t crossingPoint(std::size_t record) {
-        CrossingS& c = m_crossings[record];
-        if (c.point < 0) {
-            const Numerix::SegmentIndexPair& e = scanEdge(c.edge);
-            const Point2 &a = m_scanPoints[static_cast<std::size_t>(e.first)],
-                         &b = m_scanPoints[static_cast<std::size_t>(e.second)];
-            c.point = static_cast<std::int32_t>(m_points.size());
-            m_points.push_back(a + (b - a) * c.t);
-            m_splits.emplace(c.edge, record);
-        }
-        return c.point;
     }
 
     void clearDifferingFlags(std::int32_t edgeA, std::int32_t edgeB) {
@@ -116,8 +98,7 @@ private:
                          &b = m_scanPoints[static_cast<std::size_t>(e.second)];
             const double t = (x - a[0]) / (b[0] - a[0]);
             const double y = a[1] + (b[1] - a[1]) * t;
-            line.emplace(y, m_crossings.size());
-            m_crossings.push_back({hit.id, -1, t});
+            line.emplace(y, m_crossings.add(hit.id, t));
         }
         if (line.size() < 2) return eTplSuccess;
 
@@ -157,7 +138,7 @@ private:
                             m_inserted.push_back(addTwoWay(k, c));
                             m_connections.push_back({m_inserted.back(), -1, static_cast<std::ptrdiff_t>(lower->second)});
                         } else {
-                            addTwoWay(k, crossingPoint(lower->second));
+                            addTwoWay(k, m_crossings.point(lower->second));
                         }
                         previous = k;
                     }
@@ -182,8 +163,8 @@ private:
                     m_connections.push_back({m_inserted.back(), static_cast<std::ptrdiff_t>(lower->second),
                                              static_cast<std::ptrdiff_t>(upper->second)});
                 } else {
-                    const std::int32_t lowPoint = crossingPoint(lower->second);
-                    addTwoWay(crossingPoint(upper->second), lowPoint);
+                    const std::int32_t lowPoint = m_crossings.point(lower->second);
+                    addTwoWay(m_crossings.point(upper->second), lowPoint);
                 }
             } else {
                 const Numerix::SegmentIndexPair& e = scanEdge(up.edge);
@@ -196,7 +177,7 @@ private:
                     m_inserted.push_back(addTwoWay(previous, c));
                     m_connections.push_back({m_inserted.back(), -1, static_cast<std::ptrdiff_t>(upper->second)});
                 } else {
-                    addTwoWay(previous, crossingPoint(upper->second));
+                    addTwoWay(previous, m_crossings.point(upper->second));
                 }
             }
         }
@@ -229,8 +210,8 @@ private:
             if (cut.empty()) break;
             for (const ConnectionS& c : cut) {
                 auto& edge = m_graph.edges[static_cast<std::size_t>(c.edge)];
-                if (c.firstRecord >= 0) edge.first = crossingPoint(static_cast<std::size_t>(c.firstRecord));
-                edge.second = crossingPoint(static_cast<std::size_t>(c.secondRecord));
+                if (c.firstRecord >= 0) edge.first = m_crossings.point(static_cast<std::size_t>(c.firstRecord));
+                edge.second = m_crossings.point(static_cast<std::size_t>(c.secondRecord));
                 m_inserted.erase(std::remove(m_inserted.begin(), m_inserted.end(), c.edge), m_inserted.end());
             }
             open.swap(kept);
@@ -253,37 +234,10 @@ private:
                 m_segmentHits.clear();
                 m_segmentTracer.setQuerySegment(at(edge.first), at(edge.second));
                 if (m_tree.trace(m_segmentTracer) != 0 || m_segmentHits.empty()) break;
-                std::int32_t best = -1;
-                double bestT = 0.0;
-                for (const auto& [t, id] : m_segmentHits) {
-                    if (m_graph.modes[static_cast<std::size_t>(id)] == 0) continue;
-                    if (best < 0 || t < bestT) {
-                        best = id;
-                        bestT = t;
-                    }
-                }
-                if (best < 0) break;
-                const auto& cut = m_graph.edges[static_cast<std::size_t>(best)];
-                const Point2& origin = at(edge.first);
-                edge.second = origin.squaredDistance(at(cut.first)) < origin.squaredDistance(at(cut.second))
-                                  ? cut.first
-                                  : cut.second;
+                if (!bendToFirstCut(m_segmentHits, m_graph.modes, m_graph.edges, m_points, edge)) break;
             }
         }
         return eTplSuccess;
-    }
-
-    // Boundary edges are cut at their new points from the far end back, so
-    // the pieces follow the edge's direction.
-    void split() {
-        for (auto it = m_splits.begin(); it != m_splits.end();) {
-            const auto range = m_splits.equal_range(it->first);
-            std::vector<const CrossingS*> cuts;
-            for (auto r = range.first; r != range.second; ++r) cuts.push_back(&m_crossings[r->second]);
-            std::stable_sort(cuts.begin(), cuts.end(), [](const CrossingS* a, const CrossingS* b) { return a->t > b->t; });
-            for (const CrossingS* c : cuts) m_graph.splitEdge(it->first, c->point);
-            it = range.second;
-        }
     }
 
     TplEdgeGraphS& m_graph;
@@ -297,8 +251,7 @@ private:
     std::vector<Numerix::BVHIntersectionAxisAlignedPlaneTracerT<double>::Hit> m_planeHits;
     Numerix::BVHIntersection2DSegmentTracerT<double> m_segmentTracer;
     std::vector<Numerix::BVHIntersection2DSegmentTracerT<double>::Hit> m_segmentHits;
-    std::vector<CrossingS> m_crossings;
-    std::multimap<std::int32_t, std::size_t> m_splits;
+    Crossings m_crossings{m_scanEdges, m_scanPoints, m_points};
     std::vector<std::int32_t> m_inserted;
     std::vector<ConnectionS> m_connections;
 };

@@ -1,5 +1,7 @@
 #include "tessellation/TplTessellator.h"
 
+#include "tessellation/TplGridCrossings.h"
+
 #include <numerix/BVHIntersection2DSegmentTracerT.h>
 #include <numerix/BVHIntersectionAxisAlignedPlaneTracerT.h>
 #include <numerix/BVHSegmentTreeT.h>
@@ -23,11 +25,8 @@ constexpr int kRetargetRounds = 10;
 
 using Point2 = TplTessellatorI::Point2;
 
-struct Crossing {
-    std::int32_t edge;
-    std::int32_t point;
-    double s;
-};
+using Crossings = TplGridCrossings<TessellationGraph::Edge>;
+using Crossing = Crossings::Record;
 
 // One call of the grid insertion: lines of constant u cut with the boundary
 // edges as they were on entry.
@@ -46,7 +45,7 @@ public:
         for (double x : us)
             if (const int st = line(x, vs); st != 0) return st;
         if (const int st = retarget(); st != 0) return st;
-        split();
+        m_crossings.split(m_graph);
         return eTplSuccess;
     }
 
@@ -63,22 +62,7 @@ private:
         return m_segmentHits.empty() ? 0 : 1;
     }
 
-    std::int32_t crossingPoint(std::size_t record) {
-        Crossing& c = m_crossings[record];
-        if (c.point < 0) {
-            const auto& e = entryEdge(c.edge);
-            const Point2& a = m_points[static_cast<std::size_t>(e.first)];
-            const Point2& b = m_points[static_cast<std::size_t>(e.second)];
-            c.point = static_cast<std::int32_t>(m_uv.size());
-            m_uv.push_back(a + (b - a) * c.s);
-            m_splits.emplace(c.edge, record);
-        }
-        return c.point;
-    }
-
-    std::int32_t nearEnd(const Crossing& c) const {
-        return c.s > 0.5 ? entryEdge(c.edge).second : entryEdge(c.edge).first;
-    }
+    std::int32_t nearEnd(const Crossing& c) const { return m_crossings.nearEnd(c); }
 
     void clearOneHole(std::int32_t edgeA, std::int32_t edgeB) {
         const auto flag = [&](std::int32_t e) -> std::int32_t {
@@ -97,7 +81,7 @@ private:
         const int hit = fromFirst ? crosses(at(anchor), at(from)) : crosses(at(from), at(anchor));
         if (hit < 0) return -1;
         if (hit == 0) m_retarget.push_back(grid(from, anchor));
-        else grid(from, crossingPoint(record));
+        else grid(from, m_crossings.point(record));
         return 0;
     }
 
@@ -166,8 +150,8 @@ private:
             if (hit == 0) {
                 m_retarget.push_back(grid(lowAnchor, upAnchor));
             } else {
-                const std::int32_t lowPoint = crossingPoint(a.record);
-                grid(crossingPoint(b.record), lowPoint);
+                const std::int32_t lowPoint = m_crossings.point(a.record);
+                grid(m_crossings.point(b.record), lowPoint);
             }
         }
         return 0;
@@ -230,8 +214,7 @@ private:
             const Point2& b = m_points[static_cast<std::size_t>(e.second)];
             const double s = (x - a[0]) / (b[0] - a[0]);
             const double v = a[1] + s * (b[1] - a[1]);
-            order.emplace(v, m_crossings.size());
-            m_crossings.push_back({hit.id, -1, s});
+            order.emplace(v, m_crossings.add(hit.id, s));
         }
         std::size_t w = static_cast<std::size_t>(std::upper_bound(vs.begin(), vs.end(), order.begin()->first) - vs.begin());
         const std::vector<std::int32_t> touches = touchingVertices(x);
@@ -288,35 +271,10 @@ private:
                 m_segmentHits.clear();
                 m_segmentTracer.setQuerySegment(at(edge.first), at(edge.second));
                 if (tree.trace(m_segmentTracer) != 0) return eTplOtherFailure;
-                std::int32_t best = -1;
-                double bestT = 0.0;
-                for (const auto& [t, id] : m_segmentHits) {
-                    if (m_graph.kinds[static_cast<std::size_t>(id)] == 0) continue;
-                    if (best < 0 || t < bestT) {
-                        best = id;
-                        bestT = t;
-                    }
-                }
-                if (best < 0) break;
-                const auto& cut = m_graph.edges[static_cast<std::size_t>(best)];
-                const Point2& origin = at(edge.first);
-                edge.second = origin.squaredDistance(at(cut.first)) < origin.squaredDistance(at(cut.second))
-                                  ? cut.first
-                                  : cut.second;
+                if (!bendToFirstCut(m_segmentHits, m_graph.kinds, m_graph.edges, m_uv, edge)) break;
             }
         }
         return 0;
-    }
-
-    void split() {
-        for (auto it = m_splits.begin(); it != m_splits.end();) {
-            const auto range = m_splits.equal_range(it->first);
-            std::vector<const Crossing*> cuts;
-            for (auto r = range.first; r != range.second; ++r) cuts.push_back(&m_crossings[r->second]);
-            std::stable_sort(cuts.begin(), cuts.end(), [](const Crossing* a, const Crossing* b) { return a->s > b->s; });
-            for (const Crossing* c : cuts) m_graph.splitEdge(it->first, c->point);
-            it = range.second;
-        }
     }
 
     TessellationGraph& m_graph;
@@ -330,8 +288,7 @@ private:
     std::vector<Numerix::BVHIntersectionAxisAlignedPlaneTracerT<double>::Hit> m_lineHits;
     Numerix::BVHIntersection2DSegmentTracerT<double> m_segmentTracer;
     std::vector<Numerix::BVHIntersection2DSegmentTracerT<double>::Hit> m_segmentHits;
-    std::vector<Crossing> m_crossings;
-    std::multimap<std::int32_t, std::size_t> m_splits;
+    Crossings m_crossings{m_edges, m_points, m_uv};
     std::vector<std::int32_t> m_retarget;
     Numerix::PinpointIndexMaskerT<int> m_masker;
     std::vector<std::pair<double, std::int32_t>> m_byU;
