@@ -233,7 +233,10 @@ private:
                 masker.pinned = e;
                 m_segmentHits.clear();
                 m_segmentTracer.setQuerySegment(at(edge.first), at(edge.second));
-                if (m_tree.trace(m_segmentTracer) != 0 || m_segmentHits.empty()) break;
+                // A failed trace leaves the connection unchecked: say so.
+                const int traced = m_tree.trace(m_segmentTracer);
+                if (traced < 0) return eTplOtherFailure;
+                if (traced != 0 || m_segmentHits.empty()) break;
                 if (!bendToFirstCut(m_segmentHits, m_graph.modes, m_graph.edges, m_points, edge)) break;
             }
         }
