@@ -101,8 +101,10 @@ TEST(HoleFillerAppTest, StoppedFillOfManyHolesChangesNothing)
 {
     const TrivantaTest::ScratchFolder scratch("trivanta-holefiller-stop-");
     int cut = 0;
-    const repairfixture::Mesh sphere = repairfixture::sphereWithHoles({0, 0, 0}, 20.0, 150, 150, 2000, 2, &cut);
-    ASSERT_EQ(cut, 2000);
+    // Enough holes that the fill is still running when the stop arrives,
+    // also on a loaded machine.
+    const repairfixture::Mesh sphere = repairfixture::sphereWithHoles({0, 0, 0}, 20.0, 300, 300, 6000, 2, &cut);
+    ASSERT_EQ(cut, 6000);
     const fs::path model = scratch / "holes.stl";
     ASSERT_TRUE(repairfixture::writeStl(model, sphere));
     std::vector<Line> lines = openAndSelectAll();
@@ -115,7 +117,7 @@ TEST(HoleFillerAppTest, StoppedFillOfManyHolesChangesNothing)
     const TrivantaTest::ChildRun run = runReplay(scratch, model, lines);
     SCOPED_TRACE(run.output);
     EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.output.find("AUTOUSER control select_info=0 / 2000"), std::string::npos);
+    EXPECT_NE(run.output.find("AUTOUSER control select_info=0 / 6000"), std::string::npos);
     EXPECT_NE(run.output.find("AUTOUSER stop pressed"), std::string::npos);
     EXPECT_NE(run.output.find("AUTOUSER message seen: The filling was stopped."), std::string::npos);
     const std::vector<int> faces = reportedFaces(run.output);
@@ -125,7 +127,7 @@ TEST(HoleFillerAppTest, StoppedFillOfManyHolesChangesNothing)
     EXPECT_EQ(faces[1], input);
     const Exported stopped = readBack(scratch / "stopped.stl");
     EXPECT_EQ(static_cast<int>(stopped.faces), input);
-    EXPECT_EQ(stopped.openEdges, 2000u * 8u);
+    EXPECT_EQ(stopped.openEdges, 6000u * 8u);
 }
 
 } // namespace
