@@ -119,6 +119,22 @@ double torusDistance(IndexedTorus& ours, Arbex::TplBVHNearestTracerI& tracer,
     return std::sqrt(out.front().squaredDistance);
 }
 
+// Times count queries per iteration (query(i) gives a distance), with the
+// time per query as a counter.
+template <class Query>
+void timeQueries(benchmark::State& st, std::size_t count, Query query) {
+    for (auto _ : st) {
+        double sum = 0.0;
+        const double t0 = bench::processSeconds();
+        for (std::size_t i = 0; i < count; ++i) sum += query(i);
+        const double seconds = bench::processSeconds() - t0;
+        st.SetIterationTime(seconds);
+        st.counters["us_per_query"] = 1e6 * seconds / static_cast<double>(count);
+        benchmark::DoNotOptimize(sum);
+    }
+    st.counters["queries"] = static_cast<double>(count);
+}
+
 void registerTorusRows() {
     auto points = std::make_shared<std::vector<P3>>(torusPoints(g_queries));
 
@@ -165,33 +181,18 @@ void registerTorusRows() {
         st.counters["mismatches"] = mismatches;
         st.counters["max_difference"] = largest;
 #endif
-        for (auto _ : st) {
-            double sum = 0.0;
-            const double t0 = bench::processSeconds();
-            for (const P3& p : *points) sum += torusDistance(*ours, *tracer, out, p);
-            const double seconds = bench::processSeconds() - t0;
-            st.SetIterationTime(seconds);
-            st.counters["us_per_query"] = 1e6 * seconds / static_cast<double>(points->size());
-            benchmark::DoNotOptimize(sum);
-        }
-        st.counters["queries"] = static_cast<double>(points->size());
+        timeQueries(st, points->size(),
+                    [&](std::size_t i) { return torusDistance(*ours, *tracer, out, (*points)[i]); });
     });
 
 #if defined(TRIVANTA_BENCH_HAVE_OCCT)
     bench::addRow("torus/query/occt", [points](benchmark::State& st) {
         arbexbench::OcctTorus theirs{arbexbench::TorusSpec{}};
         const std::size_t n = std::min(points->size(), static_cast<std::size_t>(g_peerQueries));
-        for (auto _ : st) {
-            double sum = 0.0;
-            const double t0 = bench::processSeconds();
-            for (std::size_t i = 0; i < n; ++i)
-                sum += theirs.distance({(*points)[i][0], (*points)[i][1], (*points)[i][2]});
-            const double seconds = bench::processSeconds() - t0;
-            st.SetIterationTime(seconds);
-            st.counters["us_per_query"] = 1e6 * seconds / static_cast<double>(n);
-            benchmark::DoNotOptimize(sum);
-        }
-        st.counters["queries"] = static_cast<double>(n);
+        timeQueries(st, n, [&](std::size_t i) {
+            const P3& p = (*points)[i];
+            return theirs.distance({p[0], p[1], p[2]});
+        });
     });
 #endif
 }
@@ -231,32 +232,18 @@ void registerRows() {
         st.counters["compared"] = compared;
         st.counters["mismatches"] = mismatches;
 #endif
-        for (auto _ : st) {
-            double sum = 0.0;
-            const double t0 = bench::processSeconds();
-            for (const P3& p : *points) sum += ourDistance(*ours, *tracer, out, p);
-            const double seconds = bench::processSeconds() - t0;
-            st.SetIterationTime(seconds);
-            st.counters["us_per_query"] = 1e6 * seconds / static_cast<double>(points->size());
-            benchmark::DoNotOptimize(sum);
-        }
-        st.counters["queries"] = static_cast<double>(points->size());
+        timeQueries(st, points->size(),
+                    [&](std::size_t i) { return ourDistance(*ours, *tracer, out, (*points)[i]); });
     });
 
 #if defined(TRIVANTA_BENCH_HAVE_OCCT)
     bench::addRow("query/occt", [points](benchmark::State& st) {
         arbexquerybench::OcctTiles theirs(kTiles);
         const std::size_t n = std::min(points->size(), static_cast<std::size_t>(g_peerQueries));
-        for (auto _ : st) {
-            double sum = 0.0;
-            const double t0 = bench::processSeconds();
-            for (std::size_t i = 0; i < n; ++i) sum += theirs.distance({(*points)[i][0], (*points)[i][1], (*points)[i][2]});
-            const double seconds = bench::processSeconds() - t0;
-            st.SetIterationTime(seconds);
-            st.counters["us_per_query"] = 1e6 * seconds / static_cast<double>(n);
-            benchmark::DoNotOptimize(sum);
-        }
-        st.counters["queries"] = static_cast<double>(n);
+        timeQueries(st, n, [&](std::size_t i) {
+            const P3& p = (*points)[i];
+            return theirs.distance({p[0], p[1], p[2]});
+        });
     });
 #endif
 }
